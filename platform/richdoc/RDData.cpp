@@ -85,6 +85,16 @@ void TCustomRDData::SetItemText(int ItemNo, const QString& Text) {
   Changed();
 }
 
+void TCustomRDData::AppendItemText(int ItemNo, const QString& Text) {
+  GetItem(ItemNo);
+  FItems[static_cast<std::size_t>(ItemNo)].Text += Text;
+  Changed();
+}
+
+int TCustomRDData::GetActualStyle(const TCustomRDItemInfo* Item) const {
+  return Item->IsText() ? Item->StyleNo : Item->AssociatedTextStyleNo();
+}
+
 int TCustomRDData::IndexOfItem(const TCustomRDItemInfo* Item) const {
   for (int i = 0; i < ItemCount(); ++i)
     if (FItems[static_cast<std::size_t>(i)].Item.get() == Item) return i;
@@ -113,7 +123,7 @@ int TCustomRDData::GetLastParaItem(int ItemNo) const {
 }
 
 bool TCustomRDData::PageBreaksBeforeItems(int ItemNo) const {
-  return IsParaStart(ItemNo) && GetItem(ItemNo)->PageBreakBefore();
+  return GetItem(ItemNo)->PageBreakBefore();
 }
 
 void TCustomRDData::SetPageBreakBefore(int ItemNo, bool Value) {
@@ -267,9 +277,10 @@ bool TCustomRDData::InsertFirstRDFItem(int Index, QString& Text,
     throw ERichDocError(QStringLiteral("Insertion index %1 out of range (0..%2)")
                             .arg(Index)
                             .arg(ItemCount()));
-  if (Index > 0 && Item->IsText() && Item->SameAsPrev() && !Item->Checkpoint) {
+  if (Index > 0 && Item->IsText() && Item->SameAsPrev() && !Item->Checkpoint &&
+      !Item->PageBreakBefore()) {
     TItemEntry& Prev = FItems[static_cast<std::size_t>(Index - 1)];
-    if (Prev.Item->StyleNo == Item->StyleNo && Prev.Item->Tag == Item->Tag) {
+    if (Prev.Item->IsText() && Prev.Item->StyleNo == Item->StyleNo && Prev.Item->Tag == Item->Tag) {
       Prev.Text += Text;
       Changed();
       return true;
@@ -322,8 +333,8 @@ int TCustomRDData::SplitTextItem(int ItemNo, int Offs) {
 namespace {
 
 bool Joinable(const TCustomRDItemInfo& A, const TCustomRDItemInfo& B) {
-  return A.IsText() && B.IsText() && B.SameAsPrev() && A.StyleNo == B.StyleNo && !B.Checkpoint &&
-         A.Tag == B.Tag && A.Hint == B.Hint && A.JumpID == B.JumpID;
+  return A.IsText() && B.IsText() && B.SameAsPrev() && !B.PageBreakBefore() && !B.Checkpoint &&
+         A.StyleNo == B.StyleNo && A.Tag == B.Tag && A.Hint == B.Hint && A.JumpID == B.JumpID;
 }
 
 bool IsEmptyText(const TCustomRDItemInfo& Item, const QString& Text) {
@@ -353,13 +364,13 @@ int TCustomRDData::NormalizeItemRange(int FirstItemNo, int LastItemNo, bool Fina
     }
     if (Final && IsEmptyText(*E.Item, E.Text)) {
       // An empty text item in the middle or at the end of a line says nothing.
-      if (E.Item->SameAsPrev() && (W > 0)) continue;
+      if (E.Item->SameAsPrev() && !E.Item->PageBreakBefore() && W > 0) continue;
       // At the start of a line it hands its line start to the item after it.
       if (R + 1 < FItems.size() && FItems[R + 1].Item->SameAsPrev()) {
         TCustomRDItemInfo& Next = *FItems[R + 1].Item;
         Next.SetSameAsPrev(false);
         Next.SetBR(E.Item->BR());
-        Next.SetPageBreakBefore(E.Item->PageBreakBefore());
+        Next.SetPageBreakBefore(E.Item->PageBreakBefore() || Next.PageBreakBefore());
         Next.ParaNo = E.Item->ParaNo;
         continue;
       }

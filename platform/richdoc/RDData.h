@@ -156,10 +156,15 @@ class TCustomRDData {
   int GetItemPara(int ItemNo) const { return GetItem(ItemNo)->ParaNo; }
   const QString& GetItemText(int ItemNo) const;
   void SetItemText(int ItemNo, const QString& Text);
+  // Appends in place (no copy of the item's text).
+  void AppendItemText(int ItemNo, const QString& Text);
   QString GetItemTag(int ItemNo) const { return GetItem(ItemNo)->Tag; }
   // The text of items ItemNo..: for loops that read text and item together.
   const QString& ItemText(int ItemNo) const { return GetItemText(ItemNo); }
   int IndexOfItem(const TCustomRDItemInfo* Item) const;
+  // The text style an item is drawn and written in: a text item's StyleNo, a
+  // tab's or label's associated style, -1 for items without one. Not clamped.
+  int GetActualStyle(const TCustomRDItemInfo* Item) const;
 
   // ---- paragraphs. Item 0 always starts a paragraph; any other item starts
   // one unless it is SameAsPrev or BR.
@@ -168,6 +173,8 @@ class TCustomRDData {
   bool IsFromNewLine(int ItemNo) const;
   int GetFirstParaItem(int ItemNo) const;
   int GetLastParaItem(int ItemNo) const;
+  // The item's page-break flag (set on paragraph starts, and on a run after a
+  // mid-paragraph page break).
   bool PageBreaksBeforeItems(int ItemNo) const;
   void SetPageBreakBefore(int ItemNo, bool Value);
 
@@ -221,7 +228,8 @@ class TCustomRDData {
   // into a new item of the same style right after it, continuing the line.
   // Returns the index of the second part, or -1 when Offs is at an end.
   int SplitTextItem(int ItemNo, int Offs);
-  // Joins adjacent text items of equal style, tag and no checkpoint within
+  // Joins adjacent text items of equal style, tag, hint and jump (never one
+  // with a checkpoint or a page break into its predecessor) within
   // the paragraphs of FirstItemNo..LastItemNo; with Final also removes empty
   // text items that share a line with other items. Linear in the range;
   // tolerates an empty document and FirstItemNo -1. Returns the number of

@@ -10,10 +10,7 @@ TCustomRDItemInfo::~TCustomRDItemInfo() = default;
 
 void TCustomRDItemInfo::SetSameAsPrev(bool Value) {
   ItemOptions.Set(rdioSameAsPrev, Value);
-  if (Value) {
-    ItemOptions.Exclude(rdioBR);
-    ItemOptions.Exclude(rdioPageBreakBefore);
-  }
+  if (Value) ItemOptions.Exclude(rdioBR);
 }
 
 void TCustomRDItemInfo::SetBR(bool Value) {

@@ -97,7 +97,8 @@ class TCustomRDItemInfo {
   std::unique_ptr<TRDCPInfo> Checkpoint;
 
   bool SameAsPrev() const { return ItemOptions.Contains(rdioSameAsPrev); }
-  // Continuing a paragraph excludes a new line and a page break.
+  // Continuing a paragraph excludes a new line. A page break stays: the
+  // reader marks a run after a mid-paragraph \page with both.
   void SetSameAsPrev(bool Value);
   bool BR() const { return ItemOptions.Contains(rdioBR); }
   // A new line inside the paragraph excludes continuing the line.
