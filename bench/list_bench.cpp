@@ -2,7 +2,8 @@
 //
 //   list_bench FILE [OUT]
 //
-// Prints read_ms, write_ms, bytes and peak_rss_mb as "name: value" lines. A file that cannot be
+// Prints read_ms (reading the file and parsing it), write_ms (making the file's bytes), bytes (the
+// file's size) and peak_rss_mb as "name: value" lines. A file that cannot be
 // read as a list prints the error and exits 1; a file that holds no list prints "no document"
 // and exits 2.
 
@@ -73,12 +74,13 @@ int main(int argc, char** argv)
 
     const TClock::time_point writeStart = TClock::now();
     const QByteArray written = WriteSummaryReportFileBytes(*report);
+    const double writeMs = MillisecondsSince(writeStart);
+    // Saving syncs the file to disk; that measures the disk, not the writer, so it is not timed.
     if (argc == 3) {
         QSaveFile out(QString::fromLocal8Bit(argv[2]));
         if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
             return Fail(QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString()));
     }
-    const double writeMs = MillisecondsSince(writeStart);
 
     std::printf("read_ms: %.1f\n", readMs);
     std::printf("write_ms: %.1f\n", writeMs);
