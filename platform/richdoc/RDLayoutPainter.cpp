@@ -1,0 +1,341 @@
+#include "platform/richdoc/RDLayoutPainter.h"
+
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDFMXCanvas.h"
+#include "platform/richdoc/RDLayoutFonts.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// Width of the mark that shows a selected paragraph end.
+constexpr qreal KParaEndMark = 5.0;
+
+class TPainter {
+ public:
+  TPainter(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+           const QPointF& Offset, const TRDPaintSelection* Sel)
+      : FData(Data), FLayout(Layout), FCanvas(Canvas), FOffset(Offset), FSel(Sel),
+        FGeometry(Data, Layout)
+  {
+  }
+
+  void Run(int FirstLine, int LastLine);
+
+ private:
+  void DrawParaDecoration(int Para, int FirstLine, int LastLine);
+  void DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom);
+  void DrawTextBackgrounds(const TRDLayoutLine& Line);
+  void DrawSelection(int LineNo);
+  void DrawFrag(const TRDLayoutFrag& F, bool LastInLine);
+  void DrawText(const TRDLayoutFrag& F, bool LastInLine);
+  void DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1);
+  void DrawTab(const TRDLayoutFrag& F);
+  void DrawPicture(const TRDLayoutFrag& F);
+  void DrawRule(const TRDLayoutFrag& F);
+  QRectF Map(const QRectF& R) const { return R.translated(FOffset); }
+  QPointF Map(const QPointF& P) const { return P + FOffset; }
+
+  const TCustomRDData& FData;
+  const TRDDocLayout& FLayout;
+  TRDFMXCanvas& FCanvas;
+  QPointF FOffset;
+  const TRDPaintSelection* FSel;
+  TRDLayoutGeometry FGeometry;
+};
+
+void TPainter::Run(int FirstLine, int LastLine)
+{
+    FirstLine = std::max(FirstLine, 0);
+    LastLine = std::min(LastLine, int(FLayout.Lines.size()) - 1);
+    if (FirstLine > LastLine)
+        return;
+    for (int P = FLayout.Lines[FirstLine].Para; P <= FLayout.Lines[LastLine].Para; ++P)
+        DrawParaDecoration(P, FirstLine, LastLine);
+    for (int I = FirstLine; I <= LastLine; ++I)
+        DrawTextBackgrounds(FLayout.Lines[I]);
+    if (FSel)
+        for (int I = FirstLine; I <= LastLine; ++I)
+            DrawSelection(I);
+    for (int I = FirstLine; I <= LastLine; ++I) {
+        const TRDLayoutLine& L = FLayout.Lines[I];
+        for (int J = 0; J < L.FragCount; ++J)
+            DrawFrag(FLayout.Frags[L.FirstFrag + J], J + 1 == L.FragCount);
+    }
+}
+
+void TPainter::DrawParaDecoration(int Para, int FirstLine, int LastLine)
+{
+    const TRDLayoutPara& P = FLayout.Paras[Para];
+    if (P.ParaStyle >= int(FLayout.ParaLooks.size()))
+        return;
+    const TRDParaLook& L = FLayout.ParaLooks[P.ParaStyle];
+    if (!L.Valid || (L.BackColor == 0 && L.Border == TRDLookBorder::None))
+        return;
+    // Only the part of the paragraph these lines show: a paragraph split by a
+    // page break is open at the cut.
+    const int PFirst = P.FirstLine, PLast = P.FirstLine + P.LineCount - 1;
+    const bool HasTop = PFirst >= FirstLine;
+    const bool HasBottom = PLast <= LastLine;
+    const qreal Top = HasTop ? P.Top : FLayout.Lines[std::max(PFirst, FirstLine)].Top;
+    const TRDLayoutLine& LastL = FLayout.Lines[std::min(PLast, LastLine)];
+    const qreal Bottom = HasBottom ? P.Bottom : LastL.Top + LastL.Height;
+    if (L.BackColor != 0)
+        FCanvas.FillRect(Map(QRectF(QPointF(P.Left - L.BackLeft, Top - (HasTop ? L.BackTop : 0)),
+                                    QPointF(P.Right + L.BackRight,
+                                            Bottom + (HasBottom ? L.BackBottom : 0)))),
+                         L.BackColor);
+    if (L.Border != TRDLookBorder::None)
+        DrawBorder(L,
+                   QRectF(QPointF(P.Left - L.BorderOffLeft, Top), QPointF(P.Right + L.BorderOffRight,
+                                                                           Bottom)),
+                   HasTop, HasBottom);
+}
+
+void TPainter::DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom)
+{
+    const bool Double = L.Border == TRDLookBorder::Double;
+    const qreal W = L.Border == TRDLookBorder::Thick ? 2 * L.BorderWidth : L.BorderWidth;
+    auto Side = [&](QPointF A, QPointF B, QPointF Inward) {
+        FCanvas.DrawLine(Map(A + Inward * (W / 2)), Map(B + Inward * (W / 2)), L.BorderColor, W);
+        if (Double) {
+            const qreal D = W + L.BorderInternal + W / 2;
+            FCanvas.DrawLine(Map(A + Inward * D), Map(B + Inward * D), L.BorderColor, W);
+        }
+    };
+    // The border lies inside the box the layout reserved for it.
+    if (Top && L.BorderTop)
+        Side(R.topLeft(), R.topRight(), QPointF(0, 1));
+    if (Bottom && L.BorderBottom)
+        Side(R.bottomLeft(), R.bottomRight(), QPointF(0, -1));
+    if (L.BorderLeft)
+        Side(R.topLeft(), R.bottomLeft(), QPointF(1, 0));
+    if (L.BorderRight)
+        Side(R.topRight(), R.bottomRight(), QPointF(-1, 0));
+}
+
+void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)
+{
+    for (int J = 0; J < Line.FragCount; ++J) {
+        const TRDLayoutFrag& F = FLayout.Frags[Line.FirstFrag + J];
+        if ((F.Kind != TRDFragKind::Text && F.Kind != TRDFragKind::Tab) || F.StyleNo < 0)
+            continue;
+        const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+        if (Look.BackColor != 0 && F.Rect.width() > 0)
+            FCanvas.FillRect(Map(QRectF(F.Rect.left(), F.ContentRect.top(), F.Rect.width(),
+                                        F.ContentRect.height())),
+                             Look.BackColor);
+    }
+}
+
+void TPainter::DrawSelection(int LineNo)
+{
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    const TRDLayoutPos LineStart{L.Para, L.StartPos};
+    const TRDLayoutPos LineEnd{L.Para, L.EndPos};
+    if (!(FSel->Start < FSel->End) || FSel->End < LineStart || LineEnd < FSel->Start)
+        return;
+    const int From = FSel->Start < LineStart ? L.StartPos : FSel->Start.Pos;
+    const int To = LineEnd < FSel->End ? L.EndPos : FSel->End.Pos;
+    qreal X0 = FGeometry.PosToX(LineNo, From);
+    qreal X1 = FGeometry.PosToX(LineNo, To);
+    // The selection goes on past the paragraph's end: show the end as selected.
+    const bool LastOfPara = L.EndPos >= FLayout.Paras[L.Para].TextLength;
+    if (LastOfPara && LineEnd < FSel->End)
+        X1 += KParaEndMark;
+    if (X1 <= X0)
+        return;
+    FCanvas.FillRect(Map(QRectF(X0, L.Top, X1 - X0, L.Height)), FSel->Color);
+}
+
+void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
+{
+    switch (F.Kind) {
+    case TRDFragKind::Text: DrawText(F, LastInLine); break;
+    case TRDFragKind::Tab: DrawTab(F); break;
+    case TRDFragKind::Picture: DrawPicture(F); break;
+    case TRDFragKind::HLine: DrawRule(F); break;
+    default: break;
+    }
+}
+
+void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
+{
+    if (F.StyleNo < 0 || F.EndOffs <= F.StartOffs)
+        return;
+    const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+    if (!Look.Font)
+        return;
+    const QString& Text = FData.GetItemText(F.ItemNo);
+    const int From = F.StartOffs - 1, To = std::min<int>(F.EndOffs - 1, Text.size());
+    const TAlphaColor Color = Look.Color;
+    // Glyph positions are relative to the fragment's origin and unscaled, the
+    // canvas stretches them by the style's scale.
+    QList<quint32> Main, Fallback;
+    QList<QPointF> MainPos, FallbackPos;
+    qreal X = 0;
+    qreal TrimmedX = 0;
+    for (int I = From; I < To; ++I) {
+        const QChar C = Text.at(I);
+        if (C.isLowSurrogate() && I > From && Text.at(I - 1).isHighSurrogate())
+            continue;
+        char32_t CP = C.unicode();
+        if (C.isHighSurrogate() && I + 1 < To && Text.at(I + 1).isLowSurrogate())
+            CP = QChar::surrogateToUcs4(C, Text.at(I + 1));
+        const TRDGlyphInfo& G = Look.Font->Glyph(TRDLayoutEngine::DisplayChar(Look, CP));
+        const QPointF P(X / Look.Scale, 0);
+        if (C != u' ' && C != QChar(0xA0) && CP >= 0x20) {
+            (G.Fallback ? Fallback : Main).push_back(G.Glyph);
+            (G.Fallback ? FallbackPos : MainPos).push_back(P);
+        }
+        X += G.Advance * Look.Scale + Look.Spacing;
+        if (C == u' ')
+            X += F.SpaceExtra;
+        else
+            TrimmedX = X;
+    }
+    const QPointF Origin = Map(QPointF(F.Rect.left(), F.Baseline));
+    auto Draw = [&](const QRawFont& Raw, const QList<quint32>& Glyphs, const QList<QPointF>& Pos) {
+        if (Glyphs.isEmpty())
+            return;
+        QGlyphRun GR;
+        GR.setRawFont(Raw);
+        GR.setGlyphIndexes(Glyphs);
+        GR.setPositions(Pos);
+        FCanvas.DrawGlyphRun(Origin, GR, Color, Look.Scale);
+    };
+    Draw(Look.Font->Raw(), Main, MainPos);
+    Draw(Look.Font->FallbackRaw(), Fallback, FallbackPos);
+    // Trailing spaces at the end of a line carry no underline.
+    const qreal X1 = F.Rect.left() + (LastInLine ? TrimmedX : X);
+    DrawTextDecorations(F, Look, F.Rect.left(), X1);
+}
+
+void TPainter::DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0,
+                                   qreal X1)
+{
+    if (X1 <= X0)
+        return;
+    const TRDLayoutFont& Font = *Look.Font;
+    const qreal Px = Font.Key().PixelSize;
+    const qreal T = std::max<qreal>(Font.LineThickness(), Px / 16);
+    const qreal B = F.Baseline;
+    if (Look.Underline != TRDLookUnderline::None) {
+        const TAlphaColor C = Look.UnderlineColor ? Look.UnderlineColor : Look.Color;
+        const qreal Y = B + std::max<qreal>(Font.UnderlinePosition(), Px * 0.1) + T / 2;
+        switch (Look.Underline) {
+        case TRDLookUnderline::Thick:
+            FCanvas.DrawLine(Map(QPointF(X0, Y + T / 2)), Map(QPointF(X1, Y + T / 2)), C, 2 * T);
+            break;
+        case TRDLookUnderline::Double:
+            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T);
+            FCanvas.DrawLine(Map(QPointF(X0, Y + 2 * T)), Map(QPointF(X1, Y + 2 * T)), C, T);
+            break;
+        case TRDLookUnderline::Dotted:
+            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DotLine);
+            break;
+        case TRDLookUnderline::Dashed:
+            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DashLine);
+            break;
+        default: FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T); break;
+        }
+    }
+    if (Look.StrikeOut) {
+        const qreal Y = B - (Font.XHeight() > 0 ? Font.XHeight() / 2 : Px * 0.25);
+        FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), Look.Color, T);
+    }
+    if (Look.Overline) {
+        const qreal Y = B - Font.Ascent() + T / 2;
+        FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), Look.Color, T);
+    }
+}
+
+void TPainter::DrawTab(const TRDLayoutFrag& F)
+{
+    if (F.StyleNo < 0)
+        return;
+    const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+    if (!Look.Font)
+        return;
+    if (!F.Leader.isNull() && F.Leader != u' ') {
+        const TRDGlyphInfo& G = Look.Font->Glyph(F.Leader.unicode());
+        const qreal Step = std::max<qreal>(G.Advance, 1);
+        // Leader characters stand on a grid so that leaders of lines align.
+        qreal X = std::ceil((F.Rect.left() + Step / 2) / Step) * Step;
+        QList<quint32> Glyphs;
+        QList<QPointF> Pos;
+        for (; X + Step <= F.Rect.right() - Step / 2; X += Step) {
+            Glyphs.push_back(G.Glyph);
+            Pos.push_back(QPointF(X - F.Rect.left(), 0));
+        }
+        if (!Glyphs.isEmpty()) {
+            QGlyphRun GR;
+            GR.setRawFont(G.Fallback ? Look.Font->FallbackRaw() : Look.Font->Raw());
+            GR.setGlyphIndexes(Glyphs);
+            GR.setPositions(Pos);
+            FCanvas.DrawGlyphRun(Map(QPointF(F.Rect.left(), F.Baseline)), GR, Look.Color);
+        }
+    }
+    DrawTextDecorations(F, Look, F.Rect.left(), F.Rect.right());
+}
+
+void TPainter::DrawPicture(const TRDLayoutFrag& F)
+{
+    const auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(FData.GetItem(F.ItemNo));
+    if (!Item)
+        return;
+    const TRDStyle* Style = FData.GetRDStyle();
+    auto Px = [&](TRDStyleLength V) {
+        return std::clamp<qreal>(Style ? Style->GetAsStandardPixels(V) : V, 0, 100);
+    };
+    QRectF R = F.ContentRect.adjusted(Px(Item->OuterHSpacing), Px(Item->OuterVSpacing),
+                                      -Px(Item->OuterHSpacing), -Px(Item->OuterVSpacing));
+    if (Item->BackgroundColor != 0)
+        FCanvas.FillRect(Map(R), Item->BackgroundColor);
+    const qreal BW = Px(Item->BorderWidth);
+    if (BW > 0 && Item->BorderColor != 0)
+        FCanvas.FrameRect(Map(R.adjusted(BW / 2, BW / 2, -BW / 2, -BW / 2)), Item->BorderColor, BW);
+    const qreal Inner = BW + Px(Item->Spacing);
+    R.adjust(Inner, Inner, -Inner, -Inner);
+    if (Item->Image && !Item->Image->IsEmpty() && R.width() > 0 && R.height() > 0 &&
+        FCanvas.Canvas())
+        Item->Image->Draw(*FCanvas.Canvas(), Map(R));
+}
+
+void TPainter::DrawRule(const TRDLayoutFrag& F)
+{
+    const auto* Item = dynamic_cast<const TRDBreakItemInfo*>(FData.GetItem(F.ItemNo));
+    if (!Item)
+        return;
+    const qreal W = std::max<qreal>(F.ContentRect.height() - 8, 1);
+    const qreal Y = F.ContentRect.center().y();
+    Qt::PenStyle Pen = Qt::SolidLine;
+    if (Item->Style == rdbsDotted)
+        Pen = Qt::DotLine;
+    else if (Item->Style == rdbsDashed)
+        Pen = Qt::DashLine;
+    FCanvas.DrawLine(Map(QPointF(F.ContentRect.left(), Y)), Map(QPointF(F.ContentRect.right(), Y)),
+                     Item->Color, W, Pen);
+}
+
+}  // namespace
+
+void TRDLayoutPainter::DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                 TRDFMXCanvas& Canvas, const QPointF& Offset, int FirstLine,
+                                 int LastLine, const TRDPaintSelection* Selection)
+{
+    TPainter(Data, Layout, Canvas, Offset, Selection).Run(FirstLine, LastLine);
+}
+
+void TRDLayoutPainter::Draw(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                            TRDFMXCanvas& Canvas, const QPointF& Offset, const QRectF& Clip,
+                            const TRDPaintSelection* Selection)
+{
+    if (Layout.Lines.empty())
+        return;
+    const int First = Layout.LineAtY(Clip.top());
+    const int Last = Layout.LineAtY(Clip.bottom());
+    TPainter(Data, Layout, Canvas, Offset, Selection).Run(First, Last);
+}

@@ -1,0 +1,33 @@
+// Draws a laid-out document through a TRDFMXCanvas. It reads the layout, and
+// the document only for the characters and pictures the fragments name, so the
+// editor, images and PDF pages are drawn by the same code.
+#pragma once
+
+#include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDTypes.h"
+
+#include <QPointF>
+#include <QRectF>
+
+class TCustomRDData;
+class TRDFMXCanvas;
+
+struct TRDPaintSelection {
+  TRDLayoutPos Start;     // in document order: Start before End
+  TRDLayoutPos End;
+  TAlphaColor Color = 0xFFB5D5FF;
+};
+
+class TRDLayoutPainter {
+ public:
+  // Draws lines FirstLine..LastLine; the layout's point (0, 0) lands on Offset.
+  // Paragraph backgrounds and borders are drawn for the part of each paragraph
+  // that these lines show.
+  static void DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                        const QPointF& Offset, int FirstLine, int LastLine,
+                        const TRDPaintSelection* Selection = nullptr);
+  // Draws the lines that meet Clip (layout coordinates).
+  static void Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                   const QPointF& Offset, const QRectF& Clip,
+                   const TRDPaintSelection* Selection = nullptr);
+};

@@ -1,0 +1,631 @@
+#include "platform/richdoc/RichDocEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <map>
+
+using namespace TRDVirtualKeys;
+
+namespace {
+
+struct TKeyMap {
+  int QtKey;
+  int VirtualKey;
+};
+
+constexpr TKeyMap KKeyMap[] = {
+    {Qt::Key_Backspace, vkBack},  {Qt::Key_Tab, vkTab},         {Qt::Key_Backtab, vkTab},
+    {Qt::Key_Return, vkReturn},   {Qt::Key_Enter, vkReturn},    {Qt::Key_Escape, vkEscape},
+    {Qt::Key_Space, 32},          {Qt::Key_PageUp, vkPrior},    {Qt::Key_PageDown, vkNext},
+    {Qt::Key_End, vkEnd},         {Qt::Key_Home, vkHome},       {Qt::Key_Left, vkLeft},
+    {Qt::Key_Up, vkUp},           {Qt::Key_Right, vkRight},     {Qt::Key_Down, vkDown},
+    {Qt::Key_Insert, vkInsert},   {Qt::Key_Delete, vkDelete},   {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},        {Qt::Key_Alt, 18},            {Qt::Key_Pause, 19},
+    {Qt::Key_CapsLock, 20},       {Qt::Key_Print, 44},          {Qt::Key_Meta, 91},
+    {Qt::Key_Menu, 93},           {Qt::Key_NumLock, 144},       {Qt::Key_ScrollLock, 145},
+};
+
+const QColor KCaretColor(Qt::black);
+constexpr TAlphaColor KSelectionColor = 0xFFB5D5FF;
+constexpr TAlphaColor KInactiveSelectionColor = 0xFFD0D8E4;
+
+}  // namespace
+
+int RDVirtualKeyOf(int QtKey)
+{
+    for (const TKeyMap& M : KKeyMap)
+        if (M.QtKey == QtKey)
+            return M.VirtualKey;
+    if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24)
+        return 112 + (QtKey - Qt::Key_F1);
+    if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9))
+        return QtKey;
+    return 0;
+}
+
+TCustomRichDocEdit::TCustomRichDocEdit(QWidget* Parent)
+    : TCustomRichDoc(std::make_unique<TRDEditRDData>(nullptr), Parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+TCustomRichDocEdit::~TCustomRichDocEdit() = default;
+
+void TCustomRichDocEdit::DocumentChanged()
+{
+    FPosValid = false;
+    TCustomRichDoc::DocumentChanged();
+}
+
+// ------------------------------------------------------------------ selection
+
+void TCustomRichDocEdit::ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret)
+{
+    const TRDDocLayout& L = Layout();
+    if (!FPosValid) {
+        FAnchor = FCaret = TRDLayoutPos{};
+        int SN, SO, EN, EO;
+        RDData()->GetSelectionBounds(SN, SO, EN, EO);
+        const int Count = RDData()->ItemCount();
+        if (SN >= 0 && EN >= 0 && SN < Count && EN < Count && !L.Paras.empty()) {
+            TRDLayoutGeometry G(*RDData(), L);
+            FAnchor = G.ItemToPos(SN, SO);
+            FCaret = G.ItemToPos(EN, EO);
+        }
+        FPosValid = true;
+    }
+    Anchor = FAnchor;
+    Caret = FCaret;
+}
+
+void TCustomRichDocEdit::WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret)
+{
+    const TRDDocLayout& L = Layout();
+    if (L.Paras.empty())
+        return;
+    TRDLayoutGeometry G(*RDData(), L);
+    int SN, SO, EN, EO;
+    G.PosToItem(Anchor, SN, SO);
+    G.PosToItem(Caret, EN, EO);
+    RDData()->SetSelectionBounds(SN, SO, EN, EO);
+    FAnchor = Anchor;
+    FCaret = Caret;
+    FPosValid = true;
+}
+
+TRDLayoutPos TCustomRichDocEdit::CaretPos()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    return C;
+}
+
+TRDLayoutPos TCustomRichDocEdit::AnchorPos()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    return A;
+}
+
+bool TCustomRichDocEdit::SelectionExists()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    return !(A == C);
+}
+
+void TCustomRichDocEdit::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo,
+                                            int& EndItemOffs)
+{
+    RDData()->GetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
+}
+
+void TCustomRichDocEdit::SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo,
+                                            int EndItemOffs)
+{
+    RDData()->SetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
+    FPosValid = false;
+    FCaretAtLineEnd = false;
+    FDesiredX = -1;
+    viewport()->update();
+}
+
+void TCustomRichDocEdit::Deselect()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    WriteSelection(C, C);
+    viewport()->update();
+}
+
+void TCustomRichDocEdit::SelectAll()
+{
+    const TRDDocLayout& L = Layout();
+    if (L.Paras.empty())
+        return;
+    WriteSelection({0, 0}, {int(L.Paras.size()) - 1, L.Paras.back().TextLength});
+    viewport()->update();
+}
+
+QString TCustomRichDocEdit::ParaText(int Para)
+{
+    const TRDDocLayout& L = Layout();
+    const TRDLayoutPara& P = L.Paras[Para];
+    QString S;
+    S.reserve(P.TextLength);
+    for (int I = P.FirstItem; I <= P.LastItem; ++I) {
+        if (L.ItemLen[I] == 0)
+            continue;
+        if (RDData()->GetItem(I)->StyleNo >= 0)
+            S += RDData()->GetItemText(I);
+        else
+            S += RDData()->GetItem(I)->StyleNo == rdsoTab ? QChar(u'\t') : QChar(0xFFFC);
+    }
+    return S;
+}
+
+QString TCustomRichDocEdit::GetSelText()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    const TRDLayoutPos S = std::min(A, C), E = std::max(A, C);
+    QString Result;
+    for (int P = S.Para; P <= E.Para && P < int(Layout().Paras.size()); ++P) {
+        const QString T = ParaText(P);
+        const int From = P == S.Para ? S.Pos : 0;
+        const int To = P == E.Para ? E.Pos : int(T.size());
+        if (P > S.Para)
+            Result += QStringLiteral("\r\n");
+        Result += T.mid(From, To - From).remove(QChar(0xFFFC));
+    }
+    return Result;
+}
+
+int TCustomRichDocEdit::CurTextStyleNo()
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    if (RDData()->ItemCount() == 0)
+        return 0;
+    TRDLayoutGeometry G(*RDData(), Layout());
+    int ItemNo, Offs;
+    G.PosToItem(C, ItemNo, Offs, /*PreferNext=*/C < A);
+    if (ItemNo < 0)
+        return 0;
+    const TCustomRDItemInfo* Item = RDData()->GetItem(ItemNo);
+    const int No = Item->StyleNo >= 0 ? Item->StyleNo : Item->AssociatedTextStyleNo();
+    return No >= 0 && Style() ? Style()->ValidTextStyleNo(No) : 0;
+}
+
+void TCustomRichDocEdit::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ------------------------------------------------------------------ style conversion
+
+void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
+{
+    if (ReadOnly() || !SelectionExists())
+        return;
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    const TRDLayoutPos S = std::min(A, C), E = std::max(A, C);
+    TRDEditRDData& D = *RDData();
+    {
+        // Items of the selection, with the text items at its ends split so
+        // that only the selected characters change.
+        TRDLayoutGeometry G(D, Layout());
+        int SN, SO, EN, EO;
+        G.PosToItem(S, SN, SO, /*PreferNext=*/true);
+        G.PosToItem(E, EN, EO, /*PreferNext=*/false);
+        if (D.GetItem(EN)->StyleNo >= 0 && EO > 1 && EO <= D.GetItemText(EN).size())
+            D.SplitTextItem(EN, EO);
+        if (D.GetItem(SN)->StyleNo >= 0 && SO > 1 && SO <= D.GetItemText(SN).size()) {
+            const int Second = D.SplitTextItem(SN, SO);
+            if (Second >= 0) {
+                if (EN >= SN)
+                    ++EN;
+                SN = Second;
+            }
+        } else if (D.GetItem(SN)->StyleNo >= 0 && SO > D.GetItemText(SN).size() && SN < EN) {
+            ++SN;  // the selection starts at the end of this item
+        }
+        std::map<int, int> NewStyles;
+        auto Convert = [&](int Old, bool AppliedToText) {
+            auto It = NewStyles.find(Old);
+            if (It != NewStyles.end())
+                return It->second;
+            int New = Old;
+            if (OnStyleConversion)
+                OnStyleConversion(this, Old, UserData, AppliedToText, New);
+            if (!Style() || New < 0 || New >= Style()->TextStyles.Count())
+                New = Old;
+            NewStyles.emplace(Old, New);
+            return New;
+        };
+        for (int I = SN; I <= EN; ++I) {
+            TCustomRDItemInfo* Item = D.GetItem(I);
+            if (Item->StyleNo >= 0) {
+                // An empty end piece (selection ending at an item's start) keeps its style.
+                if (I == EN && EO <= 1 && SN != EN && !D.GetItemText(I).isEmpty())
+                    continue;
+                Item->StyleNo = Convert(Item->StyleNo, true);
+            } else if (Item->AssociatedTextStyleNo() >= 0) {
+                Item->SetAssociatedTextStyleNo(Convert(Item->AssociatedTextStyleNo(), false));
+            }
+        }
+        const int First = std::max(0, D.GetFirstParaItem(SN));
+        const int Last = D.GetLastParaItem(std::min(EN + 1, D.ItemCount() - 1));
+        D.NormalizeItemRange(First, Last, false);
+    }
+    D.Changed();
+    Format();
+    // Positions inside paragraphs survive splitting and joining.
+    WriteSelection(A, C);
+    viewport()->update();
+    Change();
+}
+
+void TCustomRichDocEdit::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+// ------------------------------------------------------------------ moving
+
+TRDLayoutPos TCustomRichDocEdit::PosLeft(const TRDLayoutPos& P)
+{
+    if (P.Pos > 0) {
+        const QString T = ParaText(P.Para);
+        int Pos = P.Pos - 1;
+        if (Pos > 0 && T.at(Pos).isLowSurrogate() && T.at(Pos - 1).isHighSurrogate())
+            --Pos;
+        return {P.Para, Pos};
+    }
+    if (P.Para > 0)
+        return {P.Para - 1, Layout().Paras[P.Para - 1].TextLength};
+    return P;
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosRight(const TRDLayoutPos& P)
+{
+    const TRDDocLayout& L = Layout();
+    if (P.Pos < L.Paras[P.Para].TextLength) {
+        const QString T = ParaText(P.Para);
+        int Pos = P.Pos + 1;
+        if (Pos < T.size() && T.at(Pos).isLowSurrogate() && T.at(Pos - 1).isHighSurrogate())
+            ++Pos;
+        return {P.Para, Pos};
+    }
+    if (P.Para + 1 < int(L.Paras.size()))
+        return {P.Para + 1, 0};
+    return P;
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosVertical(const TRDLayoutPos& P, int Lines)
+{
+    const TRDDocLayout& L = Layout();
+    TRDLayoutGeometry G(*RDData(), L);
+    const int Line = G.LineOfPos(P, FCaretAtLineEnd);
+    if (FDesiredX < 0)
+        FDesiredX = G.PosToX(Line, P.Pos);
+    const int Target = std::clamp(Line + Lines, 0, int(L.Lines.size()) - 1);
+    if (Target == Line)
+        return Lines < 0 ? TRDLayoutPos{P.Para, L.Lines[Line].StartPos}
+                         : TRDLayoutPos{P.Para, L.Lines[Line].EndPos};
+    const int Pos = G.XToPos(Target, FDesiredX);
+    const TRDLayoutLine& T = L.Lines[Target];
+    // Landing on a wrapped line's end keeps the caret on that line.
+    FCaretAtLineEnd = Pos == T.EndPos && T.EndPos < L.Paras[T.Para].TextLength;
+    return {T.Para, Pos};
+}
+
+void TCustomRichDocEdit::MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX)
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    WriteSelection(Extend ? A : NewCaret, NewCaret);
+    if (!KeepDesiredX)
+        FDesiredX = -1;
+    EnsureCaretVisible();
+    RestartBlink();
+    viewport()->update();
+}
+
+bool TCustomRichDocEdit::DoNavigationKey(int Key, Qt::KeyboardModifiers Shift)
+{
+    const TRDDocLayout& L = Layout();
+    if (L.Paras.empty())
+        return Key >= vkPrior && Key <= vkDown;
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    const bool Extend = Shift.testFlag(Qt::ShiftModifier);
+    const bool Ctrl = Shift.testFlag(Qt::ControlModifier);
+    TRDLayoutGeometry G(*RDData(), L);
+    switch (Key) {
+    case vkLeft:
+        // Without Shift, a selection collapses to its start.
+        FCaretAtLineEnd = false;
+        MoveCaret(!Extend && !(A == C) ? std::min(A, C) : PosLeft(C), Extend);
+        return true;
+    case vkRight:
+        FCaretAtLineEnd = false;
+        MoveCaret(!Extend && !(A == C) ? std::max(A, C) : PosRight(C), Extend);
+        return true;
+    case vkUp:
+    case vkDown:
+    case vkPrior:
+    case vkNext: {
+        int Lines = Key == vkUp ? -1 : Key == vkDown ? 1 : 0;
+        if (Key == vkPrior || Key == vkNext) {
+            const TRDLayoutLine& Cur = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
+            const qreal Y = Cur.Top + (Key == vkNext ? 1 : -1) * viewport()->height();
+            Lines = L.LineAtY(std::max<qreal>(Y, 0)) - G.LineOfPos(C, FCaretAtLineEnd);
+        }
+        MoveCaret(PosVertical(C, Lines), Extend, /*KeepDesiredX=*/true);
+        return true;
+    }
+    case vkHome:
+        FCaretAtLineEnd = false;
+        if (Ctrl)
+            MoveCaret({0, 0}, Extend);
+        else
+            MoveCaret({C.Para, L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos}, Extend);
+        return true;
+    case vkEnd: {
+        if (Ctrl) {
+            FCaretAtLineEnd = false;
+            MoveCaret({int(L.Paras.size()) - 1, L.Paras.back().TextLength}, Extend);
+            return true;
+        }
+        const TRDLayoutLine& Line = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
+        FCaretAtLineEnd = Line.EndPos < L.Paras[Line.Para].TextLength;
+        MoveCaret({C.Para, Line.EndPos}, Extend);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// ------------------------------------------------------------------ events
+
+void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
+{
+    int Key = RDVirtualKeyOf(Event->key());
+    QChar KeyChar;
+    const QString Text = Event->text();
+    const bool Command = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // A key that types a character comes as code 0 with its character.
+    if (!Command && !Text.isEmpty() && Text.at(0).isPrint()) {
+        Key = 0;
+        KeyChar = Text.at(0);
+    }
+    if (OnKeyDown)
+        OnKeyDown(this, Key, KeyChar, Event->modifiers());
+    Event->accept();
+    if (Key == 0 && KeyChar.isNull())
+        return;
+    if (Key == vkTab && !Command)
+        return;
+    if (Key == 'A' && Event->modifiers().testFlag(Qt::ControlModifier)) {
+        SelectAll();
+        return;
+    }
+    DoNavigationKey(Key, Event->modifiers());
+}
+
+void TCustomRichDocEdit::keyReleaseEvent(QKeyEvent* Event)
+{
+    int Key = RDVirtualKeyOf(Event->key());
+    QChar KeyChar;
+    const QString Text = Event->text();
+    const bool Command = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!Command && !Text.isEmpty() && Text.at(0).isPrint()) {
+        Key = 0;
+        KeyChar = Text.at(0);
+    }
+    if (OnKeyUp)
+        OnKeyUp(this, Key, KeyChar, Event->modifiers());
+    Event->accept();
+}
+
+bool TCustomRichDocEdit::focusNextPrevChild(bool Next)
+{
+    // Tab moves the focus on, as in a read-mostly text.
+    return TCustomRichDoc::focusNextPrevChild(Next);
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosOfPoint(const QPointF& ViewportPoint)
+{
+    const TRDDocLayout& L = Layout();
+    const QPointF P = ViewportToLayout(ViewportPoint);
+    TRDLayoutGeometry G(*RDData(), L);
+    const int LineNo = L.LineAtY(P.y());
+    if (LineNo < 0)
+        return {};
+    const TRDLayoutLine& Line = L.Lines[LineNo];
+    const int Pos = G.XToPos(LineNo, P.x());
+    FCaretAtLineEnd = Pos == Line.EndPos && Pos < L.Paras[Line.Para].TextLength;
+    return {Line.Para, Pos};
+}
+
+void TCustomRichDocEdit::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        TCustomRichDoc::mousePressEvent(Event);
+        return;
+    }
+    if (!hasFocus() && focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (Layout().Paras.empty())
+        return;
+    const bool LineEnd = FCaretAtLineEnd;
+    const TRDLayoutPos P = PosOfPoint(Event->position());
+    const bool Extend = Event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool AtEnd = FCaretAtLineEnd;
+    FCaretAtLineEnd = LineEnd;
+    MoveCaret(P, Extend);
+    FCaretAtLineEnd = AtEnd;
+    FDragging = true;
+}
+
+void TCustomRichDocEdit::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (!FDragging || !(Event->buttons() & Qt::LeftButton))
+        return;
+    const TRDLayoutPos P = PosOfPoint(Event->position());
+    MoveCaret(P, /*Extend=*/true);
+}
+
+void TCustomRichDocEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton)
+        FDragging = false;
+    TCustomRichDoc::mouseReleaseEvent(Event);
+}
+
+void TCustomRichDocEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton || Layout().Paras.empty())
+        return;
+    const TRDLayoutPos P = PosOfPoint(Event->position());
+    const QString T = ParaText(P.Para);
+    if (T.isEmpty())
+        return;
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Word, T);
+    // The word that the click falls in, or the one that ends at it.
+    int Pos = std::min<int>(P.Pos, T.size() - 1);
+    if (Pos > 0 && !T.at(Pos).isLetterOrNumber() && T.at(Pos - 1).isLetterOrNumber())
+        --Pos;
+    Finder.setPosition(Pos);
+    int Start = Finder.isAtBoundary() ? Pos : int(Finder.toPreviousBoundary());
+    Finder.setPosition(Pos);
+    int End = int(Finder.toNextBoundary());
+    if (Start < 0)
+        Start = 0;
+    if (End < 0)
+        End = T.size();
+    FCaretAtLineEnd = false;
+    WriteSelection({P.Para, Start}, {P.Para, End});
+    FDragging = false;
+    viewport()->update();
+}
+
+void TCustomRichDocEdit::focusInEvent(QFocusEvent* Event)
+{
+    TCustomRichDoc::focusInEvent(Event);
+    RestartBlink();
+    viewport()->update();
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TCustomRichDocEdit::focusOutEvent(QFocusEvent* Event)
+{
+    TCustomRichDoc::focusOutEvent(Event);
+    FBlink.stop();
+    FCaretVisible = false;
+    FDragging = false;
+    viewport()->update();
+}
+
+void TCustomRichDocEdit::timerEvent(QTimerEvent* Event)
+{
+    if (Event->timerId() != FBlink.timerId()) {
+        TCustomRichDoc::timerEvent(Event);
+        return;
+    }
+    FCaretVisible = !FCaretVisible;
+    viewport()->update(CaretRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void TCustomRichDocEdit::RestartBlink()
+{
+    if (!hasFocus())
+        return;
+    FCaretVisible = true;
+    const int Interval = QApplication::styleHints()->cursorFlashTime() / 2;
+    if (Interval > 0)
+        FBlink.start(Interval, this);
+    else
+        FBlink.stop();
+}
+
+QRectF TCustomRichDocEdit::CaretRect()
+{
+    const TRDDocLayout& L = Layout();
+    if (L.Lines.empty())
+        return QRectF(LayoutToViewport(QPointF(0, 0)), QSizeF(1, 16));
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    TRDLayoutGeometry G(*RDData(), L);
+    const int LineNo = G.LineOfPos(C, FCaretAtLineEnd);
+    if (LineNo < 0)
+        return {};
+    const TRDLayoutLine& Line = L.Lines[LineNo];
+    const qreal X = G.PosToX(LineNo, C.Pos);
+    return QRectF(LayoutToViewport(QPointF(X, Line.Top)), QSizeF(1, Line.Height));
+}
+
+void TCustomRichDocEdit::EnsureCaretVisible()
+{
+    const TRDDocLayout& L = Layout();
+    if (L.Lines.empty())
+        return;
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    TRDLayoutGeometry G(*RDData(), L);
+    const int LineNo = G.LineOfPos(C, FCaretAtLineEnd);
+    if (LineNo < 0)
+        return;
+    const TRDLayoutLine& Line = L.Lines[LineNo];
+    QScrollBar* V = verticalScrollBar();
+    const int Top = int(std::floor(Line.Top)) + KMargin;
+    const int Bottom = int(std::ceil(Line.Top + Line.Height)) + KMargin;
+    if (Top - KMargin < V->value())
+        V->setValue(Top - KMargin);
+    else if (Bottom + KMargin > V->value() + viewport()->height())
+        V->setValue(Bottom + KMargin - viewport()->height());
+    QScrollBar* H = horizontalScrollBar();
+    if (H->maximum() > 0) {
+        const int X = int(G.PosToX(LineNo, C.Pos)) + KMargin;
+        if (X < H->value())
+            H->setValue(X - KMargin);
+        else if (X > H->value() + viewport()->width() - KMargin)
+            H->setValue(X - viewport()->width() + KMargin);
+    }
+}
+
+bool TCustomRichDocEdit::PaintSelection(TRDPaintSelection& Sel)
+{
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    if (A == C)
+        return false;
+    Sel.Start = std::min(A, C);
+    Sel.End = std::max(A, C);
+    Sel.Color = hasFocus() ? KSelectionColor : KInactiveSelectionColor;
+    return true;
+}
+
+void TCustomRichDocEdit::PaintOverlay(QPainter& Painter)
+{
+    if (!hasFocus() || !FCaretVisible)
+        return;
+    const QRectF R = CaretRect();
+    if (R.isEmpty() && R.height() <= 0)
+        return;
+    Painter.fillRect(QRectF(std::round(R.left()), R.top(), 1, R.height()), KCaretColor);
+}
