@@ -149,7 +149,7 @@ enum TRDSaveFormat : uint8_t { rdsfText, rdsfRDF, rdsfRTF, rdsfDocX, rdsfHTML, r
 
 // Long operations that report progress.
 enum TRDLongOperation : uint8_t { rdloLoading, rdloRTFRead, rdloRTFWrite, rdloDocXRead, rdloPrinting };
-enum TRDProgressStage : uint8_t { rdpsStarting, rdpsRunning, rdpsEnding };
+enum TRDProgressStage : uint8_t { rdpstgStarting, rdpstgRunning, rdpstgEnding };
 
 // Numbering types of notes and sequences.
 enum TRDSeqType : uint8_t { rdseqDecimal, rdseqLowerAlpha, rdseqUpperAlpha, rdseqLowerRoman,
