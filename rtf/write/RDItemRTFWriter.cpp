@@ -1,57 +1,44 @@
-// The RTF writer's members of the document model's classes. These bodies are
-// placeholders so that everything links; the RTF writer replaces them.
+// The RTF writers of the simple items. Items whose writer is not here yet
+// (pictures) write nothing, so a document with them still gives valid RTF.
 #include "platform/richdoc/RDData.h"
+#include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFText.h"
 
-void TCustomRDFontInfo::SaveRTFToStream(QByteArray&, TRDIntegerList*, TCustomRDRTFTables*, TRDStyle*,
-                                        bool) const {}
-
-void TCustomRDParaInfo::SaveRTFToStream(QByteArray&, TCustomRDRTFTables*, TRDStyleLength,
-                                        const TRDAnsiString&, TRDStyle*) const {}
-
-void TRDDocParameters::SaveToRTF(QByteArray&, bool) const {}
-
-void TRDTabItemInfo::SaveRTF(QByteArray&, TCustomRDData*, int, int, TRDRTFSavingData&,
-                             TRDRTFDocType, bool) {}
+void TRDTabItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&,
+                             TRDRTFDocType, bool HiddenParent) {
+  Stream.append(Hidden || HiddenParent ? "{\\v\\tab}" : "\\tab ");
+}
 
 void TRDGraphicItemInfo::SaveRTF(QByteArray&, TCustomRDData*, int, int, TRDRTFSavingData&,
                                  TRDRTFDocType, bool) {}
 
-void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables*, TRDIntegerList*, TCustomRDData*) {}
-
-void TRDBreakItemInfo::SaveRTF(QByteArray&, TCustomRDData*, int, int, TRDRTFSavingData&,
-                               TRDRTFDocType, bool) {}
-
-void TRDBreakItemInfo::FillRTFTables(TCustomRDRTFTables*, TRDIntegerList*, TCustomRDData*) {}
-
-bool TCustomRDData::SaveRTFToStream(QByteArray&, bool, int, TAlphaColor, TRDBackgroundProperties*,
-                                    TRDRTFSavingData&, TRDRTFDocType, bool, bool, TCustomRDData*,
-                                    TCustomRDData*, TCustomRDData*, TCustomRDData*, TCustomRDData*,
-                                    TCustomRDData*) {
-  return false;
+void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*,
+                                       TCustomRDData*) {
+  if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
+    RTFTables->AddColor(BorderColor);
 }
 
-bool TRDEditRDData::SaveRTFToStream(QByteArray&, bool, int, TAlphaColor, TRDBackgroundProperties*,
-                                    TRDRTFSavingData&, TRDRTFDocType, bool, bool, TCustomRDData*,
-                                    TCustomRDData*, TCustomRDData*, TCustomRDData*, TCustomRDData*,
-                                    TCustomRDData*) {
-  return false;
+void TRDBreakItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int ALevel,
+                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent) {
+  const TRDStyle* Style = ARDData->GetRDStyle();
+  int ColorNo = 0;
+  if (Color != TAlphaColorNull && SavingData.RTFTables)
+    ColorNo = std::max(0, SavingData.RTFTables->GetColorIndex(Color));
+  QByteArray TableContext;
+  if (ALevel == 1) TableContext = "\\intbl\\itap1";
+  else if (ALevel >= 2) RDAppendWordInt(TableContext, "\\itap", ALevel);
+  // Never thinner than 5 twips, counted in the collection's units.
+  const int Width = Style->GetAsTwips(std::max(LineWidth, Style->TwipsToUnits(5)));
+  const bool IsHidden = Hidden || HiddenParent;
+  if (IsHidden) Stream.append("{\\v");
+  Stream.append("\\pard").append(TableContext).append("\\plain\\fs6\\brdrb\\brdrs");
+  RDAppendWordInt(Stream, "\\brdrw", Width);
+  RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+  Stream.append("\\par\\pard").append(TableContext);
+  if (IsHidden) Stream.append('}');
 }
 
-bool TCustomRDData::SaveRTF(const QString&, bool, TAlphaColor, TRDBackgroundProperties*) {
-  return false;
+void TRDBreakItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*,
+                                     TCustomRDData*) {
+  if (RTFTables) RTFTables->AddColor(Color);
 }
-
-void TCustomRDData::MakeFontTable(TCustomRDRTFTables*, TRDIntegerList*,
-                                  std::unique_ptr<TRDIntegerList>&) {}
-
-void TCustomRDData::MakeRTFTables(TCustomRDRTFTables*, TRDIntegerList*, bool) {}
-
-void TCustomRDData::FillRTFTables(TCustomRDRTFTables*, TRDIntegerList*) {}
-
-bool TCustomRDData::GetRTFObjectId(int, int&) { return false; }
-
-bool TCustomRDData::NeedFormatForRTFSaving() const { return false; }
-
-bool TRDSubData::SaveRTFToStream(QIODevice&, const QString&) { return false; }
-
-bool TRDSubData::SaveRTF(const QString&) { return false; }

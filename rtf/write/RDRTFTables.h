@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/richdoc/RDStyle.h"
 #include "platform/richdoc/RDTypes.h"
 #include "platform/richdoc/RDUtils.h"
 
@@ -21,6 +22,16 @@ class TCustomRDRTFTables {
   virtual int AddFontName(const QString& FontName, TRDFontCharset Charset) = 0;
   virtual int GetFontNameIndex(const QString& FontName, TRDFontCharset Charset) const = 0;
   virtual int GetColorIndex(TAlphaColor Color) const = 0;
+  int AddFontFromStyle(const TCustomRDFontInfo& TextStyle) {
+    return AddFontName(TextStyle.FontName, TextStyle.Charset);
+  }
+  int GetFontStyleIndex(const TCustomRDFontInfo& TextStyle) const {
+    return GetFontNameIndex(TextStyle.FontName, TextStyle.Charset);
+  }
+  int AddMarkerFont(const TRDMarkerFont& Font) { return AddFontName(Font.Name, Font.Charset); }
+  int GetMarkerFontIndex(const TRDMarkerFont& Font) const {
+    return GetFontNameIndex(Font.Name, Font.Charset);
+  }
   // Background and shading words read colour number 0 as "no shading", so a
   // shading in the colour that stands at position 0 (black) gets an entry of
   // its own further down the table.

@@ -71,11 +71,6 @@ void AppendEscapedByte(QByteArray& Out, unsigned char B, bool RawCode, bool Nbsp
   AppendByteEscape(Out, B);
 }
 
-// A CR or LF written as a byte escape would come back as a paragraph or line
-// break in the middle of a run, so line ends are left out here; the body
-// writer turns them into \line before text reaches this routine.
-bool IsLineEnd(char16_t C) { return C == 10 || C == 13; }
-
 // Plain printable ASCII goes out in one piece.
 qsizetype PlainAsciiRunLength(const char16_t* P, qsizetype N, bool EscapeQuotes) {
   qsizetype i = 0;
@@ -125,7 +120,6 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
     }
     const char16_t C = P[i++];
     if (C >= 1 && C <= 127) {
-      if (IsLineEnd(C)) continue;
       if (!RawCode && C == '\\' && DoubleBackslashes)
         Stream.append("\\\\\\\\", 4);
       else

@@ -42,10 +42,10 @@ TEST(RDRTFText, CodeUnitZeroTakesUnicodeRoute) {
   EXPECT_EQ(Body(QString(QChar(0))), "\\u0 ");
 }
 
-// A CR or LF as \'0d / \'0a would be read back as a line or paragraph break.
-TEST(RDRTFText, LineEndsAreLeftOut) {
-  EXPECT_EQ(Body(QStringLiteral("a\r\nb\rc\nd")), "abcd");
-  EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}\n"), 0, false, false, true, false), "{\\b x}");
+// Outside body text (names, document comments) control characters are bytes.
+TEST(RDRTFText, ControlCharactersAreByteEscapes) {
+  EXPECT_EQ(Body(QStringLiteral("a\r\nb")), "a\\'0d\\'0ab");
+  EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}\t"), 0, false, false, true, false), "{\\b x}\\'09");
 }
 
 TEST(RDRTFText, FieldInstructionText) {
