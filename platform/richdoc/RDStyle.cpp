@@ -100,7 +100,9 @@ bool TCustomRDFontInfo::IsEqual(const TCustomRDFontInfo& O) const {
 }
 
 std::size_t TCustomRDFontInfo::KeyHash() const {
-  std::size_t H = qHash(FontName.toCaseFolded());
+  // Case-folded per code unit, like the case-insensitive comparison.
+  std::size_t H = 0;
+  for (QChar C : FontName) HashMix(H, C.toCaseFolded().unicode());
   HashMix(H, FloatBits(SizeDouble));
   HashMix(H, Color);
   HashMix(H, BackColor);
@@ -134,7 +136,9 @@ TFontInfo* TFontInfos::Add() {
 
 TFontInfo* TFontInfos::AddCopy(const TCustomRDFontInfo& Source) {
   TFontInfo* F = Add();
-  F->Assign(Source);
+  // Not indexed yet, so the index stays valid.
+  F->AssignProperties(Source);
+  if (auto* S = dynamic_cast<const TFontInfo*>(&Source)) F->NextStyleNo = S->NextStyleNo;
   return F;
 }
 
@@ -256,7 +260,7 @@ TParaInfo* TParaInfos::Add() {
 
 TParaInfo* TParaInfos::AddCopy(const TCustomRDParaInfo& Source) {
   TParaInfo* P = Add();
-  P->Assign(Source);
+  P->AssignProperties(Source);
   return P;
 }
 
