@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/richdoc/CustomRichDoc.h"
 #include "platform/richdoc/RDCodePages.h"
 #include "rtf/write/RDRTFBookmark.h"
 #include "rtf/write/RDRTFText.h"
@@ -753,6 +754,18 @@ bool TRDSubData::SaveRTFToStream(QIODevice& Stream, const QString& Path) {
 
 bool TRDSubData::SaveRTF(const QString& FileName) {
   return TCustomRDData::SaveRTF(FileName, false, TAlphaColorNull, nullptr);
+}
+
+// The control's colour is how the control is shown (light grey for a finding
+// left out of the requests), not part of the document: it is not written as a
+// page background.
+bool TCustomRichDoc::SaveRTFToStream(QIODevice& Stream, bool SelectionOnly) {
+  return RDSaveRTFToDevice(*RDData(), Stream, SelectionOnly, TAlphaColorNull,
+                           BackgroundProperties());
+}
+
+bool TCustomRichDoc::SaveRTF(const QString& FileName, bool SelectionOnly) {
+  return RDData()->SaveRTF(FileName, SelectionOnly, TAlphaColorNull, BackgroundProperties());
 }
 
 // ---------------------------------------------------------- collecting tables

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "RTFWriteTestUtil.h"
+#include "platform/richdoc/CustomRichDoc.h"
 
 namespace {
 
@@ -355,6 +356,26 @@ TEST(RDRTFSave, DocumentParameters) {
             "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\headery1080"
             "\\viewscale100\\viewzk0{\\info{\\author Jo}{\\upr{\\title R\\'e9sum\\'e9}"
             "{\\*\\ud{\\title R\\u233 sum\\u233 }}}}\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An excluded finding's editor is shown on grey; its text must not turn grey
+// in the saved list.
+TEST(RDRTFSave, ControlColourIsNotWrittenAsPageBackground) {
+  TCustomRichDoc Edit;
+  Edit.SetRTFOptions(AppRTFOptions);
+  Edit.SetColor(0xFFD3D3D3);
+  Edit.RDData()->AddNL(QStringLiteral("a"), 0, 0);
+  QBuffer Device;
+  Device.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Edit.SaveRTFToStream(Device, false));
+  const std::string Rtf = Device.data().toStdString();
+  EXPECT_EQ(Rtf.find("\\viewbksp1"), std::string::npos);
+  EXPECT_NE(Rtf.find("{\\colortbl;}"), std::string::npos);
+  EXPECT_EQ(Rtf.substr(Rtf.size() - 6), "a\\par}");
 }
 
 }  // namespace
