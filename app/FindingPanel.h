@@ -1,0 +1,61 @@
+#pragma once
+
+// The panel of one finding: its include box, request choices with amount boxes, comment, text
+// toolbar, editor and picture strip. The panel keeps its controls by name so that the handlers
+// reach them directly; every control that acts on the finding carries its index as its tag.
+
+#include "platform/gui/Rectangle.h"
+
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class TEditBox;
+class TFlowPanel;
+class TImage;
+class TNumberBox;
+class TScaledCheckBox;
+class TSpeedButton;
+
+// The editor control of a panel. A plain widget stands in until the rich-text editor is there.
+using TPanelEditor = QWidget;
+
+class TFindingPanel : public TPanel
+{
+    Q_OBJECT
+public:
+    TFindingPanel(int Index, QWidget* Parent);
+
+    int Index() const { return FIndex; }
+
+    TRectangle* rectOptions = nullptr;
+    TScaledCheckBox* cbInclude = nullptr;
+    TRectangle* rectChoices = nullptr;
+    TFlowPanel* flowChoices = nullptr;
+    QRadioButton* rbRepair = nullptr;
+    QRadioButton* rbReplace = nullptr;
+    QRadioButton* rbFund = nullptr;
+    TNumberBox* nbFundAmt = nullptr;
+    QRadioButton* rbCredit = nullptr;
+    TNumberBox* nbCreditAmt = nullptr;
+    TRectangle* rectComment = nullptr;
+    QLabel* lblComment = nullptr;
+    TEditBox* txtComment = nullptr;
+    TRectangle* rectFindings = nullptr;
+    TRectangle* rectTextToolbar = nullptr;
+    TFlowPanel* flowTextToolbar = nullptr;
+    TSpeedButton* btnHighlight = nullptr;
+    TSpeedButton* btnTextColor = nullptr;
+    TSpeedButton* btnUnderline = nullptr;
+    TPanelEditor* Editor = nullptr;
+    QScrollArea* sbPictures = nullptr;     // only with pictures
+    TFlowPanel* flowPictures = nullptr;    // only with pictures
+
+    // The radios in tag order: "Repair or Replace", "Replace", "Fund: $", "Credit: $".
+    QRadioButton* Choice(int Tag) const;
+
+    // The panel that holds a control, or none.
+    static TFindingPanel* Of(QObject* Control);
+
+private:
+    int FIndex;
+};

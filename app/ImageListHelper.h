@@ -1,0 +1,43 @@
+#pragma once
+
+// Pictures of the findings: adding bitmaps to an image list, and decoding the base64 picture
+// files for the screen (640 pixels wide) and for print (three eighths of the stored size).
+//
+// Decoding uses QImage only, so it may run on any thread. Sizes are checked before any pixel
+// memory is taken: a picture above KMaxPicturePixels counts as undecodable.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class TImageList;
+
+inline constexpr qint64 KMaxPicturePixels = 100'000'000;
+inline constexpr int KDisplayPictureWidth = 640;
+
+class TImageListHelper
+{
+public:
+    // Adds one bitmap as a source item with a destination showing all of it; returns the
+    // destination's index, or -1 (adding nothing) when the bitmap is empty. With AsJpg the stored
+    // bitmap is the bitmap's JPEG encoding (quality 50) decoded again.
+    static int Add(TImageList& List, const QImage& pBitmap, bool pAsJpg);
+};
+
+// Strict base64 (standard alphabet): none when the text is not base64.
+std::optional<QByteArray> DecodeBase64Picture(const QString& Base64);
+
+// The display size of a picture of the given stored size: 640 wide, the height in proportion,
+// each rounded to the nearest integer with halves to even.
+QSize DisplayPictureSize(const QSize& Stored);
+// The print size: three eighths of the stored size, rounded the same way.
+QSize PrintPictureSize(const QSize& Stored);
+
+// Decodes a picture file in base64 at its display size; a null image when it cannot be decoded.
+QImage DecodeDisplayPicture(const QString& Base64);
+// Decodes a picture file in base64 at its print size; a null image when it cannot be decoded.
+QImage DecodePrintPicture(const QString& Base64);
+// The broken-picture picture at print size.
+QImage PrintSizedPicture(const QImage& Picture);

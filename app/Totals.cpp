@@ -1,0 +1,58 @@
+#include "app/Totals.h"
+
+#include "app/JsonSummaryReport.h"
+
+#include <QLocale>
+
+TRequestTotals ComputeTotals(const TJsonSummaryReport& Report)
+{
+    TRequestTotals totals;
+    for (const auto& item : Report.Summary) {
+        if (!item->Include)
+            continue;
+        totals.RepairCount += item->Repair ? 1 : 0;
+        totals.ReplaceCount += item->Replace ? 1 : 0;
+        if (item->Fund) {
+            ++totals.FundCount;
+            totals.FundSum += item->FundAmt;
+        }
+        if (item->Credit) {
+            ++totals.CreditCount;
+            totals.CreditSum += item->CreditAmt;
+        }
+    }
+    return totals;
+}
+
+QString FormatMoneyWhole(qint64 Amount)
+{
+    return QLocale().toCurrencyString(static_cast<qlonglong>(Amount));
+}
+
+QString FormatMoney(qint64 Amount)
+{
+    return QLocale().toCurrencyString(static_cast<double>(Amount));
+}
+
+QString RepairRequestsText(int Count)
+{
+    return Count == 1 ? QStringLiteral("1 Repair or Replace request")
+                      : QStringLiteral("%1 Repair or Replace requests").arg(Count);
+}
+
+QString ReplaceRequestsText(int Count)
+{
+    return Count == 1 ? QStringLiteral("1 Replace request") : QStringLiteral("%1 Replace requests").arg(Count);
+}
+
+QString FundRequestsText(int Count, qint64 Sum)
+{
+    return Count == 1 ? QStringLiteral("1 Fund request: %1").arg(FormatMoneyWhole(Sum))
+                      : QStringLiteral("%1 Fund requests: %2").arg(Count).arg(FormatMoneyWhole(Sum));
+}
+
+QString CreditRequestsText(int Count, qint64 Sum)
+{
+    return Count == 1 ? QStringLiteral("1 Credit request: %1").arg(FormatMoneyWhole(Sum))
+                      : QStringLiteral("%1 Credit requests: %2").arg(Count).arg(FormatMoneyWhole(Sum));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The four totals of the included requests and their texts.
+
+#include <QString>
+#include <QtGlobal>
+
+class TJsonSummaryReport;
+
+struct TRequestTotals
+{
+    int RepairCount = 0;
+    int ReplaceCount = 0;
+    int FundCount = 0;
+    int CreditCount = 0;
+    qint64 FundSum = 0;   // whole currency units; 64 bits hold any sum of 32-bit amounts
+    qint64 CreditSum = 0;
+};
+
+// Counts the included findings of the whole list by request and sums their amounts.
+TRequestTotals ComputeTotals(const TJsonSummaryReport& Report);
+
+// Money without decimals in the user's locale: currency symbol, grouping, negative form.
+QString FormatMoneyWhole(qint64 Amount);
+// Money with the locale's usual decimals.
+QString FormatMoney(qint64 Amount);
+
+QString RepairRequestsText(int Count);
+QString ReplaceRequestsText(int Count);
+QString FundRequestsText(int Count, qint64 Sum);
+QString CreditRequestsText(int Count, qint64 Sum);

@@ -1,0 +1,527 @@
+#include "app/frmBrivone.h"
+
+#include "app/AppImages.h"
+#include "app/JsonSummaryReport.h"
+#include "app/ListFile.h"
+#include "app/Totals.h"
+#include "platform/desktop/AppVersion.h"
+#include "platform/gui/AniIndicator.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/FlowLayout.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/NamedColors.h"
+#include "platform/gui/Rectangle.h"
+#include "platform/gui/VertScrollBox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QRgb KAliceBlue = 0xFFF0F8FF;
+constexpr QRgb KDarkSlateGray = 0xFF2F4F4F;
+constexpr QRgb KOliveDrab = 0xFF6B8E23;
+constexpr QRgb KSnow = 0xFFFFFAFA;
+constexpr QRgb KToolbarFill = 0xFFF7F7F7;
+constexpr QRgb KToolbarLine = 0xFFC8C8C8;
+constexpr int KRepairItemsMargin = 50;
+
+// Texts of the names that stay in the colour list, and the one shown as "None".
+constexpr const char16_t* KColorListKeep[] = {u"White", u"Black", u"Red",    u"Yellow", u"Green",
+                                              u"Blue",  u"Orange", u"Purple", u"Null"};
+
+QLabel* NewTotalLabel(const QString& Text, QWidget* Parent)
+{
+    auto* label = new QLabel(Text, Parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(KSnow));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+TRectangle* NewTotalBox(QWidget* Parent)
+{
+    auto* box = new TRectangle(Parent);
+    box->SetFill(KOliveDrab);
+    box->SetStroke(0);
+    box->SetCornerRadius(20, 20);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(20, 8, 20, 8);
+    layout->setSpacing(2);
+    return box;
+}
+} // namespace
+
+TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
+    : QWidget(Parent), FDialogs(Dialogs ? std::move(Dialogs) : std::make_unique<TQtDialogs>())
+{
+    // The window's sizes were drawn for a Helvetica-like face at 13 pixels; Liberation Sans
+    // has its metrics, so the texts fit their controls.
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPixelSize(13);
+    setFont(face);
+    CreateDesignedControls();
+    FormCreate();
+}
+
+TfrmBrivone::~TfrmBrivone()
+{
+    FormDestroy();
+}
+
+void TfrmBrivone::CreateDesignedControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateHeading());
+    layout->addWidget(CreateToolbar());
+    layout->addWidget(CreateTopBand());
+    layout->addWidget(CreateScrollBox(), 1);
+    trkScale = new QSlider(Qt::Horizontal, this);
+    trkScale->setRange(100, 200);
+    trkScale->setValue(100);
+    trkScale->setSingleStep(2);
+    trkScale->setPageStep(10);
+    trkScale->setEnabled(false);
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->setContentsMargins(10, 10, 10, 10);
+    scaleRow->addWidget(trkScale);
+    layout->addLayout(scaleRow);
+    connect(trkScale, &QSlider::valueChanged, this, [this] { trkScaleChange(); });
+
+    AniIndicator1 = new TAniIndicator(this);
+    CreateColorPopup();
+    tmrScrollToColor = new QTimer(this);
+    tmrScrollToColor->setInterval(100);
+    btnToolButton = new TSpeedButton(this);
+    btnActionToolButton = new TSpeedButton(this);
+    for (int i = 0; i <= tiTextBackColor; ++i)
+        ilToolbar.AddDestination(ilToolbar.AddSource(ToolbarIconImage(static_cast<TToolbarIcon>(i))),
+                                 QRect(0, 0, 32, 32));
+    for (int i = 0; i < 4; ++i)
+        ImageList1.AddDestination(ImageList1.AddSource(MainToolbarIconImage(i)), QRect(0, 0, 32, 32));
+    const QIcon icons[] = {QIcon(QPixmap::fromImage(MainToolbarIconImage(0))),
+                           QIcon(QPixmap::fromImage(MainToolbarIconImage(1))),
+                           QIcon(QPixmap::fromImage(MainToolbarIconImage(2))),
+                           QIcon(QPixmap::fromImage(MainToolbarIconImage(3)))};
+    btnOpen->setIcon(icons[0]);
+    btnSave->setIcon(icons[1]);
+    btnSaveAs->setIcon(icons[2]);
+    btnPrint->setIcon(icons[3]);
+
+    resize(750, 832);
+    setMinimumSize(750, 500);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // Lay the controls out now, so that sizes are right before the window is first shown.
+    layout->activate();
+}
+
+QWidget* TfrmBrivone::CreateHeading()
+{
+    rectHeading = new TRectangle(this);
+    rectHeading->SetFill(KAliceBlue);
+    rectHeading->SetStroke(0);
+    auto* layout = new QVBoxLayout(rectHeading);
+    layout->setContentsMargins(10, 10, 10, 10);
+    lblAppName = new QLabel(QStringLiteral("Vantrel Brivone"), rectHeading);
+    lblAppName->setAlignment(Qt::AlignCenter);
+    QFont font = lblAppName->font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    lblAppName->setFont(font);
+    lblAppName->setMinimumHeight(QFontMetrics(font).height());
+    QPalette palette = lblAppName->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(KDarkSlateGray));
+    lblAppName->setPalette(palette);
+    lblReportNumber = new QLabel(rectHeading);
+    lblReportNumber->setAlignment(Qt::AlignCenter);
+    lblReportNumber->setPalette(palette);
+    layout->addWidget(lblAppName);
+    layout->addWidget(lblReportNumber);
+    return rectHeading;
+}
+
+QWidget* TfrmBrivone::CreateToolbar()
+{
+    rectToolbar = new TRectangle(this);
+    rectToolbar->SetFill(KToolbarFill);
+    rectToolbar->SetStroke(KToolbarLine);
+    rectToolbar->SetSides(Qt::BottomEdge | Qt::TopEdge);
+    auto* layout = new QVBoxLayout(rectToolbar);
+    layout->setContentsMargins(10, 4, 10, 4);
+    flowToolbar = new TFlowPanel(rectToolbar);
+    flowToolbar->Flow()->SetHorizontalGap(10);
+    layout->addWidget(flowToolbar);
+    const auto button = [this](const QString& Text) {
+        auto* b = new TSpeedButton(flowToolbar);
+        b->setText(Text);
+        b->setIconSize(QSize(20, 20));
+        flowToolbar->AddControl(b);
+        return b;
+    };
+    btnOpen = button(QStringLiteral("Open..."));
+    btnSave = button(QStringLiteral("Save"));
+    btnSaveAs = button(QStringLiteral("Save As..."));
+    btnPrint = button(QStringLiteral("Print to PDF..."));
+    connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
+    connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(btnSave); });
+    connect(btnSaveAs, &QToolButton::clicked, this, [this] { btnSaveAsClick(btnSaveAs); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    return rectToolbar;
+}
+
+QWidget* TfrmBrivone::CreateTopBand()
+{
+    rectTop = new TRectangle(this);
+    rectTop->SetFill(0);
+    rectTop->SetStroke(0);
+    auto* layout = new QVBoxLayout(rectTop);
+    layout->setContentsMargins(10, 10, 10, 6);
+    layout->setSpacing(8);
+    auto* totals = new QHBoxLayout;
+    totals->setSpacing(10);
+    rectFundTotal = NewTotalBox(rectTop);
+    lblRepairRequests = NewTotalLabel(RepairRequestsText(0), rectFundTotal);
+    lblReplaceRequests = NewTotalLabel(ReplaceRequestsText(0), rectFundTotal);
+    rectFundTotal->layout()->addWidget(lblRepairRequests);
+    rectFundTotal->layout()->addWidget(lblReplaceRequests);
+    rectCreditTotal = NewTotalBox(rectTop);
+    lblCreditRequests = NewTotalLabel(CreditRequestsText(0, 0), rectCreditTotal);
+    lblFundRequests = NewTotalLabel(FundRequestsText(0, 0), rectCreditTotal);
+    rectCreditTotal->layout()->addWidget(lblCreditRequests);
+    rectCreditTotal->layout()->addWidget(lblFundRequests);
+    totals->addWidget(rectFundTotal, 1);
+    totals->addWidget(rectCreditTotal, 1);
+    layout->addLayout(totals);
+    auto* groupRow = new QHBoxLayout;
+    lblGroupBy = new QLabel(QStringLiteral("Initial group:"), rectTop);
+    cmbGroupBy = new QComboBox(rectTop);
+    cmbGroupBy->setMinimumWidth(300);
+    cmbGroupBy->setMaxVisibleItems(20);
+    groupRow->addStretch(1);
+    groupRow->addWidget(lblGroupBy);
+    groupRow->addWidget(cmbGroupBy);
+    groupRow->addStretch(1);
+    layout->addLayout(groupRow);
+    connect(cmbGroupBy, &QComboBox::currentIndexChanged, this, [this] { cmbGroupByChange(); });
+    return rectTop;
+}
+
+QWidget* TfrmBrivone::CreateScrollBox()
+{
+    VertScrollBox1 = new TVertScrollBox(this);
+    // The scrolled content is shown through a scene: it takes its font from there.
+    VertScrollBox1->scene()->setFont(font());
+    rectRepairItems = new TRectangle(VertScrollBox1->Content());
+    rectRepairItems->SetFill(0);
+    rectRepairItems->SetStroke(0);
+    rectRepairItems->OnResize = [this](const QSize& Size) {
+        for (TFindingPanel* panel : Panels())
+            panel->resize(Size.width(), panel->height());
+    };
+    VertScrollBox1->Content()->OnResize = [this](const QSize&) { PlaceRepairItems(); };
+    imgBrokenImage = new TImage(VertScrollBox1->Content());
+    imgBrokenImage->SetBitmap(BrokenPicture());
+    imgBrokenImage->setGeometry(0, 0, 64, 48);
+    return VertScrollBox1;
+}
+
+void TfrmBrivone::PlaceRepairItems()
+{
+    const QWidget* content = VertScrollBox1->Content();
+    rectRepairItems->setGeometry(KRepairItemsMargin, 0, std::max(0, content->width() - 2 * KRepairItemsMargin),
+                                 rectRepairItems->height());
+}
+
+void TfrmBrivone::CreateColorPopup()
+{
+    ColorPopup = new QFrame(this, Qt::Popup);
+    ColorPopup->setFrameShape(QFrame::StyledPanel);
+    ColorPopup->resize(170, 252);
+    auto* layout = new QVBoxLayout(ColorPopup);
+    layout->setContentsMargins(4, 4, 4, 4);
+    lblColorTitle = new QLabel(ColorPopup);
+    lblColorTitle->setAlignment(Qt::AlignCenter);
+    QFont font = lblColorTitle->font();
+    font.setBold(true);
+    lblColorTitle->setFont(font);
+    ColorListBox1 = new TColorListBox(ColorPopup);
+    btnColorCancel = new QPushButton(QStringLiteral("Cancel"), ColorPopup);
+    layout->addWidget(lblColorTitle);
+    layout->addWidget(ColorListBox1, 1);
+    layout->addWidget(btnColorCancel);
+    connect(btnColorCancel, &QPushButton::clicked, this, [this] { btnColorCancelClick(); });
+}
+
+void TfrmBrivone::FormCreate()
+{
+    lblReportNumber->hide();
+    setWindowTitle(QStringLiteral("Vantrel Brivone (v%1)").arg(TAppVersion::BundleVersionStr()).trimmed());
+    AniIndicator1->hide();
+    fEditorList.clear();
+    imgBrokenImage->hide();
+    lblAppName->setText(QString());
+    FilterColorList();
+    btnActionToolButton->hide();
+    btnToolButton->hide();
+    btnSave->setEnabled(false);
+    btnSaveAs->setEnabled(false);
+    btnPrint->setEnabled(false);
+}
+
+void TfrmBrivone::FilterColorList()
+{
+    ColorPopup->hide();
+    fCurrentColor = 0;
+    ColorListBox1->setUpdatesEnabled(false);
+    for (int i = ColorListBox1->count() - 1; i >= 0; --i) {
+        QListWidgetItem* item = ColorListBox1->item(i);
+        const auto keep = std::find_if(std::begin(KColorListKeep), std::end(KColorListKeep), [&](const char16_t* name) {
+            return SameGroupText(item->text(), QStringView(name));
+        });
+        if (keep == std::end(KColorListKeep))
+            delete ColorListBox1->takeItem(i);
+        else if (SameGroupText(item->text(), u"Null"))
+            item->setText(QStringLiteral("None"));
+    }
+    ColorListBox1->setUpdatesEnabled(true);
+}
+
+void TfrmBrivone::FormShow()
+{
+    ClearPanels();
+}
+
+void TfrmBrivone::FormClose()
+{
+    // A running task stops at its next call into this window; closing asks nothing and saves nothing.
+    if (FTask)
+        *FTask = true;
+    FPending.clear();
+    FPendingRegroup = false;
+    ClearPanels();
+}
+
+void TfrmBrivone::FormDestroy()
+{
+    if (FTask)
+        *FTask = true;
+    FTask.reset();
+    fEditorList.clear();
+    fCurrentEditor = nullptr;
+    fSummaryReport.reset();
+}
+
+void TfrmBrivone::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    FormShow();
+}
+
+void TfrmBrivone::closeEvent(QCloseEvent* Event)
+{
+    FormClose();
+    QWidget::closeEvent(Event);
+}
+
+void TfrmBrivone::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    PlaceIndicator();
+}
+
+void TfrmBrivone::PlaceIndicator()
+{
+    AniIndicator1->move((width() - AniIndicator1->width()) / 2, (height() - AniIndicator1->height()) / 2);
+    AniIndicator1->raise();
+}
+
+std::vector<TFindingPanel*> TfrmBrivone::Panels() const
+{
+    std::vector<TFindingPanel*> panels;
+    for (QObject* child : rectRepairItems->children())
+        if (auto* panel = qobject_cast<TFindingPanel*>(child))
+            panels.push_back(panel);
+    return panels;
+}
+
+std::vector<TGroupEntry> TfrmBrivone::GroupEntries() const
+{
+    std::vector<TGroupEntry> entries;
+    for (int i = 0; i < cmbGroupBy->count(); ++i)
+        entries.push_back({cmbGroupBy->itemText(i), cmbGroupBy->itemData(i).toInt()});
+    return entries;
+}
+
+void TfrmBrivone::ClearPanels()
+{
+    fEditorList.clear();
+    fCurrentEditor = nullptr;
+    fFirstCbInclude = nullptr;
+    rectRepairItems->setUpdatesEnabled(false);
+    const QObjectList children = rectRepairItems->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (qobject_cast<TPanel*>(*it))
+            delete *it;
+    rectRepairItems->setUpdatesEnabled(true);
+}
+
+void TfrmBrivone::ShowActivity()
+{
+    PlaceIndicator();
+    AniIndicator1->show();
+    AniIndicator1->SetEnabled(true);
+}
+
+void TfrmBrivone::HideActivity()
+{
+    AniIndicator1->hide();
+    AniIndicator1->SetEnabled(false);
+}
+
+void TfrmBrivone::DisableFileButtons()
+{
+    for (QWidget* button : {static_cast<QWidget*>(btnOpen), static_cast<QWidget*>(btnSave),
+                            static_cast<QWidget*>(btnSaveAs), static_cast<QWidget*>(btnPrint)})
+        button->setEnabled(false);
+}
+
+void TfrmBrivone::RestoreButtons()
+{
+    btnOpen->setEnabled(true);
+    btnSave->setEnabled(fSummaryReport && !fFileToLoad.isEmpty());
+    btnSaveAs->setEnabled(btnSave->isEnabled());
+    btnPrint->setEnabled(btnSave->isEnabled());
+}
+
+void TfrmBrivone::OpenFileHandler(const QString& Path)
+{
+    if (TaskRunning()) {
+        FPending.push_back([this, Path] { OpenFileHandler(Path); });
+        return;
+    }
+    FDialogs->ShowMessage(this, QStringLiteral("File opened: ") + Path);
+    const QFileInfo info(Path);
+    if (!info.exists() || !info.isFile()) {
+        fFileToLoad = Path;
+        return;
+    }
+    if (TaskRunning())
+        FPending.push_back([this, Path] { LoadFile(Path, false); });
+    else
+        LoadFile(Path, false);
+}
+
+void TfrmBrivone::btnOpenClick()
+{
+    TFileDialogSettings settings;
+    settings.DefaultExt = QStringLiteral("tzmo");
+    settings.Filter = QStringLiteral("Vantrel Repair Request List|*.tzmo");
+    settings.FilterIndex = 1;
+    settings.FileMustExist = true;
+    QString path;
+    if (!FDialogs->ExecuteOpen(this, settings, path))
+        return;
+    DisableFileButtons();
+    if (TaskRunning())
+        FPending.push_back([this, path] { LoadFile(path, true); });
+    else
+        LoadFile(path, true);
+}
+
+// Reads the file into a new list and shows it; a file that cannot be read changes nothing.
+void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
+{
+    ShowActivity();
+    std::unique_ptr<TJsonSummaryReport> report;
+    try {
+        report = ReadListFile(Path);
+    } catch (const EListFileError& error) {
+        HideActivity();
+        RestoreButtons();
+        FDialogs->ShowException(this, error.Message());
+        QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+        return;
+    }
+    FPendingRegroup = false;
+    fFileToLoad = Path;
+    if (FromOpenDialog) {
+        fTitle = ListTitleFromPath(Path);
+        lblAppName->setText(fTitle);
+    }
+    fGroupByLoading = false;
+    fGroupByLoaded = false;
+    // The panels act on the old list: they go before it does.
+    ClearPanels();
+    fSummaryReport = std::move(report);
+    StartBuild();
+}
+
+void TfrmBrivone::cmbGroupByChange()
+{
+    if (fGroupByLoading || cmbGroupBy->currentIndex() < 0 || !fSummaryReport)
+        return;
+    if (TaskRunning()) {
+        // Carried out when the running task ends, with the selection of that moment.
+        FPendingRegroup = true;
+        return;
+    }
+    ShowActivity();
+    ClearPanels();
+    StartBuild();
+}
+
+void TfrmBrivone::TaskEnded()
+{
+    FTask.reset();
+    QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+}
+
+void TfrmBrivone::RunPendingActions()
+{
+    if (TaskRunning())
+        return;
+    if (!FPending.empty()) {
+        std::function<void()> action = std::move(FPending.front());
+        FPending.pop_front();
+        action();
+        if (!TaskRunning() && (!FPending.empty() || FPendingRegroup))
+            QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+        return;
+    }
+    if (FPendingRegroup) {
+        FPendingRegroup = false;
+        cmbGroupByChange();
+    }
+}
+
+void TfrmBrivone::trkScaleChange()
+{
+    VertScrollBox1->setUpdatesEnabled(false);
+    VertScrollBox1->SetScale(trkScale->value() / 100.0);
+    VertScrollBox1->setUpdatesEnabled(true);
+}
+
+void TfrmBrivone::btnPrintClick()
+{
+    // The printed report is composed by the print task, which this window does not have yet.
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+// The main window: the open repair request list, one panel per finding, totals, grouping,
+// pictures, saving, and the tasks that build the panels on the thread pool.
+
+#include "app/FindingPanel.h"
+#include "app/Grouping.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ImageList.h"
+#include "platform/gui/MainThreadCall.h"
+
+#include <QRgb>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidgetItem;
+class QPushButton;
+class QSlider;
+class QTimer;
+class TAniIndicator;
+class TColorListBox;
+class TFlowPanel;
+class TImage;
+class TJsonSummaryReport;
+class TRectangle;
+class TSpeedButton;
+class TVertScrollBox;
+
+using TAlphaColor = uint32_t;
+
+// Which style change a text command asks for (the user data of a style conversion).
+enum class TEditCommand : int
+{
+    CMD_NONE = 0,
+    TEXT_BOLD = 1,
+    TEXT_ITALIC = 2,
+    TEXT_UNDERLINE = 3,
+    TEXT_APPLYFONTNAME = 4,
+    TEXT_APPLYFONTSIZE = 5,
+    TEXT_COLOR = 6,
+    TEXT_BACKCOLOR = 7,
+    TEXT_STRIKEOUT = 8,
+    PARA_ALIGNMENT = 9,
+    PARA_INDENTINC = 10,
+    PARA_INDENTDEC = 11,
+    PARA_COLOR = 12,
+};
+
+// Virtual key codes that the editors' key filter lets through.
+enum TVirtualKey : int
+{
+    vkEnd = 35,
+    vkHome = 36,
+    vkLeft = 37,
+    vkUp = 38,
+    vkRight = 39,
+    vkDown = 40,
+};
+
+class TfrmBrivone : public QWidget
+{
+    Q_OBJECT
+public:
+    // Dialogs: how the window asks and tells the user; the desktop's dialogs when none.
+    explicit TfrmBrivone(std::unique_ptr<TDialogs> Dialogs = nullptr, QWidget* Parent = nullptr);
+    ~TfrmBrivone() override;
+
+    // Designed controls.
+    TRectangle* rectHeading;
+    QLabel* lblAppName;
+    QLabel* lblReportNumber;
+    TRectangle* rectToolbar;
+    TFlowPanel* flowToolbar;
+    TSpeedButton* btnOpen;
+    TSpeedButton* btnSave;
+    TSpeedButton* btnSaveAs;
+    TSpeedButton* btnPrint;
+    TRectangle* rectTop;
+    TRectangle* rectFundTotal;
+    QLabel* lblRepairRequests;
+    QLabel* lblReplaceRequests;
+    TRectangle* rectCreditTotal;
+    QLabel* lblCreditRequests;
+    QLabel* lblFundRequests;
+    QLabel* lblGroupBy;
+    QComboBox* cmbGroupBy;
+    TVertScrollBox* VertScrollBox1;
+    TRectangle* rectRepairItems;
+    TImage* imgBrokenImage;
+    QSlider* trkScale;
+    TAniIndicator* AniIndicator1;
+    QFrame* ColorPopup;
+    QLabel* lblColorTitle;
+    TColorListBox* ColorListBox1;
+    QPushButton* btnColorCancel;
+    QTimer* tmrScrollToColor;
+    TSpeedButton* btnToolButton;
+    TSpeedButton* btnActionToolButton;
+    TImageList ilImages;
+    TImageList ilToolbar;
+    TImageList ImageList1;
+
+    // Life events.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
+    // Handlers.
+    void btnOpenClick();
+    void btnSaveClick(QObject* Sender);
+    void btnSaveAsClick(QObject* Sender);
+    void btnPrintClick();
+    void cmbGroupByChange();
+    void cbIncludeChange(QObject* Sender);
+    void rbChoiceChange(QObject* Sender);
+    void nbFundAmtEnter(QObject* Sender);
+    void nbFundAmtExit(QObject* Sender);
+    void nbCreditAmtEnter(QObject* Sender);
+    void nbCreditAmtExit(QObject* Sender);
+    void txtCommentExit(QObject* Sender);
+    // Key filter of the editors: Key is a virtual key code, 0 for a character key.
+    void RichDocEdit1KeyDown(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
+    void RichDocEdit1KeyUp(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
+    void RichDocEdit1Enter(QObject* Sender);
+    void trkScaleChange();
+    void btnFontBackColorClick(QObject* Sender);
+    void btnFontColorClick(QObject* Sender);
+    void btnUnderlineClick(QObject* Sender);
+    void btnColorCancelClick();
+
+    // A file handed over by the desktop.
+    void OpenFileHandler(const QString& Path);
+
+    // The editor factory: a finding editor (or the print document) with the shared settings.
+    TPanelEditor* CreateRichDocEdit(QWidget* AOwner);
+
+    // State, for the desktop glue and the tests.
+    const TJsonSummaryReport* SummaryReport() const { return fSummaryReport.get(); }
+    TJsonSummaryReport* SummaryReport() { return fSummaryReport.get(); }
+    const QString& Title() const { return fTitle; }
+    const QString& FileToLoad() const { return fFileToLoad; }
+    const std::vector<TPanelEditor*>& EditorList() const { return fEditorList; }
+    TPanelEditor* CurrentEditor() const { return fCurrentEditor; }
+    float PanelWidth() const { return fPanelWidth; }
+    bool TaskRunning() const { return FTask != nullptr; }
+    // The panels in build order.
+    std::vector<TFindingPanel*> Panels() const;
+    // The grouping list's entries as they stand.
+    std::vector<TGroupEntry> GroupEntries() const;
+
+signals:
+    void PanelBuilt(int Index);
+    // The finishing step of a build has run.
+    void BuildFinished();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // Window set-up.
+    void CreateDesignedControls();
+    QWidget* CreateHeading();
+    QWidget* CreateToolbar();
+    QWidget* CreateTopBand();
+    QWidget* CreateScrollBox();
+    void CreateColorPopup();
+    void FilterColorList();
+    void PlaceIndicator();
+    void PlaceRepairItems();
+
+    // Opening and loading.
+    void LoadFile(const QString& Path, bool FromOpenDialog);
+    void ClearPanels();
+    void RestoreButtons();
+    void DisableFileButtons();
+    void ShowActivity();
+    void HideActivity();
+
+    // Tasks.
+    void StartBuild();
+    void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
+                      const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
+                      bool FillGroupList);
+    void BeginBuildStep();
+    std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
+    void AddDisplayPictures(const std::vector<QImage>& Pictures);
+    void FinishBuild();
+    void TaskEnded();
+    void RunPendingActions();
+    TGroupSelection CurrentSelection() const;
+
+    // Panels.
+    void BuildPanel(int Index);
+    void CreateChoices(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
+    void CreateComment(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
+    void CreatePictureStrip(TFindingPanel* Panel, int PictureCount);
+    void CreateTextToolbar(TFindingPanel* Panel);
+    void AddPictures(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
+    TSpeedButton* CreateTextButton(QWidget* Parent, const QString& Text, int Image, int Index);
+
+    // Requests and totals.
+    TJsonSummaryReportListItem* ItemOf(QObject* Control) const;
+    void UpdateTotals();
+    void ApplyIncludeColours(TFindingPanel* Panel, bool Included);
+    void CommitPendingEdit();
+
+    // Saving.
+    void WriteList(const QString& Path);
+
+    std::unique_ptr<TDialogs> FDialogs;
+    std::unique_ptr<TJsonSummaryReport> fSummaryReport;
+    QString fTitle;
+    QString fFileToLoad;
+    QString fFileToSave;
+    QCheckBox* fFirstCbInclude = nullptr;
+    float fPanelWidth = 0;
+    float fImagePanelHeights = 0;
+    double fLastPanelBottom = 0;
+    bool fGroupByLoading = false;
+    bool fGroupByLoaded = false;
+    std::vector<TPanelEditor*> fEditorList;
+    TPanelEditor* fCurrentEditor = nullptr;
+    TAlphaColor fCurrentColor = 0;
+    TEditCommand fCurrentColorCommand = TEditCommand::CMD_NONE;
+
+    // The running task's cancel flag; none while no task runs. One task at a time: what asks
+    // for another meanwhile waits in FPending and runs when the task ends.
+    TCancelFlag FTask;
+    std::deque<std::function<void()>> FPending;
+    bool FPendingRegroup = false;
+    bool FShownOnce = false;
+};

@@ -1,0 +1,9 @@
+#include "platform/desktop/DesktopServices.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool OpenInDefaultViewer(const QString& Path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
+}

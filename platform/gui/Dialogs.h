@@ -1,0 +1,46 @@
+#pragma once
+
+// The modal dialogs of the program behind one small interface, so that tests can answer them.
+
+#include <QString>
+
+class QWidget;
+
+struct TFileDialogSettings
+{
+    QString FileName;     // the name filled in; empty for none
+    QString DefaultExt;   // without the dot, added when the user types a name without one
+    QString Filter;       // "Description|*.ext" pairs separated by bars
+    int FilterIndex = 1;  // counted from 1
+    bool OverwritePrompt = false;
+    bool FileMustExist = false;
+};
+
+class TDialogs
+{
+public:
+    virtual ~TDialogs() = default;
+    // Return true with the chosen path, or false when the user cancels.
+    virtual bool ExecuteOpen(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) = 0;
+    virtual bool ExecuteSave(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) = 0;
+    // A modal message; successes and notes alike.
+    virtual void ShowMessage(QWidget* Owner, const QString& Text) = 0;
+    // The message of a failure (the program's exception dialog).
+    virtual void ShowException(QWidget* Owner, const QString& Text) = 0;
+};
+
+// The dialogs of the desktop, through Qt.
+class TQtDialogs : public TDialogs
+{
+public:
+    bool ExecuteOpen(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) override;
+    bool ExecuteSave(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) override;
+    void ShowMessage(QWidget* Owner, const QString& Text) override;
+    void ShowException(QWidget* Owner, const QString& Text) override;
+};
+
+// Turns "Description|*.ext|..." into Qt's name filters ("Description (*.ext)").
+QStringList QtNameFilters(const QString& Filter);
+
+// The exception dialog, for code that has no dialogs object at hand.
+void ShowExceptionDialog(QWidget* Owner, const QString& Text);

@@ -1,0 +1,85 @@
+#include "platform/gui/VertScrollBox.h"
+
+#include "platform/gui/Rectangle.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+TVertScrollBox::TVertScrollBox(QWidget* Parent) : QGraphicsView(Parent)
+{
+    setScene(new QGraphicsScene(this));
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always shown, so that the content width does not jump as the content grows past the view.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setBackgroundBrush(palette().brush(QPalette::Window));
+    FContent = new TRectangle;
+    FContent->SetFill(0);
+    FContent->SetStroke(0);
+    FContent->setAttribute(Qt::WA_NoSystemBackground);
+    FProxy = scene()->addWidget(FContent);
+    FProxy->setPos(0, 0);
+    connect(FProxy, &QGraphicsWidget::geometryChanged, this, [this] {
+        scene()->setSceneRect(QRectF(QPointF(0, 0), FProxy->size()));
+    });
+    verticalScrollBar()->setSingleStep(20);
+}
+
+TVertScrollBox::~TVertScrollBox() = default;
+
+int TVertScrollBox::ContentWidthForView() const
+{
+    return std::max(1, static_cast<int>(viewport()->width() / FScale));
+}
+
+void TVertScrollBox::SetContentHeight(int Height)
+{
+    FContent->resize(ContentWidthForView(), std::max(0, Height));
+}
+
+void TVertScrollBox::FitContent()
+{
+    if (FContent->width() != ContentWidthForView())
+        FContent->resize(ContentWidthForView(), FContent->height());
+}
+
+void TVertScrollBox::SetScale(qreal Scale)
+{
+    if (Scale <= 0)
+        return;
+    FScale = Scale;
+    setTransform(QTransform::fromScale(Scale, Scale));
+    FitContent();
+}
+
+void TVertScrollBox::ScrollTo(const QPointF& Point)
+{
+    horizontalScrollBar()->setValue(static_cast<int>(Point.x() * FScale));
+    verticalScrollBar()->setValue(static_cast<int>(Point.y() * FScale));
+}
+
+void TVertScrollBox::EnsureVisible(const QRect& ContentRect)
+{
+    ensureVisible(QRectF(ContentRect), 0, 0);
+}
+
+void TVertScrollBox::resizeEvent(QResizeEvent* Event)
+{
+    QGraphicsView::resizeEvent(Event);
+    FitContent();
+}
+
+bool TVertScrollBox::viewportEvent(QEvent* Event)
+{
+    // The viewport's size changes also when the scroll bar comes or goes.
+    const bool result = QGraphicsView::viewportEvent(Event);
+    if (Event->type() == QEvent::Resize)
+        FitContent();
+    return result;
+}

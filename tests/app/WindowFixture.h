@@ -1,0 +1,216 @@
+#pragma once
+
+// Shared helpers of the window tests: dialogs that answer from a script and record what they
+// were shown, and a window that opens lists and waits for its tasks.
+
+#include "app/JsonSummaryReport.h"
+#include "app/frmBrivone.h"
+#include "platform/gui/Dialogs.h"
+#include "QtPrinters.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+class TScriptedDialogs : public TDialogs
+{
+public:
+    struct TState
+    {
+        std::deque<QString> OpenAnswers; // empty string = cancel
+        std::deque<QString> SaveAnswers;
+        QStringList Messages;
+        QStringList Exceptions;
+        std::vector<TFileDialogSettings> OpenSettings;
+        std::vector<TFileDialogSettings> SaveSettings;
+    };
+
+    explicit TScriptedDialogs(std::shared_ptr<TState> State) : FState(std::move(State)) {}
+
+    bool ExecuteOpen(QWidget*, const TFileDialogSettings& Settings, QString& FileName) override
+    {
+        FState->OpenSettings.push_back(Settings);
+        return Answer(FState->OpenAnswers, FileName);
+    }
+    bool ExecuteSave(QWidget*, const TFileDialogSettings& Settings, QString& FileName) override
+    {
+        FState->SaveSettings.push_back(Settings);
+        return Answer(FState->SaveAnswers, FileName);
+    }
+    void ShowMessage(QWidget*, const QString& Text) override { FState->Messages << Text; }
+    void ShowException(QWidget*, const QString& Text) override { FState->Exceptions << Text; }
+
+private:
+    static bool Answer(std::deque<QString>& Answers, QString& FileName)
+    {
+        if (Answers.empty())
+            return false;
+        FileName = Answers.front();
+        Answers.pop_front();
+        return !FileName.isEmpty();
+    }
+
+    std::shared_ptr<TState> FState;
+};
+
+// A list made for a test: findings with chapter, qualifier, request and pictures.
+struct TFindingSpec
+{
+    const char* Chapter = "Roof";
+    const char* Qualifiers = "Safety";
+    bool Include = true;
+    int Request = 0; // 0 Repair, 1 Replace, 2 Fund, 3 Credit, -1 none
+    int Amount = 0;
+    int Pictures = 0;
+    const char* Comment = "";
+};
+
+inline QString Base64TestPicture(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(QColor(0x3C, 0x78, 0xB4));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings, const QString& BadPicture = QString())
+{
+    TJsonSummaryReport report;
+    report.PropertyAddress = QStringLiteral("3 Test Road");
+    const QString picture = Base64TestPicture(320, 240);
+    for (const TFindingSpec& spec : Findings) {
+        auto item = std::make_unique<TJsonSummaryReportListItem>();
+        item->Chapter = QString::fromUtf8(spec.Chapter);
+        item->Qualifiers = QString::fromUtf8(spec.Qualifiers);
+        item->Include = spec.Include;
+        item->Repair = spec.Request == 0;
+        item->Replace = spec.Request == 1;
+        item->Fund = spec.Request == 2;
+        item->Credit = spec.Request == 3;
+        item->FundAmt = spec.Request == 2 ? spec.Amount : 0;
+        item->CreditAmt = spec.Request == 3 ? spec.Amount : 0;
+        item->Comment = QString::fromUtf8(spec.Comment);
+        for (int i = 0; i < spec.Pictures; ++i) {
+            auto image = std::make_unique<TJsonImage>();
+            image->Name = QStringLiteral("Picture %1").arg(i + 1);
+            image->Image = BadPicture.isNull() ? picture : BadPicture;
+            item->Images.push_back(std::move(image));
+        }
+        report.Summary.push_back(std::move(item));
+    }
+    return WriteSummaryReportFileBytes(report);
+}
+
+inline QString CorpusList()
+{
+    return QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo");
+}
+
+inline QString AppData(const char* Name)
+{
+    return QStringLiteral(BRIVONE_TEST_DATA "/app/window/") + QString::fromUtf8(Name);
+}
+
+// Lets events run until the window has no task and nothing waiting.
+inline bool WaitForIdle(TfrmBrivone& Window, int TimeoutMs = 30000)
+{
+    QDeadlineTimer deadline(TimeoutMs);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!Window.TaskRunning()) {
+            // A task may end with work left to start on the next turn of the loop.
+            QCoreApplication::processEvents();
+            if (!Window.TaskRunning())
+                return true;
+        }
+        QThread::msleep(1);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs = std::make_shared<TScriptedDialogs::TState>();
+        Window = std::make_unique<TfrmBrivone>(std::make_unique<TScriptedDialogs>(Dialogs));
+        Window->show();
+        ASSERT_TRUE(Temp.isValid());
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        // A task that was stopped ends on its own; let it go before the next test.
+        while (!QThreadPool::globalInstance()->waitForDone(10))
+            QCoreApplication::processEvents();
+    }
+
+    // The panels as they stand, top to bottom.
+    std::vector<TFindingPanel*> PanelsInOrder() const
+    {
+        std::vector<TFindingPanel*> panels = Window->Panels();
+        std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        return panels;
+    }
+
+    std::vector<int> ShownIndexes() const
+    {
+        std::vector<int> indexes;
+        for (TFindingPanel* panel : PanelsInOrder())
+            indexes.push_back(panel->Index());
+        return indexes;
+    }
+
+    QString WriteList(const QString& Name, const std::vector<TFindingSpec>& Findings)
+    {
+        return WriteTemp(Name, MakeListBytes(Findings));
+    }
+
+    // Opens a list through "Open..." and waits for its build.
+    void Open(const QString& Path)
+    {
+        Dialogs->OpenAnswers.push_back(Path);
+        Window->btnOpenClick();
+        ASSERT_TRUE(WaitForIdle(*Window));
+    }
+
+    // A copy of a file in the test's own folder, under a chosen name.
+    QString CopyToTemp(const QString& Source, const QString& Name)
+    {
+        const QString target = Temp.filePath(Name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(Source, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    QString WriteTemp(const QString& Name, const QByteArray& Bytes)
+    {
+        QFile file(Temp.filePath(Name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return file.fileName();
+    }
+
+    std::shared_ptr<TScriptedDialogs::TState> Dialogs;
+    std::unique_ptr<TfrmBrivone> Window;
+    QTemporaryDir Temp;
+};
