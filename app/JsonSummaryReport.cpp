@@ -902,7 +902,8 @@ QByteArray WriteWithPrefix(const TJsonSummaryReport& report, std::string_view pr
     TSizeSink size;
     WriteReport(size, report);
     QByteArray bytes(qsizetype(prefix.size()) + size.Size, Qt::Uninitialized);
-    std::memcpy(bytes.data(), prefix.data(), prefix.size());
+    if (!prefix.empty())
+        std::memcpy(bytes.data(), prefix.data(), prefix.size());
     TFillSink fill{bytes.data() + prefix.size()};
     WriteReport(fill, report);
     Q_ASSERT(fill.D == bytes.data() + bytes.size());
