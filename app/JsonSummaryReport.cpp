@@ -1,14 +1,14 @@
 #include "app/JsonSummaryReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <type_traits>
-#include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -249,31 +249,16 @@ class TListReader
 public:
     TListReader(const Ch* begin, const Ch* end) : P(begin), Start(begin), End(end) {}
 
+    // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
     {
         try {
             SkipSpace();
-            if (P == End)
-                return nullptr;
-            const char16_t c = Unit(*P);
-            if (c == '{') {
-                ++P;
-                auto report = std::make_unique<TJsonSummaryReport>();
-                ReadInto(*report);
-                SkipSpace();
-                if (P != End)
-                    Fail();
-                if (!FMismatch.isEmpty())
-                    throw EJsonReadError(FMismatch);
-                return report;
-            }
-            if (c == 'n') {
-                ExpectLiteral("null");
-                SkipSpace();
-                if (P != End)
-                    Fail();
-                return nullptr;
-            }
+            if (P < End && Unit(*P) == '{')
+                return ReadRoot();
+            if (P < End && Unit(*P) == 'n')
+                return ReadNull();
+            // Blank text holds no list, also when its white space is some JSON does not allow.
             if (std::all_of(Start, End, [](Ch ch) { return IsAsciiSpace(Unit(ch)); }))
                 return nullptr;
         } catch (const ESyntax&) {
@@ -317,6 +302,31 @@ private:
                 Fail();
         }
     }
+    void ExpectEnd()
+    {
+        SkipSpace();
+        if (P != End)
+            Fail();
+    }
+
+    std::unique_ptr<TJsonSummaryReport> ReadRoot()
+    {
+        ++P;
+        auto report = std::make_unique<TJsonSummaryReport>();
+        ReadInto(*report);
+        ExpectEnd();
+        if (!FMismatch.isEmpty())
+            throw EJsonReadError(FMismatch);
+        return report;
+    }
+
+    std::unique_ptr<TJsonSummaryReport> ReadNull()
+    {
+        ExpectLiteral("null");
+        ExpectEnd();
+        return nullptr;
+    }
+
     // A value that does not fit its field fails the read, but only once the whole text is
     // known to be JSON: a syntax error anywhere takes precedence.
     void Mismatch(std::string_view key, const char* what)
