@@ -215,7 +215,7 @@ class TParaBuilder {
   void CollectRuns(int First, int Last);
   void FindBreaks();
   void MeasureObject(TRun& R, const TCustomRDItemInfo& Item);
-  qreal TabWidth(int K, qreal X, bool FirstLine) const;
+  qreal TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) const;
   qreal SegmentWidth(int From) const;
   int FillLine(int Pos, bool FirstLine, qreal& LineLeft);
   void EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, qreal& Y);
@@ -239,6 +239,7 @@ class TParaBuilder {
   std::vector<float> FAdv;       // advance of each position (tabs: set while filling)
   std::vector<float> FX;         // x of each position on the current line
   std::vector<int> FRunOf;       // run of each position
+  std::vector<QChar> FLeaders;   // leader of each run's tab stop
   std::vector<uint8_t> FCanBreak;  // a line may end before this position
 };
 
@@ -279,6 +280,12 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
             const qreal NewW = std::max<qreal>(Avail - Frame - Outer, 1);
             H = std::max<qreal>(H * NewW / W, 1);
             W = NewW;
+        }
+        const qreal FrameV = Frame + 2 * std::clamp<qreal>(Px(FStyle, G.OuterVSpacing), 0, 100);
+        if (FOpt.MaxObjectHeight > 0 && H + FrameV > FOpt.MaxObjectHeight && H > 1) {
+            const qreal NewH = std::max<qreal>(FOpt.MaxObjectHeight - FrameV, 1);
+            W = std::max<qreal>(W * NewH / H, 1);
+            H = NewH;
         }
         R.Width = W + Frame + Outer;
         R.Height = H + Frame + 2 * std::clamp<qreal>(Px(FStyle, G.OuterVSpacing), 0, 100);
@@ -392,8 +399,9 @@ qreal TParaBuilder::SegmentWidth(int From) const
     return W;
 }
 
-qreal TParaBuilder::TabWidth(int K, qreal X, bool FirstLine) const
+qreal TParaBuilder::TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) const
 {
+    Leader = QChar();
     constexpr qreal KEps = 0.5;
     const TRDTabInfo* Stop = nullptr;
     for (const TRDTabInfo& T : FTabs)
@@ -410,6 +418,8 @@ qreal TParaBuilder::TabWidth(int K, qreal X, bool FirstLine) const
         return Next - X;
     }
     const qreal StopX = Px(FStyle, Stop->Position);
+    if (!Stop->Leader.isEmpty())
+        Leader = Stop->Leader.at(0);
     switch (Stop->Align) {
     case rdtaRight: return std::max<qreal>(StopX - X - SegmentWidth(K + 1), 0);
     case rdtaCenter: return std::max<qreal>(StopX - X - SegmentWidth(K + 1) / 2, 0);
@@ -440,7 +450,7 @@ int TParaBuilder::FillLine(int Pos, bool FirstLine, qreal& LineLeft)
         if (K > Pos && R.Start == K && (R.BreakBefore || R.Kind == TRunKind::HLine))
             break;
         if (R.Kind == TRunKind::Tab)
-            FAdv[K] = float(TabWidth(K, X, FirstLine));
+            FAdv[K] = float(TabWidth(K, X, FirstLine, FLeaders[FRunOf[K]]));
         const qreal W = FAdv[K];
         if (FWrap && K > Pos && X + W > FRightLimit && FText.at(K) != u' ') {
             if (LastBreak > Pos)
@@ -617,12 +627,10 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
             F.StartOffs = 0;
             F.EndOffs = 1;
             const auto& Tab = static_cast<const TRDTabItemInfo&>(*FData.GetItem(R.ItemNo));
-            QString Leader = Tab.Leader;
-            for (const TRDTabInfo& T : FTabs)
-                if (std::abs(Px(FStyle, T.Position) - X1) < 0.5 && !T.Leader.isEmpty())
-                    Leader = T.Leader;
-            if (!Leader.isEmpty())
-                F.Leader = Leader.at(0);
+            // The stop's leader, else the tab item's own.
+            F.Leader = FLeaders[&R - FRuns.data()];
+            if (F.Leader.isNull() && !Tab.Leader.isEmpty())
+                F.Leader = Tab.Leader.at(0);
             const TRDTextLook& Lk = Look(R.StyleNo);
             if (Lk.Font)
                 F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
@@ -686,6 +694,7 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     P.FirstLine = int(FOut.Lines.size());
 
     CollectRuns(First, Last);
+    FLeaders.assign(FRuns.size(), QChar());
     FindBreaks();
     const int N = int(FText.size());
     FX.assign(N + 1, 0);

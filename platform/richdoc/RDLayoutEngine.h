@@ -14,6 +14,7 @@ struct TRDTextLook;
 struct TRDLayoutOptions {
   qreal Width = 0;          // the width lines fill, in pixels
   bool WordWrap = true;     // false: lines end only at paragraph and line breaks
+  qreal MaxObjectHeight = 0;  // > 0: taller pictures shrink to it (a printed page)
 };
 
 class TRDLayoutEngine {
