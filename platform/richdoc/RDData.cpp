@@ -5,7 +5,7 @@
 
 // ---------------------------------------------------------- TRDDocParameters
 
-int TRDDocParameters::ToTwips(TRDLength Value) const {
+double TRDDocParameters::ToTwipsFactor() const {
   double PerInch = 1;
   switch (Units) {
     case rduInches: PerInch = 1; break;
@@ -13,9 +13,15 @@ int TRDDocParameters::ToTwips(TRDLength Value) const {
     case rduMillimeters: PerInch = 25.4; break;
     case rduPicas: PerInch = 6; break;
     case rduPoints: PerInch = 72; break;
-    case rduPixels: PerInch = FOwner ? FOwner->UnitsPixelsPerInch : 96; break;
+    case rduPixels: PerInch = (FOwner && FOwner->UnitsPixelsPerInch > 0) ? FOwner->UnitsPixelsPerInch : 96; break;
   }
-  return RDRound(Value * 1440.0 / PerInch);
+  return 1440.0 / PerInch;
+}
+
+int TRDDocParameters::ToTwips(TRDLength Value) const { return RDRound(Value * ToTwipsFactor()); }
+
+TRDLength TRDDocParameters::FromTwips(int Twips) const {
+  return Twips / static_cast<double>(ToTwipsFactor());
 }
 
 // ---------------------------------------------------------- TRDDataRootEvents
@@ -33,6 +39,12 @@ void TRDDataRootEvents::WriteHyperlink(int, TCustomRDData* RDData, int ItemNo, T
   Target = RDData->GetItemTag(ItemNo);
   Extras.clear();
 }
+
+std::unique_ptr<TRDGraphicFM> TRDDataRootEvents::ImportPicture(const QString&, int, int, bool&) {
+  return nullptr;
+}
+
+QString TRDDataRootEvents::GetImageFileName(const QString& FileName) { return FileName; }
 
 void TRDDataRootEvents::Progress(TRDLongOperation, TRDProgressStage, int) {}
 
@@ -297,6 +309,15 @@ std::unique_ptr<TCustomRDItemInfo> TCustomRDData::ExtractItem(int ItemNo, QStrin
   if (Text) *Text = std::move(Entry.Text);
   Changed();
   return std::move(Entry.Item);
+}
+
+std::unique_ptr<TCustomRDItemInfo> TCustomRDData::ReplaceItem(int ItemNo,
+                                                             std::unique_ptr<TCustomRDItemInfo> Item) {
+  GetItem(ItemNo);
+  if (!Item) throw ERichDocError(QStringLiteral("No item to put in place"));
+  std::swap(FItems[static_cast<std::size_t>(ItemNo)].Item, Item);
+  Changed();
+  return Item;
 }
 
 void TCustomRDData::DeleteItems(int FirstItemNo, int Count) {

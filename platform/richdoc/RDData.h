@@ -69,12 +69,14 @@ class TRDDocParameters {
   QString Title;
   QString Comments;
 
-  // The nearest twips of a length in Units.
+  // The nearest twips of a length in Units, and back.
   int ToTwips(TRDLength Value) const;
+  TRDLength FromTwips(int Twips) const;
   // Written by the RTF writer (rtf/write).
   void SaveToRTF(QByteArray& Stream, bool SaveAnsi) const;
 
  private:
+  double ToTwipsFactor() const;
   const TRDStyle* FOwner;
 };
 
@@ -129,6 +131,11 @@ class TRDDataRootEvents {
   virtual void GetObjectPropertiesForSaving(TCustomRDData* RDData, int ItemNo,
                                             TRDSaveFormat SaveFormat,
                                             TRDObjectExportProperties& Props);
+  // A picture for a location named by a field (INCLUDEPICTURE); none by default.
+  virtual std::unique_ptr<TRDGraphicFM> ImportPicture(const QString& Location, int Width, int Height,
+                                                      bool& Invalid);
+  // The file name recorded for a picture read from FileName.
+  virtual QString GetImageFileName(const QString& FileName);
 };
 
 // What a control implements so that its document can reach it.
@@ -220,6 +227,8 @@ class TCustomRDData {
                                   TCustomRDItemInfo*& Placed);
   // Takes items out without freeing them.
   std::unique_ptr<TCustomRDItemInfo> ExtractItem(int ItemNo, QString* Text = nullptr);
+  // Puts Item in place of item ItemNo (the text stays); returns the old item.
+  std::unique_ptr<TCustomRDItemInfo> ReplaceItem(int ItemNo, std::unique_ptr<TCustomRDItemInfo> Item);
   void DeleteItems(int FirstItemNo, int Count);
   virtual void Clear();
   bool IsEmpty() const { return FItems.empty(); }
@@ -235,6 +244,8 @@ class TCustomRDData {
   // tolerates an empty document and FirstItemNo -1. Returns the number of
   // items removed.
   int NormalizeItemRange(int FirstItemNo, int LastItemNo, bool Final);
+  // NormalizeItemRange over the whole document, joining only.
+  void MassSimpleConcateAll() { NormalizeItemRange(0, ItemCount() - 1, false); }
   // Whether item ItemNo (text) can take the text of item ItemNo + 1.
   bool CanJoinItems(int ItemNo) const;
 

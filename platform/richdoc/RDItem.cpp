@@ -2,6 +2,8 @@
 
 #include "platform/richdoc/RDData.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------- TCustomRDItemInfo
 
 TCustomRDItemInfo::TCustomRDItemInfo(TCustomRDData* RDData) : FOwnerData(RDData) {}
@@ -40,6 +42,52 @@ bool TCustomRDItemInfo::GetBoolValueEx(TRDItemBoolPropertyEx Prop, const TRDStyl
     return RDStyle->TextStyles[StyleNo]->Jump;
   return false;
 }
+
+bool TCustomRDItemInfo::SetExtraIntProperty(TRDExtraItemProperty, int) { return false; }
+bool TCustomRDItemInfo::GetExtraIntProperty(TRDExtraItemProperty, int&) const { return false; }
+
+bool TCustomRDItemInfo::SetExtraStrProperty(TRDExtraItemStrProperty Prop, const QString& Value) {
+  switch (Prop) {
+    case rdespHint: Hint = Value; return true;
+    case rdespTag: Tag = Value; return true;
+    default: return false;
+  }
+}
+
+bool TCustomRDItemInfo::GetExtraStrProperty(TRDExtraItemStrProperty Prop, QString& Value) const {
+  switch (Prop) {
+    case rdespHint: Value = Hint; return true;
+    case rdespTag: Value = Tag; return true;
+    default: return false;
+  }
+}
+
+void TCustomRDItemInfo::ConvertToDifferentUnits(const TRDStyle&, TRDUnits, TRDUnits, bool) {}
+
+namespace {
+
+double UnitsPerInchOf(const TRDStyle& RDStyle, TRDUnits Units) {
+  switch (Units) {
+    case rduInches: return 1;
+    case rduCentimeters: return 2.54;
+    case rduMillimeters: return 25.4;
+    case rduPicas: return 6;
+    case rduPoints: return 72;
+    case rduPixels: break;
+  }
+  return RDStyle.UnitsPixelsPerInch > 0 ? RDStyle.UnitsPixelsPerInch : 96;
+}
+
+// Lengths of items are never negative; conversion keeps them so.
+TRDStyleLength Convert(TRDStyleLength Value, double Factor) {
+  return std::max(0, RDRound(Value * Factor));
+}
+
+double UnitFactor(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits) {
+  return UnitsPerInchOf(RDStyle, ToUnits) / UnitsPerInchOf(RDStyle, FromUnits);
+}
+
+}  // namespace
 
 void TCustomRDItemInfo::Assign(const TCustomRDItemInfo& Source) {
   StyleNo = Source.StyleNo;
@@ -85,6 +133,22 @@ void TRDNonTextItemInfo::Assign(const TCustomRDItemInfo& Source) {
   }
 }
 
+bool TRDNonTextItemInfo::SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) {
+  switch (Prop) {
+    case rdepHidden: Hidden = Value != 0; return true;
+    case rdepDeleteProtect: DeleteProtect = Value != 0; return true;
+    default: return TCustomRDItemInfo::SetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TRDNonTextItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const {
+  switch (Prop) {
+    case rdepHidden: Value = Hidden; return true;
+    case rdepDeleteProtect: Value = DeleteProtect; return true;
+    default: return TCustomRDItemInfo::GetExtraIntProperty(Prop, Value);
+  }
+}
+
 TRDTabItemInfo::TRDTabItemInfo(TCustomRDData* RDData) : TRDNonTextItemInfo(RDData) {
   StyleNo = rdsoTab;
 }
@@ -121,6 +185,44 @@ void TRDRectItemInfo::Assign(const TCustomRDItemInfo& Source) {
   }
 }
 
+bool TRDRectItemInfo::SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) {
+  switch (Prop) {
+    case rdepVShift: VShift = Value; return true;
+    case rdepVShiftAbs: VShiftAbs = Value != 0; return true;
+    case rdepSpacing: Spacing = std::max(Value, 0); return true;
+    case rdepBorderWidth: BorderWidth = std::max(Value, 0); return true;
+    case rdepBorderColor: BorderColor = static_cast<TAlphaColor>(Value); return true;
+    case rdepOuterHSpacing: OuterHSpacing = std::max(Value, 0); return true;
+    case rdepOuterVSpacing: OuterVSpacing = std::max(Value, 0); return true;
+    case rdepBackgroundColor: BackgroundColor = static_cast<TAlphaColor>(Value); return true;
+    default: return TRDNonTextItemInfo::SetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TRDRectItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const {
+  switch (Prop) {
+    case rdepVShift: Value = VShift; return true;
+    case rdepVShiftAbs: Value = VShiftAbs; return true;
+    case rdepSpacing: Value = Spacing; return true;
+    case rdepBorderWidth: Value = BorderWidth; return true;
+    case rdepBorderColor: Value = static_cast<int>(BorderColor); return true;
+    case rdepOuterHSpacing: Value = OuterHSpacing; return true;
+    case rdepOuterVSpacing: Value = OuterVSpacing; return true;
+    case rdepBackgroundColor: Value = static_cast<int>(BackgroundColor); return true;
+    default: return TRDNonTextItemInfo::GetExtraIntProperty(Prop, Value);
+  }
+}
+
+void TRDRectItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits,
+                                              TRDUnits ToUnits, bool) {
+  const double F = UnitFactor(RDStyle, FromUnits, ToUnits);
+  Spacing = Convert(Spacing, F);
+  OuterHSpacing = Convert(OuterHSpacing, F);
+  OuterVSpacing = Convert(OuterVSpacing, F);
+  BorderWidth = Convert(BorderWidth, F);
+  if (VShiftAbs) VShift = RDRound(VShift * F);
+}
+
 TRDGraphicItemInfo::TRDGraphicItemInfo(TCustomRDData* RDData) : TRDRectItemInfo(RDData) {
   StyleNo = rdsoPicture;
 }
@@ -144,6 +246,46 @@ void TRDGraphicItemInfo::Assign(const TCustomRDItemInfo& Source) {
   }
 }
 
+bool TRDGraphicItemInfo::SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) {
+  switch (Prop) {
+    case rdepImageWidth: ImageWidth = std::max(Value, 0); return true;
+    case rdepImageHeight: ImageHeight = std::max(Value, 0); return true;
+    default: return TRDRectItemInfo::SetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TRDGraphicItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const {
+  switch (Prop) {
+    case rdepImageWidth: Value = ImageWidth; return true;
+    case rdepImageHeight: Value = ImageHeight; return true;
+    default: return TRDRectItemInfo::GetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TRDGraphicItemInfo::SetExtraStrProperty(TRDExtraItemStrProperty Prop, const QString& Value) {
+  switch (Prop) {
+    case rdespAlt: Alt = Value; return true;
+    case rdespImageFileName: ImageFileName = Value; return true;
+    default: return TRDRectItemInfo::SetExtraStrProperty(Prop, Value);
+  }
+}
+
+bool TRDGraphicItemInfo::GetExtraStrProperty(TRDExtraItemStrProperty Prop, QString& Value) const {
+  switch (Prop) {
+    case rdespAlt: Value = Alt; return true;
+    case rdespImageFileName: Value = ImageFileName; return true;
+    default: return TRDRectItemInfo::GetExtraStrProperty(Prop, Value);
+  }
+}
+
+void TRDGraphicItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits,
+                                                 TRDUnits ToUnits, bool Recursive) {
+  TRDRectItemInfo::ConvertToDifferentUnits(RDStyle, FromUnits, ToUnits, Recursive);
+  const double F = UnitFactor(RDStyle, FromUnits, ToUnits);
+  ImageWidth = Convert(ImageWidth, F);
+  ImageHeight = Convert(ImageHeight, F);
+}
+
 TRDHotGraphicItemInfo::TRDHotGraphicItemInfo(TCustomRDData* RDData) : TRDGraphicItemInfo(RDData) {
   StyleNo = rdsoHotPicture;
 }
@@ -161,6 +303,37 @@ TRDBreakItemInfo::TRDBreakItemInfo(TCustomRDData* RDData) : TRDNonTextItemInfo(R
 }
 
 TRDBreakItemInfo::~TRDBreakItemInfo() = default;
+
+std::unique_ptr<TRDBreakItemInfo> TRDBreakItemInfo::CreateEx(TCustomRDData* RDData,
+                                                             TRDStyleLength LineWidth,
+                                                             TRDBreakStyle Style, TAlphaColor Color) {
+  auto Item = std::make_unique<TRDBreakItemInfo>(RDData);
+  Item->LineWidth = std::max(LineWidth, 1);
+  Item->Style = Style;
+  Item->Color = Color;
+  return Item;
+}
+
+bool TRDBreakItemInfo::SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) {
+  switch (Prop) {
+    case rdepColor: Color = static_cast<TAlphaColor>(Value); return true;
+    case rdepLineWidth: LineWidth = std::max(Value, 1); return true;
+    default: return TRDNonTextItemInfo::SetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TRDBreakItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const {
+  switch (Prop) {
+    case rdepColor: Value = static_cast<int>(Color); return true;
+    case rdepLineWidth: Value = LineWidth; return true;
+    default: return TRDNonTextItemInfo::GetExtraIntProperty(Prop, Value);
+  }
+}
+
+void TRDBreakItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits,
+                                               TRDUnits ToUnits, bool) {
+  LineWidth = std::max(1, RDRound(LineWidth * UnitFactor(RDStyle, FromUnits, ToUnits)));
+}
 
 bool TRDBreakItemInfo::GetBoolValue(TRDItemBoolProperty Prop) const {
   if (Prop == rdbpFullWidth) return true;

@@ -68,6 +68,15 @@ enum TRDItemBoolPropertyEx : uint8_t {
   rdbpActualPrintSize,
 };
 
+// Properties of items set by number (a reader need not know the item's class).
+enum TRDExtraItemProperty : uint8_t {
+  rdepUnknown, rdepVShift, rdepVShiftAbs, rdepImageWidth, rdepImageHeight, rdepSpacing,
+  rdepBorderWidth, rdepBorderColor, rdepOuterHSpacing, rdepOuterVSpacing, rdepBackgroundColor,
+  rdepHidden, rdepDeleteProtect, rdepColor, rdepLineWidth
+};
+enum TRDExtraItemStrProperty : uint8_t { rdespUnknown, rdespHint, rdespAlt, rdespImageFileName,
+                                         rdespTag };
+
 // A named position (bookmark) attached to an item.
 class TRDCPInfo {
  public:
@@ -116,6 +125,16 @@ class TCustomRDItemInfo {
   virtual int AssociatedTextStyleNo() const { return -1; }
   virtual void SetAssociatedTextStyleNo(int) {}
 
+  // False when the item has no such property.
+  virtual bool SetExtraIntProperty(TRDExtraItemProperty Prop, int Value);
+  virtual bool GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const;
+  virtual bool SetExtraStrProperty(TRDExtraItemStrProperty Prop, const QString& Value);
+  virtual bool GetExtraStrProperty(TRDExtraItemStrProperty Prop, QString& Value) const;
+  // Rescales the item's lengths from one unit to another (pixels at the
+  // collection's pixels per inch); Recursive also converts owned documents.
+  virtual void ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
+                                       bool Recursive);
+
   // Copies the properties (not the checkpoint) of an item of the same class.
   virtual void Assign(const TCustomRDItemInfo& Source);
   // A copy made by the item factory and Assign, checkpoint included.
@@ -154,6 +173,8 @@ class TRDNonTextItemInfo : public TCustomRDItemInfo {
   bool Hidden = false;
   bool DeleteProtect = false;
   void Assign(const TCustomRDItemInfo& Source) override;
+  bool SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) override;
+  bool GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const override;
 };
 
 // A tab character (-12), drawn in its associated text style.
@@ -187,6 +208,10 @@ class TRDRectItemInfo : public TRDNonTextItemInfo {
   int VShift = 0;
   bool VShiftAbs = false;
   void Assign(const TCustomRDItemInfo& Source) override;
+  bool SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) override;
+  bool GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const override;
+  void ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
+                               bool Recursive) override;
 };
 
 // A picture (-3). ImageWidth/ImageHeight 0 mean the picture's own size.
@@ -200,8 +225,16 @@ class TRDGraphicItemInfo : public TRDRectItemInfo {
   QString ImageFileName;
   QString Alt;
   bool NoHTMLImageSize = false;
+  // The picture's owner, under the name the reader uses.
+  std::unique_ptr<TRDGraphicFM>& GraphicHolder() { return Image; }
   bool GetBoolValueEx(TRDItemBoolPropertyEx Prop, const TRDStyle* RDStyle) const override;
   void Assign(const TCustomRDItemInfo& Source) override;
+  bool SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) override;
+  bool GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const override;
+  bool SetExtraStrProperty(TRDExtraItemStrProperty Prop, const QString& Value) override;
+  bool GetExtraStrProperty(TRDExtraItemStrProperty Prop, QString& Value) const override;
+  void ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
+                               bool Recursive) override;
   void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
   void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
@@ -223,12 +256,18 @@ class TRDBreakItemInfo : public TRDNonTextItemInfo {
  public:
   explicit TRDBreakItemInfo(TCustomRDData* RDData = nullptr);
   ~TRDBreakItemInfo() override;
+  static std::unique_ptr<TRDBreakItemInfo> CreateEx(TCustomRDData* RDData, TRDStyleLength LineWidth,
+                                                    TRDBreakStyle Style, TAlphaColor Color);
   // 0 = the colour of the text.
   TAlphaColor Color = TAlphaColorNull;
   TRDStyleLength LineWidth = 1;
   TRDBreakStyle Style = rdbsLine;
   bool GetBoolValue(TRDItemBoolProperty Prop) const override;
   void Assign(const TCustomRDItemInfo& Source) override;
+  bool SetExtraIntProperty(TRDExtraItemProperty Prop, int Value) override;
+  bool GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value) const override;
+  void ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
+                               bool Recursive) override;
   void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
   void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,

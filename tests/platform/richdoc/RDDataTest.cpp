@@ -341,3 +341,48 @@ TEST(RDItems, PictureItemsCopyTheirPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RDItems, ExtraPropertiesAndUnitConversion) {
+  TRDStyle Style;
+  TRDGraphicItemInfo Pic;
+  EXPECT_TRUE(Pic.SetExtraIntProperty(rdepBorderWidth, 2));
+  EXPECT_TRUE(Pic.SetExtraIntProperty(rdepImageWidth, -40));  // read from a file: clamped
+  EXPECT_TRUE(Pic.SetExtraStrProperty(rdespImageFileName, "a.png"));
+  EXPECT_EQ(Pic.BorderWidth, 2);
+  EXPECT_EQ(Pic.ImageWidth, 0);
+  EXPECT_EQ(Pic.ImageFileName, QString("a.png"));
+  int V = 0;
+  EXPECT_TRUE(Pic.GetExtraIntProperty(rdepBorderWidth, V));
+  EXPECT_EQ(V, 2);
+  EXPECT_FALSE(Pic.SetExtraIntProperty(rdepLineWidth, 3));
+  Pic.ImageWidth = 72;
+  Pic.ConvertToDifferentUnits(Style, rduPoints, rduPixels, false);
+  EXPECT_EQ(Pic.ImageWidth, 96);
+  EXPECT_EQ(Pic.BorderWidth, 3);  // 2.67 -> 3
+
+  auto Line = TRDBreakItemInfo::CreateEx(nullptr, 0, rdbs3d, 0xFF808080);
+  EXPECT_EQ(Line->LineWidth, 1);
+  EXPECT_EQ(Line->Style, rdbs3d);
+  TRDTextItemInfo Text;
+  EXPECT_FALSE(Text.SetExtraIntProperty(rdepSpacing, 1));
+  EXPECT_TRUE(Text.SetExtraStrProperty(rdespHint, "tip"));
+  EXPECT_EQ(Text.Hint, QString("tip"));
+}
+
+TEST(RDData, ReplaceItemAndDocParameters) {
+  TRichDocRDData D;
+  D.AddNL("name", 0, 0);
+  auto Old = D.ReplaceItem(0, std::make_unique<TRDBreakItemInfo>(&D));
+  EXPECT_TRUE(Old->IsText());
+  EXPECT_EQ(D.GetItemStyle(0), rdsoBreak);
+  EXPECT_EQ(D.GetItemText(0), QString("name"));
+  EXPECT_THROW(D.ReplaceItem(1, std::make_unique<TRDBreakItemInfo>(&D)), ERichDocError);
+  TRDDocParameters* P = D.GetDocParameters(true);
+  P->Units = rduMillimeters;
+  EXPECT_EQ(P->ToTwips(25.4), 1440);
+  EXPECT_DOUBLE_EQ(P->FromTwips(1440), 25.4);
+}
+
+}  // namespace
