@@ -379,3 +379,30 @@ TEST(RDRTFSave, ControlColourIsNotWrittenAsPageBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SaveSelection(TTestDoc& Doc, int StartNo, int StartOffs, int EndNo, int EndOffs) {
+  Doc.SetSelectionBounds(StartNo, StartOffs, EndNo, EndOffs);
+  QBuffer Device;
+  Device.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(RDSaveRTFToDevice(Doc, Device, true, TAlphaColorNull, nullptr));
+  return BodyOf(Device.data().toStdString());
+}
+
+TEST(RDRTFSave, Selections) {
+  TTestDoc Doc;
+  Doc.AddNL(QStringLiteral("Hello world"), 0, 0);
+  Doc.AddNL(QStringLiteral("second"), 0, 0);
+  const std::string Start = std::string("\r\n") + DefaultPara + DefaultRun;
+  // Across a paragraph end, not reaching the end of the document: no final \par.
+  EXPECT_EQ(SaveSelection(Doc, 0, 7, 1, 4), Start + "world\r\n\\par sec}");
+  // Ending at the start of a paragraph ends the last one written.
+  EXPECT_EQ(SaveSelection(Doc, 0, 1, 1, 1), Start + "Hello world\\par}");
+  // Backwards selection, to the very end.
+  EXPECT_EQ(SaveSelection(Doc, 1, 7, 1, 3), Start + "cond\\par}");
+  // Starting at the end of an item skips it.
+  EXPECT_EQ(SaveSelection(Doc, 0, 12, 1, 7), Start + "second\\par}");
+}
+
+}  // namespace
