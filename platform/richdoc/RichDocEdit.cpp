@@ -377,13 +377,12 @@ bool TCustomRichDocEdit::DoNavigationKey(int Key, Qt::KeyboardModifiers Shift)
         MoveCaret(PosVertical(C, Lines), Extend, /*KeepDesiredX=*/true);
         return true;
     }
-    case vkHome:
+    case vkHome: {
+        const int Start = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos;
         FCaretAtLineEnd = false;
-        if (Ctrl)
-            MoveCaret({0, 0}, Extend);
-        else
-            MoveCaret({C.Para, L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos}, Extend);
+        MoveCaret(Ctrl ? TRDLayoutPos{0, 0} : TRDLayoutPos{C.Para, Start}, Extend);
         return true;
+    }
     case vkEnd: {
         if (Ctrl) {
             FCaretAtLineEnd = false;
