@@ -5,6 +5,7 @@
 // reach them directly; every control that acts on the finding carries its index as its tag.
 
 #include "platform/gui/Rectangle.h"
+#include "platform/richdoc/RichDocEdit.h"
 
 class QLabel;
 class QRadioButton;
@@ -16,8 +17,8 @@ class TNumberBox;
 class TScaledCheckBox;
 class TSpeedButton;
 
-// The editor control of a panel. A plain widget stands in until the rich-text editor is there.
-using TPanelEditor = QWidget;
+// The editor control of a panel.
+using TPanelEditor = TRichDocEdit;
 
 class TFindingPanel : public TPanel
 {

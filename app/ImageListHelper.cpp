@@ -42,6 +42,9 @@ QImage DecodeAtSize(const QString& Base64, QSize (*Target)(const QSize&))
         return {};
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Hundreds of pictures stay in memory: three bytes a pixel where there is no transparency.
+    if (!image.hasAlphaChannel() && image.format() != QImage::Format_RGB888)
+        image.convertTo(QImage::Format_RGB888);
     return image;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/AppImages.h"
+#include "app/AppStyles.h"
 #include "app/JsonSummaryReport.h"
 #include "app/ListFile.h"
 #include "app/Totals.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
+#include "platform/richdoc/RDStyle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,6 +76,8 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     QFont face(QStringLiteral("Liberation Sans"));
     face.setPixelSize(13);
     setFont(face);
+    RDStyle1 = std::make_unique<TRDStyle>();
+    SetupRDStyle1(*RDStyle1);
     CreateDesignedControls();
     FormCreate();
 }
@@ -81,6 +85,8 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 TfrmBrivone::~TfrmBrivone()
 {
     FormDestroy();
+    // The editors use the shared style collection: they go before it does.
+    ClearPanels();
 }
 
 void TfrmBrivone::CreateDesignedControls()
@@ -473,6 +479,7 @@ void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
     // The panels act on the old list: they go before it does.
     ClearPanels();
     fSummaryReport = std::move(report);
+    FDisplayPictures.clear();
     StartBuild();
 }
 

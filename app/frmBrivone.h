@@ -31,6 +31,7 @@ class TFlowPanel;
 class TImage;
 class TJsonSummaryReport;
 class TRectangle;
+class TRDStyle;
 class TSpeedButton;
 class TVertScrollBox;
 
@@ -104,6 +105,7 @@ public:
     QTimer* tmrScrollToColor;
     TSpeedButton* btnToolButton;
     TSpeedButton* btnActionToolButton;
+    std::unique_ptr<TRDStyle> RDStyle1;
     TImageList ilImages;
     TImageList ilToolbar;
     TImageList ImageList1;
@@ -131,6 +133,9 @@ public:
     void RichDocEdit1KeyDown(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
     void RichDocEdit1KeyUp(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
     void RichDocEdit1Enter(QObject* Sender);
+    void RichDocEdit1Change(QObject* Sender);
+    void RichDocEdit1StyleConversion(QObject* Sender, int StyleNo, int UserData, bool AppliedToText,
+                                     int& NewStyleNo);
     void trkScaleChange();
     void btnFontBackColorClick(QObject* Sender);
     void btnFontColorClick(QObject* Sender);
@@ -191,7 +196,7 @@ private:
     void StartBuild();
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                       const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
-                      bool FillGroupList);
+                      std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
@@ -240,4 +245,7 @@ private:
     std::deque<std::function<void()>> FPending;
     bool FPendingRegroup = false;
     bool FShownOnce = false;
+    // The open list's pictures decoded for display, in list order (null: not decodable); kept
+    // so that a change of grouping does not decode them again. Empty until the first build.
+    std::vector<QImage> FDisplayPictures;
 };

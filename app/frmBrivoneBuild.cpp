@@ -73,18 +73,22 @@ void TfrmBrivone::StartBuild()
     }
     const TGroupSelection selection = CurrentSelection();
     const bool fillGroupList = !fGroupByLoaded;
+    // The pictures of a list never change: decode them for its first build only.
+    std::vector<QImage> decoded = FDisplayPictures.size() == pictures.size() ? FDisplayPictures : std::vector<QImage>();
     QThreadPool::globalInstance()->start([this, cancel, selection, keys = std::move(keys),
-                                          pictures = std::move(pictures), fillGroupList] {
-        RunBuildTask(cancel, selection, keys, pictures, fillGroupList);
+                                          pictures = std::move(pictures), decoded = std::move(decoded),
+                                          fillGroupList]() mutable {
+        RunBuildTask(cancel, selection, keys, pictures, std::move(decoded), fillGroupList);
     });
 }
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
 void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                                const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
-                               bool FillGroupList)
+                               std::vector<QImage> Decoded, bool FillGroupList)
 {
     auto data = std::make_shared<TBuildData>();
+    const bool decode = Decoded.size() != Pictures.size() || Pictures.empty();
     try {
         if (!TMainThreadCall::Run(Cancel, [this] { BeginBuildStep(); }))
             return;
@@ -92,9 +96,17 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                 data->Entries = FillGroupList ? FillGroupByList(Keys) : GroupEntries();
             }))
             return;
-        data->Pictures = DecodeDisplayPictures(Pictures, *Cancel);
-        if (!TMainThreadCall::Run(Cancel, [this, data] {
+        // The previous build's pictures go first, so that two sets are never held at once.
+        if (!TMainThreadCall::Run(Cancel, [this] {
+                ilImages.ClearCache();
+                ilImages.ClearSources();
+            }))
+            return;
+        data->Pictures = decode ? DecodeDisplayPictures(Pictures, *Cancel) : std::move(Decoded);
+        if (!TMainThreadCall::Run(Cancel, [this, data, decode] {
                 AddDisplayPictures(data->Pictures);
+                if (decode)
+                    FDisplayPictures = data->Pictures;
                 fFirstCbInclude = nullptr;
             }))
             return;
@@ -135,8 +147,6 @@ std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFinding
 // index; a picture that could not be decoded gets the broken-picture picture.
 void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
 {
-    ilImages.ClearCache();
-    ilImages.ClearSources();
     size_t next = 0;
     for (const auto& item : fSummaryReport->Summary) {
         for (const auto& image : item->Images) {

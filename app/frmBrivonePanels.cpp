@@ -8,6 +8,9 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 
+#include "rtf/read/RDRTFReaderProperties.h"
+
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -60,13 +63,43 @@ TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMar
         box->setToolTip(Hint);
     return box;
 }
+// Reads a finding's RTF into its editor; a text the reader cannot read leaves what it read.
+void LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
+{
+    if (Rtf.isEmpty())
+        return;
+    QByteArray bytes = Rtf.toUtf8();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    Editor->LoadRTFFromStream(stream);
+}
 } // namespace
 
 TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
 {
-    auto* editor = new QWidget(AOwner);
-    editor->setAutoFillBackground(false);
-    editor->setFocusPolicy(Qt::ClickFocus);
+    auto* editor = new TRichDocEdit(AOwner);
+    editor->SetStyle(RDStyle1.get());
+    editor->SetWordWrap(true);
+    editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
+    if (auto* reading = dynamic_cast<TRDRTFReaderProperties*>(editor->RTFReadProperties())) {
+        reading->SetBasePathLinks(false);
+        reading->SetConvertSymbolFonts(false);
+        reading->SetSkipHiddenText(false);
+    }
+    editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,
+                           rdfoSaveTextStyles, rdfoSaveParaStyles});
+    editor->OnKeyDown = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
+        RichDocEdit1KeyDown(Sender, Key, KeyChar, Shift);
+    };
+    editor->OnKeyUp = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
+        RichDocEdit1KeyUp(Sender, Key, KeyChar, Shift);
+    };
+    editor->OnStyleConversion = [this](QObject* Sender, int StyleNo, int UserData, bool AppliedToText,
+                                       int& NewStyleNo) {
+        RichDocEdit1StyleConversion(Sender, StyleNo, UserData, AppliedToText, NewStyleNo);
+    };
+    editor->OnEnter = [this](QObject* Sender) { RichDocEdit1Enter(Sender); };
+    editor->OnChange = [this](QObject* Sender) { RichDocEdit1Change(Sender); };
     return editor;
 }
 
@@ -113,13 +146,15 @@ void TfrmBrivone::BuildPanel(int Index)
         CreatePictureStrip(panel, static_cast<int>(item.Images.size()));
     CreateTextToolbar(panel);
     panel->Editor = CreateRichDocEdit(panel->rectFindings);
-    SetTag(panel->Editor, Index);
-    panel->Editor->setFocusPolicy(Qt::ClickFocus);
     fEditorList.push_back(panel->Editor);
     findings->addWidget(panel->rectTextToolbar);
     findings->addWidget(panel->Editor, 1);
     if (panel->sbPictures)
         findings->addWidget(panel->sbPictures);
+    panel->Editor->SetTag(Index);
+    SetTag(panel->Editor, Index);
+    panel->Editor->setFocusPolicy(Qt::ClickFocus);
+    LoadFindingText(panel->Editor, item.LinkedText);
     AddPictures(panel, item);
 
     panel->cbInclude->setChecked(item.Include);

@@ -63,11 +63,9 @@ void TfrmBrivone::ApplyIncludeColours(TFindingPanel* Panel, bool Included)
     Panel->rectFindings->SetFill(Included ? KWhite : KLightGray);
     for (TSpeedButton* button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
         button->setEnabled(Included);
-    // The editor shows the findings rectangle through its background while included, grey when not.
-    QPalette palette = Panel->Editor->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(Included ? KWhite : KLightGray));
-    Panel->Editor->setPalette(palette);
-    Panel->Editor->setAutoFillBackground(!Included);
+    // Without a colour of its own the editor shows the findings rectangle through.
+    Panel->Editor->SetColor(Included ? 0 : KLightGray);
+    Panel->Editor->SetReadOnly(!Included);
 }
 
 void TfrmBrivone::cbIncludeChange(QObject* Sender)
@@ -184,6 +182,15 @@ void TfrmBrivone::RichDocEdit1KeyUp(QObject* Sender, int& Key, QChar& KeyChar, Q
 void TfrmBrivone::RichDocEdit1Enter(QObject* Sender)
 {
     fCurrentEditor = qobject_cast<TPanelEditor*>(Sender);
+}
+
+// The finding's text goes back into the list with the text marks.
+void TfrmBrivone::RichDocEdit1Change(QObject*)
+{
+}
+
+void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int, int, bool, int&)
+{
 }
 
 // The text marks arrive with the shared style collection; until then the buttons do nothing.

@@ -1,0 +1,111 @@
+// Opens a list in the main window (offscreen) and reports how fast its panels are built.
+//
+//   app_bench LIST
+//
+// Prints first_panel_ms, all_panels_ms, max_sync_call_ms and peak_rss_mb for the build after
+// "Open...", then regroup_ms for a change of grouping to the first chapter.
+
+#include "app/frmBrivone.h"
+#include "platform/gui/MainThreadCall.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+// Answers the open dialog with the list and keeps every message to itself.
+class TBenchDialogs : public TDialogs
+{
+public:
+    explicit TBenchDialogs(QString Path) : FPath(std::move(Path)) {}
+    bool ExecuteOpen(QWidget*, const TFileDialogSettings&, QString& FileName) override
+    {
+        FileName = FPath;
+        return true;
+    }
+    bool ExecuteSave(QWidget*, const TFileDialogSettings&, QString&) override { return false; }
+    void ShowMessage(QWidget*, const QString&) override {}
+    void ShowException(QWidget*, const QString& Text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+    }
+
+private:
+    QString FPath;
+};
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void WaitForIdle(TfrmBrivone& Window)
+{
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    } while (Window.TaskRunning());
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: app_bench LIST\n");
+        return 2;
+    }
+    TfrmBrivone window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1])));
+    window.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    qint64 firstPanelNs = -1;
+    qint64 allPanelsNs = -1;
+    QObject::connect(&window, &TfrmBrivone::PanelBuilt, &window, [&] {
+        if (firstPanelNs < 0)
+            firstPanelNs = timer.nsecsElapsed();
+    });
+    QObject::connect(&window, &TfrmBrivone::BuildFinished, &window, [&] { allPanelsNs = timer.nsecsElapsed(); });
+
+    TMainThreadCall::ResetStatistics();
+    timer.start();
+    window.btnOpenClick();
+    WaitForIdle(window);
+    if (!window.SummaryReport()) {
+        std::fprintf(stderr, "the list was not opened\n");
+        return 1;
+    }
+    std::printf("findings: %zu\n", window.Panels().size());
+    std::printf("first_panel_ms: %.1f\n", firstPanelNs / 1e6);
+    std::printf("all_panels_ms: %.1f\n", allPanelsNs / 1e6);
+    std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
+    std::printf("sync_calls: %d\n", TMainThreadCall::CallCount());
+    std::printf("peak_rss_mb: %.0f\n", PeakRssMb());
+
+    int chapter = -1;
+    for (const TGroupEntry& entry : window.GroupEntries()) {
+        ++chapter;
+        if (entry.Kind == gkChapter)
+            break;
+    }
+    TMainThreadCall::ResetStatistics();
+    allPanelsNs = -1;
+    timer.restart();
+    window.cmbGroupBy->setCurrentIndex(chapter);
+    WaitForIdle(window);
+    std::printf("regroup_ms: %.1f\n", allPanelsNs / 1e6);
+    std::printf("regroup_max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
+    std::printf("peak_rss_mb_after_regroup: %.0f\n", PeakRssMb());
+    return 0;
+}
