@@ -29,6 +29,8 @@ constexpr TPlacementCase PlacementCases[] = {
     {"UnicodeCharacter", "\\f0 caf\\u233?", R"(P0:"café"#1)"},
 };
 
+void PrintTo(const TPlacementCase& C, std::ostream* Os) { *Os << C.Name; }
+
 class TPlacement : public ::testing::TestWithParam<TPlacementCase> {};
 
 TEST_P(TPlacement, GivesItems) {
@@ -84,6 +86,8 @@ constexpr TSymbolCase SymbolCases[] = {
     {"WingdingsUnicodeConverted", "{\\f3 \\u74?}", true, "Wingdings", "J", true},
     {"WingdingsUnicodeKept", "{\\f3 \\u74?}", false, "Wingdings", "J", true},
 };
+
+void PrintTo(const TSymbolCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class TSymbolFonts : public ::testing::TestWithParam<TSymbolCase> {};
 
