@@ -181,8 +181,10 @@ QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type) {
 }
 
 bool TRDGraphicHandler::CanWriteGraphicType(TRDGraphicType Type) const {
+  // The plugin list does not change while the program runs.
+  static const QList<QByteArray> Writable = QImageWriter::supportedImageFormats();
   const QByteArray Name = QtFormatName(Type);
-  return !Name.isEmpty() && Type != rdgtSVG && QImageWriter::supportedImageFormats().contains(Name);
+  return !Name.isEmpty() && Type != rdgtSVG && Writable.contains(Name);
 }
 
 TRDGraphicType TRDGraphicHandler::GetWritableGraphicType(const TRDGraphicFM& Graphic) const {
