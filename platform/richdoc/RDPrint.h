@@ -62,6 +62,8 @@ class TCustomRDPrint {
   const TRDDocLayout& PrintLayout() const { return FLayout; }
 
   static double MMToPixels(double MM) { return MM * 96.0 / 25.4; }
+  // Splits a layout into pages of Height.
+  static void SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages);
 
   // The page as drawn by DrawPreview, in pixels at 96 per inch.
   virtual int PageWidthPx() const = 0;
@@ -73,8 +75,6 @@ class TCustomRDPrint {
   QRectF ContentRect() const;
   // Lays the source out for the page's text width and splits it into pages.
   void Paginate();
-  // Splits FLayout into pages of the content height.
-  static void SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages);
 
   TRDDocLayout FLayout;
   std::vector<TRDPrintPage> FPages;
