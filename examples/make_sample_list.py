@@ -387,7 +387,7 @@ def make_large(path, findings=300, pictures_per_finding=2):
     graphic_scenes = [s for f in FINDINGS for s, fmt, _ in f["pictures"] if fmt == "png"]
     pool = []
     for k, scene in enumerate(dict.fromkeys(photo_scenes)):
-        pool.append((scene + ".jpg", draw_picture(scene, "jpeg", random.Random(k), 1024, 768, 88)))
+        pool.append((scene + ".jpg", draw_picture(scene, "jpeg", random.Random(k), 800, 600, 85)))
     for k, scene in enumerate(dict.fromkeys(graphic_scenes)):
         pool.append((scene + ".png", draw_picture(scene, "png", random.Random(k), 800, 600)))
     items = []
