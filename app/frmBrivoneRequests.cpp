@@ -8,6 +8,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Rectangle.h"
+#include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -151,7 +152,11 @@ void TfrmBrivone::txtCommentExit(QObject* Sender)
 // left yet: store it before the button acts on the list.
 void TfrmBrivone::CommitPendingEdit()
 {
-    for (QObject* object = QApplication::focusWidget(); object; object = object->parent()) {
+    // The panels live in the scroll box's own top-level content, which keeps its focus widget.
+    QWidget* focus = VertScrollBox1->Content()->focusWidget();
+    if (!focus || !focus->isEnabled())
+        return;
+    for (QObject* object = focus; object; object = object->parent()) {
         if (auto* box = qobject_cast<TNumberBox*>(object)) {
             box->interpretText();
             if (box->OnExit)

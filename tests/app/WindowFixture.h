@@ -4,6 +4,7 @@
 // were shown, and a window that opens lists and waits for its tasks.
 
 #include "app/JsonSummaryReport.h"
+#include "app/ListFile.h"
 #include "app/frmBrivone.h"
 #include "platform/gui/Dialogs.h"
 #include "QtPrinters.h"

@@ -1,0 +1,110 @@
+// "Save" and "Save As...".
+
+#include "WindowFixture.h"
+
+#include "app/ListFile.h"
+#include "platform/gui/Controls.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+
+TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
+{
+    // A file in another form (spaces, members in another order) is saved in the list file's form.
+    const QByteArray loose = "{ \"Summary\" : [ { \"Chapter\":\"Roof\", \"Include\":true } ], \"PropertyAddress\":\"9 Elm\" }";
+    const QString path = WriteTemp(QStringLiteral("loose.tzmo"), loose);
+    Open(path);
+    PanelsInOrder()[0]->rbReplace->setChecked(true);
+    Window->btnSaveClick(Window->btnSave);
+    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!"_qs});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), WriteSummaryReportFileBytes(*Window->SummaryReport()));
+    EXPECT_TRUE(ReadListFile(path)->Summary[0]->Replace);
+    // Without a sender (called from code) no message is shown.
+    Window->btnSaveClick(nullptr);
+    EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
+TEST_F(WindowTest, SaveAsMovesTheWindowToTheNewFile)
+{
+    const QString original = CopyToTemp(CorpusList(), QStringLiteral("RepairRequest - 12 Elm Street.tzmo"));
+    Open(original);
+    const QString target = Temp.filePath(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"));
+    Dialogs->SaveAnswers.push_back(target);
+    Window->btnSaveAsClick(Window->btnSaveAs);
+    ASSERT_EQ(Dialogs->SaveSettings.size(), 1u);
+    const TFileDialogSettings& settings = Dialogs->SaveSettings[0];
+    EXPECT_EQ(settings.FileName, u"RepairRequest - 12 Elm Street.tzmo"_qs);
+    EXPECT_EQ(settings.DefaultExt, u"tzmo"_qs);
+    EXPECT_EQ(settings.Filter, u"Vantrel Repair Request Lists|*.tzmo"_qs);
+    EXPECT_TRUE(settings.OverwritePrompt);
+    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + target});
+    EXPECT_EQ(Window->FileToLoad(), target);
+    EXPECT_EQ(Window->Title(), u"Repair Request List: 7 Oak Lane"_qs);
+    EXPECT_EQ(Window->lblAppName->text(), Window->Title());
+    // "Save" now writes there.
+    PanelsInOrder()[0]->cbInclude->setChecked(false);
+    Window->btnSaveClick(nullptr);
+    EXPECT_FALSE(ReadListFile(target)->Summary[0]->Include);
+    EXPECT_TRUE(ReadListFile(original)->Summary[0]->Include);
+}
+
+TEST_F(WindowTest, CancellingSaveAsChangesNothing)
+{
+    const QString path = WriteList(QStringLiteral("RepairRequest - X.tzmo"), {{}});
+    Open(path);
+    Window->btnSaveAsClick(Window->btnSaveAs);
+    EXPECT_EQ(Window->FileToLoad(), path);
+    EXPECT_EQ(Window->Title(), u"Repair Request List: X"_qs);
+    EXPECT_TRUE(Dialogs->Messages.isEmpty());
+}
+
+// A file that cannot be written offers "Save As..." with the old name; the old file stays.
+TEST_F(WindowTest, SaveFallsBackToSaveAsWhenTheFileCannotBeWritten)
+{
+    const QString path = WriteList(QStringLiteral("RepairRequest - Locked.tzmo"), {{}});
+    Open(path);
+    // Something that is no file now stands where the list was (root may write read-only files).
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    QDir other(Temp.path());
+    ASSERT_TRUE(other.mkdir(QStringLiteral("other")));
+    const QString target = Temp.filePath(QStringLiteral("other/RepairRequest - Locked.tzmo"));
+    Dialogs->SaveAnswers.push_back(target);
+    Window->btnSaveClick(Window->btnSave);
+    ASSERT_EQ(Dialogs->SaveSettings.size(), 1u);
+    EXPECT_EQ(Dialogs->SaveSettings[0].FileName, u"RepairRequest - Locked.tzmo"_qs);
+    EXPECT_TRUE(Dialogs->Exceptions.isEmpty());
+    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + target});
+    EXPECT_EQ(Window->FileToLoad(), target);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    // Cancelling the offered dialog ends quietly.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkdir(target));
+    Window->btnSaveClick(Window->btnSave);
+    EXPECT_TRUE(Dialogs->Exceptions.isEmpty());
+    EXPECT_EQ(Window->FileToLoad(), target);
+}
+
+TEST_F(WindowTest, SaveAsToAPlaceThatCannotBeWrittenShowsTheError)
+{
+    const QString path = WriteList(QStringLiteral("RepairRequest - Y.tzmo"), {{}});
+    Open(path);
+    const QString target = Temp.filePath(QStringLiteral("no/such/folder/y.tzmo"));
+    Dialogs->SaveAnswers.push_back(target);
+    Window->btnSaveAsClick(Window->btnSaveAs);
+    ASSERT_EQ(Dialogs->Exceptions.size(), 1);
+    EXPECT_TRUE(Dialogs->Exceptions[0].contains(target));
+    EXPECT_EQ(Window->FileToLoad(), path);
+    EXPECT_EQ(Window->Title(), u"Repair Request List: Y"_qs);
+}
+
+TEST_F(WindowTest, SaveWithoutAListDoesNothing)
+{
+    Window->btnSaveClick(Window->btnSave);
+    Window->btnSaveAsClick(Window->btnSaveAs);
+    EXPECT_TRUE(Dialogs->Messages.isEmpty());
+    EXPECT_TRUE(Dialogs->SaveSettings.empty());
+}
