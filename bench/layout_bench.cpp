@@ -40,8 +40,9 @@ void BuildStyles(TRDStyle& S)
     S.ParaStyles.Add()->Alignment = rdaJustify;
 }
 
-// About Bytes characters of text in paragraphs of 300 to 900 characters.
-void BuildDocument(TCustomRDData& D, int Bytes)
+// About Bytes characters of text in paragraphs of 300 to 900 characters, or
+// all in one paragraph.
+void BuildDocument(TCustomRDData& D, int Bytes, bool OneParagraph = false)
 {
     unsigned Seed = 12345;
     auto Rand = [&](unsigned N) {
@@ -59,7 +60,7 @@ void BuildDocument(TCustomRDData& D, int Bytes)
             for (int W = 0; W < Words; ++W)
                 Run += QString::fromLatin1(KWords[Rand(std::size(KWords))]) + u' ';
             const int Style = int(Rand(12));
-            if (First)
+            if (First && (!OneParagraph || D.ItemCount() == 0))
                 D.AddNL(Run, Style, int(Rand(2)));
             else
                 D.Add(Run, Style);
@@ -108,6 +109,16 @@ int main(int argc, char** argv)
         TRDLayoutEngine::Format(Doc, TRDLayoutOptions{718, true, 1047}, L);
         Page.push_back(T.nsecsElapsed() / 1e6);
     }
+    // One paragraph of 100 KB: the pass stays linear inside a paragraph too.
+    TRichDocRDData OnePara(&Style);
+    BuildDocument(OnePara, 100 * 1024, /*OneParagraph=*/true);
+    std::vector<double> One;
+    TRDDocLayout OneL;
+    for (int I = 0; I < 5; ++I) {
+        T.restart();
+        TRDLayoutEngine::Format(OnePara, TRDLayoutOptions{540, true, 0}, OneL);
+        One.push_back(T.nsecsElapsed() / 1e6);
+    }
     std::vector<TRDPrintPage> Pages;
     T.restart();
     TCustomRDPrint::SplitPages(L, 1047, Pages);
@@ -119,6 +130,7 @@ int main(int argc, char** argv)
     std::printf("first_layout_ms: %.2f\n", FirstMs);
     std::printf("layout_panel_ms: %.2f\n", Median(Panel));
     std::printf("layout_page_ms: %.2f\n", Median(Page));
+    std::printf("layout_one_paragraph_ms: %.2f\n", Median(One));
     std::printf("paginate_ms: %.3f\n", PaginateMs);
     std::printf("pages: %zu\n", Pages.size());
     return 0;

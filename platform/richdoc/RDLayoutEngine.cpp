@@ -222,6 +222,8 @@ class TParaBuilder {
   void LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qreal& Desc) const;
   qreal LineHeight(qreal Asc, qreal Desc) const;
   bool RunInLine(const TRun& R, int Pos, int End, bool LastOfPara) const;
+  // The first run that can show position Pos (runs before it end earlier).
+  int FirstRunAt(int Pos) const;
 
   const TCustomRDData& FData;
   const TRDStyle& FStyle;
@@ -471,6 +473,18 @@ int TParaBuilder::FillLine(int Pos, bool FirstLine, qreal& LineLeft)
     return K;
 }
 
+int TParaBuilder::FirstRunAt(int Pos) const
+{
+    auto It = std::upper_bound(FRuns.begin(), FRuns.end(), Pos,
+                               [](int P, const TRun& R) { return P < R.Start; });
+    if (It != FRuns.begin())
+        --It;
+    // Empty runs share their start with the run after them.
+    while (It != FRuns.begin() && (It - 1)->Start + (It - 1)->Len >= Pos)
+        --It;
+    return int(It - FRuns.begin());
+}
+
 bool TParaBuilder::RunInLine(const TRun& R, int Pos, int End, bool LastOfPara) const
 {
     if (R.Hidden)
@@ -486,13 +500,7 @@ void TParaBuilder::LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qr
 {
     Asc = Desc = 0;
     bool Any = false;
-    auto First = std::upper_bound(FRuns.begin(), FRuns.end(), Pos,
-                                  [](int P, const TRun& R) { return P < R.Start; });
-    if (First != FRuns.begin())
-        --First;
-    while (First != FRuns.begin() && (First - 1)->Start == Pos)
-        --First;
-    for (auto It = First; It != FRuns.end() && It->Start <= End; ++It) {
+    for (auto It = FRuns.begin() + FirstRunAt(Pos); It != FRuns.end() && It->Start <= End; ++It) {
         if (!RunInLine(*It, Pos, End, LastOfPara))
             continue;
         Asc = std::max(Asc, It->Asc);
@@ -595,7 +603,8 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
             return FX[P];
         return End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft + Shift;
     };
-    for (const TRun& R : FRuns) {
+    for (auto It = FRuns.begin() + FirstRunAt(Pos); It != FRuns.end(); ++It) {
+        const TRun& R = *It;
         if (R.Start > End)
             break;
         if (!RunInLine(R, Pos, End, LastOfPara))

@@ -15,7 +15,7 @@ class TRDFMXCanvas;
 struct TRDPaintSelection {
   TRDLayoutPos Start;     // in document order: Start before End
   TRDLayoutPos End;
-  TAlphaColor Color = 0xFFB5D5FF;
+  TAlphaColor Color = 0x663399FF;
 };
 
 class TRDLayoutPainter {

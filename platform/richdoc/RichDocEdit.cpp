@@ -32,8 +32,9 @@ constexpr TKeyMap KKeyMap[] = {
 };
 
 const QColor KCaretColor(Qt::black);
-constexpr TAlphaColor KSelectionColor = 0xFFB5D5FF;
-constexpr TAlphaColor KInactiveSelectionColor = 0xFFD0D8E4;
+// Translucent, so that a highlight just given to the selected text shows through.
+constexpr TAlphaColor KSelectionColor = 0x663399FF;
+constexpr TAlphaColor KInactiveSelectionColor = 0x50808890;
 
 }  // namespace
 
