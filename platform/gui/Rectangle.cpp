@@ -62,7 +62,7 @@ void TRectangle::paintEvent(QPaintEvent*)
         if (rounded)
             painter.drawRoundedRect(box, FXRadius, FYRadius);
         else
-            painter.drawRect(box);
+            painter.fillRect(rect(), QColor::fromRgba(FFill));
     }
     if (!hasStroke)
         return;
