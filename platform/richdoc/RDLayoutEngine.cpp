@@ -292,8 +292,12 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
         R.Width = W + Frame + Outer;
         R.Height = H + Frame + 2 * std::clamp<qreal>(Px(FStyle, G.OuterVSpacing), 0, 100);
         R.VAlign = G.VAlign;
-        R.Asc = R.Height;
-        R.Desc = 0;
+        // A picture on the baseline may be raised (or lowered) by its shift.
+        const qreal Shift = G.VAlign != rdvaBaseline ? 0
+                            : G.VShiftAbs ? std::clamp<qreal>(Px(FStyle, G.VShift), -2000, 2000)
+                                          : R.Height * std::clamp(G.VShift, -1000, 1000) / 100.0;
+        R.Asc = R.Height + Shift;
+        R.Desc = std::max<qreal>(-Shift, 0);
         if (G.VAlign == rdvaMiddle) {
             const qreal Mid = Look(0).Font ? Look(0).Font->XHeight() / 2 : 0;
             R.Asc = R.Height / 2 + Mid;

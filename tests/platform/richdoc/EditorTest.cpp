@@ -2,6 +2,7 @@
 
 #include "platform/richdoc/RichDocEdit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -93,6 +94,18 @@ TEST_F(EditorTest, LaysItselfOutWhenTheDocumentChanges)
     EXPECT_EQ(Edit.Layout().Paras.size(), 3u);
     Edit.RDData()->Clear();
     EXPECT_TRUE(Edit.Layout().Lines.empty());
+}
+
+TEST_F(EditorTest, ReadingRTFLaysTheTextOut)
+{
+    QBuffer B;
+    B.setData("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First \\b bold\\b0\\par Second\\par}");
+    B.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(Edit.LoadRTFFromStream(B));
+    const TRDDocLayout& L = Edit.Layout();
+    ASSERT_EQ(L.Paras.size(), 2u);
+    EXPECT_EQ(L.Paras[0].TextLength, 10);
+    EXPECT_NE(Edit.RTFReadProperties(), nullptr);
 }
 
 TEST_F(EditorTest, ArrowsHomeAndEndMoveTheCaret)

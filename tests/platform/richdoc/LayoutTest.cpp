@@ -270,6 +270,22 @@ TEST_F(LayoutTest, PicturesSitOnTheBaselineAtTheirSize)
     EXPECT_GE(L.Lines[0].Height, 60);
 }
 
+TEST_F(LayoutTest, APictureOnTheBaselineCanBeShifted)
+{
+    Doc.AddNL(QStringLiteral("x"), 0, 0);
+    auto* Up = Doc.AddPicture(QStringLiteral("p"), Picture(20, 40), -1);
+    Up->VShift = 50;  // half its height up
+    auto* Down = Doc.AddPicture(QStringLiteral("q"), Picture(20, 40), -1);
+    Down->VShift = 10;
+    Down->VShiftAbs = true;
+    Down->VShift = -10;  // ten pixels down
+    const TRDDocLayout L = Format(Doc, 400);
+    const qreal Base = L.Lines[0].Baseline;
+    EXPECT_NEAR(L.Frags[1].ContentRect.bottom(), Base - 20, 0.01);
+    EXPECT_NEAR(L.Frags[2].ContentRect.bottom(), Base + 10, 0.01);
+    EXPECT_GE(L.Lines[0].Top + L.Lines[0].Height, Base + 10 - 0.01);
+}
+
 TEST_F(LayoutTest, APictureWiderThanTheTextShrinksInProportion)
 {
     Doc.AddNL(QString(), 0, 0);
