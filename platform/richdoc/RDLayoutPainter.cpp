@@ -96,24 +96,33 @@ void TPainter::DrawParaDecoration(int Para, int FirstLine, int LastLine)
 
 void TPainter::DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom)
 {
+    // Top and bottom lie in the space the layout reserved inside the box; the
+    // sides stand outside the text, so they never cover a character.
     const bool Double = L.Border == TRDLookBorder::Double;
     const qreal W = L.Border == TRDLookBorder::Thick ? 2 * L.BorderWidth : L.BorderWidth;
-    auto Side = [&](QPointF A, QPointF B, QPointF Inward) {
-        FCanvas.DrawLine(Map(A + Inward * (W / 2)), Map(B + Inward * (W / 2)), L.BorderColor, W);
-        if (Double) {
-            const qreal D = W + L.BorderInternal + W / 2;
-            FCanvas.DrawLine(Map(A + Inward * D), Map(B + Inward * D), L.BorderColor, W);
+    const qreal T = Double ? 2 * W + L.BorderInternal : W;
+    const QRectF Outer = R.adjusted(L.BorderLeft ? -T : 0, 0, L.BorderRight ? T : 0, 0);
+    // A strip of the border's full thickness, drawn as one or two lines.
+    auto Strip = [&](const QRectF& S, bool Horizontal) {
+        if (!Double) {
+            FCanvas.FillRect(Map(S), L.BorderColor);
+            return;
         }
+        const QRectF A = Horizontal ? QRectF(S.left(), S.top(), S.width(), W)
+                                    : QRectF(S.left(), S.top(), W, S.height());
+        const QRectF B = Horizontal ? QRectF(S.left(), S.bottom() - W, S.width(), W)
+                                    : QRectF(S.right() - W, S.top(), W, S.height());
+        FCanvas.FillRect(Map(A), L.BorderColor);
+        FCanvas.FillRect(Map(B), L.BorderColor);
     };
-    // The border lies inside the box the layout reserved for it.
     if (Top && L.BorderTop)
-        Side(R.topLeft(), R.topRight(), QPointF(0, 1));
+        Strip(QRectF(Outer.left(), Outer.top(), Outer.width(), T), true);
     if (Bottom && L.BorderBottom)
-        Side(R.bottomLeft(), R.bottomRight(), QPointF(0, -1));
+        Strip(QRectF(Outer.left(), Outer.bottom() - T, Outer.width(), T), true);
     if (L.BorderLeft)
-        Side(R.topLeft(), R.bottomLeft(), QPointF(1, 0));
+        Strip(QRectF(Outer.left(), Outer.top(), T, Outer.height()), false);
     if (L.BorderRight)
-        Side(R.topRight(), R.bottomRight(), QPointF(-1, 0));
+        Strip(QRectF(Outer.right() - T, Outer.top(), T, Outer.height()), false);
 }
 
 void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)

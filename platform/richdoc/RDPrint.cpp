@@ -177,10 +177,8 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.translate(PageRect.topLeft());
     const qreal Scale = PageWidthPx() > 0 ? PageRect.width() / PageWidthPx() : 1.0;
     P.scale(Scale, Scale);
-    // Whatever a line holds stays inside the page's text area.
-    P.setClipRect(QRectF(Content.left() - 1, Content.top() - 1, Content.width() + 2,
-                         Content.height() + 2),
-                  Qt::IntersectClip);
+    // Nothing leaves the page; borders and backgrounds may reach into the margins.
+    P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
     TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
                                 QPointF(Content.left(), Content.top() - Page.Top), Page.FirstLine,
                                 Page.LastLine);
