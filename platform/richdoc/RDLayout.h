@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QRectF>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -122,9 +123,17 @@ class TRDDocLayout {
   std::vector<int> ItemPara;
   std::vector<int> ItemPos;
   std::vector<int> ItemLen;
-  // Looks of the styles the layout uses, by style number (invalid when unused).
-  std::vector<TRDTextLook> TextLooks;
-  std::vector<TRDParaLook> ParaLooks;
+  // Looks of the styles the layout uses. A finding uses a few of the shared
+  // collection's many styles, so the looks are kept once each and found
+  // through an index by style number (-1: unused).
+  // Deques: a look handed out stays where it is while more are added.
+  std::deque<TRDTextLook> TextLooks;
+  std::vector<int> TextLookOf;
+  std::deque<TRDParaLook> ParaLooks;
+  std::vector<int> ParaLookOf;
+  // The look of a style the layout uses; an empty look for any other number.
+  const TRDTextLook& TextLook(int StyleNo) const;
+  const TRDParaLook& ParaLook(int ParaNo) const;
   // Nested layouts (table cells), owned here.
   std::vector<std::unique_ptr<TRDDocLayout>> SubLayouts;
 

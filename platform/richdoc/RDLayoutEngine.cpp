@@ -19,8 +19,26 @@ void TRDDocLayout::Clear()
     ItemPos.clear();
     ItemLen.clear();
     TextLooks.clear();
+    TextLookOf.clear();
     ParaLooks.clear();
+    ParaLookOf.clear();
     SubLayouts.clear();
+}
+
+const TRDTextLook& TRDDocLayout::TextLook(int StyleNo) const
+{
+    static const TRDTextLook KNone;
+    if (StyleNo < 0 || StyleNo >= int(TextLookOf.size()) || TextLookOf[StyleNo] < 0)
+        return KNone;
+    return TextLooks[TextLookOf[StyleNo]];
+}
+
+const TRDParaLook& TRDDocLayout::ParaLook(int ParaNo) const
+{
+    static const TRDParaLook KNone;
+    if (ParaNo < 0 || ParaNo >= int(ParaLookOf.size()) || ParaLookOf[ParaNo] < 0)
+        return KNone;
+    return ParaLooks[ParaLookOf[ParaNo]];
 }
 
 int TRDDocLayout::LineAtY(qreal Y) const
@@ -248,22 +266,26 @@ class TParaBuilder {
 const TRDTextLook& TParaBuilder::Look(int StyleNo)
 {
     const int No = FStyle.ValidTextStyleNo(StyleNo);
-    if (No >= int(FOut.TextLooks.size()))
-        FOut.TextLooks.resize(std::max<size_t>(No + 1, FStyle.TextStyles.Count()));
-    TRDTextLook& L = FOut.TextLooks[No];
-    if (!L.Valid)
-        L = TRDLayoutEngine::MakeTextLook(FStyle, No);
-    return L;
+    if (No >= int(FOut.TextLookOf.size()))
+        FOut.TextLookOf.resize(No + 1, -1);
+    int& Index = FOut.TextLookOf[No];
+    if (Index < 0) {
+        Index = int(FOut.TextLooks.size());
+        FOut.TextLooks.push_back(TRDLayoutEngine::MakeTextLook(FStyle, No));
+    }
+    return FOut.TextLooks[Index];
 }
 
 const TRDParaLook& TParaBuilder::ParaLook(int ParaNo)
 {
-    if (ParaNo >= int(FOut.ParaLooks.size()))
-        FOut.ParaLooks.resize(std::max<size_t>(ParaNo + 1, FStyle.ParaStyles.Count()));
-    TRDParaLook& L = FOut.ParaLooks[ParaNo];
-    if (!L.Valid)
-        L = MakeParaLook(FStyle, *FStyle.ParaStyles[ParaNo]);
-    return L;
+    if (ParaNo >= int(FOut.ParaLookOf.size()))
+        FOut.ParaLookOf.resize(ParaNo + 1, -1);
+    int& Index = FOut.ParaLookOf[ParaNo];
+    if (Index < 0) {
+        Index = int(FOut.ParaLooks.size());
+        FOut.ParaLooks.push_back(MakeParaLook(FStyle, *FStyle.ParaStyles[ParaNo]));
+    }
+    return FOut.ParaLooks[Index];
 }
 
 void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
@@ -787,7 +809,7 @@ qreal TRDLayoutGeometry::FragPosToX(const TRDLayoutFrag& F, int Pos) const
         return F.Rect.right();
     if (F.Kind != TRDFragKind::Text)
         return F.Rect.left();
-    const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+    const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
     const QString& Text = FData.GetItemText(F.ItemNo);
     qreal X = F.Rect.left();
     const int Base = FLayout.ItemPos[F.ItemNo];
@@ -833,7 +855,7 @@ int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
             return S;
         if (F.Kind != TRDFragKind::Text)
             return X < F.Rect.center().x() ? S : E;
-        const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+        const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
         const QString& Text = FData.GetItemText(F.ItemNo);
         const int Base = FLayout.ItemPos[F.ItemNo];
         qreal CX = F.Rect.left();
@@ -897,7 +919,7 @@ bool TRDLayoutGeometry::IsHiddenItem(int ItemNo) const
     if (Item->StyleNo < 0)
         return true;
     const size_t No = size_t(Item->StyleNo);
-    return No < FLayout.TextLooks.size() && FLayout.TextLooks[No].Hidden;
+    return FLayout.TextLook(int(No)).Hidden;
 }
 
 void TRDLayoutGeometry::PosToItem(const TRDLayoutPos& P, int& ItemNo, int& Offs,

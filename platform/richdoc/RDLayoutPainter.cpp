@@ -69,9 +69,7 @@ void TPainter::Run(int FirstLine, int LastLine)
 void TPainter::DrawParaDecoration(int Para, int FirstLine, int LastLine)
 {
     const TRDLayoutPara& P = FLayout.Paras[Para];
-    if (P.ParaStyle >= int(FLayout.ParaLooks.size()))
-        return;
-    const TRDParaLook& L = FLayout.ParaLooks[P.ParaStyle];
+    const TRDParaLook& L = FLayout.ParaLook(P.ParaStyle);
     if (!L.Valid || (L.BackColor == 0 && L.Border == TRDLookBorder::None))
         return;
     // Only the part of the paragraph these lines show: a paragraph split by a
@@ -131,7 +129,7 @@ void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)
         const TRDLayoutFrag& F = FLayout.Frags[Line.FirstFrag + J];
         if ((F.Kind != TRDFragKind::Text && F.Kind != TRDFragKind::Tab) || F.StyleNo < 0)
             continue;
-        const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+        const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
         if (Look.BackColor != 0 && F.Rect.width() > 0)
             FCanvas.FillRect(Map(QRectF(F.Rect.left(), F.ContentRect.top(), F.Rect.width(),
                                         F.ContentRect.height())),
@@ -174,7 +172,7 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
 {
     if (F.StyleNo < 0 || F.EndOffs <= F.StartOffs)
         return;
-    const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+    const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
     if (!Look.Font)
         return;
     const QString& Text = FData.GetItemText(F.ItemNo);
@@ -265,7 +263,7 @@ void TPainter::DrawTab(const TRDLayoutFrag& F)
 {
     if (F.StyleNo < 0)
         return;
-    const TRDTextLook& Look = FLayout.TextLooks[F.StyleNo];
+    const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
     if (!Look.Font)
         return;
     if (!F.Leader.isNull() && F.Leader != u' ') {
