@@ -234,6 +234,8 @@ QWidget* TfrmBrivone::CreateScrollBox()
     VertScrollBox1 = new TVertScrollBox(this);
     // The scrolled content is shown through a scene: it takes its font from there.
     VertScrollBox1->scene()->setFont(font());
+    // Room for a panel's fixed row of choices beside its include box, within the margins.
+    VertScrollBox1->SetMinimumContentWidth(2 * KRepairItemsMargin + 620);
     rectRepairItems = new TRectangle(VertScrollBox1->Content());
     rectRepairItems->SetFill(0);
     rectRepairItems->SetStroke(0);

@@ -12,7 +12,9 @@ TVertScrollBox::TVertScrollBox(QWidget* Parent) : QGraphicsView(Parent)
     setScene(new QGraphicsScene(this));
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Always shown, so that the content width does not jump as the content grows past the view.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
@@ -35,7 +37,13 @@ TVertScrollBox::~TVertScrollBox() = default;
 
 int TVertScrollBox::ContentWidthForView() const
 {
-    return std::max(1, static_cast<int>(viewport()->width() / FScale));
+    return std::max(FMinimumContentWidth, static_cast<int>(viewport()->width() / FScale));
+}
+
+void TVertScrollBox::SetMinimumContentWidth(int Width)
+{
+    FMinimumContentWidth = std::max(1, Width);
+    FitContent();
 }
 
 void TVertScrollBox::SetContentHeight(int Height)
@@ -53,9 +61,12 @@ void TVertScrollBox::SetScale(qreal Scale)
 {
     if (Scale <= 0)
         return;
+    // Keep the line at the top of the view where it is, and the left edge in sight.
+    const QPointF top = mapToScene(QPoint(0, 0));
     FScale = Scale;
     setTransform(QTransform::fromScale(Scale, Scale));
     FitContent();
+    ScrollTo(QPointF(0, top.y()));
 }
 
 void TVertScrollBox::ScrollTo(const QPointF& Point)

@@ -29,8 +29,10 @@ public:
     void ScrollTo(const QPointF& Point);
     // Scrolls as little as needed to show a rectangle given in content coordinates.
     void EnsureVisible(const QRect& ContentRect);
-    // The content width that fits the view at the current scale.
+    // The content width that fits the view at the current scale, but never below the minimum.
     int ContentWidthForView() const;
+    // The narrowest the content may be laid out; a wider zoom then scrolls sideways.
+    void SetMinimumContentWidth(int Width);
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -42,4 +44,5 @@ private:
     TRectangle* FContent;            // shown through FProxy, which owns it
     QGraphicsProxyWidget* FProxy;    // owned by the scene
     qreal FScale = 1.0;
+    int FMinimumContentWidth = 1;
 };

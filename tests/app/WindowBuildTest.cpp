@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 const std::vector<TFindingSpec> KGroupedList = {
@@ -170,8 +171,10 @@ TEST_F(WindowTest, ZoomScalesThePanelArea)
     Window->trkScale->setValue(150);
     EXPECT_DOUBLE_EQ(Window->VertScrollBox1->transform().m11(), 1.5);
     EXPECT_DOUBLE_EQ(Window->VertScrollBox1->transform().m22(), 1.5);
-    // The content is laid out for the narrower width it now has.
-    EXPECT_NEAR(Window->VertScrollBox1->Content()->width(), width / 1.5, 1);
+    // The content is laid out for the narrower width it now has, but never narrower than a
+    // panel's row of choices: the view then scrolls sideways.
+    EXPECT_NEAR(Window->VertScrollBox1->Content()->width(), std::max(width / 1.5, 720.0), 1);
+    EXPECT_GT(Window->VertScrollBox1->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(Window->rectRepairItems->width(), Window->VertScrollBox1->Content()->width() - 100);
     EXPECT_EQ(Window->Panels().front()->width(), Window->rectRepairItems->width());
 }
