@@ -327,6 +327,39 @@ TEST_F(StyleConversionTest, WholeItemsAreNotSplit)
     EXPECT_FALSE(Edit.RDData()->GetItem(2)->StyleNo == 2);
 }
 
+TEST_F(EditorTest, AnEmptyEditorTakesKeysClicksAndConversions)
+{
+    int Calls = 0;
+    Edit.OnStyleConversion = [&](QObject*, int, int, bool, int&) { ++Calls; };
+    for (int K : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+                  Qt::Key_PageDown, Qt::Key_A, Qt::Key_Delete})
+        Key(K, Qt::ShiftModifier);
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    Edit.SelectAll();
+    Edit.ApplyStyleConversion(3);
+    EXPECT_FALSE(Edit.SelectionExists());
+    EXPECT_EQ(Edit.CurTextStyleNo(), 0);
+    EXPECT_EQ(Edit.GetSelText(), "");
+    EXPECT_EQ(Calls, 0);
+    Edit.grab();
+}
+
+TEST_F(EditorTest, SelectionBoundsOutsideTheDocumentAreHarmless)
+{
+    Fill();
+    Edit.SetSelectionBounds(99, 5, -3, 700);
+    EXPECT_FALSE(Edit.SelectionExists());
+    Edit.SetSelectionBounds(1, 700, 0, -5);  // offsets clamp to the items
+    EXPECT_EQ(Edit.GetSelText(), QStringLiteral("Hello world, this is the first paragraph of a finding.\r\nSecond "));
+    Key(Qt::Key_Right);
+    Edit.RDData()->DeleteItems(1, 3);  // the caret's item goes away
+    EXPECT_EQ(Edit.CaretPos().Para, 0);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 54}));
+    Edit.grab();
+}
+
 TEST_F(EditorTest, ScrollBarAppearsOnlyWhenTheTextIsTaller)
 {
     Fill();
