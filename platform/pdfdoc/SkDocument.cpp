@@ -1,0 +1,223 @@
+#include "platform/pdfdoc/SkDocument.h"
+
+#include "platform/pdfdoc/SkPDFMetadataWriter.h"
+
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <optional>
+
+ISkCanvas::~ISkCanvas() = default;
+ISkDocument::~ISkDocument() = default;
+
+namespace {
+
+// The writer's resolution: one device unit is one point, so the painter draws
+// in points and a font of 12 points is 12 units high, as on a canvas of the
+// graphics library.
+constexpr int WriterDpi = 72;
+constexpr float MaxPagePoints = 14400.0f;  // the largest page PDF readers accept
+constexpr qsizetype TailBytes = 4096;
+
+// Passes the writer's bytes on to the caller's stream. It notes a refusal,
+// which the writer itself would ignore, keeps the last bytes for the trailer,
+// and swallows everything once detached: a document given up must never write
+// into a stream that may be gone.
+class TSkPDFStream final : public QIODevice {
+ public:
+  explicit TSkPDFStream(QIODevice* Target) : FTarget(Target) {}
+  void Detach() { FTarget = nullptr; }
+  bool Failed() const { return FFailed; }
+  const QString& FailReason() const { return FFailReason; }
+  qint64 Written() const { return FWritten; }
+  const QByteArray& Tail() const { return FTail; }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* Data, qint64 Len) override;
+
+ private:
+  QIODevice* FTarget;
+  bool FFailed = false;
+  QString FFailReason;
+  qint64 FWritten = 0;
+  QByteArray FTail;
+};
+
+qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
+{
+    if (!FTarget)
+        return Len;
+    if (FFailed)
+        return -1;
+    if (FTarget->write(Data, Len) != Len) {
+        FFailed = true;
+        FFailReason = FTarget->errorString();
+        return -1;
+    }
+    FWritten += Len;
+    FTail.append(Data, Len);
+    if (FTail.size() > 2 * TailBytes)
+        FTail.remove(0, FTail.size() - TailBytes);
+    return Len;
+}
+
+class TSkPDFPageCanvas final : public ISkCanvas {
+ public:
+  TSkPDFPageCanvas(QPainter* APainter, float AWidth, float AHeight)
+      : FPainter(APainter), FWidth(AWidth), FHeight(AHeight) {}
+  QPainter* Painter() const override { return FPainter; }
+  float Width() const override { return FWidth; }
+  float Height() const override { return FHeight; }
+  void Invalidate() { FPainter = nullptr; }
+
+ private:
+  QPainter* FPainter;
+  float FWidth;
+  float FHeight;
+};
+
+class TSkPDFDocument final : public ISkDocument {
+ public:
+  TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata);
+  ~TSkPDFDocument() override;
+  std::shared_ptr<ISkCanvas> BeginPage(float AWidth, float AHeight) override;
+  void EndPage() override;
+  void Close() override;
+
+ private:
+  void StartPage();
+  void ThrowIfFailed();
+
+  TSkPDFStream FStream;
+  QPdfWriter FWriter;
+  QPainter FPainter;
+  std::optional<TSkPDFMetadata> FMetadata;
+  std::shared_ptr<TSkPDFPageCanvas> FPage;
+  int FPageCount = 0;
+  bool FClosed = false;
+};
+
+// Page boxes are written in whole points, so a size close to a standard paper
+// size is taken as that size (A4 rather than 595.5 x 842.25).
+QPageLayout PageLayoutFor(float AWidth, float AHeight)
+{
+    const QSizeF Upright(std::min(AWidth, AHeight), std::max(AWidth, AHeight));
+    const QPageSize Size(Upright, QPageSize::Point);
+    return QPageLayout(Size, AWidth > AHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+TSkPDFDocument::TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata)
+    : FStream(AStream), FWriter(&FStream)
+{
+    FStream.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    FWriter.setResolution(WriterDpi);
+    if (!AMetadata)
+        return;
+    FMetadata = *AMetadata;
+    FWriter.setTitle(AMetadata->Title);
+    FWriter.setCreator(AMetadata->Creator);
+    if (AMetadata->PDFA)
+        FWriter.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    FWriter.setDocumentXmpMetadata(TSkPDFMetadataWriter::XmpPacket(*AMetadata));
+}
+
+TSkPDFDocument::~TSkPDFDocument()
+{
+    if (FClosed)
+        return;
+    // Given up: let the writer finish into nothing.
+    FStream.Detach();
+    if (FPage) {
+        FPage->Invalidate();
+        FPainter.restore();
+    }
+    if (FPainter.isActive())
+        FPainter.end();
+}
+
+std::shared_ptr<ISkCanvas> TSkPDFDocument::BeginPage(float AWidth, float AHeight)
+{
+    if (FClosed)
+        throw ESkDocumentError(QStringLiteral("The PDF document is closed"));
+    if (!(AWidth >= 1 && AWidth <= MaxPagePoints && AHeight >= 1 && AHeight <= MaxPagePoints))
+        throw ESkDocumentError(
+            QStringLiteral("Invalid PDF page size: %1 x %2 points").arg(AWidth).arg(AHeight));
+    if (FPage)
+        EndPage();
+    FWriter.setPageLayout(PageLayoutFor(AWidth, AHeight));
+    StartPage();
+    FPage = std::make_shared<TSkPDFPageCanvas>(&FPainter, AWidth, AHeight);
+    return FPage;
+}
+
+void TSkPDFDocument::StartPage()
+{
+    if (FPageCount == 0) {
+        if (!FPainter.begin(&FWriter))
+            throw ESkDocumentError(QStringLiteral("The PDF document cannot be started"));
+    } else if (!FWriter.newPage()) {
+        throw ESkDocumentError(QStringLiteral("A new PDF page cannot be started"));
+    }
+    ++FPageCount;
+    ThrowIfFailed();
+    // Each page starts from a clean state in points, whatever the last one left.
+    FPainter.save();
+    FPainter.resetTransform();
+}
+
+void TSkPDFDocument::EndPage()
+{
+    if (!FPage)
+        throw ESkDocumentError(QStringLiteral("No PDF page is open"));
+    FPage->Invalidate();
+    FPage.reset();
+    FPainter.restore();
+    ThrowIfFailed();
+}
+
+void TSkPDFDocument::Close()
+{
+    if (FClosed)
+        return;
+    if (FPage)
+        EndPage();
+    if (FPageCount == 0)
+        throw ESkDocumentError(QStringLiteral("A PDF document needs at least one page"));
+    FClosed = true;
+    FPainter.end();
+    ThrowIfFailed();
+    if (FMetadata)
+        FStream.write(TSkPDFMetadataWriter::InfoUpdate(FStream.Tail(), FStream.Written(), *FMetadata));
+    ThrowIfFailed();
+}
+
+void TSkPDFDocument::ThrowIfFailed()
+{
+    if (FStream.Failed())
+        throw ESkDocumentError(
+            QStringLiteral("The PDF document cannot be written: %1").arg(FStream.FailReason()));
+}
+
+std::shared_ptr<ISkDocument> MakeDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata)
+{
+    if (!AStream || !AStream->isOpen() || !AStream->isWritable())
+        return nullptr;
+    return std::make_shared<TSkPDFDocument>(AStream, AMetadata);
+}
+
+}  // namespace
+
+std::shared_ptr<ISkDocument> TSkDocument::MakePDF(QIODevice* AStream)
+{
+    return MakeDocument(AStream, nullptr);
+}
+
+std::shared_ptr<ISkDocument> TSkDocument::MakePDF(QIODevice* AStream, const TSkPDFMetadata& AMetadata)
+{
+    return MakeDocument(AStream, &AMetadata);
+}
