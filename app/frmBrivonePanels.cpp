@@ -140,7 +140,7 @@ void TfrmBrivone::BuildPanel(int Index)
     panel->rectFindings = new TRectangle(panel);
     panel->rectFindings->SetFill(KWhite);
     panel->rectFindings->SetStroke(KPanelLine);
-    QVBoxLayout* findings = NewColumn(panel->rectFindings, QMargins(1, 1, 1, 1));
+    QVBoxLayout* findings = NewColumn(panel->rectFindings, QMargins(1, 1, 1, 0));
     column->addWidget(panel->rectFindings, 1);
     if (hasPictures)
         CreatePictureStrip(panel, static_cast<int>(item.Images.size()));

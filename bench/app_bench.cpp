@@ -7,9 +7,12 @@
 
 #include "app/frmBrivone.h"
 #include "platform/gui/MainThreadCall.h"
+#include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QSlider>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -93,6 +96,23 @@ int main(int argc, char** argv)
     std::printf("sync_calls: %d\n", TMainThreadCall::CallCount());
     std::printf("peak_rss_mb: %.0f\n", PeakRssMb());
 
+    // Scrolling through the whole list, one view at a time, painting each.
+    {
+        QScrollBar* bar = window.VertScrollBox1->verticalScrollBar();
+        const int steps = 40;
+        QElapsedTimer paint;
+        paint.start();
+        qint64 worst = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const qint64 before = paint.nsecsElapsed();
+            bar->setValue(bar->maximum() * i / steps);
+            window.VertScrollBox1->viewport()->repaint();
+            worst = std::max(worst, paint.nsecsElapsed() - before);
+        }
+        std::printf("scroll_paint_avg_ms: %.1f\n", paint.nsecsElapsed() / 1e6 / (steps + 1));
+        std::printf("scroll_paint_max_ms: %.1f\n", worst / 1e6);
+    }
+
     int chapter = -1;
     for (const TGroupEntry& entry : window.GroupEntries()) {
         ++chapter;
@@ -107,5 +127,15 @@ int main(int argc, char** argv)
     std::printf("regroup_ms: %.1f\n", allPanelsNs / 1e6);
     std::printf("regroup_max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("peak_rss_mb_after_regroup: %.0f\n", PeakRssMb());
+
+    // Widening the window re-lays out every panel: it must not stall the window.
+    timer.restart();
+    window.resize(window.width() + 200, window.height());
+    QCoreApplication::processEvents();
+    std::printf("resize_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
+    timer.restart();
+    window.trkScale->setValue(150);
+    QCoreApplication::processEvents();
+    std::printf("zoom_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
     return 0;
 }

@@ -97,6 +97,12 @@ void TScaledCheckBox::paintEvent(QPaintEvent*)
     painter.scale(FScale, FScale);
     option.rect = QRect(QPoint(0, 0), natural);
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = option.rect.adjusted(-2, -2, 2, 2);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 bool TScaledCheckBox::hitButton(const QPoint& Pos) const
