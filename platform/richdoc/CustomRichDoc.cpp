@@ -86,10 +86,32 @@ bool TCustomRichDoc::LoadRTF(const QString& FileName)
 
 void TCustomRichDoc::DocumentChanged()
 {
-    // Only mark: the reader calls this per item, the layout runs once on the
-    // next paint or geometry question.
+    // Only mark: the reader calls this per item. A shown control lays out once
+    // when the changes are done (scroll bars change outside painting); a
+    // hidden one waits for the first question about its geometry.
     FLayoutDirty = true;
     viewport()->update();
+    ScheduleFormat();
+}
+
+void TCustomRichDoc::ScheduleFormat()
+{
+    if (!isVisible() || FFormatPending)
+        return;
+    FFormatPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFormatPending = false;
+            EnsureFormatted();
+        },
+        Qt::QueuedConnection);
+}
+
+void TCustomRichDoc::showEvent(QShowEvent* Event)
+{
+    QAbstractScrollArea::showEvent(Event);
+    EnsureFormatted();
 }
 
 qreal TCustomRichDoc::TextWidth() const
@@ -187,9 +209,11 @@ void TCustomRichDoc::paintEvent(QPaintEvent* Event)
 void TCustomRichDoc::resizeEvent(QResizeEvent* Event)
 {
     QAbstractScrollArea::resizeEvent(Event);
-    if (!FFormatting && TextWidth() != FLayoutWidth)
-        viewport()->update();
-    else if (!FFormatting)
+    if (FFormatting)
+        return;
+    if (TextWidth() != FLayoutWidth)
+        ScheduleFormat();
+    else
         UpdateScrollBars();
 }
 

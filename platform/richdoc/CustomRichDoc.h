@@ -88,6 +88,7 @@ class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost {
   TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent);
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   bool viewportEvent(QEvent* Event) override;
   QSize sizeHint() const override;
@@ -104,6 +105,8 @@ class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost {
  private:
   void Init();
   void EnsureFormatted();
+  // Lays out once control returns to the event loop (changes come in bursts).
+  void ScheduleFormat();
   void FormatForWidth(qreal Width);
   void UpdateScrollBars();
   qreal TextWidth() const;
@@ -115,6 +118,7 @@ class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost {
   bool FWordWrap = true;
   bool FReadOnly = false;
   bool FFormatting = false;
+  bool FFormatPending = false;
   TAlphaColor FColor = 0;
   TAlphaColor FFontColor = TAlphaColors::Black;
   TRDFOptions FRDFOptions;
