@@ -222,11 +222,6 @@ void TCustomRichDoc::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-bool TCustomRichDoc::viewportEvent(QEvent* Event)
-{
-    return QAbstractScrollArea::viewportEvent(Event);
-}
-
 QSize TCustomRichDoc::sizeHint() const
 {
     return QSize(400, 200);

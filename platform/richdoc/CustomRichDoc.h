@@ -90,7 +90,6 @@ class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost {
   void resizeEvent(QResizeEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
-  bool viewportEvent(QEvent* Event) override;
   QSize sizeHint() const override;
 
   // Layout coordinates of a viewport point, and back.

@@ -441,12 +441,6 @@ void TCustomRichDocEdit::keyReleaseEvent(QKeyEvent* Event)
     Event->accept();
 }
 
-bool TCustomRichDocEdit::focusNextPrevChild(bool Next)
-{
-    // Tab moves the focus on, as in a read-mostly text.
-    return TCustomRichDoc::focusNextPrevChild(Next);
-}
-
 TRDLayoutPos TCustomRichDocEdit::PosOfPoint(const QPointF& ViewportPoint)
 {
     const TRDDocLayout& L = Layout();

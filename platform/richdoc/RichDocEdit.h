@@ -85,7 +85,6 @@ class TCustomRichDocEdit : public TCustomRichDoc {
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void timerEvent(QTimerEvent* Event) override;
-  bool focusNextPrevChild(bool Next) override;
   void PaintOverlay(QPainter& Painter) override;
   bool PaintSelection(TRDPaintSelection& Sel) override;
 
