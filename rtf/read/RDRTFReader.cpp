@@ -159,6 +159,26 @@ void TCustomRDMSWordReader::GetFontFromCharProps(const TRDRTFCharProperties& ACh
   Charset = DEFAULT_CHARSET;
 }
 
+void TCustomRDMSWordReader::CreateListsFromOverrides()
+{
+  for (int i = 0; i < FListOverrideTable.Count(); ++i) {
+    TRDRTFListOverride97& Override = FListOverrideTable[i];
+    if (!Override.HasFormatOverride() || Override.FListIndex < 0 || Override.FListIndex >= FListTable.Count())
+      continue;
+    const int64_t NewIndex = FListTable.Count();
+    TRDRTFList97& Source = FListTable[static_cast<int>(Override.FListIndex)];
+    TRDRTFList97& Copy = FListTable.AddNew();
+    Copy.AddNew(Source.Count());
+    for (int j = 0; j < Source.Count(); ++j)
+      Copy.Get(j)->Assign(*Source.Get(j));
+    const int Levels = std::min(Override.Count(), Copy.Count());
+    for (int j = 0; j < Levels; ++j)
+      if (Override[j].FOverrideFormat && Override[j].ListLevelOrNull())
+        Copy.Get(j)->AssignDefinedProperties(*Override[j].ListLevelOrNull());
+    Override.FListIndex = NewIndex;
+  }
+}
+
 bool TCustomRDMSWordReader::GetWidowOrphanControl(const TRDRTFParaProperties& ParaProps) const
 {
   switch (ParaProps.FWidowOrphanControl) {

@@ -136,6 +136,10 @@ class TCustomRDMSWordReader {
                                     TRDFontCharset& Charset);
   virtual QString GetCurFieldCode() = 0;
 
+  // Gives every override that replaces the formatting of some levels a list
+  // of its own (a copy of the overridden list with those levels replaced), so
+  // that each list style the builder makes has one definition.
+  void CreateListsFromOverrides();
   bool GetWidowOrphanControl(const TRDRTFParaProperties& ParaProps) const;
   bool GetCurrentWidowOrphanControl() { return GetWidowOrphanControl(CurParaProps()); }
   void GetCurFont(QString& FontName, TRDFontCharset& Charset) { GetFontFromCharProps(CurCharProps(), FontName, Charset); }
@@ -289,7 +293,6 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode ApplyParaProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
   TRDRTFErrorCode ApplyBorderProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
   TRDRTFErrorCode ApplySectionProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
-  TRDRTFErrorCode ApplyTableProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
   TRDRTFErrorCode ApplyFontTableProp(TRTFIPROP Prop, int32_t Val);
   TRDRTFErrorCode ApplyColorTableProp(TRTFIPROP Prop, int32_t Val);
   bool ApplyStyleSheetEntryProp(TRTFIPROP Prop, int32_t Val);
@@ -304,7 +307,9 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   int64_t DefaultFontIndex();
   bool ColorFromTable(int32_t Index, TAlphaColor& Color) const;
   TRDRTFBorderSide* CurrentBorderSide();
+  void ApplyBorderType(TRDRTFBorderType Type);
   void ApplyBorderValue(TRTFIPROP Prop, int32_t Val);
+  void ApplyHighlight(int32_t Val);
   TRDRTFTab& PendingTab();
 
   // Tables and markers.

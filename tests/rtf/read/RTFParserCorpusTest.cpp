@@ -2,6 +2,7 @@
 // pandoc's reading of it holds.
 #include "RTFParserRecorder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -107,6 +108,132 @@ TEST(RTFParserCorpusFiles, EveryFixtureIsListed)
 {
   const QStringList Files = QDir(CorpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
   EXPECT_EQ(Files.size(), qsizetype(std::size(CorpusCases)));
+}
+
+}  // namespace
+
+// ---- formatting of selected runs --------------------------------------------------------
+
+#include "RTFParserDescribe.h"
+
+namespace {
+
+struct TRun {
+  QString Text;
+  std::string Char;
+  std::string Para;
+  TRDRTFPosition Position;
+};
+
+// Runs joined into paragraphs; each keeps the properties of its last run.
+std::vector<TRun> Paragraphs(const std::vector<TRun>& Runs)
+{
+  std::vector<TRun> Result;
+  for (const TRun& Run : Runs) {
+    if (Result.empty() || Run.Position == rtf_ts_NewPara) {
+      Result.push_back(Run);
+    } else {
+      Result.back().Text += Run.Text;
+      Result.back().Char = Run.Char;
+      Result.back().Para = Run.Para;
+    }
+  }
+  return Result;
+}
+
+std::vector<TRun> ReadRuns(const QString& File)
+{
+  QFile Rtf(CorpusDir() + QLatin1Char('/') + File);
+  EXPECT_TRUE(Rtf.open(QIODevice::ReadOnly));
+  QByteArray Data = Rtf.readAll();
+  std::vector<TRun> Runs;
+  TRDRTFReader Reader;
+  Reader.OnStyleSheet = [](TCustomRDMSWordReader*) {};
+  Reader.OnNewText = [&](TCustomRDMSWordReader*, const TRDAnsiString& Text, TRDRTFPosition Position) {
+    Runs.push_back({Reader.AnsiToUnicode(Text, Reader.GetCurrentCodePage()), Describe(Reader.CurCharProps()),
+                    Describe(Reader.CurParaProps()), Position});
+  };
+  Reader.OnNewUnicodeText = [&](TCustomRDMSWordReader*, const QString& Text, TRDRTFPosition Position) {
+    Runs.push_back({Text, Describe(Reader.CurCharProps()), Describe(Reader.CurParaProps()), Position});
+  };
+  QBuffer Buffer(&Data);
+  Buffer.open(QIODevice::ReadOnly);
+  EXPECT_TRUE(Reader.ReadFromStream(&Buffer));
+  return Runs;
+}
+
+// The description of the first run whose text is Text (blanks trimmed).
+const TRun* FindRun(const std::vector<TRun>& Runs, const QString& Text)
+{
+  for (const TRun& Run : Runs)
+    if (Run.Text.trimmed() == Text)
+      return &Run;
+  return nullptr;
+}
+
+TEST(RTFParserCorpusFormatting, WordDocumentRuns)
+{
+  const std::vector<TRun> Runs = ReadRuns(QStringLiteral("formatting.rtf"));
+  const struct {
+    const char* Text;
+    const char* Char;
+  } Cases[] = {
+      {"bold", "bold=1 italic=0"},
+      {"italics", "italic=1 bold=0"},
+      {"and italics", "bold=1 italic=1"},
+      {"underlined", "ul=1 bold=0"},
+      {"strikeout", "strike=1"},
+      {"superscript", "script=2"},
+      {"subscript", "script=1"},
+      {"formatting", "caps=1"},
+      {"secret", "hidden=1"},
+  };
+  for (const auto& Case : Cases) {
+    const TRun* Run = FindRun(Runs, QString::fromLatin1(Case.Text));
+    ASSERT_NE(Run, nullptr) << Case.Text;
+    EXPECT_EQ(MissingWords(Run->Char, Case.Char), "") << Case.Text << ": " << Run->Char;
+  }
+}
+
+TEST(RTFParserCorpusFormatting, HeadingStyles)
+{
+  const std::vector<TRun> Runs = Paragraphs(ReadRuns(QStringLiteral("heading.rtf")));
+  const struct {
+    const char* Text;
+    const char* Para;
+  } Cases[] = {
+      {"Heading 1", "outline=1"},
+      {"Heading 2", "outline=2"},
+      {"Heading 3", "outline=3"},
+      {"Paragraph", "outline=0"},
+  };
+  for (const auto& Case : Cases) {
+    const TRun* Run = FindRun(Runs, QString::fromLatin1(Case.Text));
+    ASSERT_NE(Run, nullptr) << Case.Text;
+    EXPECT_EQ(MissingWords(Run->Para, Case.Para), "") << Case.Text << ": " << Run->Para;
+  }
+}
+
+TEST(RTFParserCorpusFormatting, OwnFixturesReadToTheEnd)
+{
+  const QStringList Files =
+      QDir(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read")).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+  EXPECT_FALSE(Files.isEmpty());
+  for (const QString& File : Files) {
+    QFile Rtf(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/") + File);
+    ASSERT_TRUE(Rtf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RTFRead(Rtf.readAll()).Code, rtf_ec_OK) << File.toStdString();
+  }
+}
+
+TEST(RTFParserCorpusFormatting, CodePageFixture)
+{
+  QFile Rtf(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/codepages.rtf"));
+  ASSERT_TRUE(Rtf.open(QIODevice::ReadOnly));
+  const TRTFReadResult Result = RTFRead(Rtf.readAll());
+  EXPECT_EQ(Result.Text.simplified(),
+            QStringLiteral("Latin caf\u00E9 \u041F\u0440\u0438\u0432\u0435\u0442 \u3042\u3044 Mac \u00E9 OEM "
+                           "\u00E9 \u20AC\U0001F60A \u03B1\u03B2 end"));
 }
 
 }  // namespace
