@@ -1,0 +1,168 @@
+#include "pdf/RDSkiaPDFSaver.h"
+
+#include "platform/pdfdoc/SkDocument.h"
+#include "platform/richdoc/RDPrint.h"
+#include "platform/richdoc/RDReportHelper.h"
+
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+// Pages are laid out in pixels at 96 per inch; PDF measures in points.
+constexpr float PointsPerPixel = 72.0f / 96.0f;
+
+TSkPDFMetadata ToSkMetadata(const TRDPDFMetadata& Info)
+{
+    TSkPDFMetadata M;
+    M.Title = Info.Title;
+    M.Author = Info.Author;
+    M.Subject = Info.Subject;
+    M.Keywords = Info.Keywords;
+    M.Creator = Info.Creator;
+    M.Producer = Info.Producer;
+    M.Creation = Info.Creation;
+    M.Modified = Info.Modified;
+    M.RasterDPI = Info.RasterDPI;
+    M.PDFA = Info.PDFA;
+    M.EncodingQuality = Info.EncodingQuality;
+    return M;
+}
+
+// The source's page canvas points at the page being drawn and at nothing
+// else: it is cleared when the page ends, also when drawing failed.
+class TPageCanvasReset {
+ public:
+  explicit TPageCanvasReset(TCustomRDPrint* RDP) : FRDP(RDP) {}
+  ~TPageCanvasReset()
+  {
+      if (auto* Print = dynamic_cast<TRDPrint*>(FRDP))
+          Print->VirtualPrinter.Canvas = nullptr;
+      else if (auto* Report = dynamic_cast<TRDReportHelper*>(FRDP))
+          Report->PrinterCanvas = nullptr;
+  }
+  TPageCanvasReset(const TPageCanvasReset&) = delete;
+  TPageCanvasReset& operator=(const TPageCanvasReset&) = delete;
+
+ private:
+  TCustomRDPrint* FRDP;
+};
+
+int& RegistrationCount()
+{
+    static int Count = 0;
+    return Count;
+}
+
+}  // namespace
+
+TSkPDFCanvasWrapper::TSkPDFCanvasWrapper(std::shared_ptr<ISkCanvas> ACanvas, int APageWidth,
+                                         int APageHeight)
+    : FCanvas(std::move(ACanvas)), FPageWidth(APageWidth), FPageHeight(APageHeight)
+{
+}
+
+bool TRDSkiaPDFSaver::SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth,
+                                int PageHeight, PRDPDFMetadata PDFInfo)
+{
+    if (auto* Print = dynamic_cast<TRDPrint*>(RDP); Print && !Print->VirtualPrinter.Active)
+        throw ERichDocError(QStringLiteral("This feature requires VirtualPrinter.Active = True"));
+    if (!RDP)
+        return false;
+    try {
+        // The file of that name is replaced only by a complete document.
+        QSaveFile File(FileName);
+        if (!File.open(QIODevice::WriteOnly))
+            return false;
+        TRDPDFSaveJob Job;
+        Job.RDP = RDP;
+        Job.PageWidth = PageWidth;
+        Job.PageHeight = PageHeight;
+        {
+            // The document goes before the file: given up, it writes nothing more.
+            const std::shared_ptr<ISkDocument> Document =
+                PDFInfo ? TSkDocument::MakePDF(&File, ToSkMetadata(*PDFInfo))
+                        : TSkDocument::MakePDF(&File);
+            if (!Document)
+                return false;
+            WriteDocument(Job, *Document);
+        }
+        return File.commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+void TRDSkiaPDFSaver::WriteDocument(TRDPDFSaveJob& Job, ISkDocument& Document)
+{
+    Job.Document = &Document;
+    SetPageSize(Job);
+    // The pages are counted only once page 1 has paginated the document.
+    DrawPage(Job, 1);
+    const int Count = Job.RDP->PagesCount();
+    for (int N = 2; N <= Count; ++N)
+        DrawPage(Job, N);
+    Document.Close();
+}
+
+void TRDSkiaPDFSaver::SetPageSize(TRDPDFSaveJob& Job)
+{
+    int Width = Job.PageWidth;
+    int Height = Job.PageHeight;
+    if (auto* Print = dynamic_cast<TRDPrint*>(Job.RDP)) {
+        Width = Print->VirtualPrinter.PageWidth;
+        Height = Print->VirtualPrinter.PageHeight;
+    }
+    // 794 x 1123 pixels at 96 per inch is an A4 page of 595.5 x 842.25 points.
+    Job.Width = float(Width) * PointsPerPixel;
+    Job.Height = float(Height) * PointsPerPixel;
+}
+
+void TRDSkiaPDFSaver::DrawPage(TRDPDFSaveJob& Job, int PageNo)
+{
+    const std::shared_ptr<ISkCanvas> PageCanvas = Job.Document->BeginPage(Job.Width, Job.Height);
+    auto Wrapper = std::make_shared<TSkPDFCanvasWrapper>(PageCanvas, int(std::lround(Job.Width)),
+                                                         int(std::lround(Job.Height)));
+    TSkPDFCanvas Canvas(Wrapper);
+    TRDFMXCanvasPDFSkia RDCanvas(Canvas.Painter(), TAlphaColors::Black);
+    Canvas.BeginScene(nullptr, 0);
+    {
+        TPageCanvasReset Reset(Job.RDP);
+        PreparePage(Job, PageNo, Canvas.Painter());
+        // The page rectangle in points scales the pixel page by 72/96.
+        Job.RDP->DrawPreview(PageNo, &RDCanvas, QRectF(0, 0, Job.Width, Job.Height));
+    }
+    Canvas.EndScene();
+    Job.Document->EndPage();
+}
+
+void TRDSkiaPDFSaver::PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas)
+{
+    if (auto* Print = dynamic_cast<TRDPrint*>(Job.RDP)) {
+        Print->VirtualPrinter.Canvas = Canvas;
+        if (PageNo == 1)
+            Print->FormatPages(TRDDisplayOptions{rddoImages, rddoComponents, rddoBullets});
+    } else if (auto* Report = dynamic_cast<TRDReportHelper*>(Job.RDP)) {
+        if (PageNo == 1) {
+            Report->Init(Canvas, float(Job.PageWidth));
+            while (Report->FormatNextPage(float(Job.PageHeight))) {
+            }
+        } else {
+            Report->PrinterCanvas = Canvas;
+        }
+    }
+}
+
+void RegisterRDSkiaPDFSaver()
+{
+    if (RegistrationCount()++ > 0)
+        return;
+    RDRegisterPDFSaver(std::make_unique<TRDSkiaPDFSaver>());
+}
+
+void UnregisterRDSkiaPDFSaver()
+{
+    if (RegistrationCount() == 0 || --RegistrationCount() > 0)
+        return;
+    RDRegisterPDFSaver(nullptr);
+}
