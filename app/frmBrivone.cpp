@@ -321,6 +321,8 @@ void TfrmBrivone::FormClose()
     // A running task stops at its next call into this window; closing asks nothing and saves nothing.
     if (FTask)
         *FTask = true;
+    FTask.reset();
+    HideActivity();
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();

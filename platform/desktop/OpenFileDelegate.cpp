@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 // One message: the magic, then the list of paths. The answer is the magic alone.
 constexpr quint32 KMagic = 0x42525631; // "BRV1"
@@ -24,10 +26,8 @@ TOpenFileDelegate::~TOpenFileDelegate() = default;
 
 QString TOpenFileDelegate::DefaultServerName()
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QString::number(QDir::home().absolutePath().size());
-    return QStringLiteral("vantrel-brivone-") + user;
+    // One running window per user: the socket's name carries the user id.
+    return QStringLiteral("vantrel-brivone-%1").arg(getuid());
 }
 
 bool TOpenFileDelegate::HandOver(const QStringList& Paths, int TimeoutMs)
