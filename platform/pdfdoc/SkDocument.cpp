@@ -97,6 +97,7 @@ class TSkPDFDocument final : public ISkDocument {
   QPainter FPainter;
   std::optional<TSkPDFMetadata> FMetadata;
   std::shared_ptr<TSkPDFPageCanvas> FPage;
+  bool FLossless = false;
   int FPageCount = 0;
   bool FClosed = false;
 };
@@ -119,6 +120,7 @@ TSkPDFDocument::TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetada
     if (!AMetadata)
         return;
     FMetadata = *AMetadata;
+    FLossless = AMetadata->EncodingQuality > 100;
     FWriter.setTitle(AMetadata->Title);
     FWriter.setCreator(AMetadata->Creator);
     if (AMetadata->PDFA)
@@ -168,6 +170,7 @@ void TSkPDFDocument::StartPage()
     // Each page starts from a clean state in points, whatever the last one left.
     FPainter.save();
     FPainter.resetTransform();
+    FPainter.setRenderHint(QPainter::LosslessImageRendering, FLossless);
 }
 
 void TSkPDFDocument::EndPage()

@@ -12,7 +12,8 @@ class QIODevice;
 class QPainter;
 
 // Metadata of a PDF document. Empty strings and zero dates are left out; dates
-// are local date-times in days since 30 December 1899.
+// are local date-times in days since 30 December 1899. Without metadata the
+// writer's defaults stand, and opaque pictures are written as JPEG.
 struct TSkPDFMetadata {
   QString Title;
   QString Author;
@@ -27,7 +28,8 @@ struct TSkPDFMetadata {
   float RasterDPI = 72;
   // PDF/A-1b when true.
   bool PDFA = false;
-  // Accepted for completeness: the writer picks each picture's encoding.
+  // Above 100 pictures are kept lossless; otherwise opaque pictures are
+  // written as JPEG (of the writer's own fixed quality).
   int EncodingQuality = 101;
 };
 

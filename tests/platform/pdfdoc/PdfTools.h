@@ -16,7 +16,7 @@ namespace PdfTools {
 
 inline bool Present()
 {
-    for (const char* Tool : {"pdfinfo", "pdftotext", "pdftoppm", "pdffonts"})
+    for (const char* Tool : {"pdfinfo", "pdftotext", "pdftoppm", "pdffonts", "pdfimages"})
         if (QStandardPaths::findExecutable(QLatin1String(Tool)).isEmpty())
             return false;
     return true;
@@ -80,6 +80,20 @@ inline QStringList Fonts(const QString& File)
         if (!Lines[I].trimmed().isEmpty())
             Names << Lines[I].section(QLatin1Char(' '), 0, 0);
     return Names;
+}
+
+// The encoding of each picture in the file ("jpeg", or "image" when lossless).
+inline QStringList ImageEncodings(const QString& File)
+{
+    QStringList Encodings;
+    const QStringList Lines = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File})
+                                  .split(QLatin1Char('\n'));
+    for (qsizetype I = 2; I < Lines.size(); ++I) {
+        const QStringList Columns = Lines[I].simplified().split(QLatin1Char(' '));
+        if (Columns.size() > 8)
+            Encodings << Columns[8];
+    }
+    return Encodings;
 }
 
 // Page N rendered at Dpi, as a reader would show it.

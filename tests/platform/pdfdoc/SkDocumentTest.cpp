@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -162,6 +163,40 @@ TEST_F(SkDocumentTest, PdfAIdentifiesItselfAndAgreesWithTheInformation)
     EXPECT_TRUE(Xmp.contains(QLatin1String("<pdfaid:part>1</pdfaid:part>")));
     EXPECT_TRUE(Xmp.contains(QLatin1String("<pdfaid:conformance>B</pdfaid:conformance>")));
     EXPECT_TRUE(Xmp.contains(QLatin1String("Archived &lt;requests&gt; &amp; notes")));
+}
+
+// Pictures are kept lossless when the metadata asks for a quality above 100,
+// as its default does; otherwise (and without metadata) photos go as JPEG.
+TEST_F(SkDocumentTest, EncodingQualityChoosesLosslessPictures)
+{
+    QImage Photo(160, 120, QImage::Format_RGB32);
+    for (int Y = 0; Y < Photo.height(); ++Y)
+        for (int X = 0; X < Photo.width(); ++X)
+            Photo.setPixel(X, Y, qRgb(X * 3 % 256, Y * 5 % 256, X * Y % 256));
+    struct TCase {
+      std::optional<int> Quality;
+      const char* Encoding;
+    };
+    const TCase Cases[] = {{std::nullopt, "jpeg"}, {101, "image"}, {80, "jpeg"}};
+    for (const TCase& C : Cases) {
+        const QString File = Path("photo.pdf");
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        TSkPDFMetadata M;
+        if (C.Quality)
+            M.EncodingQuality = *C.Quality;
+        auto Doc = C.Quality ? TSkDocument::MakePDF(&Out, M) : TSkDocument::MakePDF(&Out);
+        for (int Page = 0; Page < 2; ++Page) {
+            auto Canvas = Doc->BeginPage(300, 200);
+            Canvas->Painter()->drawImage(QRectF(10, 10, 120, 90), Photo);
+            Doc->EndPage();
+        }
+        Doc->Close();
+        Out.close();
+        EXPECT_EQ(PdfTools::ImageEncodings(File),
+                  QStringList({QLatin1String(C.Encoding), QLatin1String(C.Encoding)}))
+            << C.Quality.value_or(-1);
+    }
 }
 
 // A stream that takes Limit bytes and refuses the rest, as a full disk does.
