@@ -219,6 +219,9 @@ QWidget* TfrmBrivone::CreateTopBand()
     lblGroupBy = new QLabel(QStringLiteral("Initial group:"), rectTop);
     cmbGroupBy = new QComboBox(rectTop);
     cmbGroupBy->setMinimumWidth(300);
+    // Long chapter names must not widen the window; the list itself shows them whole.
+    cmbGroupBy->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbGroupBy->setMinimumContentsLength(30);
     cmbGroupBy->setMaxVisibleItems(20);
     groupRow->addStretch(1);
     groupRow->addWidget(lblGroupBy);

@@ -193,3 +193,22 @@ TEST_F(WindowTest, WindowLooksRightWithTheSampleList)
         EXPECT_LE(panel->flowChoices->Flow()->heightForWidth(panel->flowChoices->width()), panel->flowChoices->height());
     }
 }
+
+TEST_F(WindowTest, AListWithoutFindingsOpens)
+{
+    Open(WriteTemp(QStringLiteral("empty.tzmo"), "{\"Summary\":[]}"));
+    ASSERT_NE(Window->SummaryReport(), nullptr);
+    EXPECT_TRUE(Window->Panels().empty());
+    EXPECT_TRUE(Window->btnSave->isEnabled());
+    EXPECT_EQ(Window->cmbGroupBy->count(), 3);
+    EXPECT_GE(Window->rectRepairItems->height(), 0);
+}
+
+// A chapter name longer than the window is wide leaves the window's size alone.
+TEST_F(WindowTest, LongChapterNamesDoNotWidenTheWindow)
+{
+    const std::string longName(400, 'W');
+    Open(WriteList(QStringLiteral("long.tzmo"), {{longName.c_str(), "x"}}));
+    EXPECT_LE(Window->minimumSizeHint().width(), 750);
+    EXPECT_EQ(Window->width(), 750);
+}

@@ -85,3 +85,19 @@ TEST(OpenFileDelegateTest, CommandLinePathsBecomeAbsolute)
     EXPECT_EQ(paths[0], QDir::current().absoluteFilePath(QStringLiteral("list.tzmo")));
     EXPECT_EQ(paths[1], QStringLiteral("/abs/x.tzmo"));
 }
+
+// The desktop entry opens the MIME type that the MIME package gives *.tzmo.
+TEST(PackagingTest, DesktopEntryAndMimeTypeAgree)
+{
+    QFile desktop(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone.desktop"));
+    QFile mime(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone-mime.xml"));
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    const QString types = QString::fromUtf8(mime.readAll());
+    const auto type = QRegularExpression(QStringLiteral("<mime-type type=\"([^\"]+)\"")).match(types);
+    ASSERT_TRUE(type.hasMatch());
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=") + type.captured(1) + u';'));
+    EXPECT_TRUE(types.contains(QStringLiteral("<glob pattern=\"*.tzmo\"/>")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=brivone %F\n")));
+}
