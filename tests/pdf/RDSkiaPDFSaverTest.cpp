@@ -106,6 +106,31 @@ TEST_F(RDSkiaPDFSaverTest, OnePdfPagePerPrintedPageOnA4)
     EXPECT_EQ(Print.VirtualPrinter.Canvas, nullptr);
 }
 
+// The virtual printer's page decides the size (the arguments are for reports
+// only): pixels at 96 per inch become points at 72.
+TEST_F(RDSkiaPDFSaverTest, ThePageSizeComesFromTheVirtualPrinter)
+{
+    AddFindings(3);
+    struct TCase {
+      int Width, Height;
+      const char* Expected;
+    };
+    constexpr TCase Cases[] = {
+        {794, 1123, "595 x 842 pts (A4)"},
+        {816, 1056, "612 x 792 pts (letter)"},
+        {1123, 794, "842 x 595 pts (A4)"},
+        {400, 400, "300 x 300 pts"},
+    };
+    for (const TCase& C : Cases) {
+        Print.VirtualPrinter.PageWidth = C.Width;
+        Print.VirtualPrinter.PageHeight = C.Height;
+        const QString File = Path(QStringLiteral("size.pdf"));
+        ASSERT_TRUE(RDGetPDFSaver()->SaveToPDF(&Print, File, 100, 100, nullptr)) << C.Width;
+        EXPECT_EQ(PdfTools::PageSize(File, 1), QLatin1String(C.Expected)) << C.Width;
+        EXPECT_TRUE(PdfTools::Text(File).contains(QLatin1String("Finding 3:"))) << C.Width;
+    }
+}
+
 TEST_F(RDSkiaPDFSaverTest, AnEmptyDocumentGivesOneBlankPage)
 {
     const QString File = Path(QStringLiteral("empty.pdf"));
