@@ -25,6 +25,11 @@ constexpr TPlacementCase PlacementCases[] = {
     {"TabItem", "\\f0 A\\tab B", R"(P0:"A"#1 +<tab#1> +"B"#1)"},
     {"TabCharacterIsTabItem", "\\f0 A\tB", R"(P0:"A"#1 +<tab#1> +"B"#1)"},
     {"EmptyParagraph", "\\f0 A\\par\\par B", R"(P0:"A"#1 P0:""#1 P0:"B"#1)"},
+    {"FormattedRun", "\\f0 Hello{\\b  bold} end", R"(P0:"Hello"#1 +" bold"#2 +" end"#1)"},
+    {"PageBreakBeforeParagraph", "\\f0 One\\par \\page Two", R"(P0:"One"#1 !P0:"Two"#1)"},
+    {"PageBreakInsideParagraphIsKept", "\\f0 One\\page Two", R"(P0:"One"#1 !+"Two"#1)"},
+    {"CenteredParagraph", "\\pard\\qc\\f0 Mid\\par\\pard Left", R"(P1:"Mid"#1 P0:"Left"#1)"},
+    {"HiddenTextDropped", "\\f0 A{\\v hidden}B", R"(P0:"AB"#1)"},
     {"HexByte", "\\f0 caf\\'e9", R"(P0:"café"#1)"},
     {"UnicodeCharacter", "\\f0 caf\\u233?", R"(P0:"café"#1)"},
 };
@@ -55,6 +60,14 @@ TEST(BuilderPlacement, SpacesInTabTurnTabsIntoSpaces) {
   TRichDocRDData Doc(&Style);
   ASSERT_TRUE(Read(Doc, Rtf("\\f0 A\\tab B")));
   EXPECT_EQ(Dump(Doc), R"(P0:"A   B"#1)");
+}
+
+TEST(BuilderPlacement, HiddenTextKeptWhenNotSkipped) {
+  TRichDocRDData Doc;
+  Props(Doc).SetSkipHiddenText(false);
+  ASSERT_TRUE(Read(Doc, Rtf("\\f0 A{\\v hidden}B")));
+  EXPECT_EQ(Dump(Doc), R"(P0:"A"#1 +"hidden"#2 +"B"#1)");
+  EXPECT_TRUE(Doc.GetRDStyle()->TextStyles[2]->Options.Contains(rdteoHidden));
 }
 
 TEST(BuilderPlacement, CodePageOfTheFontDecidesBytes) {

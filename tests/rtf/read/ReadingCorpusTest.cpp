@@ -110,8 +110,11 @@ QString ShownText(const TCustomRDData& Doc) {
   const TRDStyle& Style = *Doc.GetRDStyle();
   for (int i = 0; i < Doc.ItemCount(); ++i) {
     const TCustomRDItemInfo* Item = Doc.GetItem(i);
-    Out += u' ';
-    if (!Item->IsText()) continue;
+    if (i > 0 && (Doc.IsParaStart(i) || Item->BR())) Out += u'\n';
+    if (!Item->IsText()) {
+      Out += u' ';
+      continue;
+    }
     const bool Caps = Style.TextStyles[Item->StyleNo]->StyleEx.Contains(rdfsAllCaps);
     Out += Caps ? Doc.GetItemText(i).toUpper() : Doc.GetItemText(i);
   }
@@ -133,7 +136,7 @@ TEST_P(TCorpus, TextMatchesPandoc) {
   EXPECT_EQ(Words(ShownText(Doc)).toStdString(), Words(NativeText(Native)).toStdString());
 }
 
-constexpr const char* CorpusFiles[] = {"accent", "bookmark", "footnote", "heading", "image", "link",
+constexpr const char* CorpusFiles[] = {"accent", "bookmark", "footnote", "formatting", "heading", "image", "link",
                                        "list_complex", "list_legacy", "list_multiparagraph", "list_simple",
                                        "table_error_codes", "table_simple", "unicode"};
 
