@@ -123,6 +123,8 @@ bool TRDRTFReaderProperties::ReadFromFile(const QString& AFileName, TCustomRDDat
 bool TRDRTFReaderProperties::InsertFromStreamEd(QIODevice& AStream, TCustomRDData* ARDData, int& AIndex,
                                                 TRDLoadFormat DocFormat) {
   const bool Result = Read(ARDData, DocFormat, [&](TCustomRDMSWordReader& R) {
+    // Recorded here too, so that inserted items learn the format they came in.
+    FDocFormat = DocFormat;
     EditFlag = true;
     InsertFlag = true;
     InsertFlag2 = true;
