@@ -3,12 +3,22 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <vector>
 
 #include "RTFWriteTestUtil.h"
+#include "rtf/read/RDRTFReaderProperties.h"
 
 namespace {
 
-bool ReadRtf(const QByteArray& Rtf, TCustomRDData& Doc) {
+// Reads as the program's editors do: hidden text kept, symbol fonts and link
+// paths left as they are.
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) {
+  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+  if (!Props) return false;
+  Props->SetSkipHiddenText(false);
+  Props->SetConvertSymbolFonts(false);
+  Props->SetBasePathLinks(false);
   QBuffer Device;
   Device.setData(Rtf);
   Device.open(QIODevice::ReadOnly);
@@ -24,7 +34,13 @@ std::string Describe(const TCustomRDData& Doc, int i) {
 // Same items, texts, paragraph breaks, character and paragraph formatting,
 // bookmarks and link targets; the style numbers may differ.
 void ExpectSameDocument(const TCustomRDData& A, const TCustomRDData& B) {
-  ASSERT_EQ(A.ItemCount(), B.ItemCount());
+  if (A.ItemCount() != B.ItemCount()) {
+    std::string Items;
+    for (int i = 0; i < std::max(A.ItemCount(), B.ItemCount()); ++i)
+      Items += (i < A.ItemCount() ? Describe(A, i) : "") + " | " +
+               (i < B.ItemCount() ? Describe(B, i) : "") + "\n";
+    FAIL() << "different item counts\n" << Items;
+  }
   const TRDStyle& SA = *A.GetRDStyle();
   const TRDStyle& SB = *B.GetRDStyle();
   for (int i = 0; i < A.ItemCount(); ++i) {
@@ -100,7 +116,63 @@ TEST(RDRTFRoundTrip, DocumentBuiltInCode) {
   Doc.AddNL(QString::fromUtf16(u"Caf\u00e9 \u2013 \u201cquoted\u201d \u0416"), Times, 0);
   Doc.AddNL(QStringLiteral("line one"), 0, 0);
   Doc.AddNL(QStringLiteral("line two"), 0, -1)->SetBR(true);
-  CheckRoundTrip(Write(Doc));
+  const QByteArray Rtf = Write(Doc);
+  TTestDoc Read;
+  ASSERT_TRUE(ReadRtf(Rtf, Read));
+  ExpectSameDocument(Doc, Read);
+  CheckRoundTrip(Rtf);
+}
+
+// Protection, black shading, paragraph borders and directions are left out:
+// the reader widens protection, takes black shading for "none", turns border
+// spacing into indents and keeps directions only in documents that have one.
+TEST(RDRTFRoundTrip, EveryCharacterAndParagraphProperty) {
+  TTestDoc Doc;
+  const std::vector<std::function<void(TFontInfo&)>> TextChanges = {
+      [](TFontInfo& F) { F.Style = {fsBold, fsItalic, fsUnderline, fsStrikeOut}; },
+      [](TFontInfo& F) { F.Style.Include(fsUnderline); F.UnderlineType = rdutThickDashDotDotted; },
+      [](TFontInfo& F) { F.Style.Include(fsUnderline); F.UnderlineColor = TAlphaColors::Green; },
+      [](TFontInfo& F) { F.SubSuperScriptType = rdsssSubscript; },
+      [](TFontInfo& F) { F.SubSuperScriptType = rdsssSuperScript; },
+      [](TFontInfo& F) { F.VShift = 50; F.SizeDouble = 24; },
+      [](TFontInfo& F) { F.VShift = -25; F.SizeDouble = 24; },
+      [](TFontInfo& F) { F.CharScale = 150; },
+      [](TFontInfo& F) { F.CharSpacing = 2; },
+      [](TFontInfo& F) { F.StyleEx.Include(rdfsAllCaps); },
+      [](TFontInfo& F) { F.Options.Include(rdteoHidden); },
+      [](TFontInfo& F) { F.Charset = 204; F.FontName = QStringLiteral("Courier New"); },
+      [](TFontInfo& F) { F.BackColor = TAlphaColors::Yellow; F.Color = TAlphaColors::Navy; },
+      [](TFontInfo& F) { F.SizeDouble = 17; },
+  };
+  const std::vector<std::function<void(TParaInfo&)>> ParaChanges = {
+      [](TParaInfo& P) { P.Alignment = rdaRight; P.RightIndent = 10; },
+      [](TParaInfo& P) { P.Alignment = rdaJustify; P.FirstIndent = -20; P.LeftIndent = 40; },
+      [](TParaInfo& P) { P.LineSpacing = 104; },
+      [](TParaInfo& P) { P.LineSpacing = 150; P.SpaceBefore = 12; P.SpaceAfter = 6; },
+      [](TParaInfo& P) { P.LineSpacingType = rdlsLineHeightExact; P.LineSpacing = 20; },
+      [](TParaInfo& P) { P.LineSpacingType = rdlsLineHeightAtLeast; P.LineSpacing = 30; },
+      [](TParaInfo& P) { P.Options = {rdpaoKeepLinesTogether, rdpaoKeepWithNext, rdpaoWidowOrphanControl}; },
+      [](TParaInfo& P) { P.OutlineLevel = 2; },
+      [](TParaInfo& P) { P.Background.Color = TAlphaColors::Yellow; },
+      [](TParaInfo& P) {
+        P.Tabs.Add({96, rdtaRight, QStringLiteral(".")});
+        P.Tabs.Add({192, rdtaCenter, QString()});
+      },
+  };
+  int Para = 0;
+  for (std::size_t i = 0; i < TextChanges.size(); ++i) {
+    const int S = Doc.AddTextStyle(TextChanges[i]);
+    if (i < ParaChanges.size()) Para = Doc.AddParaStyle(ParaChanges[i]);
+    Doc.AddNL(QStringLiteral("text %1 ").arg(i), 0, i < ParaChanges.size() ? Para : 0);
+    Doc.Add(QStringLiteral("styled"), S);
+  }
+  for (std::size_t i = TextChanges.size(); i < ParaChanges.size(); ++i)
+    Doc.AddNL(QStringLiteral("para %1").arg(i), 0, Doc.AddParaStyle(ParaChanges[i]));
+  const QByteArray Rtf = Write(Doc);
+  TTestDoc Read;
+  ASSERT_TRUE(ReadRtf(Rtf, Read));
+  ExpectSameDocument(Doc, Read);
+  CheckRoundTrip(Rtf);
 }
 
 }  // namespace
