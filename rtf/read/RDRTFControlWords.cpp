@@ -521,11 +521,34 @@ const std::array<TRDRTFsymbol, RDRTFSymbolCount>& RDRTFSymbols()
   return Sorted;
 }
 
+namespace {
+
+// Byte order, a prefix first; written out because keywords are a few bytes
+// long and a library comparison per step costs more than the bytes.
+int CompareKeyword(std::string_view A, std::string_view B)
+{
+  const size_t Common = std::min(A.size(), B.size());
+  for (size_t i = 0; i < Common; ++i)
+    if (A[i] != B[i])
+      return static_cast<unsigned char>(A[i]) - static_cast<unsigned char>(B[i]);
+  return static_cast<int>(A.size()) - static_cast<int>(B.size());
+}
+
+}  // namespace
+
 int RDRTFFindKeyword(std::string_view Keyword)
 {
-  auto It = std::lower_bound(Sorted.begin(), Sorted.end(), Keyword,
-                             [](const TRDRTFsymbol& S, std::string_view K) { return S.Keyword < K; });
-  if (It == Sorted.end() || It->Keyword != Keyword)
-    return -1;
-  return static_cast<int>(It - Sorted.begin());
+  size_t Low = 0;
+  size_t High = Sorted.size();
+  while (Low < High) {
+    const size_t Middle = (Low + High) / 2;
+    const int Order = CompareKeyword(Sorted[Middle].Keyword, Keyword);
+    if (Order == 0)
+      return static_cast<int>(Middle);
+    if (Order < 0)
+      Low = Middle + 1;
+    else
+      High = Middle;
+  }
+  return -1;
 }

@@ -259,6 +259,7 @@ bool TRDRTFReader::ReadFromStream(QIODevice* AStream)
   StreamSize = RandomAccess ? AStream->size() : 0;
   Clear();
   InputString.resize(InputBufferSize);
+  FInputData = InputString.constData();
   InputStringLength = 0;
   InputStringIndex = 0;
   FInputEnded = !AStream || !AStream->isReadable();
@@ -273,6 +274,7 @@ bool TRDRTFReader::ReadFromStream(QIODevice* AStream)
     FErrorCode = rtf_ec_Exception;
   }
   InputString = QByteArray();
+  FInputData = nullptr;
   InputStringLength = 0;
   InputStringIndex = 0;
   try {
@@ -332,25 +334,6 @@ bool TRDRTFReader::FillBuffer()
   return true;
 }
 
-bool TRDRTFReader::IsEndOfInput()
-{
-  if (UseLastChar || InputStringIndex < InputStringLength)
-    return false;
-  return !FillBuffer();
-}
-
-uint8_t TRDRTFReader::GetByte()
-{
-  if (UseLastChar) {
-    UseLastChar = false;
-    return LastChar;
-  }
-  if (InputStringIndex >= InputStringLength && !FillBuffer())
-    return 0;
-  LastChar = static_cast<uint8_t>(InputString[InputStringIndex++]);
-  return LastChar;
-}
-
 // ---- parse loop -------------------------------------------------------------------
 
 TRDRTFErrorCode TRDRTFReader::Parse()
@@ -389,10 +372,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
               return FinishParse();
             break;
           default:
-            if (SkipNext > 0)
-              --SkipNext;
-            else
-              Code = ParseChar(Ch);
+            Code = ParsePlainBytes(Ch);
             break;
         }
         break;
@@ -407,6 +387,52 @@ TRDRTFErrorCode TRDRTFReader::Parse()
     }
   }
   return FinishParse();
+}
+
+const char* TRDRTFReader::TakePlainBytes(int& Count)
+{
+  const char* Start = FInputData + InputStringIndex;
+  const char* End = FInputData + InputStringLength;
+  const char* P = Start;
+  while (P < End && *P != '\\' && *P != '{' && *P != '}' && *P != '\r' && *P != '\n')
+    ++P;
+  Count = static_cast<int>(P - Start);
+  InputStringIndex += Count;
+  return Start;
+}
+
+// Plain bytes are the bulk of every document. In body text and in skipped
+// groups the run of them up to the next special byte is handled at once.
+TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
+{
+  if (SkipNext > 0) {
+    --SkipNext;
+    return rtf_ec_OK;
+  }
+  const TRTFrds Rds = FRTFState->rds;
+  // The run starts with the byte just read; anything else (a byte given back
+  // at a buffer boundary) takes the byte-by-byte road.
+  const bool InBuffer =
+      InputStringIndex > 0 && static_cast<uint8_t>(FInputData[InputStringIndex - 1]) == First;
+  if (!InBuffer || (Rds != rdsSkip && Rds != rdsNorm))
+    return ParseChar(First);
+  int Count = 0;
+  if (Rds == rdsSkip) {
+    TakePlainBytes(Count);
+    return rtf_ec_OK;
+  }
+  // A 0 ends the run, and so does a tab that is delivered on its own.
+  auto EndsRun = [this](char Ch) { return Ch == 0 || (Ch == '\t' && TabAsSeparateChar); };
+  if (EndsRun(static_cast<char>(First)))
+    return ParseChar(First);
+  const char* Start = FInputData + InputStringIndex - 1;
+  TakePlainBytes(Count);
+  int Plain = 0;
+  while (Plain < Count && !EndsRun(Start[1 + Plain]))
+    ++Plain;
+  InputStringIndex -= Count - Plain;
+  PutPlainText(Start, Plain + 1);
+  return rtf_ec_OK;
 }
 
 TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
@@ -544,7 +570,10 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
     return rtf_ec_EndOfFile;
   uint8_t Ch = GetByte();
   if (!IsLetter(Ch))
-    return TranslateKeyword(TRDAnsiString(1, static_cast<char>(Ch)), 0, false);
+  {
+    const char Symbol = static_cast<char>(Ch);
+    return TranslateKeyword(std::string_view(&Symbol, 1), 0, false);
+  }
 
   // Letters beyond the longest keyword are read but not kept: such a word is
   // unknown, and its letters must not become text.
@@ -584,15 +613,16 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
   }
   if (HaveCh && Ch != ' ')
     UngetByte();
-  return TranslateKeyword(TRDAnsiString(Word, Length), lParam, HasParam);
+  return TranslateKeyword(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateKeyword(const TRDAnsiString& Keyword, int64_t Param, bool fParam)
+TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool fParam)
 {
   if (OnTranslateKeyword) {
     TRDAnsiString Inserted;
     bool DoDefault = true;
-    OnTranslateKeyword(this, Keyword, static_cast<int32_t>(Param), fParam, Inserted, DoDefault);
+    const TRDAnsiString Word(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
+    OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), fParam, Inserted, DoDefault);
     for (char Ch : Inserted) {
       const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
       if (Code != rtf_ec_OK)
@@ -601,9 +631,7 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(const TRDAnsiString& Keyword, int
     if (!DoDefault)
       return rtf_ec_OK;
   }
-  const int Index = Keyword.size() > MaxKeywordLength
-                        ? -1
-                        : RDRTFFindKeyword(std::string_view(Keyword.constData(), Keyword.size()));
+  const int Index = Keyword.size() > MaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
   if (Index < 0)
     return TranslateUnknownKeyword(Keyword, Param, fParam);
 
@@ -642,17 +670,19 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(const TRDAnsiString& Keyword, int
   return rtf_ec_BadTable;
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(const TRDAnsiString& Keyword, int64_t Param, bool fParam)
+TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool fParam)
 {
   const TRTFrds Rds = FRTFState->rds;
   const bool Offered = Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
-  if (Offered && FRTFState->CharProps().CanParseKeyword(Keyword)) {
+  const TRDAnsiString Word = Offered ? TRDAnsiString(Keyword.data(), static_cast<qsizetype>(Keyword.size()))
+                                     : TRDAnsiString();
+  if (Offered && FRTFState->CharProps().CanParseKeyword(Word)) {
     if (Rds == rdsNorm || Rds == rdsHTMLTag) {
       const TRDRTFErrorCode Code = FlushContinue();
       if (Code != rtf_ec_OK)
         return Code;
     }
-    FRTFState->CharProps().ParseKeyword(Keyword, static_cast<int32_t>(Param), fParam);
+    FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), fParam);
   } else if (fSkipDestIfUnk) {
     // {\*\word ...} with a word we do not know: the whole group is skipped,
     // in body text as anywhere else.

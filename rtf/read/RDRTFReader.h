@@ -242,9 +242,23 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode Parse();
   TRDRTFErrorCode FinishParse();
   bool FillBuffer();
-  uint8_t GetByte();
+  uint8_t GetByte()
+  {
+    if (UseLastChar) {
+      UseLastChar = false;
+      return LastChar;
+    }
+    if (InputStringIndex >= InputStringLength && !FillBuffer())
+      return 0;
+    LastChar = static_cast<uint8_t>(FInputData[InputStringIndex++]);
+    return LastChar;
+  }
   void UngetByte() { UseLastChar = true; }
-  bool IsEndOfInput();
+  bool IsEndOfInput() { return !UseLastChar && InputStringIndex >= InputStringLength && !FillBuffer(); }
+  // Plain bytes that follow in the buffer (up to the next brace, backslash or
+  // line end), handed over as one block; Count is how many were taken.
+  const char* TakePlainBytes(int& Count);
+  TRDRTFErrorCode ParsePlainBytes(uint8_t First);
   TRDRTFErrorCode PushState();
   TRDRTFErrorCode PopState();
   TRDRTFErrorCode ParseHexDigit(uint8_t Ch);
@@ -252,8 +266,8 @@ class TRDRTFReader : public TCustomRDMSWordReader {
 
   // Keywords.
   TRDRTFErrorCode ParseKeyword();
-  TRDRTFErrorCode TranslateKeyword(const TRDAnsiString& Keyword, int64_t Param, bool fParam);
-  TRDRTFErrorCode TranslateUnknownKeyword(const TRDAnsiString& Keyword, int64_t Param, bool fParam);
+  TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool fParam);
+  TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool fParam);
   TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
   TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 
@@ -274,6 +288,7 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode ParseChar(uint8_t Ch);
   TRDRTFErrorCode ParseUnicodeChar(char16_t Ch);
   TRDRTFErrorCode PutChar(uint8_t Ch, bool AllowClose, bool UpdateNesting);
+  void PutPlainText(const char* Data, int Count);
   TRDRTFErrorCode FlushText(TRDRTFPosition& PendingPosition);
   TRDRTFErrorCode FlushContinue();
   TRDRTFErrorCode RaiseNewText(TRDRTFPosition& PendingPosition);
@@ -335,6 +350,9 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   int64_t StreamInitialPosition = 0;
   int64_t StreamSize = 0;
   QByteArray InputString;
+  // The buffer's bytes, read without the detach check of QByteArray's
+  // operator[] on every byte.
+  const char* FInputData = nullptr;
   int InputStringIndex = 0;
   int InputStringLength = 0;
   bool FInputEnded = false;

@@ -217,6 +217,18 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
   return rtf_ec_OK;
 }
 
+// The same as PutChar for each byte of a run of plain bytes (no 0, line end or
+// separate tab among them): the nesting is brought up to date once.
+void TRDRTFReader::PutPlainText(const char* Data, int Count)
+{
+  UpdateNestingLevel(true);
+  if (HiddenTextDropped() || HTMLOutputOff())
+    return;
+  if (!TextW.isEmpty())
+    FlushContinue();
+  Text.append(Data, Count);
+}
+
 TRDRTFErrorCode TRDRTFReader::FlushText(TRDRTFPosition& PendingPosition)
 {
   if (!TextW.isEmpty())

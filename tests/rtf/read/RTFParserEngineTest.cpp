@@ -5,6 +5,8 @@
 #include "rtf/read/RDRTFControlWords.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,7 @@ const TLogCase EngineCases[] = {
     {"BinaryDataHidesBraces", "{\\rtf1 \\bin5 {}}}ab}", "text \"{}}}ab\" para"},
     {"BinaryZeroLengthDoesNothing", "{\\rtf1 \\bin0 a}", "text \"a\" para"},
     {"BinaryInSkippedGroup", "{\\rtf1 {\\*\\foo \\bin2 }}}a}", "text \"a\" para"},
+    {"ZeroByteFlushes", QByteArray("{\\rtf1 ab\0cd}", 13), "text \"ab\" para | text \"cd\" cont"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFParserEngine, ::testing::ValuesIn(EngineCases),
@@ -171,6 +174,26 @@ TEST(RTFParserEngineStream, ShortReadsGiveTheSameEvents)
   Device.open(QIODevice::ReadOnly);
   EXPECT_TRUE(Reader.ReadFromStream(&Device));
   EXPECT_EQ(Recorder.Joined(), RTFRead(Rtf).Log + " | endparsing");
+}
+
+TEST(RTFParserEngineStream, WordProcessorFilesSameInOneByteReads)
+{
+  // Runs of plain text are taken from the buffer in blocks; a device that
+  // gives one byte at a time cuts every run at each byte.
+  const QStringList Files = QDir(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc")).entryList({QStringLiteral("*.rtf")});
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& File : Files) {
+    QFile Input(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + File);
+    ASSERT_TRUE(Input.open(QIODevice::ReadOnly));
+    const QByteArray Rtf = Input.readAll();
+    TRDRTFReader Reader;
+    TRTFRecorder Recorder(Reader);
+    Recorder.Quiet = {"endparsing", "progress"};
+    TTrickleDevice Device(Rtf);
+    Device.open(QIODevice::ReadOnly);
+    Reader.ReadFromStream(&Device);
+    EXPECT_EQ(Recorder.Joined(), RTFRead(Rtf).Log) << File.toStdString();
+  }
 }
 
 TEST(RTFParserEngineStream, FailingDeviceEndsTheRead)

@@ -53,6 +53,7 @@ TEST(RTFParserTextRuns, TabAsSeparateChar)
   EXPECT_EQ(RTFRead("{\\rtf1 a\\tab b}", true, Separate).Log,
             "text \"a\" para | text \"\\x09\" cont | text \"b\" cont");
   EXPECT_EQ(RTFRead("{\\rtf1 a\\tab b}").Log, "text \"a\\x09b\" para");
+  EXPECT_EQ(RTFRead("{\\rtf1 a\tb}", true, Separate).Log, "text \"a\" para | text \"\\x09\" cont | text \"b\" cont");
 }
 
 TEST(RTFParserTextRuns, AnsiCodePage)
