@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <functional>
 #include <vector>
 
@@ -89,6 +92,21 @@ TEST(RDRTFRoundTrip, CorpusFiles) {
     QFile F(Dir.filePath(Name));
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
     CheckRoundTrip(F.readAll());
+  }
+}
+
+// The finding texts and the cover page of a list as a word processor wrote them.
+TEST(RDRTFRoundTrip, RealisticListTexts) {
+  QFile F(QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo"));
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  const QJsonObject List = QJsonDocument::fromJson(F.readAll().mid(3)).object();
+  QStringList Texts = {List.value(QStringLiteral("CoverPage")).toString()};
+  for (const QJsonValue& Finding : List.value(QStringLiteral("Summary")).toArray())
+    Texts.append(Finding.toObject().value(QStringLiteral("LinkedText")).toString());
+  ASSERT_EQ(Texts.size(), 13);
+  for (const QString& Text : Texts) {
+    SCOPED_TRACE(Text.left(60).toStdString());
+    CheckRoundTrip(Text.toUtf8());
   }
 }
 
