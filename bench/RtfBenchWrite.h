@@ -6,7 +6,12 @@
 #include <QString>
 #include <chrono>
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/richdoc/RDData.h"
+#include "rtf/read/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFSave.h"
 
 struct TRtfBenchWriteResult {
@@ -43,4 +48,22 @@ inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& Out
     Result.Ok = File.open(QIODevice::WriteOnly) && File.write(Out) == Out.size();
   }
   return Result;
+}
+
+// Reads Rtf into a document as the application's editors do and writes it
+// back into OutDir under the name of SourceFile.
+inline TRtfBenchWriteResult RtfBenchReadAndWrite(const QByteArray& Rtf, const QString& SourceFile,
+                                                 const QString& OutDir) {
+  TRichDocRDData Doc;
+  if (auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties())) {
+    Props->SetSkipHiddenText(false);
+    Props->SetConvertSymbolFonts(false);
+    Props->SetBasePathLinks(false);
+  }
+  QBuffer Device;
+  Device.setData(Rtf);
+  Device.open(QIODevice::ReadOnly);
+  Doc.LoadRTFFromStream(Device);
+  const int Repeat = Rtf.size() < 1000000 ? 20 : 3;
+  return RtfBenchWrite(Doc, QDir(OutDir).filePath(QFileInfo(SourceFile).fileName()), Repeat);
 }

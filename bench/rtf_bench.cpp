@@ -2,12 +2,16 @@
 //
 //   rtf_bench FILE...          one line per file: name, result, events, styles, MB/s
 //   rtf_bench --text FILE      the text read, one paragraph per line
+//   rtf_bench --rtf OUTDIR FILE...  as FILE..., and each file read into a document
+//                              is written back as RTF into OUTDIR; the writing
+//                              speed in MB/s is the last column
 //   rtf_bench --large FILE...  concatenates the documents in the files (.rtf, or
 //                              the RTF texts of a .tzmo list) into one ~10 MB
 //                              document and reports its speed, then the speed
 //                              through picture hex data
 //
 // The exit code is 0 when every file read with rtf_ec_OK, else 1.
+#include "bench/RtfBenchWrite.h"
 #include "rtf/read/RDRTFReader.h"
 
 #include <QBuffer>
@@ -84,7 +88,7 @@ bool ReadFile(const QString& Name, QByteArray& Data)
   return true;
 }
 
-int BenchFiles(const QStringList& Files)
+int BenchFiles(const QStringList& Files, const QString& RtfOutDir = QString())
 {
   bool AllOK = true;
   for (const QString& Name : Files) {
@@ -98,8 +102,14 @@ int BenchFiles(const QStringList& Files)
     const TBenchResult R = Measure(Data, Repeat);
     AllOK = AllOK && R.Code == rtf_ec_OK;
     const std::string_view Code = R.Code == rtf_ec_OK ? std::string_view("ok") : RDRTFErrorCodeName(R.Code);
-    std::printf("%s\t%.*s\t%lld\t%d\t%.1f\n", qPrintable(QFileInfo(Name).fileName()), int(Code.size()),
+    std::printf("%s\t%.*s\t%lld\t%d\t%.1f", qPrintable(QFileInfo(Name).fileName()), int(Code.size()),
                 Code.data(), R.Events, R.Styles, MBPerSecond(Data.size(), R.Seconds));
+    if (!RtfOutDir.isEmpty()) {
+      const TRtfBenchWriteResult W = RtfBenchReadAndWrite(Data, Name, RtfOutDir);
+      AllOK = AllOK && W.Ok;
+      std::printf("\t%.1f", W.MBPerSecond);
+    }
+    std::printf("\n");
   }
   return AllOK ? 0 : 1;
 }
@@ -212,8 +222,10 @@ int main(int argc, char** argv)
     return PrintText(Args[1]);
   if (Args.size() >= 2 && Args[0] == QLatin1String("--large"))
     return BenchLarge(Args.mid(1));
+  if (Args.size() >= 3 && Args[0] == QLatin1String("--rtf"))
+    return BenchFiles(Args.mid(2), Args[1]);
   if (Args.isEmpty() || Args[0].startsWith(QLatin1String("--"))) {
-    std::fprintf(stderr, "usage: rtf_bench FILE... | --text FILE | --large FILE...\n");
+    std::fprintf(stderr, "usage: rtf_bench FILE... | --text FILE | --rtf OUTDIR FILE... | --large FILE...\n");
     return 1;
   }
   return BenchFiles(Args);
