@@ -77,6 +77,28 @@ TEST(BuilderReading, SharedCollectionStableAcrossReads) {
   Before.ExpectKeptIn(Shared);
 }
 
+class TProgressEvents : public TRDDataRootEvents {
+ public:
+  std::vector<std::pair<TRDLongOperation, TRDProgressStage>> Calls;
+  bool IsOnProgressAssigned() const override { return true; }
+  void Progress(TRDLongOperation Operation, TRDProgressStage Stage, int) override {
+    Calls.emplace_back(Operation, Stage);
+  }
+};
+
+TEST(BuilderReading, ProgressReachesTheRootEvents) {
+  TRichDocRDData Doc;
+  auto Events = std::make_unique<TProgressEvents>();
+  TProgressEvents* Seen = Events.get();
+  Doc.SetRootEvents(std::move(Events));
+  QByteArray Body = "\\f0 ";
+  while (Body.size() < 30000) Body += "A long finding text about the roof.\\par ";
+  ASSERT_TRUE(Read(Doc, Rtf(Body.constData())));
+  ASSERT_GE(Seen->Calls.size(), 2u);
+  EXPECT_EQ(Seen->Calls.front(), std::make_pair(rdloRTFRead, rdpstgStarting));
+  EXPECT_EQ(Seen->Calls.back(), std::make_pair(rdloRTFRead, rdpstgEnding));
+}
+
 TEST(BuilderReading, EditorRelaysToItsDocument) {
   TCustomRichDoc Editor;
   QBuffer Buffer;
