@@ -535,6 +535,9 @@ void TRDRTFWriterState::SaveObject(TCustomRDItemInfo* Item, int ItemNo) {
   if (RightToLeft) Stream.append("\\ltrpar");
   Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
   LastTextStyle = -1;
+  // A line or a table ends with its own \pard, which resets the paragraph
+  // formatting: the next paragraph must write its own again.
+  if (Item->GetBoolValue(rdbpFullWidth)) ForceParaRestart = true;
   if (RightToLeft) Stream.append("\\rtlpar");
 }
 

@@ -406,3 +406,27 @@ TEST(RDRTFSave, Selections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line resets the paragraph formatting with its \pard: the next paragraph
+// of the same style writes its formatting again.
+TEST(RDRTFSave, HorizontalLine) {
+  TTestDoc Doc;
+  const int Centered = Doc.AddParaStyle([](TParaInfo& P) { P.Alignment = rdaCenter; });
+  Doc.AddNL(QStringLiteral("a"), 0, Centered);
+  Doc.AddBreak(2, rdbsLine, TAlphaColors::Red)->ParaNo = Centered;
+  Doc.AddBreak(1)->Hidden = true;
+  Doc.GetItem(2)->ParaNo = Centered;
+  Doc.AddNL(QStringLiteral("b"), 0, Centered);
+  const std::string Rtf = SaveDoc(Doc).Rtf;
+  EXPECT_NE(Rtf.find("{\\colortbl;\\red255\\green0\\blue0;}"), std::string::npos) << Rtf;
+  const std::string CenteredPara = "\\pard\\fi0\\li0\\qc\\ri0\\sb0\\sa0\\itap0 ";
+  EXPECT_EQ(BodyOf(Rtf), Str("\r\n") + CenteredPara + DefaultRun + "a" +
+                             "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf1\\par\\pard" +
+                             "\r\n\\par " + CenteredPara +
+                             "{\\v\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0\\par\\pard}" +
+                             "\r\n\\par " + CenteredPara + "\\plain \\f0\\fs20 b\\par}");
+}
+
+}  // namespace
