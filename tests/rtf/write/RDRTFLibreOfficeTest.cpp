@@ -12,19 +12,20 @@
 
 namespace {
 
-// LibreOffice's plain-text export of an RTF file, or a null string.
-QString ConvertToText(const QString& RtfFile, const QString& OutDir) {
+// LibreOffice's export of an RTF file in Filter ("txt:...", "html"), or a null string.
+QString Convert(const QString& RtfFile, const QString& OutDir, const QString& Filter,
+                const QString& Extension) {
   const QString Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (Soffice.isEmpty()) return QString();
   QProcess P;
   P.setProgram(Soffice);
   P.setArguments({QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + OutDir +
                                                     QStringLiteral("/profile"),
-                  QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                  QStringLiteral("--convert-to"), Filter,
                   QStringLiteral("--outdir"), OutDir, RtfFile});
   P.start();
   if (!P.waitForFinished(120000) || P.exitCode() != 0) return QString();
-  QFile Txt(OutDir + QStringLiteral("/doc.txt"));
+  QFile Txt(OutDir + QStringLiteral("/doc.") + Extension);
   if (!Txt.open(QIODevice::ReadOnly)) return QString();
   QString Text = QString::fromUtf8(Txt.readAll());
   if (Text.startsWith(QChar(0xFEFF))) Text.remove(0, 1);
@@ -48,7 +49,8 @@ TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader) {
   ASSERT_TRUE(Dir.isValid());
   const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
   ASSERT_TRUE(Doc.SaveRTF(RtfFile, false, TAlphaColorNull, nullptr));
-  const QString Text = ConvertToText(RtfFile, Dir.path());
+  const QString Text =
+      Convert(RtfFile, Dir.path(), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
   ASSERT_FALSE(Text.isNull()) << "LibreOffice could not convert the file";
   const QString Expected = QString::fromUtf16(
       u"Roof\n"
@@ -56,6 +58,14 @@ TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader) {
       u"see the site\n"
       u"\U0001F600 1\u00a02\n");
   EXPECT_EQ(Text.toStdString(), Expected.toStdString());
+
+  // The marks: bold, and a black highlight with white text (black shading has
+  // a colour entry of its own, so it is not taken for "no shading").
+  const QString Html = Convert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+  ASSERT_FALSE(Html.isNull());
+  EXPECT_TRUE(Html.contains(QStringLiteral("<b>Roof</b>"))) << Html.toStdString();
+  EXPECT_TRUE(Html.contains(QStringLiteral("background: #000000"))) << Html.toStdString();
+  EXPECT_TRUE(Html.contains(QStringLiteral("color=\"#ffffff\""))) << Html.toStdString();
 }
 
 }  // namespace

@@ -430,3 +430,43 @@ TEST(RDRTFSave, HorizontalLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finding's text as the editors hold it after the buyer marked it: the
+// program's styles, a highlight, a text colour and an underline.
+TEST(RDRTFSave, GoldenMarkedFinding) {
+  TTestDoc Doc;
+  TRDStyle& S = Doc.Style();
+  TFontInfo* Normal = S.TextStyles[0];
+  Normal->FontName = QStringLiteral("Liberation Sans");
+  Normal->SizeDouble = 22;
+  const int Heading = Doc.AddTextStyle([](TFontInfo& F) {
+    F.SizeDouble = 32;
+    F.Style.Include(fsBold);
+    F.Color = TAlphaColors::Navy;
+  });
+  const int Highlight = Doc.AddTextStyle([](TFontInfo& F) { F.BackColor = TAlphaColors::Yellow; });
+  const int RedText = Doc.AddTextStyle([](TFontInfo& F) { F.Color = TAlphaColors::Red; });
+  const int Underlined = Doc.AddTextStyle([](TFontInfo& F) { F.Style.Include(fsUnderline); });
+  const int Centered = Doc.AddParaStyle([](TParaInfo& P) { P.Alignment = rdaCenter; });
+  Doc.AddNL(QStringLiteral("Roof Covering"), Heading, Centered);
+  Doc.AddNL(QStringLiteral("The asphalt shingles show "), 0, 0);
+  Doc.Add(QStringLiteral("granule loss and curling"), Highlight);
+  Doc.Add(QString::fromUtf16(u" at the south slope \u2013 "), 0);
+  Doc.Add(QStringLiteral("recommend evaluation by a licensed roofer"), RedText);
+  Doc.Add(QStringLiteral("."), 0);
+  Doc.AddNL(QString::fromUtf16(u"Estimated remaining life: 2\u20133 years {see note}."), Underlined, 0);
+  Doc.AddTab(0, -1);
+  Doc.Add(QStringLiteral("Photo 4"), 0);
+  const TSaveResult R = SaveDoc(Doc);
+  ASSERT_TRUE(R.Ok);
+  QFile Golden(QStringLiteral(BRIVONE_TEST_DATA "/rtf/write/marked_finding.rtf"));
+  // BRIVONE_UPDATE_GOLDEN rewrites the file after a deliberate change of the output.
+  if (qEnvironmentVariableIsSet("BRIVONE_UPDATE_GOLDEN") && Golden.open(QIODevice::WriteOnly))
+    Golden.write(QByteArray::fromStdString(R.Rtf)), Golden.close();
+  ASSERT_TRUE(Golden.open(QIODevice::ReadOnly));
+  EXPECT_EQ(R.Rtf, Golden.readAll().toStdString());
+}
+
+}  // namespace
