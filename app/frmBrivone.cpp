@@ -14,6 +14,8 @@
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/richdoc/RDPrint.h"
 #include "platform/richdoc/RDStyle.h"
 
 #include <QCloseEvent>
@@ -78,6 +80,8 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     setFont(face);
     RDStyle1 = std::make_unique<TRDStyle>();
     SetupRDStyle1(*RDStyle1);
+    RDPrint1 = std::make_unique<TRDPrint>();
+    FOpenDocument = [](const QString& Path) { return OpenInDefaultViewer(Path); };
     CreateDesignedControls();
     FormCreate();
 }
@@ -87,6 +91,7 @@ TfrmBrivone::~TfrmBrivone()
     FormDestroy();
     // The editors use the shared style collection: they go before it does.
     ClearPanels();
+    delete FPrintDocument;
 }
 
 void TfrmBrivone::CreateDesignedControls()
@@ -114,6 +119,7 @@ void TfrmBrivone::CreateDesignedControls()
     CreateColorPopup();
     tmrScrollToColor = new QTimer(this);
     tmrScrollToColor->setInterval(100);
+    connect(tmrScrollToColor, &QTimer::timeout, this, [this] { tmrScrollToColorTimer(); });
     btnToolButton = new TSpeedButton(this);
     btnActionToolButton = new TSpeedButton(this);
     for (int i = 0; i <= tiTextBackColor; ++i)
@@ -278,6 +284,8 @@ void TfrmBrivone::CreateColorPopup()
     layout->addWidget(ColorListBox1, 1);
     layout->addWidget(btnColorCancel);
     connect(btnColorCancel, &QPushButton::clicked, this, [this] { btnColorCancelClick(); });
+    connect(ColorListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* Item) { ColorListBox1ItemClick(ColorListBox1, Item); });
 }
 
 void TfrmBrivone::FormCreate()
@@ -329,6 +337,7 @@ void TfrmBrivone::FormClose()
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();
+    delete FPrintDocument;
 }
 
 void TfrmBrivone::FormDestroy()
@@ -533,9 +542,4 @@ void TfrmBrivone::trkScaleChange()
     VertScrollBox1->setUpdatesEnabled(false);
     VertScrollBox1->SetScale(trkScale->value() / 100.0);
     VertScrollBox1->setUpdatesEnabled(true);
-}
-
-void TfrmBrivone::btnPrintClick()
-{
-    // The printed report is composed by the print task, which this window does not have yet.
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
 
+#include <QPointer>
 #include <QRgb>
 #include <QWidget>
 
@@ -21,7 +22,11 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QListWidgetItem;
+class TRDPrint;
+struct TPrintFinding;
+struct TPrintJob;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -106,6 +111,7 @@ public:
     TSpeedButton* btnToolButton;
     TSpeedButton* btnActionToolButton;
     std::unique_ptr<TRDStyle> RDStyle1;
+    std::unique_ptr<TRDPrint> RDPrint1;
     TImageList ilImages;
     TImageList ilToolbar;
     TImageList ImageList1;
@@ -141,6 +147,12 @@ public:
     void btnFontColorClick(QObject* Sender);
     void btnUnderlineClick(QObject* Sender);
     void btnColorCancelClick();
+    void ColorListBox1ItemClick(QListWidget* Sender, QListWidgetItem* Item);
+    void tmrScrollToColorTimer();
+
+    // Opens a written PDF in the desktop's default viewer; false when it could not be opened.
+    // Tests put their own here.
+    std::function<bool(const QString& Path)> FOpenDocument;
 
     // A file handed over by the desktop.
     void OpenFileHandler(const QString& Path);
@@ -155,6 +167,9 @@ public:
     const QString& FileToLoad() const { return fFileToLoad; }
     const std::vector<TPanelEditor*>& EditorList() const { return fEditorList; }
     TPanelEditor* CurrentEditor() const { return fCurrentEditor; }
+    TAlphaColor CurrentColor() const { return fCurrentColor; }
+    TEditCommand CurrentColorCommand() const { return fCurrentColorCommand; }
+    const QString& FileToSave() const { return fFileToSave; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
     // The panels in build order.
@@ -166,6 +181,10 @@ signals:
     void PanelBuilt(int Index);
     // The finishing step of a build has run.
     void BuildFinished();
+    // The print document is composed, before it is paginated (for tests and benchmarks).
+    void PrintComposed(TPanelEditor* Document);
+    // The finishing step of a print has run; Written tells whether the PDF was written.
+    void PrintFinished(bool Written);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -223,6 +242,18 @@ private:
     // Saving.
     void WriteList(const QString& Path);
 
+    // Text marks.
+    bool TextButtonActs(QObject* Sender) const;
+    void OpenColorPopup(QWidget* Button);
+
+    // Printing.
+    void StartPrint();
+    void RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job);
+    bool ComposeHeading(const TPrintJob& Job);
+    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, std::vector<QImage>& Pictures);
+    bool SavePrintDocument(TPanelEditor* Document);
+    void FinishPrint(bool Written);
+
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<TJsonSummaryReport> fSummaryReport;
     QString fTitle;
@@ -248,4 +279,6 @@ private:
     // The open list's pictures decoded for display, in list order (null: not decodable); kept
     // so that a change of grouping does not decode them again. Empty until the first build.
     std::vector<QImage> FDisplayPictures;
+    // The hidden document of the running print task; freed when the task ends.
+    QPointer<TPanelEditor> FPrintDocument;
 };

@@ -63,15 +63,16 @@ TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMar
         box->setToolTip(Hint);
     return box;
 }
-// Reads a finding's RTF into its editor; a text the reader cannot read leaves what it read.
-void LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
+// Reads a finding's RTF into its editor; false when the reader could not read all of it (the
+// editor then holds what was read).
+bool LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
 {
     if (Rtf.isEmpty())
-        return;
+        return true;
     QByteArray bytes = Rtf.toUtf8();
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    Editor->LoadRTFFromStream(stream);
+    return Editor->LoadRTFFromStream(stream);
 }
 } // namespace
 
@@ -154,7 +155,13 @@ void TfrmBrivone::BuildPanel(int Index)
     panel->Editor->SetTag(Index);
     SetTag(panel->Editor, Index);
     panel->Editor->setFocusPolicy(Qt::ClickFocus);
-    LoadFindingText(panel->Editor, item.LinkedText);
+    if (!LoadFindingText(panel->Editor, item.LinkedText)) {
+        panel->TextIncomplete = true;
+        panel->Editor->SetReadOnly(true);
+        panel->Editor->setToolTip(QStringLiteral("This text could not be read completely; it cannot be marked."));
+        for (TSpeedButton* button : {panel->btnHighlight, panel->btnTextColor, panel->btnUnderline})
+            button->setEnabled(false);
+    }
     AddPictures(panel, item);
 
     panel->cbInclude->setChecked(item.Include);

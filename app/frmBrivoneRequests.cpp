@@ -63,10 +63,10 @@ void TfrmBrivone::ApplyIncludeColours(TFindingPanel* Panel, bool Included)
     Panel->rectComment->SetStroke(Included ? KCornsilk : KLightGray);
     Panel->rectFindings->SetFill(Included ? KWhite : KLightGray);
     for (TSpeedButton* button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
-        button->setEnabled(Included);
+        button->setEnabled(Included && !Panel->TextIncomplete);
     // Without a colour of its own the editor shows the findings rectangle through.
     Panel->Editor->SetColor(Included ? 0 : KLightGray);
-    Panel->Editor->SetReadOnly(!Included);
+    Panel->Editor->SetReadOnly(!Included || Panel->TextIncomplete);
 }
 
 void TfrmBrivone::cbIncludeChange(QObject* Sender)
@@ -182,36 +182,4 @@ void TfrmBrivone::RichDocEdit1KeyDown(QObject*, int& Key, QChar& KeyChar, Qt::Ke
 void TfrmBrivone::RichDocEdit1KeyUp(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift)
 {
     RichDocEdit1KeyDown(Sender, Key, KeyChar, Shift);
-}
-
-void TfrmBrivone::RichDocEdit1Enter(QObject* Sender)
-{
-    fCurrentEditor = qobject_cast<TPanelEditor*>(Sender);
-}
-
-// The finding's text goes back into the list with the text marks.
-void TfrmBrivone::RichDocEdit1Change(QObject*)
-{
-}
-
-void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int, int, bool, int&)
-{
-}
-
-// The text marks arrive with the shared style collection; until then the buttons do nothing.
-void TfrmBrivone::btnFontBackColorClick(QObject*)
-{
-}
-
-void TfrmBrivone::btnFontColorClick(QObject*)
-{
-}
-
-void TfrmBrivone::btnUnderlineClick(QObject*)
-{
-}
-
-void TfrmBrivone::btnColorCancelClick()
-{
-    ColorPopup->hide();
 }

@@ -1,6 +1,7 @@
 // Vantrel Brivone: turns the findings of a property inspection into a list of repair requests.
 
 #include "app/frmBrivone.h"
+#include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
 #include "platform/gui/Application.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     delegate.SetPendingPaths(paths);
 
     int result = 0;
+    // "Print to PDF..." reaches the PDF export through the print component's registered saver.
+    RegisterRDSkiaPDFSaver();
     {
         TfrmBrivone window;
         delegate.FOnOpenFile = [&window](const QString& Path) { window.OpenFileHandler(Path); };
@@ -38,5 +41,6 @@ int main(int argc, char** argv)
     }
     // The window has stopped its task; let it wind down before the application goes.
     QThreadPool::globalInstance()->waitForDone();
+    UnregisterRDSkiaPDFSaver();
     return result;
 }
