@@ -1,0 +1,352 @@
+// Text marks on a selection: highlight, text colour and underline through the panel buttons and
+// the colour pop-up, the guard of the buttons, and the write-back of the marked text as RTF.
+
+#include "TextMarksFixture.h"
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/NamedColors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+constexpr TAlphaColor KYellow = 0xFFFFFF00;
+constexpr TAlphaColor KRed = 0xFFFF0000;
+
+class TextMarksTest : public WindowTest
+{
+protected:
+    // Opens a list of findings with these texts.
+    void OpenTexts(const std::vector<QString>& Texts)
+    {
+        Open(WriteTemp(QStringLiteral("marks.tzmo"), ListWithTexts(Texts)));
+        ASSERT_EQ(PanelsInOrder().size(), Texts.size());
+    }
+
+    TFindingPanel* Panel(int Index) { return PanelsInOrder().at(Index); }
+    TPanelEditor* Editor(int Index) { return Panel(Index)->Editor; }
+    const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
+
+    // Gives the editor the focus as a click would, and selects a word in it.
+    void FocusAndSelect(int Index, const QString& Word)
+    {
+        Window->RichDocEdit1Enter(Editor(Index));
+        ASSERT_TRUE(SelectWord(Editor(Index), Word)) << Word.toStdString();
+    }
+
+    QListWidgetItem* ColorItem(const QString& Name)
+    {
+        const auto items = Window->ColorListBox1->findItems(Name, Qt::MatchExactly);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+
+    // Clicks a colour of the open pop-up.
+    void ChooseColor(const QString& Name)
+    {
+        QListWidgetItem* item = ColorItem(Name);
+        ASSERT_NE(item, nullptr) << Name.toStdString();
+        Window->ColorListBox1ItemClick(Window->ColorListBox1, item);
+    }
+
+    int TextStyleCount() const { return Window->RDStyle1->TextStyles.Count(); }
+};
+
+struct TColorMarkCase
+{
+    const char* Button; // "Highlight" or "Text Color"
+    const char* First;  // a colour chosen before, or none
+    const char* Color;
+    TAlphaColor Expected;
+};
+
+constexpr TColorMarkCase KColorMarkCases[] = {
+    {"Highlight", nullptr, "Yellow", KYellow},
+    {"Highlight", "Yellow", "None", 0},
+    {"Text Color", nullptr, "Red", KRed},
+    {"Text Color", nullptr, "Blue", 0xFF0000FF},
+    {"Text Color", "Red", "None", 0},
+};
+
+TAlphaColor MarkedColor(const TFontInfo& Style, const char* Button)
+{
+    return QString::fromUtf8(Button) == u"Highlight" ? Style.BackColor : Style.Color;
+}
+} // namespace
+
+TEST_F(TextMarksTest, ColourMarksChangeOnlyTheSelectedText)
+{
+    for (const TColorMarkCase& c : KColorMarkCases) {
+        SCOPED_TRACE(std::string(c.Button) + " " + c.Color);
+        OpenTexts({PlainFindingRtf("Hello marked world")});
+        const QString before = LinkedText(0);
+        FocusAndSelect(0, QStringLiteral("marked"));
+        TFindingPanel* panel = Panel(0);
+        const bool highlight = QString::fromUtf8(c.Button) == u"Highlight";
+        const auto click = [&] {
+            if (highlight)
+                Window->btnFontBackColorClick(panel->btnHighlight);
+            else
+                Window->btnFontColorClick(panel->btnTextColor);
+        };
+        if (c.First) {
+            click();
+            ChooseColor(QString::fromUtf8(c.First));
+        }
+        click();
+        EXPECT_TRUE(Window->ColorPopup->isVisible());
+        EXPECT_EQ(Window->lblColorTitle->text(), QString::fromUtf8(c.Button));
+        EXPECT_EQ(Window->CurrentColorCommand(),
+                  highlight ? TEditCommand::TEXT_BACKCOLOR : TEditCommand::TEXT_COLOR);
+        ChooseColor(QString::fromUtf8(c.Color));
+        EXPECT_FALSE(Window->ColorPopup->isVisible());
+        EXPECT_EQ(Window->CurrentColor(), c.Expected);
+
+        const auto marked = StyleOfText(*Editor(0)->RDData(), QStringLiteral("marked"));
+        const auto rest = StyleOfText(*Editor(0)->RDData(), QStringLiteral("Hello "));
+        ASSERT_TRUE(marked && rest) << ItemTexts(*Editor(0)->RDData());
+        EXPECT_EQ(MarkedColor(*marked, c.Button), c.Expected);
+        EXPECT_EQ(rest->BackColor, 0u);
+        EXPECT_EQ(rest->Color, TAlphaColors::Black);
+
+        // The finding's text is written again and reads back with the mark.
+        EXPECT_NE(LinkedText(0), before);
+        TReadBack back(LinkedText(0));
+        ASSERT_TRUE(back.Complete);
+        const auto read = StyleOfText(back.Doc, QStringLiteral("marked"));
+        ASSERT_TRUE(read) << LinkedText(0).toStdString();
+        // The automatic colour reads back as black, the colour the text is drawn in.
+        const TAlphaColor expectRead = !highlight && c.Expected == 0 ? TAlphaColors::Black : c.Expected;
+        EXPECT_EQ(MarkedColor(*read, c.Button), expectRead);
+    }
+}
+
+TEST_F(TextMarksTest, NoneAsTextColourIsTheAutomaticColour)
+{
+    OpenTexts({PlainFindingRtf("Hello marked world")});
+    TPanelEditor* editor = Editor(0);
+    const auto picture = [editor] {
+        // Without the caret, which the colour choice brings back with the focus.
+        editor->clearFocus();
+        editor->Deselect();
+        editor->Format();
+        return editor->grab().toImage();
+    };
+    const QImage before = picture();
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    ChooseColor(QStringLiteral("None"));
+    ASSERT_EQ(StyleOfText(*editor->RDData(), QStringLiteral("marked"))->Color, 0u);
+    // Written without a colour word: never an invisible or negative colour.
+    EXPECT_FALSE(LinkedText(0).contains(QStringLiteral("\\cf"))) << LinkedText(0).toStdString();
+    // Drawn in the default colour: the text looks as it did before.
+    EXPECT_TRUE(picture() == before);
+
+    // A real colour does change the picture, so the comparison above can fail.
+    ASSERT_TRUE(SelectWord(editor, QStringLiteral("marked")));
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    ChooseColor(QStringLiteral("Red"));
+    EXPECT_FALSE(picture() == before);
+}
+
+TEST_F(TextMarksTest, UnderlineTogglesStyleByStyle)
+{
+    OpenTexts({PlainFindingRtf("Hello marked world")});
+    const TCustomRDData& data = *Editor(0)->RDData();
+    const auto styleNo = [&](const char* Text) {
+        const int item = FindItemWith(data, QString::fromUtf8(Text));
+        return item < 0 ? -1 : data.GetItemStyle(item);
+    };
+    const int plain = styleNo("marked");
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    const int underlined = styleNo("marked");
+    EXPECT_NE(underlined, plain);
+    EXPECT_TRUE(StyleOfText(data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    // The selection stays: a second click takes the underline away and finds the first style.
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_EQ(styleNo("marked"), plain);
+    EXPECT_EQ(FindItem(data, QStringLiteral("Hello marked world")), 0) << ItemTexts(data);
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_EQ(styleNo("marked"), underlined);
+    {
+        TReadBack back(LinkedText(0));
+        const auto read = StyleOfText(back.Doc, QStringLiteral("marked"));
+        ASSERT_TRUE(read) << LinkedText(0).toStdString();
+        EXPECT_TRUE(read->Style.Contains(fsUnderline));
+        EXPECT_FALSE(StyleOfText(back.Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+    }
+
+    // "Hello marked" is partly underlined: each part turns the other way.
+    ASSERT_TRUE(SelectWord(Editor(0), QStringLiteral("Hello ")));
+    int sNo, sOffs, eNo, eOffs;
+    Editor(0)->GetSelectionBounds(sNo, sOffs, eNo, eOffs);
+    Editor(0)->SetSelectionBounds(sNo, sOffs, FindItem(data, QStringLiteral("marked")), 7);
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_TRUE(StyleOfText(data, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+    EXPECT_FALSE(StyleOfText(data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    EXPECT_FALSE(StyleOfText(data, QStringLiteral(" world"))->Style.Contains(fsUnderline));
+}
+
+TEST_F(TextMarksTest, TwoEqualMarksAddOneStyle)
+{
+    OpenTexts({PlainFindingRtf("First finding text"), PlainFindingRtf("Second finding text")});
+    const int count = TextStyleCount();
+    FocusAndSelect(0, QStringLiteral("finding"));
+    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
+    ChooseColor(QStringLiteral("Yellow"));
+    EXPECT_EQ(TextStyleCount(), count + 1);
+    const int first = Editor(0)->RDData()->GetItemStyle(FindItem(*Editor(0)->RDData(), QStringLiteral("finding")));
+
+    // The same mark in another editor finds the style the first one added.
+    FocusAndSelect(1, QStringLiteral("text"));
+    Window->btnFontBackColorClick(Panel(1)->btnHighlight);
+    ChooseColor(QStringLiteral("Yellow"));
+    EXPECT_EQ(TextStyleCount(), count + 1);
+    EXPECT_EQ(Editor(1)->RDData()->GetItemStyle(FindItem(*Editor(1)->RDData(), QStringLiteral("text"))), first);
+    // Each mark went into its own finding only.
+    EXPECT_EQ(StyleOfText(TReadBack(LinkedText(1)).Doc, QStringLiteral("text"))->BackColor, KYellow);
+    EXPECT_EQ(StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("text"))->BackColor, 0u);
+    EXPECT_EQ(StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("finding"))->BackColor, KYellow);
+}
+
+TEST_F(TextMarksTest, ButtonsActOnlyForTheFocusedEditorWithASelection)
+{
+    OpenTexts({PlainFindingRtf("First finding text"), PlainFindingRtf("Second finding text")});
+    const QString first = LinkedText(0);
+    const QString second = LinkedText(1);
+    const int count = TextStyleCount();
+
+    // No editor had the focus yet.
+    ASSERT_EQ(Window->CurrentEditor(), nullptr);
+    SelectWord(Editor(0), QStringLiteral("finding"));
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
+    EXPECT_FALSE(Window->ColorPopup->isVisible());
+
+    // The focused editor has no selection.
+    Window->RichDocEdit1Enter(Editor(0));
+    Editor(0)->Deselect();
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_FALSE(Window->ColorPopup->isVisible());
+
+    // The button belongs to another panel than the focused editor.
+    FocusAndSelect(0, QStringLiteral("finding"));
+    Window->btnFontBackColorClick(Panel(1)->btnHighlight);
+    Window->btnUnderlineClick(Panel(1)->btnUnderline);
+    EXPECT_FALSE(Window->ColorPopup->isVisible());
+
+    EXPECT_EQ(LinkedText(0), first);
+    EXPECT_EQ(LinkedText(1), second);
+    EXPECT_EQ(TextStyleCount(), count);
+    for (int i : {0, 1})
+        EXPECT_EQ(FindItem(*Editor(i)->RDData(), QStringLiteral("finding")), -1) << "text was split";
+
+    // Cancel closes the pop-up and changes nothing.
+    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
+    ASSERT_TRUE(Window->ColorPopup->isVisible());
+    Window->btnColorCancel->click();
+    EXPECT_FALSE(Window->ColorPopup->isVisible());
+    EXPECT_EQ(LinkedText(0), first);
+}
+
+TEST_F(TextMarksTest, PopupSelectsTheCurrentColourAndScrollsToIt)
+{
+    OpenTexts({PlainFindingRtf("Hello marked world")});
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    // Black text: "Black" is offered.
+    ASSERT_NE(Window->ColorListBox1->currentItem(), nullptr);
+    EXPECT_EQ(Window->ColorListBox1->currentItem()->text(), QStringLiteral("Black"));
+    ChooseColor(QStringLiteral("Red"));
+
+    SelectWord(Editor(0), QStringLiteral("marked"));
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    ASSERT_NE(Window->ColorListBox1->currentItem(), nullptr);
+    EXPECT_EQ(Window->ColorListBox1->currentItem()->text(), QStringLiteral("Red"));
+    EXPECT_TRUE(Window->tmrScrollToColor->isActive());
+    Window->ColorListBox1->scrollToTop();
+    Window->tmrScrollToColorTimer();
+    EXPECT_FALSE(Window->tmrScrollToColor->isActive());
+    const QRect shown = Window->ColorListBox1->visualItemRect(Window->ColorListBox1->currentItem());
+    EXPECT_TRUE(Window->ColorListBox1->viewport()->rect().contains(shown));
+    Window->btnColorCancelClick();
+
+    // No highlight yet: the null colour's item reads "None", so nothing is selected.
+    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
+    EXPECT_EQ(Window->ColorListBox1->currentItem(), nullptr);
+    EXPECT_FALSE(Window->tmrScrollToColor->isActive());
+    Window->btnColorCancelClick();
+}
+
+TEST_F(TextMarksTest, ColourOutsideTheListSelectsNothing)
+{
+    // Navy heading text: a named colour, but not one the list keeps.
+    OpenTexts({QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue128;}"
+                              "\\f0\\cf1 Navy words\\par}")});
+    FocusAndSelect(0, QStringLiteral("Navy"));
+    Window->btnFontColorClick(Panel(0)->btnTextColor);
+    EXPECT_TRUE(Window->ColorPopup->isVisible());
+    EXPECT_EQ(Window->ColorListBox1->currentItem(), nullptr);
+    EXPECT_FALSE(Window->tmrScrollToColor->isActive());
+}
+
+TEST_F(TextMarksTest, ChoosingAColourAfterThePanelsAreGoneOnlyClosesThePopup)
+{
+    OpenTexts({PlainFindingRtf("Hello marked world")});
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
+    const QString before = LinkedText(0);
+    // A new grouping clears the panels while the pop-up is open.
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->count() - 1);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    EXPECT_EQ(Window->CurrentEditor(), nullptr);
+    Window->ColorPopup->show();
+    ChooseColor(QStringLiteral("Yellow"));
+    EXPECT_FALSE(Window->ColorPopup->isVisible());
+    EXPECT_EQ(LinkedText(0), before);
+}
+
+TEST_F(TextMarksTest, ExcludedFindingCannotBeMarked)
+{
+    OpenTexts({PlainFindingRtf("Hello marked world")});
+    const QString before = LinkedText(0);
+    Panel(0)->cbInclude->setChecked(false);
+    EXPECT_FALSE(Panel(0)->btnUnderline->isEnabled());
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_EQ(LinkedText(0), before);
+    EXPECT_EQ(FindItem(*Editor(0)->RDData(), QStringLiteral("marked")), -1);
+}
+
+TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
+{
+    // A bad hexadecimal escape ends the read after "Hello marked".
+    const QString broken = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked\\par \\'zz world\\par}");
+    ASSERT_FALSE(TReadBack(broken).Complete) << "the fixture must be a text the reader refuses";
+    OpenTexts({broken, PlainFindingRtf("Hello marked world")});
+    TFindingPanel* panel = Panel(0);
+    EXPECT_TRUE(panel->TextIncomplete);
+    EXPECT_TRUE(panel->Editor->ReadOnly());
+    EXPECT_FALSE(panel->btnHighlight->isEnabled());
+    EXPECT_FALSE(panel->btnTextColor->isEnabled());
+    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+    EXPECT_FALSE(Panel(1)->TextIncomplete);
+
+    // Including it again does not make it writable.
+    panel->cbInclude->setChecked(false);
+    panel->cbInclude->setChecked(true);
+    EXPECT_TRUE(panel->Editor->ReadOnly());
+    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnUnderlineClick(panel->btnUnderline);
+    // Even a change event of that editor leaves the stored text whole.
+    Window->RichDocEdit1Change(panel->Editor);
+    EXPECT_EQ(LinkedText(0), broken);
+}
