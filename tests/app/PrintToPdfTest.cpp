@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThreadPool>
 
 namespace {
@@ -287,4 +288,22 @@ TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
     while (!QThreadPool::globalInstance()->waitForDone(10))
         QCoreApplication::processEvents();
     EXPECT_TRUE(Opened.isEmpty());
+}
+
+// The toolbar button takes no focus: an amount and a comment being typed are printed as typed.
+TEST_F(PrintTest, TypingIsStoredBeforePrinting)
+{
+    Window->activateWindow();
+    OpenPrintList(QStringLiteral("typing.tzmo"), {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
+    const auto panels = PanelsInOrder();
+    panels[0]->nbFundAmt->setFocus();
+    panels[0]->nbFundAmt->selectAll();
+    QTest::keyClicks(panels[0]->nbFundAmt, QStringLiteral("2500"));
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")), QStringList{"Requests monetary compensation of $2,500.00."});
+
+    panels[1]->txtComment->setFocus();
+    QTest::keyClicks(panels[1]->txtComment, QStringLiteral("Typed just now"));
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Typed")), QStringList{"Typed just now"});
 }
