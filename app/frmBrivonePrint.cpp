@@ -154,8 +154,11 @@ void TfrmBrivone::btnPrintClick()
 // Takes what the task prints from the list as it stands and starts the task.
 void TfrmBrivone::StartPrint()
 {
-    if (!fSummaryReport)
+    if (!fSummaryReport) {
+        RestoreButtons();
+        HideActivity();
         return;
+    }
     DisableFileButtons();
     ShowActivity();
     auto job = std::make_shared<TPrintJob>();
