@@ -219,6 +219,23 @@ class TRDRTFReaderProperties : public TPersistent {
   bool ParaStyleMatches(const TCustomRDParaInfo& Style, const TCustomRDParaInfo& Expected, bool HasBorder) const;
   void ApplyParaStyleToParagraph(TCustomRDData* ARDData, int FirstItemNo);
 
+  // ---- closest style matching
+  // What a paragraph asks for, in twips (offsets in style units).
+  struct TClosestPara {
+    int64_t LineSpacing = 0;
+    int64_t Before = 0;
+    int64_t After = 0;
+    std::optional<TRDRect> Offsets;
+  };
+  bool IsStyleAllowed(int StyleNo, bool TextStyle) const;
+  int FindClosestTextStyle(bool Hypertext, bool NoteReference, int ParaNo, QString& SymbolFontName);
+  int TextStyleScore(const TFontInfo& Style, const TFontInfo& Expected);
+  int FindClosestParaStyle();
+  int ParaStyleScore(const TCustomRDParaInfo& Style, const TClosestPara& Want);
+  int LineSpacingScore(const TCustomRDParaInfo& Style, int64_t LineSpacing) const;
+  int BorderSideScore(const TCustomRDParaInfo& Style, TRDRTFSide Side) const;
+  int TabsScore(const TCustomRDParaInfo& Style) const;
+
   // ---- settings
   TRDReaderStyleMode FTextStyleMode = rdrsAddIfNeeded;
   TRDReaderStyleMode FParaStyleMode = rdrsAddIfNeeded;

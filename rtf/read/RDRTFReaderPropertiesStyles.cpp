@@ -257,10 +257,7 @@ int TRDRTFReaderProperties::GetCurrentTextStyleNo(bool NoteReference, int ParaNo
   SymbolFontName.clear();
   if (FTextStyleMode == rdrsUseSpecified) return FTextStyleNo;
   const bool Hypertext = IsCurHypertext();
-  if (FTextStyleMode == rdrsUseClosest) {
-    // Closest matching is not built yet: an equal style, else the first.
-    return std::max(FindExactTextStyle(Hypertext, NoteReference, SymbolFontName), 0);
-  }
+  if (FTextStyleMode == rdrsUseClosest) return FindClosestTextStyle(Hypertext, NoteReference, ParaNo, SymbolFontName);
   if (RDData->GetRootProperties()->UseStyleTemplates) {
     TFontInfo Temp;
     FillTextStyle(Temp, Hypertext, NoteReference, ParaNo, SymbolFontName);
@@ -327,9 +324,9 @@ void TRDRTFReaderProperties::FillTextStyle(TCustomRDFontInfo& TextStyle, bool Hy
 
 int TRDRTFReaderProperties::GetCurrentParaStyleNo() {
   if (FParaStyleMode == rdrsUseSpecified) return FParaStyleNo;
+  if (FParaStyleMode == rdrsUseClosest) return FindClosestParaStyle();
   TRDParaBorderValues Border;
   ParaBorderFromParaProps(Reader->CurParaProps(), Border);
-  if (FParaStyleMode == rdrsUseClosest) return std::max(FindExactParaStyle(Border), 0);
   if (RDData->GetRootProperties()->UseStyleTemplates) {
     TParaInfo Temp;
     FillParaStyle(Temp, Border);
