@@ -97,12 +97,7 @@ void TRDRTFReaderProperties::SetFooter(TCustomRDData* Footer, TRDHFType FooterTy
 bool TRDRTFReaderProperties::ReadFromStream(QIODevice& AStream, TCustomRDData* ARDData, bool InsertMode,
                                             TRDLoadFormat DocFormat) {
   return Read(ARDData, DocFormat, [&](TCustomRDMSWordReader& R) {
-    FDocFormat = DocFormat;
-    EditFlag = false;
-    InsertFlag = InsertMode || !ARDData->IsEmpty() || !ARDData->Flags().Contains(rdflRoot);
-    InsertFlag2 = InsertMode;
-    InsertPoint = ARDData->ItemCount();
-    SetupReader();
+    PrepareAppending(ARDData, InsertMode, DocFormat);
     return R.ReadFromStream(&AStream);
   });
 }
@@ -110,14 +105,20 @@ bool TRDRTFReaderProperties::ReadFromStream(QIODevice& AStream, TCustomRDData* A
 bool TRDRTFReaderProperties::ReadFromFile(const QString& AFileName, TCustomRDData* ARDData, bool InsertMode,
                                           TRDLoadFormat DocFormat) {
   return Read(ARDData, DocFormat, [&](TCustomRDMSWordReader& R) {
-    FDocFormat = DocFormat;
-    EditFlag = false;
-    InsertFlag = InsertMode || !ARDData->IsEmpty() || !ARDData->Flags().Contains(rdflRoot);
-    InsertFlag2 = InsertMode;
-    InsertPoint = ARDData->ItemCount();
-    SetupReader();
+    PrepareAppending(ARDData, InsertMode, DocFormat);
     return R.ReadFromFile(AFileName);
   });
+}
+
+// A read that appends after the document's items: into a document that has
+// items, or a nested one, it counts as an insertion.
+void TRDRTFReaderProperties::PrepareAppending(TCustomRDData* ARDData, bool InsertMode, TRDLoadFormat DocFormat) {
+  FDocFormat = DocFormat;
+  EditFlag = false;
+  InsertFlag = InsertMode || !ARDData->IsEmpty() || !ARDData->Flags().Contains(rdflRoot);
+  InsertFlag2 = InsertMode;
+  InsertPoint = ARDData->ItemCount();
+  SetupReader();
 }
 
 bool TRDRTFReaderProperties::InsertFromStreamEd(QIODevice& AStream, TCustomRDData* ARDData, int& AIndex,

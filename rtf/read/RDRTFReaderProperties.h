@@ -166,6 +166,7 @@ class TRDRTFReaderProperties : public TPersistent {
   // ---- one read
   using TRunReader = std::function<bool(TCustomRDMSWordReader& Reader)>;
   bool Read(TCustomRDData* ARDData, TRDLoadFormat DocFormat, const TRunReader& Run);
+  void PrepareAppending(TCustomRDData* ARDData, bool InsertMode, TRDLoadFormat DocFormat);
   std::unique_ptr<TCustomRDMSWordReader> CreateReader(TRDLoadFormat DocFormat) const;
   void StoreErrorCode(TCustomRDMSWordReader& AReader);
   void SetupReader();
