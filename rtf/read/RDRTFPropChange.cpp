@@ -4,6 +4,25 @@
 
 #include <QString>
 
+// Table structure and list membership are not kept yet: a read that meets
+// them flattens the text.
+void TRDRTFReader::NoteUnkeptProp(TRTFIPROP Prop)
+{
+  switch (Prop) {
+    case ipropInTbl:
+    case ipropCellEnd:
+    case ipropRowEnd:
+    case ipropTRowD:
+      NoteDroppedContent(rdrtfdcTable);
+      break;
+    case ipropLONumber:
+      NoteDroppedContent(rdrtfdcList);
+      break;
+    default:
+      break;
+  }
+}
+
 TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
 {
   FlushPendingAnsi();
@@ -36,6 +55,7 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
     default:
       break;
   }
+  NoteUnkeptProp(Prop);
   if (FHTMLDeEncapsulation)
     return ApplyHTMLProp(Prop, Val);
   if (S.rds == rdsFontTable && (Prop == ipropFontFamily || Prop == ipropFCharset || Prop == ipropF))

@@ -210,6 +210,7 @@ void TRDRTFReader::Clear()
   FColorTable.Clear();
   SaveList.clear();
   FRTFState->Reset();
+  FDroppedContent = {};
   // A reader may be used again after a read that failed half-way: nothing of
   // that read's destination or input state may carry over.
   FRTFState->rds = rdsNorm;

@@ -190,6 +190,19 @@ class TCustomRDMSWordReader {
   bool FEndingCell = false;
 };
 
+// Kinds of content that a read met but could not keep in the document. A
+// document read with any of them is not a faithful copy of its source and must
+// not be written back over it.
+enum TRDRTFDroppedContent : uint8_t {
+  rdrtfdcTable,
+  rdrtfdcList,
+  rdrtfdcPicture,
+  rdrtfdcObject,
+  rdrtfdcField,
+  rdrtfdcNote,
+};
+using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
+
 class TRDRTFReader : public TCustomRDMSWordReader {
  public:
   // Limits that keep hostile input from exhausting the stack or memory.
@@ -225,6 +238,9 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFReaderState& RTFState() { return *FRTFState; }
   TRDCodePage CodePage() const { return FCodePage; }
   TRDRTFErrorCode ErrorCode() const { return FErrorCode; }
+  // What the last read dropped or flattened (see TRDRTFDroppedContent).
+  TRDRTFDroppedContents DroppedContent() const { return FDroppedContent; }
+  void NoteDroppedContent(TRDRTFDroppedContent Kind) { FDroppedContent.Include(Kind); }
 
   // Settings.
   TRDRTFNewTextEvent OnNewText;
@@ -238,6 +254,8 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFEncapsulationType EncapsulationType = rtf_enc_None;
 
  private:
+  TRDRTFDroppedContents FDroppedContent;
+  void NoteUnkeptProp(TRTFIPROP Prop);
   // Engine.
   TRDRTFErrorCode Parse();
   TRDRTFErrorCode FinishParse();

@@ -146,6 +146,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return rtf_ec_OK;
     case idestField:
       FlushContinue();
+      NoteDroppedContent(rdrtfdcField);
       S.rds = rdsField;
       return rtf_ec_OK;
     case idestFldInst:
@@ -204,6 +205,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return rtf_ec_OK;
     case idestObject:
       // Without an object handler the object's result is read as body text.
+      NoteDroppedContent(rdrtfdcObject);
       S.rds = rdsNorm;
       return rtf_ec_OK;
     case idestObjResult:
@@ -215,7 +217,13 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     // Pictures, object data, paragraph numbering and list tables are skipped
     // whole until their readers are in place.
     case idestPict:
+      if (S.rds != rdsSkip)
+        NoteDroppedContent(rdrtfdcPicture);
+      S.rds = rdsSkip;
+      return rtf_ec_OK;
     case idestObjData:
+      S.rds = rdsSkip;
+      return rtf_ec_OK;
     case idestPN:
     case idestPNTextAfter:
     case idestPNTextBefore:
@@ -228,6 +236,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     case idestLOTable:
     case idestLO:
     case idestLOLevel:
+      NoteDroppedContent(rdrtfdcList);
       S.rds = rdsSkip;
       return rtf_ec_OK;
   }
@@ -255,6 +264,8 @@ TRDRTFErrorCode TRDRTFReader::StartNote()
 {
   TRDRTFReaderState& S = *FRTFState;
   if (!OnNote || S.FInNote || S.FHFType != rtf_hf_MainText) {
+    if (S.FHFType == rtf_hf_MainText)
+      NoteDroppedContent(rdrtfdcNote);
     S.rds = rdsSkip;
     return rtf_ec_OK;
   }

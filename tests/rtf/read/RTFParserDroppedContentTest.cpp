@@ -1,0 +1,65 @@
+// A read records the kinds of content it could not keep, so that a flattened
+// text is never written back over its source.
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "rtf/read/RDRTFReader.h"
+
+namespace {
+
+struct TDroppedCase {
+  const char* Name;
+  const char* Rtf;
+  TRDRTFDroppedContents Expected;
+};
+
+TRDRTFDroppedContents DroppedBy(const QByteArray& Rtf)
+{
+  QByteArray Data = Rtf;
+  QBuffer Buffer(&Data);
+  Buffer.open(QIODevice::ReadOnly);
+  TRDRTFReader Reader;
+  Reader.OnNewText = [](auto&&...) {};
+  Reader.ReadFromStream(&Buffer);
+  return Reader.DroppedContent();
+}
+
+class RTFParserDroppedContent : public testing::TestWithParam<TDroppedCase> {};
+
+TEST_P(RTFParserDroppedContent, RecordsWhatTheReadCouldNotKeep)
+{
+  EXPECT_EQ(DroppedBy(GetParam().Rtf).Bits(), GetParam().Expected.Bits()) << GetParam().Rtf;
+}
+
+const TDroppedCase DroppedCases[] = {
+    {"PlainText", "{\\rtf1 {\\b bold} plain\\par}", {}},
+    {"HiddenUnknownGroup", "{\\rtf1 {\\*\\unknown x} y}", {}},
+    {"Table", "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}", {rdrtfdcTable}},
+    {"ListTable", "{\\rtf1 {\\*\\listtable{\\list\\listid1}} a}", {rdrtfdcList}},
+    {"ListParagraph", "{\\rtf1 \\pard\\ls1 a\\par}", {rdrtfdcList}},
+    {"OldNumbering", "{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}} a}", {rdrtfdcList}},
+    {"Picture", "{\\rtf1 {\\pict\\pngblip 89504e47}}", {rdrtfdcPicture}},
+    {"Field", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", {rdrtfdcField}},
+    {"Footnote", "{\\rtf1 a{\\footnote b}}", {rdrtfdcNote}},
+    {"Object", "{\\rtf1 {\\object{\\*\\objdata 00}{\\result r}}}", {rdrtfdcObject}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDroppedContent, testing::ValuesIn(DroppedCases),
+                         [](const testing::TestParamInfo<TDroppedCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(RTFParserDroppedContentClear, ANewReadStartsWithNothingDropped)
+{
+  QByteArray First = "{\\rtf1 {\\pict\\pngblip 00}}";
+  QByteArray Second = "{\\rtf1 plain}";
+  QBuffer A(&First), B(&Second);
+  A.open(QIODevice::ReadOnly);
+  B.open(QIODevice::ReadOnly);
+  TRDRTFReader Reader;
+  Reader.ReadFromStream(&A);
+  EXPECT_TRUE(Reader.DroppedContent().Contains(rdrtfdcPicture));
+  Reader.Clear();
+  Reader.ReadFromStream(&B);
+  EXPECT_TRUE(Reader.DroppedContent().IsEmpty());
+}
+
+}  // namespace
