@@ -35,6 +35,7 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
     case rdsColorTable:
       return ApplyColorTableProp(Prop, Val);
     case rdsPict:
+      return ApplyPictureProp(Prop, Val);
     case rdsObject:
     case rdsPN:
     case rdsPNSecLvl:

@@ -345,6 +345,20 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   void ApplyHighlight(int32_t Val);
   TRDRTFTab& PendingTab();
 
+  // Pictures (RDRTFReaderPictures.cpp).
+  static constexpr qsizetype MaxPictureDataSize = 256 * 1024 * 1024;
+  TRDRTFErrorCode StartPicture();
+  TRDRTFErrorCode ApplyPictureProp(TRTFIPROP Prop, int32_t Val);
+  TRDRTFErrorCode ParsePictureChar(uint8_t Ch);
+  bool AppendPictureData(const char* Data, qsizetype Count);
+  void ReadPictureBin(uint8_t First);
+  void ReadPictureHex(uint8_t First);
+  std::unique_ptr<TRDGraphic> DecodePicture();
+  TRDRTFErrorCode EndPicture();
+  TRDRTFErrorCode RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted);
+  // The picture being read has damaged data or is too large: it is not kept.
+  bool FPictureBroken = false;
+
   // Tables and markers.
   bool DoTableEvent(TRDRTFTableEventKind Kind, bool ForRootTable);
   void UpdateNestingLevel(bool AllowClose);

@@ -217,10 +217,11 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     // Pictures, object data, paragraph numbering and list tables are skipped
     // whole until their readers are in place.
     case idestPict:
-      if (S.rds != rdsSkip)
-        NoteDroppedContent(rdrtfdcPicture);
-      S.rds = rdsSkip;
-      return rtf_ec_OK;
+      if (S.rds == rdsFldInst) {
+        S.rds = rdsSkip;
+        return rtf_ec_OK;
+      }
+      return StartPicture();
     case idestObjData:
       S.rds = rdsSkip;
       return rtf_ec_OK;
@@ -330,6 +331,8 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
       return rtf_ec_OK;
     case rdsFldTextFromResult:
       return EndFieldResult();
+    case rdsPict:
+      return EndPicture();
     default:
       return rtf_ec_OK;
   }

@@ -250,6 +250,13 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
     DoNewUnicodeText(S, T, P);
   };
   AReader.OnRequiredPageBreak = [this](TCustomRDMSWordReader* S) { DoRequiredPageBreak(S); };
+  if (FIgnorePictures)
+    AReader.OnNewPicture = nullptr;
+  else
+    AReader.OnNewPicture = [this](TCustomRDMSWordReader* S, TRDRTFPicture* P, std::unique_ptr<TRDGraphicFM>& G,
+                                  TRDRTFPosition Pos, const QString& F, bool& Inserted) {
+      DoNewPicture(S, P, G, Pos, F, Inserted);
+    };
   if (RDData->GetRootEvents()->IsOnProgressAssigned())
     AReader.OnProgress = [this](TCustomRDMSWordReader* S, TRDRTFProgressStage Stage, uint8_t Percent) {
       DoReaderProgress(S, Stage, Percent);

@@ -17,6 +17,7 @@
 class QIODevice;
 class TCustomRDMSWordReader;
 class TRDRTFReader;
+class TRDRTFPicture;
 
 // How read text and paragraphs find their styles.
 enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsUseClosest, rdrsAddIfNeeded };
@@ -178,6 +179,9 @@ class TRDRTFReaderProperties : public TPersistent {
   void DoNewUnicodeText(TCustomRDMSWordReader* Sender, const QString& Text, TRDRTFPosition Position);
   void DoRequiredPageBreak(TCustomRDMSWordReader* Sender);
   void DoReaderProgress(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone);
+  // RDRTFBuilderPictures.cpp.
+  void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture, std::unique_ptr<TRDGraphicFM>& Graphic,
+                    TRDRTFPosition Position, const QString& FileName, bool& Inserted);
 
   // ---- placing items
   void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);

@@ -93,6 +93,9 @@ TRDRTFErrorCode TRDRTFReader::ParseChar(uint8_t Ch)
       FTmpString.append(static_cast<char>(Ch));
       RememberFieldTextCharProps();
       break;
+    case rdsPict:
+      Code = ParsePictureChar(Ch);
+      break;
     default:
       break;
   }

@@ -1,5 +1,4 @@
-// The RTF writers of the simple items. Items whose writer is not here yet
-// (pictures) write nothing, so a document with them still gives valid RTF.
+// The RTF writers of the simple items (pictures: RDRTFWritePictures.cpp).
 #include "platform/richdoc/RDData.h"
 #include "rtf/write/RDRTFSave.h"
 #include "rtf/write/RDRTFText.h"
@@ -8,9 +7,6 @@ void TRDTabItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRT
                              TRDRTFDocType, bool HiddenParent) {
   Stream.append(Hidden || HiddenParent ? "{\\v\\tab}" : "\\tab ");
 }
-
-void TRDGraphicItemInfo::SaveRTF(QByteArray&, TCustomRDData*, int, int, TRDRTFSavingData&,
-                                 TRDRTFDocType, bool) {}
 
 void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*,
                                        TCustomRDData*) {
