@@ -20,6 +20,9 @@ TRDRTFDroppedContents DroppedBy(const QByteArray& Rtf)
   Buffer.open(QIODevice::ReadOnly);
   TRDRTFReader Reader;
   Reader.OnNewText = [](auto&&...) {};
+  // A picture handler that keeps every picture it can show.
+  Reader.OnNewPicture = [](TCustomRDMSWordReader*, TRDRTFPicture*, std::unique_ptr<TRDGraphic>& G, TRDRTFPosition,
+                           const QString&, bool& Inserted) { Inserted = G != nullptr; };
   Reader.ReadFromStream(&Buffer);
   return Reader.DroppedContent();
 }
@@ -38,7 +41,9 @@ const TDroppedCase DroppedCases[] = {
     {"ListTable", "{\\rtf1 {\\*\\listtable{\\list\\listid1}} a}", {rdrtfdcList}},
     {"ListParagraph", "{\\rtf1 \\pard\\ls1 a\\par}", {rdrtfdcList}},
     {"OldNumbering", "{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}} a}", {rdrtfdcList}},
-    {"Picture", "{\\rtf1 {\\pict\\pngblip 89504e47}}", {rdrtfdcPicture}},
+    {"Picture", "{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200000004000000030806000000b4f4aec6000000097048597300000ec400000ec401952b0e1b0000001e49444154089963fccfc0d0c0800498181818181819fed7c30418d155000088610482e975ff650000000049454e44ae426082}}", {}},
+    {"UndecodablePicture", "{\\rtf1 {\\pict\\pngblip 89504e47}}", {rdrtfdcPicture}},
+    {"Metafile", "{\\rtf1 {\\pict\\wmetafile8 0100090000}}", {rdrtfdcPicture}},
     {"Field", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", {rdrtfdcField}},
     {"Footnote", "{\\rtf1 a{\\footnote b}}", {rdrtfdcNote}},
     {"Object", "{\\rtf1 {\\object{\\*\\objdata 00}{\\result r}}}", {rdrtfdcObject}},
