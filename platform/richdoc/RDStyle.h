@@ -307,11 +307,14 @@ class TParaInfos {
 };
 
 // ------------------------------------------------------------------ list styles
-// Containers that the list work fills.
+// A list style (TRDListInfo) has up to nine levels. A numbered level's
+// FormatString is a pattern whose "%0:s".."%8:s" (or "%s" for the first) stand
+// for the numbers of levels 1..9; a bullet level shows FormatString as it is,
+// a Unicode bullet FormatStringW.
 
 enum TRDListType : uint8_t { rdlstBullet, rdlstPicture, rdlstImageList, rdlstImageListCounter,
                              rdlstDecimal, rdlstLowerAlpha, rdlstUpperAlpha, rdlstLowerRoman,
-                             rdlstUpperRoman };
+                             rdlstUpperRoman, rdlstDecimalLeadingZero, rdlstUnicodeBullet };
 enum TRDMarkerAlignment : uint8_t { rdmaLeft, rdmaRight, rdmaCenter };
 enum TRDListLevelOption : uint8_t { rdloContinuous, rdloLevelReset, rdloLegalStyleNumbering };
 using TRDListLevelOptions = TRDSet<TRDListLevelOption>;

@@ -44,6 +44,7 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
     case rdsLO:
     case rdsLOLevel:
     case rdsLOListLevel:
+      return ApplyListProp(Prop, Val);
     case rdsSkip:
     case rdsUpr:
       return rtf_ec_OK;
@@ -61,6 +62,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
     return ApplyHTMLProp(Prop, Val);
   if (S.rds == rdsFontTable && (Prop == ipropFontFamily || Prop == ipropFCharset || Prop == ipropF))
     return ApplyFontTableProp(Prop, Val);
+  if (ApplyBodyListProp(Prop, Val))
+    return rtf_ec_OK;
 
   bool Handled = false;
   TRDRTFErrorCode Code = ApplyTextProp(Prop, Val, Handled);

@@ -366,6 +366,21 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   void EndTables();
   void RaiseUpdateMarker();
 
+  // Paragraph numbering and list tables (RDRTFReaderLists.cpp).
+  static bool IsListRds(TRTFrds Rds);
+  TRDRTFErrorCode ChangeListDest(TRTFIDEST Dest);
+  bool ApplyBodyListProp(TRTFIPROP Prop, int32_t Val);
+  TRDRTFErrorCode ApplyListProp(TRTFIPROP Prop, int32_t Val);
+  void ApplyPNProp(TRTFIPROP Prop, int32_t Val);
+  void ApplyListLevelProp(TRDRTFListLevel97& Level, TRTFIPROP Prop, int32_t Val);
+  TRDRTFListLevel97* CurrentListLevel();
+  TRDRTFMarkerProperties* CurrentPNTarget();
+  QString* ListTextTarget();
+  void FlushListText();
+  void ListChar(uint8_t Ch);
+  void ListUnicodeChar(char16_t Ch);
+  void EndListGroup(TRTFrds Rds, TRDRTFReaderState& Saved);
+
   // Tables of the document.
   TRDRTFFontList FFontTable;
   TRDRTFColorList FColorTable;

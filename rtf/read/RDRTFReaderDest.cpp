@@ -213,15 +213,14 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return rtf_ec_OK;
     case idestListName:
       // Outside a list the destination stays as it was.
-      return rtf_ec_OK;
-    // Pictures, object data, paragraph numbering and list tables are skipped
-    // whole until their readers are in place.
+      return ChangeListDest(Dest);
     case idestPict:
       if (S.rds == rdsFldInst) {
         S.rds = rdsSkip;
         return rtf_ec_OK;
       }
       return StartPicture();
+    // Object data is skipped whole until its reader is in place.
     case idestObjData:
       S.rds = rdsSkip;
       return rtf_ec_OK;
@@ -238,8 +237,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     case idestLO:
     case idestLOLevel:
       NoteDroppedContent(rdrtfdcList);
-      S.rds = rdsSkip;
-      return rtf_ec_OK;
+      return ChangeListDest(Dest);
   }
   S.rds = rdsSkip;
   return rtf_ec_OK;
@@ -334,6 +332,8 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
     case rdsPict:
       return EndPicture();
     default:
+      if (IsListRds(Rds))
+        EndListGroup(Rds, Saved);
       return rtf_ec_OK;
   }
 }

@@ -210,6 +210,7 @@ void TRDRTFReaderProperties::SetupReader() {
   HFType = rtf_hf_MainText;
   LastMarkerIndex = -1;
   LevelToListNo = std::make_unique<TRDIntegerList>();
+  for (auto& Map : ListTableMaps97) Map.reset();
   AttachHandlers(*Reader);
   LastNoteRefIndex = -1;
   NextNoteFormatString.clear();
@@ -250,6 +251,7 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
     DoNewUnicodeText(S, T, P);
   };
   AReader.OnRequiredPageBreak = [this](TCustomRDMSWordReader* S) { DoRequiredPageBreak(S); };
+  AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) { DoUpdateMarker(S, Parts); };
   if (FIgnorePictures)
     AReader.OnNewPicture = nullptr;
   else
@@ -366,6 +368,9 @@ int TRDRTFReaderProperties::GetItemParaNo(TRDRTFPosition Position) {
 
 void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item,
                                         TRDRTFPosition Position) {
+  // A numbered paragraph begins with its marker.
+  if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && CreateParagraphMarker(Item->ParaNo))
+    Position = rtf_ts_ContinuePara;
   if (Position == rtf_ts_ContinuePara)
     Item->SetSameAsPrev(true);
   else if ((Position == rtf_ts_NewLine && !FLineBreaksAsParagraphs) || !AllowNewPara)

@@ -10,6 +10,7 @@
 #include "rtf/read/RDRTFTypes.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@
 class QIODevice;
 class TCustomRDMSWordReader;
 class TRDRTFReader;
+class TRDRTFCustomMarkerProperties;
+class TRDRTFMarkerProperties;
+class TRDRTFListLevel97;
+class TRDRTFList97;
+class TRDMarkerItemInfo;
 class TRDRTFPicture;
 
 // How read text and paragraphs find their styles.
@@ -182,6 +188,27 @@ class TRDRTFReaderProperties : public TPersistent {
   // RDRTFBuilderPictures.cpp.
   void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture, std::unique_ptr<TRDGraphicFM>& Graphic,
                     TRDRTFPosition Position, const QString& FileName, bool& Inserted);
+
+  // Lists (RDRTFBuilderLists.cpp).
+  void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
+  bool CreateParagraphMarker(int ParaNo);
+  void CreateWord97ListStyles();
+  bool AddWord97Marker(int ParaNo);
+  int GetListStyleForPNMarker(const TRDRTFMarkerProperties* MarkerProps);
+  void AddMissingListLevels(int ListNo, int RTFListIndex);
+  int32_t LeadingIndentTw() const;
+  void GetLevel97Format(TRDRTFListLevel97& Level, TRDListType& ListType, QString& F1, QString& F2,
+                        QString& FontName, TRDFontCharset& Charset);
+  void FillListLevel97(TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
+  bool SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
+  bool SameList97(const TRDListInfo& Style, TRDRTFList97& List);
+  int FindReusableListStyle(TRDRTFList97& List, const std::vector<int>& Used);
+  void MarkerFont(const TRDRTFCustomMarkerProperties& Marker, QString& FontName, TRDFontCharset& Charset);
+  void ConvertMarkerSymbolFont(QString& F1, QString& F2, QString& FontName, TRDFontCharset& Charset) const;
+  void UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUpdateMarkerParts Parts);
+  void UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts);
+  // RTF list-table index -> list style, one map per document kind of a read.
+  std::array<std::unique_ptr<TRDIntegerList>, 7> ListTableMaps97;
 
   // ---- placing items
   void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);

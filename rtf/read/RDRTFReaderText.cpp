@@ -97,6 +97,8 @@ TRDRTFErrorCode TRDRTFReader::ParseChar(uint8_t Ch)
       Code = ParsePictureChar(Ch);
       break;
     default:
+      if (IsListRds(S.rds))
+        ListChar(Ch);
       break;
   }
   if (S.ris == risBin && --cbBin <= 0)
@@ -156,6 +158,8 @@ TRDRTFErrorCode TRDRTFReader::ParseUnicodeChar(char16_t Ch)
       RememberFieldTextCharProps();
       return rtf_ec_OK;
     default:
+      if (IsListRds(S.rds))
+        ListUnicodeChar(Ch);
       return rtf_ec_OK;
   }
 }

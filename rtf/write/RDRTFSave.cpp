@@ -13,6 +13,8 @@
 #include "platform/richdoc/RDCodePages.h"
 #include "rtf/write/RDRTFBookmark.h"
 #include "rtf/write/RDRTFText.h"
+#include "rtf/write/RDRTFWriteLists.h"
+#include "platform/richdoc/RDMarkerItem.h"
 
 namespace {
 
@@ -268,8 +270,11 @@ void TRDRTFWriterState::SaveRTFHeader() {
   StyleTemplateToFont.reset();
   if (!RootProperties->UseStyleTemplates && Options.Contains(rdrtfSaveStyleSheet))
     SaveSimpleStyleSheet();
-  if (SavingData.ListOverrideOffsetsList1 && SavingData.ListOverrideOffsetsList2)
+  if (SavingData.ListOverrideOffsetsList1 && SavingData.ListOverrideOffsetsList2) {
+    RDCalcMarkers(Data);
+    RDSaveRTFListTable97(Stream, Data, Tables(), *SavingData.ListOverrideOffsetsList1, HeaderFooter);
     *SavingData.ListOverrideOffsetsList2 = *SavingData.ListOverrideOffsetsList1;
+  }
   for (std::size_t i = 0; i < HeaderFooter.size(); ++i)
     SaveHeaderFooterGroup(HeaderFooter[i], HeaderFooterNames[i]);
   SavePageBackground();
@@ -302,11 +307,10 @@ void TRDRTFWriterState::SaveParaStyleStart(int ParaNo, bool InStyleSheet, TCusto
     }
     LastParaStyle = ParaNo;
   }
-  // List levels come with list markers; until a marker sets one, the
-  // paragraph keeps its own indents.
-  (void)Marker;
-  CurListLevel = nullptr;
-  ParaStyle->SaveRTFToStream(Stream, Tables(), 0, TRDAnsiString(), RDStyle);
+  // A numbered paragraph takes its indents from its marker's list level.
+  TRDAnsiString FILIText;
+  CurListLevel = RDMarkerParaIndents(Marker, RDStyle, FILIText);
+  ParaStyle->SaveRTFToStream(Stream, Tables(), 0, FILIText, RDStyle);
   if (!InStyleSheet) {
     if (Level == 1) Stream.append("\\intbl");
     else RDAppendWordInt(Stream, "\\itap", Level);

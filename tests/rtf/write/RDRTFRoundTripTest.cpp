@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RTFWriteTestUtil.h"
+#include "rtf/write/RDRTFWriteLists.h"
 #include "rtf/read/RDRTFReaderProperties.h"
 
 namespace {
@@ -66,6 +67,8 @@ void ExpectSameDocument(const TCustomRDData& A, const TCustomRDData& B) {
 }
 
 QByteArray Write(TCustomRDData& Doc) {
+  // List ids are random; the same seed makes two writes comparable.
+  RDSeedListIds(1);
   const TSaveResult R = SaveDoc(Doc);
   EXPECT_TRUE(R.Ok);
   return QByteArray::fromStdString(R.Rtf);
