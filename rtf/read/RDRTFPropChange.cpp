@@ -37,6 +37,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
     case rdsPict:
       return ApplyPictureProp(Prop, Val);
     case rdsObject:
+    case rdsObjData:
+      return ApplyObjectProp(Prop, Val);
     case rdsPN:
     case rdsPNSecLvl:
     case rdsList:

@@ -358,6 +358,13 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted);
   // The picture being read has damaged data or is too large: it is not kept.
   bool FPictureBroken = false;
+  TRDRTFErrorCode StartObject();
+  TRDRTFErrorCode StartObjectData();
+  TRDRTFErrorCode ApplyObjectProp(TRTFIPROP Prop, int32_t Val);
+  TRDRTFErrorCode ParseObjectDataChar(uint8_t Ch);
+  TRDRTFErrorCode EndObjectData();
+  void EndObject();
+  bool FObjectBroken = false;
 
   // Tables and markers.
   bool DoTableEvent(TRDRTFTableEventKind Kind, bool ForRootTable);

@@ -205,9 +205,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return rtf_ec_OK;
     case idestObject:
       // Without an object handler the object's result is read as body text.
-      NoteDroppedContent(rdrtfdcObject);
-      S.rds = rdsNorm;
-      return rtf_ec_OK;
+      return StartObject();
     case idestObjResult:
       S.rds = ObjectInserted ? rdsSkip : rdsNorm;
       return rtf_ec_OK;
@@ -222,8 +220,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return StartPicture();
     // Object data is skipped whole until its reader is in place.
     case idestObjData:
-      S.rds = rdsSkip;
-      return rtf_ec_OK;
+      return StartObjectData();
     case idestPN:
     case idestPNTextAfter:
     case idestPNTextBefore:
@@ -331,6 +328,11 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
       return EndFieldResult();
     case rdsPict:
       return EndPicture();
+    case rdsObjData:
+      return EndObjectData();
+    case rdsObject:
+      EndObject();
+      return rtf_ec_OK;
     default:
       if (IsListRds(Rds))
         EndListGroup(Rds, Saved);

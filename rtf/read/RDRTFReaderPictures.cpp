@@ -349,3 +349,114 @@ TRDRTFErrorCode TRDRTFReader::RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graph
   AfterTableRow = false;
   return rtf_ec_OK;
 }
+
+// ---- objects ------------------------------------------------------------------------
+//
+// An object's data goes to the owner's object handler; without one, or when
+// the owner does not take the object, its result (usually a picture) is read
+// in its place and the read is marked, since the object itself is lost.
+
+TRDRTFErrorCode TRDRTFReader::StartObject()
+{
+  TRDRTFReaderState& S = *FRTFState;
+  // An object without data of its own must not inherit the last one's answer.
+  ObjectInserted = false;
+  if (!OnNewObject || FObject) {
+    NoteDroppedContent(rdrtfdcObject);
+    S.rds = rdsNorm;
+    return rtf_ec_OK;
+  }
+  FObject = std::make_unique<TRDRTFObject>();
+  FObjectBroken = false;
+  S.rds = rdsObject;
+  return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::StartObjectData()
+{
+  TRDRTFReaderState& S = *FRTFState;
+  if (S.rds != rdsObject || !FObject) {
+    S.rds = rdsSkip;
+    return rtf_ec_OK;
+  }
+  S.rds = rdsObjData;
+  ObjectInserted = false;
+  PicHexStrt = true;
+  PicHexVal = 0;
+  return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ApplyObjectProp(TRTFIPROP Prop, int32_t Val)
+{
+  if (!FObject)
+    return rtf_ec_OK;
+  switch (Prop) {
+    case ipropObjType:
+      if (Val >= rtf_obj_Emb && Val <= rtf_obj_OCX)
+        FObject->FType = static_cast<TRDRTFObjectType>(Val);
+      break;
+    case ipropObjWidth:
+      FObject->FWidthTw = Val;
+      break;
+    case ipropObjHeight:
+      FObject->FHeightTw = Val;
+      break;
+    default:
+      break;
+  }
+  return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ParseObjectDataChar(uint8_t Ch)
+{
+  if (!FObject || FObjectBroken)
+    return rtf_ec_OK;
+  QByteArray& Data = FObject->FData;
+  if (Data.size() >= MaxPictureDataSize) {
+    FObjectBroken = true;
+    return rtf_ec_OK;
+  }
+  if (FRTFState->ris == risBin) {
+    Data.append(static_cast<char>(Ch));
+    return rtf_ec_OK;
+  }
+  const int Value = HexDigitValue(Ch);
+  if (Value < 0) {
+    if (!IsPictureBlank(Ch))
+      FObjectBroken = true;
+    return rtf_ec_OK;
+  }
+  PicHexVal = static_cast<uint8_t>(PicHexVal * 16 + Value);
+  PicHexStrt = !PicHexStrt;
+  if (PicHexStrt) {
+    Data.append(static_cast<char>(PicHexVal));
+    PicHexVal = 0;
+  }
+  return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::EndObjectData()
+{
+  const TRDRTFErrorCode Code = FlushContinue();
+  if (Code != rtf_ec_OK)
+    return Code;
+  if (OnNewObject && FObject && !FObjectBroken) {
+    FRTFState->ParaProps().Finalize();
+    try {
+      OnNewObject(this, FObject.get(), Position, ObjectInserted);
+    } catch (...) {
+      AfterTableRow = false;
+      return rtf_ec_Aborted;
+    }
+    Position = rtf_ts_ContinuePara;
+  }
+  AfterTableRow = false;
+  return rtf_ec_OK;
+}
+
+void TRDRTFReader::EndObject()
+{
+  if (!ObjectInserted)
+    NoteDroppedContent(rdrtfdcObject);
+  FObject.reset();
+}

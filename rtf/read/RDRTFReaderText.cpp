@@ -96,6 +96,9 @@ TRDRTFErrorCode TRDRTFReader::ParseChar(uint8_t Ch)
     case rdsPict:
       Code = ParsePictureChar(Ch);
       break;
+    case rdsObjData:
+      Code = ParseObjectDataChar(Ch);
+      break;
     default:
       if (IsListRds(S.rds))
         ListChar(Ch);

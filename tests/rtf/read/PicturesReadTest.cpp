@@ -320,4 +320,86 @@ TEST(PicturesRead, LongHexDataCrossesInputBuffers)
   EXPECT_EQ(OriginalBytes(*Item), Png);
 }
 
+
+// ---- objects --------------------------------------------------------------------------
+
+struct TObjectRead {
+  std::vector<QByteArray> Data;
+  TRDRTFObjectType Type = rtf_obj_Link;
+  int32_t Width = 0, Height = 0;
+  QString Text;
+  TRDRTFDroppedContents Dropped;
+};
+
+TObjectRead ReadObjects(const QByteArray& Rtf, bool Take)
+{
+  TObjectRead Out;
+  QByteArray Data = Rtf;
+  QBuffer Buffer(&Data);
+  Buffer.open(QIODevice::ReadOnly);
+  TRDRTFReader Reader;
+  Reader.OnNewText = [&](TCustomRDMSWordReader*, const TRDAnsiString& Text, TRDRTFPosition) {
+    Out.Text += QString::fromLatin1(Text);
+  };
+  Reader.OnNewObject = [&](TCustomRDMSWordReader*, TRDRTFObject* Object, TRDRTFPosition, bool& Inserted) {
+    Out.Data.push_back(Object->FData);
+    Out.Type = Object->FType;
+    Out.Width = Object->FWidthTw;
+    Out.Height = Object->FHeightTw;
+    Inserted = Take;
+  };
+  EXPECT_TRUE(Reader.ReadFromStream(&Buffer));
+  Out.Dropped = Reader.DroppedContent();
+  return Out;
+}
+
+const char* const ObjectRtf =
+    "{\\rtf1 a{\\object\\objemb\\objw1440\\objh720{\\*\\objclass Paint}{\\*\\objdata 01\r\n02ff}"
+    "{\\result r}}b{\\object{\\*\\objdata\\bin2 \x01\x7d}{\\result s}}}";
+
+TEST(ObjectsRead, TakenObjectsReplaceTheirResults)
+{
+  const TObjectRead R = ReadObjects(ObjectRtf, true);
+  ASSERT_EQ(R.Data.size(), 2u);
+  EXPECT_EQ(R.Data[0], QByteArray("\x01\x02\xff", 3));
+  EXPECT_EQ(R.Data[1], QByteArray("\x01\x7d", 2));
+  EXPECT_EQ(R.Text, QStringLiteral("ab"));
+  EXPECT_FALSE(R.Dropped.Contains(rdrtfdcObject));
+}
+
+TEST(ObjectsRead, ObjectsNotTakenLeaveTheirResultsAndMarkTheRead)
+{
+  const TObjectRead R = ReadObjects(ObjectRtf, false);
+  ASSERT_EQ(R.Data.size(), 2u);
+  EXPECT_EQ(R.Text, QStringLiteral("arbs"));
+  EXPECT_TRUE(R.Dropped.Contains(rdrtfdcObject));
+}
+
+TEST(ObjectsRead, KindAndSizeReachTheHandler)
+{
+  const TObjectRead R = ReadObjects("{\\rtf1 {\\object\\objlink\\objw1440\\objh720{\\*\\objdata 00}}}", true);
+  EXPECT_EQ(R.Type, rtf_obj_Link);
+  EXPECT_EQ(R.Width, 1440);
+  EXPECT_EQ(R.Height, 720);
+}
+
+TEST(ObjectsRead, DamagedObjectDataIsNotOfferedAndItsResultIsRead)
+{
+  const TObjectRead R = ReadObjects("{\\rtf1 {\\object{\\*\\objdata 01zz}{\\result r}}}", true);
+  EXPECT_TRUE(R.Data.empty());
+  EXPECT_EQ(R.Text, QStringLiteral("r"));
+  EXPECT_TRUE(R.Dropped.Contains(rdrtfdcObject));
+}
+
+// The builder takes no objects: their result pictures are what the document shows.
+TEST(ObjectsRead, ResultPictureOfAnObjectIsAPictureItem)
+{
+  const QByteArray Rtf = Doc("{\\object\\objemb{\\*\\objdata 0102}{\\result " +
+                             PictGroup("\\pngblip", HexLines(Fixture("red4x3.png"))) + "}}");
+  TRichDocRDData D(nullptr);
+  ASSERT_TRUE(Read(D, Rtf));
+  ASSERT_EQ(PictureCount(D), 1) << buildertest::Dump(D);
+  EXPECT_EQ(OriginalBytes(*PictureAt(D, 0)), Fixture("red4x3.png"));
+}
+
 }  // namespace
