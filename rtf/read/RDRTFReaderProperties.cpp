@@ -141,6 +141,7 @@ bool TRDRTFReaderProperties::InsertFromStreamEd(QIODevice& AStream, TCustomRDDat
 // every case. No exception leaves this function.
 bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocFormat, const TRunReader& Run) {
   Index = -1;
+  FDroppedContent = {};
   try {
     if (!ARDData) throw ERichDocError(QStringLiteral("No document to read into"));
     RDData = ARDData;
@@ -191,7 +192,10 @@ std::unique_ptr<TCustomRDMSWordReader> TRDRTFReaderProperties::CreateReader(TRDL
 }
 
 void TRDRTFReaderProperties::StoreErrorCode(TCustomRDMSWordReader& AReader) {
-  if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) FRTFErrorCode = R->ErrorCode();
+  if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) {
+    FRTFErrorCode = R->ErrorCode();
+    FDroppedContent = R->DroppedContent();
+  }
 }
 
 void TRDRTFReaderProperties::SetupReader() {

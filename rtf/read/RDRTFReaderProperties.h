@@ -7,6 +7,7 @@
 #include "platform/richdoc/RDStyle.h"
 #include "platform/richdoc/RDTypes.h"
 #include "rtf/read/RDRTFProperties.h"
+#include "rtf/read/RDRTFReader.h"
 #include "rtf/read/RDRTFTypes.h"
 
 #include <QString>
@@ -98,6 +99,9 @@ class TRDRTFReaderProperties : public TPersistent {
 
   // ---- outcome of the last read
   TRDRTFErrorCode RTFErrorCode() const { return FRTFErrorCode; }
+  // What the last read met but could not keep (tables, lists, pictures...): a
+  // document read with any of it must not be written back over its source.
+  TRDRTFDroppedContents DroppedContent() const { return FDroppedContent; }
   TRDDocXErrorCode DocXErrorCode() const { return FDocXErrorCode; }
   bool FailedBecauseOfProtect() const { return FFailedBecauseOfProtect; }
   bool FullReformat() const { return FFullReformat; }
@@ -310,6 +314,7 @@ class TRDRTFReaderProperties : public TPersistent {
   bool InsertFlag2 = false;
   TRDLoadFormat FDocFormat = rdlfText;
   TRDRTFErrorCode FRTFErrorCode = rtf_ec_OK;
+  TRDRTFDroppedContents FDroppedContent;
   TRDDocXErrorCode FDocXErrorCode = rddocxreOK;
   bool FFailedBecauseOfProtect = false;
   bool FFullReformat = false;
