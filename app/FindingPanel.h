@@ -50,8 +50,9 @@ public:
     TPanelEditor* Editor = nullptr;
     QScrollArea* sbPictures = nullptr;     // only with pictures
     TFlowPanel* flowPictures = nullptr;    // only with pictures
-    // The finding's text could not be read completely: its editor shows what was read, is
-    // read-only, and never writes back, so the stored text is never replaced by a part of it.
+    // The finding's text could not be read completely, or holds content the editor cannot keep:
+    // its editor shows what was read, is read-only, and never writes back, so the stored text is
+    // never replaced by a part of it.
     bool TextIncomplete = false;
 
     // The radios in tag order: "Repair or Replace", "Replace", "Fund: $", "Credit: $".

@@ -63,16 +63,31 @@ TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMar
         box->setToolTip(Hint);
     return box;
 }
-// Reads a finding's RTF into its editor; false when the reader could not read all of it (the
-// editor then holds what was read).
-bool LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
+// How a finding's text came into its editor. Incomplete: the reader could not read all of it.
+// Simplified: the text holds content the editor cannot keep (a table, a list, a picture, a
+// field...), so writing it back would lose that content. Either way the editor shows what was
+// read and the stored text must never be replaced by it.
+enum class TFindingTextRead { Complete, Incomplete, Simplified };
+
+TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
 {
     if (Rtf.isEmpty())
-        return true;
+        return TFindingTextRead::Complete;
     QByteArray bytes = Rtf.toUtf8();
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    return Editor->LoadRTFFromStream(stream);
+    if (!Editor->LoadRTFFromStream(stream))
+        return TFindingTextRead::Incomplete;
+    const auto* props = static_cast<const TRDRTFReaderProperties*>(Editor->RTFReadProperties());
+    return props && !props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
+                                                       : TFindingTextRead::Complete;
+}
+
+QString UnmarkableTextHint(TFindingTextRead Read)
+{
+    return Read == TFindingTextRead::Incomplete
+               ? QStringLiteral("This text could not be read completely; it cannot be marked.")
+               : QStringLiteral("This text holds content that marking would lose; it cannot be marked.");
 }
 } // namespace
 
@@ -155,10 +170,11 @@ void TfrmBrivone::BuildPanel(int Index)
     panel->Editor->SetTag(Index);
     SetTag(panel->Editor, Index);
     panel->Editor->setFocusPolicy(Qt::ClickFocus);
-    if (!LoadFindingText(panel->Editor, item.LinkedText)) {
+    const TFindingTextRead read = LoadFindingText(panel->Editor, item.LinkedText);
+    if (read != TFindingTextRead::Complete) {
         panel->TextIncomplete = true;
         panel->Editor->SetReadOnly(true);
-        panel->Editor->setToolTip(QStringLiteral("This text could not be read completely; it cannot be marked."));
+        panel->Editor->setToolTip(UnmarkableTextHint(read));
         for (TSpeedButton* button : {panel->btnHighlight, panel->btnTextColor, panel->btnUnderline})
             button->setEnabled(false);
     }

@@ -351,6 +351,25 @@ TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
     EXPECT_EQ(LinkedText(0), broken);
 }
 
+TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
+{
+    // The editor keeps no footnotes: marking this text and writing it back would drop the note.
+    const QString noted = QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote See the roofer's note.} world\\par}");
+    ASSERT_TRUE(TReadBack(noted).Complete) << "the fixture must be a text the reader reads to the end";
+    OpenTexts({noted, PlainFindingRtf("Hello marked world")});
+    TFindingPanel* panel = Panel(0);
+    EXPECT_TRUE(panel->TextIncomplete);
+    EXPECT_TRUE(panel->Editor->ReadOnly());
+    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+    EXPECT_FALSE(Panel(1)->TextIncomplete);
+
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnUnderlineClick(panel->btnUnderline);
+    Window->RichDocEdit1Change(panel->Editor);
+    EXPECT_EQ(LinkedText(0), noted);
+}
+
 // Renders the window after marking text, and the colour pop-up, for a person to look at.
 // BRIVONE_GRAB_MARKS=<png path>; the pop-up goes beside it as <path>-popup.png.
 TEST_F(TextMarksTest, GrabAfterMarking)
