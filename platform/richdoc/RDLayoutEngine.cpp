@@ -2,6 +2,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDLayoutFonts.h"
+#include "platform/richdoc/RDLayoutLists.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -200,7 +201,7 @@ qreal TRDLayoutEngine::CharAdvance(const TRDTextLook& Look, char32_t C)
 
 namespace {
 
-enum class TRunKind : uint8_t { Text, Tab, Picture, HLine, Object };
+enum class TRunKind : uint8_t { Text, Tab, Picture, HLine, Object, Marker };
 
 // One item of the paragraph being laid out.
 struct TRun {
@@ -214,6 +215,7 @@ struct TRun {
   qreal Width = 0, Height = 0;   // objects: the box
   TRDVAlign VAlign = rdvaBaseline;
   qreal Asc = 0, Desc = 0;       // extent above and below the baseline
+  qreal MarkerLeft = 0;          // list markers: x of the marker's text
 };
 
 class TParaBuilder {
@@ -325,6 +327,8 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
             R.Asc = R.Height / 2 + Mid;
             R.Desc = R.Height - R.Asc;
         }
+    } else if (R.Kind == TRunKind::Marker) {
+        RDMeasureMarker(FData, R.ItemNo, R.Width, R.Asc, R.Desc, R.MarkerLeft);
     } else if (R.Kind == TRunKind::HLine) {
         const auto& B = static_cast<const TRDBreakItemInfo&>(Item);
         R.Width = Avail;
@@ -380,6 +384,7 @@ void TParaBuilder::CollectRuns(int First, int Last)
             case rdsoPicture:
             case rdsoHotPicture: R.Kind = TRunKind::Picture; break;
             case rdsoBreak: R.Kind = TRunKind::HLine; break;
+            case rdsoListMarker: R.Kind = TRunKind::Marker; break;
             default: R.Kind = TRunKind::Object; break;
             }
             if (!R.Hidden) {
@@ -479,6 +484,8 @@ int TParaBuilder::FillLine(int Pos, bool FirstLine, qreal& LineLeft)
             break;
         if (R.Kind == TRunKind::Tab)
             FAdv[K] = float(TabWidth(K, X, FirstLine, FLeaders[FRunOf[K]]));
+        if (R.Kind == TRunKind::Marker && K == Pos)
+            FAdv[K] = float(RDPlaceMarker(R.MarkerLeft, R.Width, LineLeft, X));
         const qreal W = FAdv[K];
         if (FWrap && K > Pos && X + W > FRightLimit && FText.at(K) != u' ') {
             if (LastBreak > Pos)
@@ -675,6 +682,7 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
         default: {
             F.Kind = R.Kind == TRunKind::Picture ? TRDFragKind::Picture
                      : R.Kind == TRunKind::HLine ? TRDFragKind::HLine
+                     : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
                                                  : TRDFragKind::Object;
             F.StartOffs = 0;
             F.EndOffs = 1;
@@ -772,6 +780,7 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
     Out.ItemPara.assign(Count, 0);
     Out.ItemPos.assign(Count, 0);
     Out.ItemLen.assign(Count, 0);
+    RDPrepareMarkers(Data);
     TParaBuilder Builder(Data, *Style, Options, Out);
     qreal Y = 0;
     int First = 0;

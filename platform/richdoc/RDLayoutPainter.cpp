@@ -3,6 +3,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutFonts.h"
+#include "platform/richdoc/RDLayoutLists.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -164,6 +165,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
     case TRDFragKind::Tab: DrawTab(F); break;
     case TRDFragKind::Picture: DrawPicture(F); break;
     case TRDFragKind::HLine: DrawRule(F); break;
+    case TRDFragKind::Marker: RDDrawMarkerFrag(FData, F, FCanvas, FOffset); break;
     default: break;
     }
 }

@@ -1,0 +1,51 @@
+// List markers in the layout: what a marker shows, where it hangs, and how
+// it is drawn.
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/RDTypes.h"
+
+class TCustomRDData;
+class TRDFMXCanvas;
+class TRDLayoutFont;
+struct TRDLayoutFrag;
+
+struct TRDMarkerShape {
+  bool Valid = false;
+  QString Text;                 // as drawn (symbol fonts already mapped)
+  TRDLayoutFont* Font = nullptr;
+  TAlphaColor Color = 0;
+  bool Underline = false;
+  bool StrikeOut = false;
+  qreal Width = 0;              // advance of the text
+  qreal Indent = 0;             // the level's marker indent, pixels
+  TRDMarkerAlignment Alignment = rdmaLeft;
+  // x of the text's left edge for the marker's alignment at its indent.
+  qreal Left() const;
+};
+
+// The marker item ItemNo of Data as it is shown; not Valid for a marker
+// without a list level.
+TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo);
+
+// The box of marker ItemNo on its line: its width, its extent above and below
+// the baseline and the x of its text (all 0 for a marker that shows nothing).
+void RDMeasureMarker(const TCustomRDData& Data, int ItemNo, qreal& Width, qreal& Ascent, qreal& Descent,
+                     qreal& MarkerLeft);
+
+// Places a marker on its paragraph's first line, whose text would start at
+// LineLeft: X becomes the marker's x; answers the marker's advance, which
+// brings the text to LineLeft, or just past the marker when it does not fit
+// before it (like a word processor's tab after the number).
+qreal RDPlaceMarker(qreal MarkerLeft, qreal Width, qreal LineLeft, qreal& X);
+
+// Numbers the document's markers when it has any (the layout shows the
+// numbers the markers hold).
+void RDPrepareMarkers(const TCustomRDData& Data);
+
+// Draws the marker fragment F; Offset maps layout to canvas coordinates.
+void RDDrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
+                      const QPointF& Offset);
