@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "RTFWriteTestUtil.h"
+#include "platform/richdoc/RichDocEdit.h"
 #include "rtf/read/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFPictures.h"
 
@@ -210,6 +211,43 @@ TEST(PicturesRoundTrip, BinaryPicturesReadBack) {
   Doc.AddPicture(QString(), Picture(Fixture("photo6x4.jpg")), 0, rdvaBaseline, QString(), 0, 0);
   Doc.AddPicture(QString(), Picture(Fixture("red4x3.png")), -1, rdvaBaseline, QString(), 0, 0);
   ExpectPicturesSurvive(Doc, 2);
+}
+
+// A finding whose text the buyer marks is written back over its source: its
+// pictures must come back as they were.
+TEST(PicturesRoundTrip, MarkedTextKeepsThePictures) {
+  const QByteArray Png = Fixture("red4x3.png");
+  const QByteArray Jpeg = Fixture("photo6x4.jpg");
+  const QByteArray Source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gutter {\\pict\\pngblip\\picwgoal600\\pichgoal450 " +
+                            Png.toHex() + "} loose {\\pict\\jpegblip " + Jpeg.toHex() + "}\\par}";
+  TRichDocEdit Edit;
+  Edit.SetRTFOptions(AppRTFOptions);
+  QBuffer In;
+  In.setData(Source);
+  In.open(QIODevice::ReadOnly);
+  ASSERT_TRUE(Edit.LoadRTFFromStream(In));
+  Edit.OnStyleConversion = [&](QObject*, int StyleNo, int, bool, int& NewStyleNo) {
+    TFontInfo Marked(*Edit.RDData()->GetRDStyle()->TextStyles[StyleNo]);
+    Marked.BackColor = 0xFFFFFF00;
+    NewStyleNo = Edit.RDData()->GetRDStyle()->FindTextStyle(Marked);
+  };
+  Edit.SelectAll();
+  Edit.ApplyStyleConversion(1);
+  QBuffer Out;
+  Out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Edit.SaveRTFToStream(Out, false));
+
+  TTestDoc Again;
+  ASSERT_TRUE(ReadRtf(Out.data(), Again));
+  const std::vector<TPictureState> After = Pictures(Again);
+  ASSERT_EQ(After.size(), 2u) << Out.data().toStdString();
+  EXPECT_EQ(After[0].Bytes, Png);
+  EXPECT_EQ(After[0].ImageWidth, 40);
+  EXPECT_EQ(After[0].ImageHeight, 30);
+  EXPECT_EQ(After[1].Bytes, Jpeg);
+  EXPECT_EQ(After[1].ImageWidth, 0);
+  // The marked text around them is still marked.
+  EXPECT_EQ(Again.GetRDStyle()->TextStyles[Again.GetItem(0)->StyleNo]->BackColor, 0xFFFFFF00u);
 }
 
 }  // namespace
