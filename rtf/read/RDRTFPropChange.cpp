@@ -15,9 +15,6 @@ void TRDRTFReader::NoteUnkeptProp(TRTFIPROP Prop)
     case ipropTRowD:
       NoteDroppedContent(rdrtfdcTable);
       break;
-    case ipropLONumber:
-      NoteDroppedContent(rdrtfdcList);
-      break;
     default:
       break;
   }

@@ -218,6 +218,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         return rtf_ec_OK;
       }
       return StartPicture();
+    // Object data is skipped whole until its reader is in place.
     case idestObjData:
       return StartObjectData();
     case idestPN:
@@ -232,7 +233,6 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     case idestLOTable:
     case idestLO:
     case idestLOLevel:
-      NoteDroppedContent(rdrtfdcList);
       return ChangeListDest(Dest);
   }
   S.rds = rdsSkip;

@@ -194,6 +194,9 @@ bool TRDRTFReader::ApplyBodyListProp(TRTFIPROP Prop, int32_t Val)
       S.rds = rdsPNSecLvl;
       return true;
     case ipropLONumber:
+      // Without a marker handler the list's paragraphs lose their markers.
+      if (!OnUpdateMarker)
+        NoteDroppedContent(rdrtfdcList);
       S.ParaProps().FListOverrideIndex = FListOverrideTable.FindListOverride(Val);
       return true;
     case ipropLevel:
@@ -492,6 +495,8 @@ void TRDRTFReader::EndListGroup(TRTFrds Rds, TRDRTFReaderState& Saved)
       return;
     case rdsPN:
       if (Saved.rds != rdsPN && FMarkerProps) {
+        if (!OnUpdateMarker)
+          NoteDroppedContent(rdrtfdcList);
         Saved.ParaProps().MarkerProps().Assign(*FMarkerProps);
         FMarkerProps.reset();
       }

@@ -255,7 +255,12 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
     DoNewUnicodeText(S, T, P);
   };
   AReader.OnRequiredPageBreak = [this](TCustomRDMSWordReader* S) { DoRequiredPageBreak(S); };
-  AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) { DoUpdateMarker(S, Parts); };
+  // Markers are made only where list styles may be added; elsewhere the
+  // parser records the lists as not kept.
+  if (FParaStyleMode == rdrsAddIfNeeded)
+    AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) { DoUpdateMarker(S, Parts); };
+  else
+    AReader.OnUpdateMarker = nullptr;
   if (FIgnorePictures)
     AReader.OnNewPicture = nullptr;
   else

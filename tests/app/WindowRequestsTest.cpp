@@ -5,6 +5,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Rectangle.h"
+#include "rtf/write/RDRTFWriteLists.h"
 
 #include <QComboBox>
 
@@ -210,10 +211,12 @@ TEST_F(WindowTest, EditorsCannotBeTypedInto)
     TRichDocEdit* editor = PanelsInOrder()[0]->Editor;
     ASSERT_FALSE(editor->ReadOnly());
     editor->setFocus();
+    // List ids are drawn at random on every write; the same seed makes the writes comparable.
     QByteArray before;
     {
         QBuffer out(&before);
         out.open(QIODevice::WriteOnly);
+        RDSeedListIds(1);
         editor->SaveRTFToStream(out, false);
     }
     const TRDLayoutPos start = editor->CaretPos();
@@ -227,6 +230,7 @@ TEST_F(WindowTest, EditorsCannotBeTypedInto)
     {
         QBuffer out(&after);
         out.open(QIODevice::WriteOnly);
+        RDSeedListIds(1);
         editor->SaveRTFToStream(out, false);
     }
     EXPECT_EQ(after, before);

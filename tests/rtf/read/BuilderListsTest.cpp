@@ -143,12 +143,21 @@ TEST(BuilderLists, OldStyleNumberingAndBullets) {
   EXPECT_EQ(L->MarkerIndent, Doc.GetRDStyle()->TwipsToUnits(360));
 }
 
+// Lists are kept only where list styles may be added; a read that flattens
+// them says so, so that its text is never written back.
 TEST(BuilderLists, NoMarkersUnlessStylesMayBeAdded) {
   TRichDocRDData Doc;
   Props(Doc).SetParaStyleMode(rdrsUseClosest);
   ASSERT_TRUE(Read(Doc, ListDoc("\\pard\\ls2\\fi-360\\li720 one\\par")));
   EXPECT_TRUE(Markers(Doc).empty());
   EXPECT_EQ(DocText(Doc), QStringLiteral("one"));
+  EXPECT_TRUE(Props(Doc).DroppedContent().Contains(rdrtfdcList));
+
+  TRichDocRDData Kept;
+  ASSERT_TRUE(Read(Kept, ListDoc("\\pard\\ls2\\fi-360\\li720 one\\par"
+                                 "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\fi-360\\li720 two\\par")));
+  EXPECT_EQ(Markers(Kept).size(), 2u);
+  EXPECT_TRUE(Props(Kept).DroppedContent().IsEmpty());
 }
 
 TEST(BuilderLists, BrokenListReferencesKeepTheText) {

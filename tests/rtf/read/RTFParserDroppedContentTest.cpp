@@ -38,7 +38,8 @@ const TDroppedCase DroppedCases[] = {
     {"PlainText", "{\\rtf1 {\\b bold} plain\\par}", {}},
     {"HiddenUnknownGroup", "{\\rtf1 {\\*\\unknown x} y}", {}},
     {"Table", "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}", {rdrtfdcTable}},
-    {"ListTable", "{\\rtf1 {\\*\\listtable{\\list\\listid1}} a}", {rdrtfdcList}},
+    // A list table no paragraph uses changes nothing the reader shows.
+    {"ListTable", "{\\rtf1 {\\*\\listtable{\\list\\listid1}} a}", {}},
     {"ListParagraph", "{\\rtf1 \\pard\\ls1 a\\par}", {rdrtfdcList}},
     {"OldNumbering", "{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}} a}", {rdrtfdcList}},
     {"Picture", "{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200000004000000030806000000b4f4aec6000000097048597300000ec400000ec401952b0e1b0000001e49444154089963fccfc0d0c0800498181818181819fed7c30418d155000088610482e975ff650000000049454e44ae426082}}", {}},
@@ -68,3 +69,18 @@ TEST(RTFParserDroppedContentClear, ANewReadStartsWithNothingDropped)
 }
 
 }  // namespace
+
+// With a marker handler (the builder's) list paragraphs keep their markers.
+TEST(RTFParserDroppedContentLists, ListsAreKeptWithAMarkerHandler)
+{
+  for (QByteArray Rtf : {QByteArray("{\\rtf1 \\pard\\ls1 a\\par}"),
+                         QByteArray("{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}} a}")}) {
+    QBuffer Buffer(&Rtf);
+    Buffer.open(QIODevice::ReadOnly);
+    TRDRTFReader Reader;
+    Reader.OnNewText = [](auto&&...) {};
+    Reader.OnUpdateMarker = [](TCustomRDMSWordReader*, TRDUpdateMarkerParts) {};
+    Reader.ReadFromStream(&Buffer);
+    EXPECT_TRUE(Reader.DroppedContent().IsEmpty()) << Rtf.constData();
+  }
+}
