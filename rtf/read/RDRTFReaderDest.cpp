@@ -218,7 +218,6 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         return rtf_ec_OK;
       }
       return StartPicture();
-    // Object data is skipped whole until its reader is in place.
     case idestObjData:
       return StartObjectData();
     case idestPN:
