@@ -107,32 +107,44 @@ TEST(ListsLayout, WideMarkerPushesTheTextPastIt) {
   EXPECT_GT(N.Text->Rect.left(), N.Marker->ContentRect.right());
 }
 
-// A finding of the sample list with a bulleted list, drawn for a person to look at.
-TEST(ListsLayout, SampleFindingRenders) {
-  QFile F(QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"));
-  if (!F.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample list missing";
-  QByteArray Bytes = F.readAll();
-  if (Bytes.startsWith("\xEF\xBB\xBF")) Bytes.remove(0, 3);
-  const QJsonArray Findings = QJsonDocument::fromJson(Bytes).object().value(QStringLiteral("Summary")).toArray();
-  int Drawn = 0;
-  for (int i = 0; i < Findings.size(); ++i) {
-    const QString Rtf = Findings[i].toObject().value(QStringLiteral("LinkedText")).toString();
-    // Findings whose paragraphs use a list (some carry only an unused list table).
-    static const QRegularExpression UsesList(QStringLiteral("\\\\listtext|\\\\pntext|\\\\pnlvl"));
-    if (!Rtf.contains(UsesList)) continue;
-    TRichDocRDData Doc;
-    ASSERT_TRUE(ReadRtf(Doc, Rtf.toUtf8())) << i;
-    const TRDDocLayout L = Format(Doc, 600);
-    const auto Ms = MarkerFrags(L);
-    EXPECT_FALSE(Ms.empty()) << "finding " << i;
-    for (const TMarkerFrag& M : Ms) {
-      if (M.Text) {
-        EXPECT_GT(M.Text->Rect.left(), M.Marker->ContentRect.left()) << "finding " << i;
+// The findings with lists of the sample list and of the LibreOffice list,
+// drawn for a person to look at (BRIVONE_SAVE_PNG=1).
+TEST(ListsLayout, SampleFindingsRender) {
+  struct TCase {
+    QString File;
+    int MinLists;
+  };
+  const TCase Cases[] = {
+      {QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"), 5},
+      {QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo"), 2}};
+  for (const TCase& C : Cases) {
+    QFile F(C.File);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << C.File.toStdString();
+    QByteArray Bytes = F.readAll();
+    if (Bytes.startsWith("\xEF\xBB\xBF")) Bytes.remove(0, 3);
+    const QJsonArray Findings =
+        QJsonDocument::fromJson(Bytes).object().value(QStringLiteral("Summary")).toArray();
+    int Drawn = 0;
+    for (int i = 0; i < Findings.size(); ++i) {
+      const QString Rtf = Findings[i].toObject().value(QStringLiteral("LinkedText")).toString();
+      // Findings whose paragraphs use a list (some carry only an unused list table).
+      static const QRegularExpression UsesList(QStringLiteral("\\\\listtext|\\\\pntext|\\\\pnlvl"));
+      if (!Rtf.contains(UsesList)) continue;
+      TRichDocRDData Doc;
+      ASSERT_TRUE(ReadRtf(Doc, Rtf.toUtf8())) << i;
+      const TRDDocLayout L = Format(Doc, 600);
+      const auto Ms = MarkerFrags(L);
+      EXPECT_FALSE(Ms.empty()) << "finding " << i;
+      for (const TMarkerFrag& M : Ms) {
+        if (M.Text) {
+          EXPECT_GT(M.Text->Rect.left(), M.Marker->ContentRect.right()) << "finding " << i;
+        }
       }
+      if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
+        Render(Doc, L, 600, int(L.Height) + 4)
+            .save(QStringLiteral("/tmp/lists_%1_%2.png").arg(C.MinLists).arg(i));
+      ++Drawn;
     }
-    if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
-      Render(Doc, L, 600, int(L.Height) + 4).save(QStringLiteral("/tmp/lists_finding_%1.png").arg(i));
-    ++Drawn;
+    EXPECT_GE(Drawn, C.MinLists) << C.File.toStdString();
   }
-  EXPECT_GE(Drawn, 5);
 }
