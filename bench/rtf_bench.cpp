@@ -1,16 +1,22 @@
 // Reading speed of RTF.
 //
-//   rtf_bench FILE...          one line per file: name, result, events, styles, MB/s
-//   rtf_bench --text FILE      the text read, one paragraph per line
+//   rtf_bench FILE...          each file read into documents as the editors do
+//                              (their settings, the window's shared style
+//                              collection), one line per file: name, result,
+//                              items, styles the file added, MB/s
+//   rtf_bench --text FILE      the document's text: one line per paragraph, a
+//                              tab item as a tab, a line break as a new line
 //   rtf_bench --rtf OUTDIR FILE...  as FILE..., and each file read into a document
 //                              is written back as RTF into OUTDIR; the writing
 //                              speed in MB/s is the last column
 //   rtf_bench --large FILE...  concatenates the documents in the files (.rtf, or
 //                              the RTF texts of a .tzmo list) into one ~10 MB
-//                              document and reports its speed, then the speed
-//                              through picture hex data
+//                              document and reports the parser's speed, then the
+//                              speed into a document, then the speed through
+//                              picture hex data
 //
 // The exit code is 0 when every file read with rtf_ec_OK, else 1.
+#include "bench/RtfBenchDocument.h"
 #include "bench/RtfBenchWrite.h"
 #include "rtf/read/RDRTFReader.h"
 
@@ -98,12 +104,16 @@ int BenchFiles(const QStringList& Files, const QString& RtfOutDir = QString())
       AllOK = false;
       continue;
     }
-    const int Repeat = Data.size() < 1000000 ? 20 : 3;
-    const TBenchResult R = Measure(Data, Repeat);
+    // Small files are read 100 times, which also shows that re-reading into
+    // the shared collection adds no style.
+    const int Repeat = Data.size() < 1000000 ? 100 : 3;
+    const TRtfBenchDocResult R = RtfBenchReadIntoDocuments(Data, Repeat);
     AllOK = AllOK && R.Code == rtf_ec_OK;
+    if (R.StylesAddedLater != 0)
+      std::fprintf(stderr, "rtf_bench: %s: re-reading added %d styles\n", qPrintable(Name), R.StylesAddedLater);
     const std::string_view Code = R.Code == rtf_ec_OK ? std::string_view("ok") : RDRTFErrorCodeName(R.Code);
-    std::printf("%s\t%.*s\t%lld\t%d\t%.1f", qPrintable(QFileInfo(Name).fileName()), int(Code.size()),
-                Code.data(), R.Events, R.Styles, MBPerSecond(Data.size(), R.Seconds));
+    std::printf("%s\t%.*s\t%d\t%d\t%.1f", qPrintable(QFileInfo(Name).fileName()), int(Code.size()),
+                Code.data(), R.Items, R.Styles, MBPerSecond(Data.size(), R.Seconds));
     if (!RtfOutDir.isEmpty()) {
       const TRtfBenchWriteResult W = RtfBenchReadAndWrite(Data, Name, RtfOutDir);
       AllOK = AllOK && W.Ok;
@@ -119,29 +129,13 @@ int PrintText(const QString& Name)
   QByteArray Data;
   if (!ReadFile(Name, Data))
     return 1;
-  TRDRTFReader Reader;
-  QString Text;
-  bool First = true;
-  auto Start = [&](TRDRTFPosition Position) {
-    if (Position != rtf_ts_ContinuePara && !First)
-      Text += QLatin1Char('\n');
-    First = false;
-  };
-  Reader.OnNewText = [&](TCustomRDMSWordReader*, const TRDAnsiString& Run, TRDRTFPosition Position) {
-    Start(Position);
-    Text += Reader.AnsiToUnicode(Run, Reader.GetCurrentCodePage());
-  };
-  Reader.OnNewUnicodeText = [&](TCustomRDMSWordReader*, const QString& Run, TRDRTFPosition Position) {
-    Start(Position);
-    Text += Run;
-  };
-  QBuffer Buffer(&Data);
-  Buffer.open(QIODevice::ReadOnly);
-  const bool OK = Reader.ReadFromStream(&Buffer);
-  QTextStream(stdout) << Text << '\n';
-  if (!OK)
-    std::fprintf(stderr, "rtf_bench: %s\n", RDRTFErrorCodeName(Reader.ErrorCode()).data());
-  return OK ? 0 : 1;
+  std::unique_ptr<TRDStyle> Style = RtfBenchWindowStyle();
+  TRichDocRDData Doc(Style.get());
+  const TRDRTFErrorCode Code = RtfBenchReadDocument(Data, Doc);
+  QTextStream(stdout) << RtfBenchDocumentText(Doc) << '\n';
+  if (Code != rtf_ec_OK)
+    std::fprintf(stderr, "rtf_bench: %s\n", RDRTFErrorCodeName(Code).data());
+  return Code == rtf_ec_OK ? 0 : 1;
 }
 
 // The RTF texts of a file: the file itself, or every string of a list file
@@ -199,6 +193,9 @@ int BenchLarge(const QStringList& Files)
   const TBenchResult Text = Measure(Large, 3);
   std::printf("large\t%s\t%lld\t%d\t%.1f\t%.1f MB\n", Text.Code == rtf_ec_OK ? "ok" : "error", Text.Events,
               Text.Styles, MBPerSecond(Large.size(), Text.Seconds), Large.size() / 1e6);
+  const TRtfBenchDocResult Doc = RtfBenchReadIntoDocuments(Large, 3);
+  std::printf("large-document\t%s\t%d\t%d\t%.1f\t%.1f MB\n", Doc.Code == rtf_ec_OK ? "ok" : "error", Doc.Items,
+              Doc.Styles, MBPerSecond(Large.size(), Doc.Seconds), Large.size() / 1e6);
 
   QByteArray Pict = "{\\rtf1\\ansi {\\pict\\pngblip\\picw100\\pich100 ";
   for (int i = 0; i < 80000; ++i)
@@ -209,7 +206,7 @@ int BenchLarge(const QStringList& Files)
   std::printf("picture-hex\t%s\t%lld\t%d\t%.1f\t%.1f MB\n", Picture.Code == rtf_ec_OK ? "ok" : "error",
               Picture.Events, Picture.Styles, MBPerSecond(Pict.size(), Picture.Seconds), Pict.size() / 1e6);
   std::printf("peak memory\t%ld KB\n", PeakMemoryKB());
-  return Text.Code == rtf_ec_OK && Picture.Code == rtf_ec_OK ? 0 : 1;
+  return Text.Code == rtf_ec_OK && Doc.Code == rtf_ec_OK && Picture.Code == rtf_ec_OK ? 0 : 1;
 }
 
 }  // namespace
