@@ -5,6 +5,7 @@
 
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/RDTableTypes.h"
 #include "platform/richdoc/RDTypes.h"
 
 #include <QString>
@@ -429,6 +430,20 @@ class TRDTableCellData : public TRDSubData {
  public:
   using TRDSubData::TRDSubData;
   ~TRDTableCellData() override;
+  // Copies the attributes below (not the content).
+  void AssignAttributesFrom(const TRDTableCellData& Source);
+
+  TAlphaColor Color = 0;             // background, 0 = none
+  TAlphaColor BorderColor = 0;       // 0 = the table's cell border colour
+  TAlphaColor BorderLightColor = 0;  // 0 = the table's light cell border colour
+  int BestWidth = 0;                 // > 0 style units, < 0 percent (negated), 0 = none
+  int BestHeight = 0;                // style units, 0 = none
+  TRDBooleanRect VisibleBorders;
+  TRDCellVAlign VAlign = rdcVDefault;
+  TRDDocRotation Rotation = rdrotNone;
+  bool IgnoreContentHeight = false;  // the best height is exact
+  int ColSpan = 1;
+  int RowSpan = 1;
 };
 
 // Made by the RTF reader (rtf/read): the reading settings object of a control.

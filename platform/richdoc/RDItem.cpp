@@ -1,4 +1,5 @@
 #include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/RDTableItem.h"
 
 #include "platform/richdoc/RDData.h"
 
@@ -358,6 +359,7 @@ TRDItemFactory::TRDItemFactory() {
   RegisterItemClass(rdsoHotPicture,
                     [](TCustomRDData* D) { return std::make_unique<TRDHotGraphicItemInfo>(D); });
   RegisterItemClass(rdsoBreak, [](TCustomRDData* D) { return std::make_unique<TRDBreakItemInfo>(D); });
+  RegisterItemClass(rdsoTable, RDCreateTableItemForFactory);
 }
 
 std::unique_ptr<TCustomRDItemInfo> TRDItemFactory::CreateTextItem(TCustomRDData* RDData) const {

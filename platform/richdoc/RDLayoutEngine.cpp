@@ -1,4 +1,5 @@
 #include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDLayoutTables.h"
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDLayoutFonts.h"
@@ -736,6 +737,21 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     P.Right = FRightLimit;
     P.FirstLine = int(FOut.Lines.size());
 
+    // A table fills its own paragraph: one line per table row.
+    if (First == Last && FirstItem.StyleNo == rdsoTable && !static_cast<const TRDNonTextItemInfo&>(FirstItem).Hidden) {
+        FOut.ItemPara[First] = FParaIndex;
+        FOut.ItemPos[First] = 0;
+        FOut.ItemLen[First] = 1;
+        P.TextLength = 1;
+        Y += P.SpaceBefore;
+        P.Top = Y;
+        Y = RDLayoutTableRows(FData, First, FStyle, FOpt, FOut, FParaIndex, P.Left, FRightLimit,
+                              FPara->Alignment, Y);
+        P.Bottom = Y;
+        P.LineCount = int(FOut.Lines.size()) - P.FirstLine;
+        FOut.Paras.push_back(P);
+        return Y + P.SpaceAfter;
+    }
     CollectRuns(First, Last);
     FLeaders.assign(FRuns.size(), QChar());
     FindBreaks();

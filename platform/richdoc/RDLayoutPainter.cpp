@@ -1,4 +1,5 @@
 #include "platform/richdoc/RDLayoutPainter.h"
+#include "platform/richdoc/RDLayoutTables.h"
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFMXCanvas.h"
@@ -166,6 +167,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
     case TRDFragKind::Picture: DrawPicture(F); break;
     case TRDFragKind::HLine: DrawRule(F); break;
     case TRDFragKind::Marker: RDDrawMarkerFrag(FData, F, FCanvas, FOffset); break;
+    case TRDFragKind::Table: RDDrawTableFrag(FData, FLayout, F, FCanvas, FOffset); break;
     default: break;
     }
 }

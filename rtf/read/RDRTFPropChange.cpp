@@ -13,7 +13,9 @@ void TRDRTFReader::NoteUnkeptProp(TRTFIPROP Prop)
     case ipropCellEnd:
     case ipropRowEnd:
     case ipropTRowD:
-      NoteDroppedContent(rdrtfdcTable);
+      // Without a table handler the cells run together as paragraphs.
+      if (!OnTable)
+        NoteDroppedContent(rdrtfdcTable);
       break;
     default:
       break;
@@ -68,6 +70,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
   TRDRTFErrorCode Code = ApplyTextProp(Prop, Val, Handled);
   if (!Handled)
     Code = ApplyCharProp(Prop, Val, Handled);
+  if (!Handled)
+    Code = ApplyTableProp(Prop, Val, Handled);
   if (!Handled)
     Code = ApplyParaProp(Prop, Val, Handled);
   if (!Handled)

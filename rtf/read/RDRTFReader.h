@@ -326,6 +326,12 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode ApplyParaProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
   TRDRTFErrorCode ApplyBorderProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
   TRDRTFErrorCode ApplySectionProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+  // Table words (RDRTFReaderTables.cpp).
+  TRDRTFErrorCode ApplyTableProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+  bool ApplyRowProp(TRTFIPROP Prop, int32_t Val);
+  bool ApplyCellProp(TRTFIPROP Prop, int32_t Val);
+  TRDRTFErrorCode ApplyCellEnd(bool ForRootTable);
+  TRDRTFErrorCode ApplyRowEnd(bool ForRootTable);
   TRDRTFErrorCode ApplyFontTableProp(TRTFIPROP Prop, int32_t Val);
   TRDRTFErrorCode ApplyColorTableProp(TRTFIPROP Prop, int32_t Val);
   bool ApplyStyleSheetEntryProp(TRTFIPROP Prop, int32_t Val);

@@ -261,6 +261,13 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
     AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) { DoUpdateMarker(S, Parts); };
   else
     AReader.OnUpdateMarker = nullptr;
+  FTableBuilder.reset();
+  if (FIgnoreTables)
+    AReader.OnTable = nullptr;
+  else
+    AReader.OnTable = [this](TCustomRDMSWordReader* S, TRDRTFTableEventKind K, bool Root, bool& Processed) {
+      DoTable(S, K, Root, Processed);
+    };
   if (FIgnorePictures)
     AReader.OnNewPicture = nullptr;
   else
@@ -276,7 +283,10 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
     AReader.OnProgress = nullptr;
 }
 
-void TRDRTFReaderProperties::DoneReading() { LevelToListNo.reset(); }
+void TRDRTFReaderProperties::DoneReading() {
+  LevelToListNo.reset();
+  FTableBuilder.reset();
+}
 
 // ------------------------------------------------------------------- events
 

@@ -24,6 +24,7 @@ class TRDRTFMarkerProperties;
 class TRDRTFListLevel97;
 class TRDRTFList97;
 class TRDMarkerItemInfo;
+class TRDRTFTableBuilder;
 class TRDRTFPicture;
 
 // How read text and paragraphs find their styles.
@@ -192,6 +193,11 @@ class TRDRTFReaderProperties : public TPersistent {
   // RDRTFBuilderPictures.cpp.
   void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture, std::unique_ptr<TRDGraphicFM>& Graphic,
                     TRDRTFPosition Position, const QString& FileName, bool& Inserted);
+
+  // Tables (RDRTFBuilderTables.cpp).
+  friend class TRDRTFTableBuilder;
+  void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable, bool& Processed);
+  std::shared_ptr<TRDRTFTableBuilder> FTableBuilder;
 
   // Lists (RDRTFBuilderLists.cpp).
   void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);

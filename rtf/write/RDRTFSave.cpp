@@ -537,7 +537,10 @@ void TRDRTFWriterState::SaveObject(TCustomRDItemInfo* Item, int ItemNo) {
       LastParaStyle != -1 &&
       RDStyle->ParaStyles[RDStyle->ValidParaStyleNo(LastParaStyle)]->BiDiMode == rdbdRightToLeft;
   if (RightToLeft) Stream.append("\\ltrpar");
+  const qsizetype SizeBefore = Stream.size();
   Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
+  // "\row" ends a table's last paragraph: the next paragraph needs no "\par".
+  if (Item->StyleNo == rdsoTable && Stream.size() > SizeBefore) SkipPar = true;
   LastTextStyle = -1;
   // A line or a table ends with its own \pard, which resets the paragraph
   // formatting: the next paragraph must write its own again.
@@ -688,7 +691,8 @@ bool TCustomRDData::SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int 
     }
     if (!Empty) State.SaveBody(StartItemNo, EndItemNo, StartOffs, EndOffs, SelectionOnly);
     if (TopLevel) {
-      if (!Empty && RangeReachesDocumentEnd(*this, SelectionOnly, EndItemNo, EndOffs))
+      if (!Empty && RangeReachesDocumentEnd(*this, SelectionOnly, EndItemNo, EndOffs) &&
+          GetItemStyle(EndItemNo) != rdsoTable)
         Stream.append("\\par");
       Stream.append('}');
     }

@@ -298,13 +298,13 @@ TEST(RDData, RootDefaults) {
 TEST(RDItems, FactoryAndFlags) {
   const std::pair<int, const char*> Kinds[] = {{0, "text"}, {7, "text"}, {rdsoTab, "tab"},
                                                {rdsoPicture, "picture"}, {rdsoHotPicture, "hot"},
-                                               {rdsoBreak, "break"}};
+                                               {rdsoBreak, "break"}, {rdsoTable, "table"}};
   for (auto [StyleNo, Name] : Kinds) {
     auto It = RDCreateItemByStyleNo(nullptr, StyleNo);
     ASSERT_TRUE(It) << Name;
     EXPECT_EQ(It->StyleNo, StyleNo) << Name;
   }
-  EXPECT_EQ(RDCreateItemByStyleNo(nullptr, rdsoTable), nullptr);
+  EXPECT_EQ(RDCreateItemByStyleNo(nullptr, rdsoLabel), nullptr);
   EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoBreak)->GetBoolValue(rdbpFullWidth));
   EXPECT_FALSE(RDCreateItemByStyleNo(nullptr, 0)->GetBoolValue(rdbpFullWidth));
   EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoHotPicture)->GetBoolValueEx(rdbpJump, nullptr));

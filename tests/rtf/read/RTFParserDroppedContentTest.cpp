@@ -23,6 +23,8 @@ TRDRTFDroppedContents DroppedBy(const QByteArray& Rtf)
   // A picture handler that keeps every picture it can show.
   Reader.OnNewPicture = [](TCustomRDMSWordReader*, TRDRTFPicture*, std::unique_ptr<TRDGraphic>& G, TRDRTFPosition,
                            const QString&, bool& Inserted) { Inserted = G != nullptr; };
+  // A table handler that builds every table.
+  Reader.OnTable = [](TCustomRDMSWordReader*, TRDRTFTableEventKind, bool, bool& Processed) { Processed = true; };
   Reader.ReadFromStream(&Buffer);
   return Reader.DroppedContent();
 }
@@ -37,7 +39,9 @@ TEST_P(RTFParserDroppedContent, RecordsWhatTheReadCouldNotKeep)
 const TDroppedCase DroppedCases[] = {
     {"PlainText", "{\\rtf1 {\\b bold} plain\\par}", {}},
     {"HiddenUnknownGroup", "{\\rtf1 {\\*\\unknown x} y}", {}},
-    {"Table", "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}", {rdrtfdcTable}},
+    {"Table", "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}", {}},
+    {"NestedTable", "{\\rtf1 \\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+                    "\\pard\\intbl\\itap1\\cell\\trowd\\cellx1000\\row}", {}},
     // A list table no paragraph uses changes nothing the reader shows.
     {"ListTable", "{\\rtf1 {\\*\\listtable{\\list\\listid1}} a}", {}},
     {"ListParagraph", "{\\rtf1 \\pard\\ls1 a\\par}", {rdrtfdcList}},
@@ -52,6 +56,17 @@ const TDroppedCase DroppedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDroppedContent, testing::ValuesIn(DroppedCases),
                          [](const testing::TestParamInfo<TDroppedCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(RTFParserDroppedContentTables, ATableWithoutHandlerIsFlattened)
+{
+  QByteArray Rtf = "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}";
+  QBuffer Buffer(&Rtf);
+  Buffer.open(QIODevice::ReadOnly);
+  TRDRTFReader Reader;
+  Reader.OnNewText = [](auto&&...) {};
+  Reader.ReadFromStream(&Buffer);
+  EXPECT_TRUE(Reader.DroppedContent().Contains(rdrtfdcTable));
+}
 
 TEST(RTFParserDroppedContentClear, ANewReadStartsWithNothingDropped)
 {

@@ -1,5 +1,6 @@
 // Word-processor RTF files (pandoc's reader fixtures) read into documents: the
 // text a reader sees must be the text pandoc's reading of each file holds.
+#include "platform/richdoc/RDTableItem.h"
 #include "BuilderTestUtil.h"
 
 #include <QDir>
@@ -111,6 +112,13 @@ QString ShownText(const TCustomRDData& Doc) {
   for (int i = 0; i < Doc.ItemCount(); ++i) {
     const TCustomRDItemInfo* Item = Doc.GetItem(i);
     if (i > 0 && (Doc.IsParaStart(i) || Item->BR())) Out += u'\n';
+    if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+      // A table shows its cells row by row.
+      for (int R = 0; R < Table->RowCount(); ++R)
+        for (int C = 0; C < Table->ColCount(); ++C)
+          if (const TRDTableCellData* Cell = Table->Cells(R, C)) Out += u' ' + ShownText(*Cell) + u' ';
+      continue;
+    }
     if (!Item->IsText()) {
       Out += u' ';
       continue;

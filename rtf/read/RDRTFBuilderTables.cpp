@@ -1,0 +1,681 @@
+// Tables from the parser's table events: each row's cells are read into
+// scratch cell documents; when the table ends, the rows are fitted into one
+// column grid (the union of all rows' cell boundaries) and the table item is
+// placed into the document that held the table's start.
+#include "platform/richdoc/RDTableItem.h"
+#include "rtf/read/RDRTFReader.h"
+#include "rtf/read/RDRTFReaderProperties.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cells without a boundary of their own get this width.
+constexpr int32_t DefaultCellWidthTw = 1440;
+constexpr int32_t BoundaryToleranceTw = 1;
+// Word allows 63 columns; a damaged file with thousands of different cell
+// boundaries gets a coarser grid instead of one the size of its cells squared.
+constexpr int MaxGridColumns = 200;
+
+struct TReadRow {
+  std::unique_ptr<TRDRTFRowProperties> Props;
+  std::vector<std::unique_ptr<TRDTableCellData>> Cells;
+  bool PageBreakBefore = false;
+};
+
+struct TTableEntry {
+  TCustomRDData* PrevRDData = nullptr;
+  int ParentRow = -1;
+  int ParentCol = -1;
+  QString BookmarkName;
+  bool PageBreakBefore = false;
+  std::vector<TReadRow> Rows;
+  std::vector<std::unique_ptr<TRDTableCellData>> Scratch;
+  bool RowFinished = false;
+  bool IsLastRow = false;
+  bool Hidden = true;
+  bool RowPageBreak = false;
+};
+
+// Appends the items of From to To; the one empty paragraph of an empty cell adds nothing.
+void MoveItems(TRDTableCellData& From, TRDTableCellData& To)
+{
+  if (From.ItemCount() == 1 && From.GetItem(0)->IsText() && From.GetItemText(0).isEmpty())
+    return;
+  while (From.ItemCount() > 0) {
+    QString Text;
+    std::unique_ptr<TCustomRDItemInfo> Item = From.ExtractItem(0, &Text);
+    if (To.ItemCount() > 0 && Item->SameAsPrev())
+      Item->SetSameAsPrev(false);
+    To.AddItem(Text, std::move(Item));
+  }
+}
+
+int32_t RoundDiv(double Sum, int Count)
+{
+  return Count > 0 ? static_cast<int32_t>(std::nearbyint(Sum / Count)) : 0;
+}
+
+bool SideHasKind(const TRDRTFParaBorder& Border, TRDRTFSide Side)
+{
+  const TRDRTFBorderSide* S = Border.Side(Side);
+  return S && S->FBorderType != rtf_brdr_None;
+}
+
+}  // namespace
+
+class TRDRTFTableBuilder {
+ public:
+  explicit TRDRTFTableBuilder(TRDRTFReaderProperties& Owner) : P(Owner) {}
+
+  void Start();
+  void CellEnd(bool ForRootTable);
+  void RowEnd(bool ForRootTable);
+  bool End(TRDRTFTableEventKind Kind);
+  void EndNested();
+
+ private:
+  TTableEntry& Top() { return *Stack.back(); }
+  std::unique_ptr<TRDTableCellData> NewScratchCell(const TTableEntry& E) const
+  {
+    return std::make_unique<TRDTableCellData>(E.PrevRDData);
+  }
+  void UpdateHidden(TTableEntry& E) const;
+  std::unique_ptr<TRDTableItemInfo> BuildTable(TTableEntry& E);
+  void FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row, const TRDRTFCellProperties& Props,
+                int64_t WidthTw, bool Word2000) const;
+  void FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const;
+  void MoveUnfinishedRow(TTableEntry& E);
+  int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
+
+  TRDRTFReaderProperties& P;
+  std::vector<std::unique_ptr<TTableEntry>> Stack;
+  std::vector<std::unique_ptr<TRDTableCellData>> HeldRow;
+};
+
+void TRDRTFTableBuilder::Start()
+{
+  auto E = std::make_unique<TTableEntry>();
+  E->PrevRDData = P.CurrentRDData;
+  if (P.PageBreak && P.PageBreakRDData == P.CurrentRDData) {
+    E->PageBreakBefore = true;
+    P.PageBreak = false;
+    P.PageBreakRDData = nullptr;
+  }
+  E->BookmarkName = P.FBookmarkName;
+  P.FBookmarkName.clear();
+  if (!HeldRow.empty()) {
+    // The scratch row of a table that ended at a \lastrow row: its first
+    // cell's text starts this table.
+    E->Scratch = std::move(HeldRow);
+    HeldRow.clear();
+    for (auto& Cell : E->Scratch)
+      Cell->SetParentData(E->PrevRDData);
+  } else {
+    E->Scratch.push_back(NewScratchCell(*E));
+  }
+  E->ParentRow = P.CurrentRow;
+  E->ParentCol = P.CurrentCol;
+  P.CurrentRow = 0;
+  P.CurrentCol = 0;
+  P.CurrentRDData = E->Scratch.front().get();
+  Stack.push_back(std::move(E));
+}
+
+void TRDRTFTableBuilder::UpdateHidden(TTableEntry& E) const
+{
+  if (!P.Reader->CurCharProps().FHidden)
+    E.Hidden = false;
+}
+
+void TRDRTFTableBuilder::EndNested()
+{
+  while (Stack.size() > 1)
+    End(rdf_tbl_TableForcedEnd);
+}
+
+void TRDRTFTableBuilder::CellEnd(bool ForRootTable)
+{
+  if (ForRootTable)
+    EndNested();
+  // A stray cell end outside any table ends nothing.
+  if (Stack.empty())
+    return;
+  TTableEntry* E = &Top();
+  UpdateHidden(*E);
+  if (E->IsLastRow) {
+    // Cells after a row marked as the last one start a new table.
+    E->IsLastRow = false;
+    if (End(rdf_tbl_TableLastRowEnd))
+      Start();
+    E = &Top();
+  }
+  E->RowFinished = false;
+  if (P.CurrentRDData->IsEmpty())
+    P.DoNewText(P.Reader, TRDAnsiString(), rtf_ts_NewPara);
+  ++P.CurrentCol;
+  if (P.CurrentCol >= static_cast<int>(E->Scratch.size()))
+    E->Scratch.push_back(NewScratchCell(*E));
+  P.CurrentRDData = E->Scratch[static_cast<size_t>(P.CurrentCol)].get();
+  P.CurrentRDData->Clear();
+}
+
+void TRDRTFTableBuilder::RowEnd(bool ForRootTable)
+{
+  if (ForRootTable)
+    EndNested();
+  if (Stack.empty())
+    return;
+  TTableEntry& E = Top();
+  TReadRow Row;
+  Row.Props = std::make_unique<TRDRTFRowProperties>();
+  Row.Props->Assign(P.Reader->CurRowProps(), true);
+  // Text after the last \cell of the row is not part of any cell.
+  E.Scratch.resize(static_cast<size_t>(std::max(P.CurrentCol, 0)));
+  Row.Cells = std::move(E.Scratch);
+  Row.PageBreakBefore = E.RowPageBreak;
+  E.Rows.push_back(std::move(Row));
+  UpdateHidden(E);
+  E.RowFinished = true;
+  ++P.CurrentRow;
+  P.CurrentCol = 0;
+  E.Scratch.clear();
+  E.Scratch.push_back(NewScratchCell(E));
+  E.IsLastRow = P.Reader->CurRowProps().FLastRow;
+  E.RowPageBreak = false;
+  P.CurrentRDData = E.Scratch.front().get();
+}
+
+// Moves the text of a row that never ended into the parent document, keeping
+// its paragraphs.
+void TRDRTFTableBuilder::MoveUnfinishedRow(TTableEntry& E)
+{
+  P.IgnoreLists = true;
+  try {
+    for (auto& Cell : E.Scratch) {
+      if (!Cell)
+        continue;
+      while (Cell->ItemCount() > 0) {
+        QString Text;
+        std::unique_ptr<TCustomRDItemInfo> Item = Cell->ExtractItem(0, &Text);
+        const TRDRTFPosition Pos = Item->SameAsPrev() ? rtf_ts_ContinuePara
+                                   : Item->BR()       ? rtf_ts_NewLine
+                                                      : rtf_ts_NewPara;
+        P.InsertItem(Text, std::move(Item), Pos);
+      }
+    }
+  } catch (...) {
+    P.IgnoreLists = false;
+    P.LastMarkerIndex = -1;
+    P.LastNoteRefIndex = -1;
+    P.NextNoteFormatString.clear();
+    throw;
+  }
+  P.IgnoreLists = false;
+  P.LastMarkerIndex = -1;
+  P.LastNoteRefIndex = -1;
+  P.NextNoteFormatString.clear();
+}
+
+bool TRDRTFTableBuilder::End(TRDRTFTableEventKind Kind)
+{
+  if (Stack.empty())
+    return true;
+  TTableEntry& E = Top();
+  if (Kind == rdf_tbl_TableEnd && !E.RowFinished)
+    return false;
+  if (P.PageBreak && P.PageBreakRDData != nullptr && P.PageBreakRDData != E.PrevRDData &&
+      P.PageBreakRDData == P.CurrentRDData)
+    P.PageBreakRDData = E.PrevRDData;
+  const bool SavedPageBreak = P.PageBreak;
+  TCustomRDData* SavedPageBreakData = P.PageBreakRDData;
+  P.PageBreak = false;
+  P.PageBreakRDData = nullptr;
+  P.CurrentRDData = E.PrevRDData;
+  P.CurrentRow = E.ParentRow;
+  P.CurrentCol = E.ParentCol;
+  const QString SavedBookmark = P.FBookmarkName;
+  P.FBookmarkName = E.BookmarkName;
+  std::unique_ptr<TRDTableItemInfo> Table = BuildTable(E);
+  if (Table) {
+    if (E.PageBreakBefore) {
+      P.PageBreak = true;
+      P.PageBreakRDData = P.CurrentRDData;
+    }
+    QString Empty;
+    P.InsertItem(Empty, std::move(Table), rtf_ts_NewPara);
+    P.PageBreak = false;
+    P.PageBreakRDData = nullptr;
+  }
+  P.FBookmarkName = SavedBookmark;
+  if (Kind == rdf_tbl_TableLastRowEnd)
+    HeldRow = std::move(E.Scratch);
+  else if (!E.RowFinished)
+    MoveUnfinishedRow(E);
+  Stack.pop_back();
+  P.PageBreak = SavedPageBreak;
+  P.PageBreakRDData = SavedPageBreakData;
+  return true;
+}
+
+int TRDRTFTableBuilder::GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const
+{
+  switch (P.FParaStyleMode) {
+    case rdrsUseSpecified:
+      return P.FParaStyleNo;
+    case rdrsUseClosest:
+      return 0;
+    default:
+      break;
+  }
+  TParaInfo Para;
+  Para.LeftIndent = P.FRDStyle->TwipsToUnits(LeftIndentTw);
+  Para.FirstIndent = 0;
+  Para.RightIndent = 0;
+  Para.Alignment = Alignment == rtf_al_Right ? rdaRight : Alignment == rtf_al_Center ? rdaCenter : rdaLeft;
+  const int Count = P.FRDStyle->ParaStyles.Count();
+  const int No = P.FRDStyle->FindParaStyle(Para);
+  if (P.FRDStyle->ParaStyles.Count() > Count)
+    P.RDData->AfterAddStyle(P.FRDStyle->ParaStyles[No]);
+  return No;
+}
+
+void TRDRTFTableBuilder::FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row,
+                                  const TRDRTFCellProperties& Props, int64_t WidthTw, bool Word2000) const
+{
+  const TRDStyle& Style = *P.FRDStyle;
+  Cell.Color = Props.FColor;
+  if (Row.RichDocSpecial)
+    Cell.BestHeight = Style.TwipsToUnits(Props.BestHeightTw);
+  else if (Row.FHeightTw > 0)
+    Cell.BestHeight = Style.TwipsToUnits(Row.FHeightTw);
+  Cell.IgnoreContentHeight = Row.FExactHeight;
+  const TRDRTFParaBorder& B = Props.FBorder;
+  Cell.VisibleBorders.Left = SideHasKind(B, rtf_side_Left);
+  Cell.VisibleBorders.Top = SideHasKind(B, rtf_side_Top);
+  Cell.VisibleBorders.Right = SideHasKind(B, rtf_side_Right);
+  Cell.VisibleBorders.Bottom = SideHasKind(B, rtf_side_Bottom);
+  auto ColorOf = [&B](TRDRTFSide A, TRDRTFSide Alt) -> TAlphaColor {
+    if (SideHasKind(B, A))
+      return B.Side(A)->FColor;
+    return SideHasKind(B, Alt) ? B.Side(Alt)->FColor : 0;
+  };
+  Cell.BorderColor = ColorOf(rtf_side_Left, rtf_side_Top);
+  Cell.BorderLightColor = ColorOf(rtf_side_Right, rtf_side_Bottom);
+  if (Row.RichDocSpecial)
+    Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth;
+  else if (Word2000)
+    Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth / 50;
+  else
+    Cell.BestWidth = Style.TwipsToUnits(static_cast<double>(WidthTw));
+  Cell.Rotation = Props.FTextFlow == rtf_ctf_TopDown ? rdrot90 : Props.FTextFlow == rtf_ctf_BottomUp ? rdrot270
+                                                                                                   : rdrotNone;
+  Cell.VAlign = Props.FVAlign == rtf_val_Bottom ? rdcBottom : Props.FVAlign == rtf_val_Center ? rdcMiddle : rdcTop;
+}
+
+namespace {
+
+// Cell boundaries of every row, as twips from the left: the row's left edge
+// first, then each cell's right edge (made increasing).
+std::vector<int32_t> RowEdges(const TReadRow& Row)
+{
+  const TRDRTFCellPropsList& Defs = Row.Props->CellProps();
+  const int DefCount = Defs.Count();
+  const int Count = std::max(DefCount, static_cast<int>(Row.Cells.size()));
+  int32_t Left = Row.Props->FLeftTw;
+  if (DefCount > 0 && Left > Defs[0].FRightBoundaryTw + BoundaryToleranceTw)
+    Left = Defs[0].FRightBoundaryTw - 10;
+  std::vector<int32_t> Edges{Left};
+  for (int I = 0; I < Count; ++I) {
+    const int32_t Prev = Edges.back();
+    int32_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + DefaultCellWidthTw;
+    if (V <= Prev + BoundaryToleranceTw)
+      V = Prev + 15;
+    Edges.push_back(V);
+  }
+  return Edges;
+}
+
+int FindBoundary(const std::vector<int32_t>& HRules, int32_t V, int32_t Tolerance)
+{
+  auto It = std::lower_bound(HRules.begin(), HRules.end(), V - Tolerance);
+  return static_cast<int>(It - HRules.begin());
+}
+
+// The grid's boundaries: the sorted values, each within Tolerance of a kept
+// one joined to it.
+std::vector<int32_t> MakeHRules(const std::vector<int32_t>& Sorted, int32_t Tolerance)
+{
+  std::vector<int32_t> HRules;
+  for (int32_t V : Sorted)
+    if (HRules.empty() || int64_t(V) > int64_t(HRules.back()) + Tolerance)
+      HRules.push_back(V);
+  return HRules;
+}
+
+// Sums and counts from which the table-wide lengths are averaged.
+struct TTableStats {
+  double CellBorderEMU = 0;
+  int CellBorderCount = 0;
+  std::array<double, 4> OuterEMU{};
+  std::array<int, 4> OuterCount{};
+  double HPaddingTw = 0, VPaddingTw = 0;
+  int HPaddingCount = 0, VPaddingCount = 0;
+  double HSpacingTw = 0;
+  bool UseHSpacing = false;
+  int32_t BestWidth = 0;
+  bool RichDocSpecial = false;
+  bool Word2000 = false;
+  bool CellFlatBorder = true;
+};
+
+void CountCellBorders(TTableStats& St, const TRDRTFParaBorder& B, bool OuterL, bool OuterT, bool OuterR,
+                      bool OuterB)
+{
+  const bool Outer[4] = {OuterL, OuterT, OuterR, OuterB};
+  for (int Side = 0; Side < 4; ++Side) {
+    const auto S = static_cast<TRDRTFSide>(Side);
+    if (!SideHasKind(B, S))
+      continue;
+    if (Outer[Side]) {
+      St.OuterEMU[static_cast<size_t>(Side)] += B.Side(S)->FWidthEMU;
+      ++St.OuterCount[static_cast<size_t>(Side)];
+    } else {
+      St.CellBorderEMU += B.Side(S)->FWidthEMU;
+      ++St.CellBorderCount;
+    }
+  }
+}
+
+void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
+{
+  for (int Side = 0; Side < 4; ++Side) {
+    const auto S = static_cast<TRDRTFSide>(Side);
+    const bool Horz = Side == rtf_side_Left || Side == rtf_side_Right;
+    if (Row.GetUsePadding(S)) {
+      (Horz ? St.HPaddingTw : St.VPaddingTw) += Row.GetPaddingTw(S);
+    }
+    ++(Horz ? St.HPaddingCount : St.VPaddingCount);
+  }
+  for (TRDRTFSide S : {rtf_side_Left, rtf_side_Right}) {
+    if (Row.GetUseSpacing(S) && Row.GetSpacingTw(S) >= 0) {
+      St.UseHSpacing = true;
+      St.HSpacingTw += Row.GetSpacingTw(S);
+    }
+  }
+  if (Row.RichDocSpecial) {
+    St.BestWidth = Row.FBestWidth;
+    St.RichDocSpecial = true;
+  } else if ((St.BestWidth <= 0 && Row.FBestWidth < St.BestWidth) ||
+             (St.BestWidth >= 0 && Row.FBestWidth > St.BestWidth)) {
+    St.BestWidth = Row.FBestWidth;
+  }
+}
+
+// An EMU average as a length; a hairline of a quarter point or more stays visible.
+int32_t BorderUnits(const TRDStyle& Style, double SumEMU, int Count)
+{
+  if (Count <= 0)
+    return 0;
+  const int32_t Avg = RoundDiv(SumEMU, Count);
+  int32_t V = Style.EMUToUnits(Avg);
+  if (V == 0 && Avg >= 3175 && Style.Units == rduPixels)
+    V = 1;
+  return V;
+}
+
+}  // namespace
+
+std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
+{
+  if (E.Rows.empty())
+    return nullptr;
+  const int RowCount = static_cast<int>(E.Rows.size());
+  std::vector<std::vector<int32_t>> Edges;
+  std::vector<int32_t> All;
+  for (const TReadRow& Row : E.Rows) {
+    Edges.push_back(RowEdges(Row));
+    All.insert(All.end(), Edges.back().begin(), Edges.back().end());
+  }
+  std::sort(All.begin(), All.end());
+  int32_t Tolerance = BoundaryToleranceTw;
+  std::vector<int32_t> HRules = MakeHRules(All, Tolerance);
+  while (static_cast<int>(HRules.size()) > MaxGridColumns + 1 && Tolerance < (1 << 28)) {
+    Tolerance *= 2;
+    HRules = MakeHRules(All, Tolerance);
+  }
+  const int Cols = static_cast<int>(HRules.size()) - 1;
+  if (Cols < 1)
+    return nullptr;
+
+  auto T = std::make_unique<TRDTableItemInfo>(E.PrevRDData);
+  T->BeforeLoading(P.FDocFormat);
+  T->Rows.resize(static_cast<size_t>(RowCount));
+  for (TRDTableRow& Row : T->Rows)
+    Row.Cells.resize(static_cast<size_t>(Cols));
+  std::vector<int> Owner(static_cast<size_t>(RowCount) * Cols, -1);
+  auto OwnerAt = [&](int R, int C) -> int& { return Owner[static_cast<size_t>(R) * Cols + C]; };
+  TTableStats St;
+  for (const TReadRow& Row : E.Rows)
+    for (int I = 0; I < Row.Props->CellProps().Count(); ++I)
+      St.Word2000 = St.Word2000 || (!Row.Props->RichDocSpecial && Row.Props->CellProps()[I].FBestWidth != 0);
+
+  for (int R = 0; R < RowCount; ++R) {
+    TReadRow& Row = E.Rows[static_cast<size_t>(R)];
+    const TRDRTFRowProperties& RP = *Row.Props;
+    TRDTableRow& TRow = T->Rows[static_cast<size_t>(R)];
+    TRow.KeepTogether = RP.FKeepTogether;
+    TRow.PageBreakBefore = Row.PageBreakBefore;
+    if (RP.FHeading)
+      T->HeadingRowCount = R + 1;
+    if (R == 0) {
+      T->Color = RP.FColor;
+      const TRDRTFParaBorder& RB = RP.FBorder;
+      if (SideHasKind(RB, rtf_side_Left) || SideHasKind(RB, rtf_side_Top))
+        T->BorderLightColor = SideHasKind(RB, rtf_side_Left) ? RB.Side(rtf_side_Left)->FColor
+                                                             : RB.Side(rtf_side_Top)->FColor;
+      if (SideHasKind(RB, rtf_side_Right) || SideHasKind(RB, rtf_side_Bottom))
+        T->BorderColor = SideHasKind(RB, rtf_side_Right) ? RB.Side(rtf_side_Right)->FColor
+                                                         : RB.Side(rtf_side_Bottom)->FColor;
+    }
+    CountRow(St, RP);
+    const std::vector<int32_t>& Ed = Edges[static_cast<size_t>(R)];
+    const int Count = static_cast<int>(Ed.size()) - 1;
+    int PrevS = -1;
+    for (int I = 0; I < Count; ++I) {
+      const int S = FindBoundary(HRules, Ed[static_cast<size_t>(I)], Tolerance);
+      const int End = std::min(FindBoundary(HRules, Ed[static_cast<size_t>(I) + 1], Tolerance), Cols);
+      if (S >= End) {
+        // A cell too narrow for the grid: its text joins the cell on its left.
+        TRDTableCellData* Left = PrevS >= 0 ? T->Cells(R, PrevS) : nullptr;
+        if (Left && I < static_cast<int>(Row.Cells.size()) && Row.Cells[static_cast<size_t>(I)])
+          MoveItems(*Row.Cells[static_cast<size_t>(I)], *Left);
+        continue;
+      }
+      static const TRDRTFCellProperties KNoProps;
+      const TRDRTFCellProperties& CP = I < RP.CellProps().Count() ? RP.CellProps()[I] : KNoProps;
+      std::unique_ptr<TRDTableCellData> Content =
+          I < static_cast<int>(Row.Cells.size()) && Row.Cells[static_cast<size_t>(I)]
+              ? std::move(Row.Cells[static_cast<size_t>(I)])
+              : T->NewCell();
+      // A cell merged into its left or upper neighbour widens that one.
+      TRDTableCellData* Main = nullptr;
+      int MR = R, MC = S;
+      if (CP.FHMerge == rtf_cm_Merged && PrevS >= 0) {
+        MC = PrevS;
+        Main = T->Cells(R, PrevS);
+      } else if (CP.FVMerge == rtf_cm_Merged && R > 0 && OwnerAt(R - 1, S) >= 0) {
+        MR = OwnerAt(R - 1, S) / Cols;
+        MC = OwnerAt(R - 1, S) % Cols;
+        Main = MC == S ? T->Cells(MR, MC) : nullptr;
+      }
+      if (Main) {
+        Main->ColSpan = std::max(Main->ColSpan, End - MC);
+        Main->RowSpan = R - MR + 1;
+        for (int RR = MR; RR <= R; ++RR)
+          for (int C = MC; C < MC + Main->ColSpan; ++C)
+            OwnerAt(RR, C) = MR * Cols + MC;
+        MoveItems(*Content, *Main);
+        if (MC == PrevS && MR == R)
+          CountCellBorders(St, CP.FBorder, false, R == 0, End == Cols, true);
+        continue;
+      }
+      Content->SetParentData(E.PrevRDData);
+      Content->ColSpan = End - S;
+      FillCell(*Content, RP, CP, int64_t(HRules[static_cast<size_t>(End)]) - HRules[static_cast<size_t>(S)],
+               St.Word2000);
+      if (Content->BorderColor != 0 && Content->BorderLightColor != 0 &&
+          Content->BorderColor != Content->BorderLightColor)
+        St.CellFlatBorder = false;
+      CountCellBorders(St, CP.FBorder, S == 0, R == 0, End == Cols, R == RowCount - 1);
+      for (int C = S; C < End; ++C)
+        OwnerAt(R, C) = R * Cols + S;
+      TRow.Cells[static_cast<size_t>(S)] = std::move(Content);
+      PrevS = S;
+    }
+    // Places no cell of this row covers hold empty cells without borders.
+    for (int C = 0; C < Cols;) {
+      if (OwnerAt(R, C) >= 0) {
+        ++C;
+        continue;
+      }
+      int To = C + 1;
+      while (To < Cols && OwnerAt(R, To) < 0)
+        ++To;
+      auto Empty = T->NewCell();
+      Empty->ColSpan = To - C;
+      RDSetAllSides(Empty->VisibleBorders, false);
+      for (int K = C; K < To; ++K)
+        OwnerAt(R, K) = R * Cols + C;
+      TRow.Cells[static_cast<size_t>(C)] = std::move(Empty);
+      C = To;
+    }
+  }
+  // The statistics on the table's width and borders become table-wide values.
+  const TRDStyle& Style = *P.FRDStyle;
+  T->CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
+  if (St.CellFlatBorder)
+    T->CellBorderStyle = rdtbColor;
+  if (T->BorderColor == T->BorderLightColor)
+    T->BorderStyle = rdtbColor;
+  T->CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
+  T->CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
+  if (St.RichDocSpecial)
+    T->BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
+  else
+    T->BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
+  // Outer cell borders wider than the inner ones make the table's border.
+  const int OuterCount = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
+  const double OuterEMU = St.OuterEMU[0] + St.OuterEMU[1] + St.OuterEMU[2] + St.OuterEMU[3];
+  T->BorderWidth = 0;
+  RDSetAllSides(T->VisibleBorders, false);
+  if (OuterCount > 0) {
+    if (T->CellBorderWidth != 0) {
+      T->BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T->CellBorderWidth);
+      T->VisibleBorders.Left = BorderUnits(Style, St.OuterEMU[0], St.OuterCount[0]) > T->CellBorderWidth;
+      T->VisibleBorders.Top = BorderUnits(Style, St.OuterEMU[1], St.OuterCount[1]) > T->CellBorderWidth;
+      T->VisibleBorders.Right = BorderUnits(Style, St.OuterEMU[2], St.OuterCount[2]) > T->CellBorderWidth;
+      T->VisibleBorders.Bottom = BorderUnits(Style, St.OuterEMU[3], St.OuterCount[3]) > T->CellBorderWidth;
+      if (T->BorderWidth == 0)
+        RDSetAllSides(T->VisibleBorders, false);
+    } else {
+      T->CellBorderWidth = BorderUnits(Style, OuterEMU, OuterCount);
+    }
+  }
+  if (St.UseHSpacing) {
+    T->CellHSpacing = Style.TwipsToUnits(RoundDiv(St.HSpacingTw, RowCount));
+    T->BorderHSpacing = T->CellHSpacing;
+  } else {
+    T->CellHSpacing = -T->CellBorderWidth;
+    T->BorderHSpacing = 0;
+  }
+  T->CellVSpacing = -T->CellBorderWidth;
+  T->BorderVSpacing = 0;
+  FinishTable(*T, E, Cols);
+  T->ParaNo = GetTableParaNo(E.Rows.front().Props->FAlignmentDefined ? E.Rows.front().Props->FAlignment : rtf_al_Left,
+                             HRules.front());
+  T->Hidden = E.Hidden;
+  if (T->RowCount() == 0 || T->ColCount() == 0)
+    return nullptr;
+  return T;
+}
+
+// Cell colours shared by all cells move to the table; widths lose the cell's
+// padding and border; empty cells get one empty paragraph.
+void TRDRTFTableBuilder::FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const
+{
+  TAlphaColor Common = 0;
+  bool Same = true;
+  for (TRDTableRow& Row : T.Rows)
+    for (auto& Cell : Row.Cells) {
+      if (!Cell || RDNoSides(Cell->VisibleBorders))
+        continue;
+      for (TAlphaColor C : {Cell->BorderColor, Cell->BorderLightColor})
+        if (C != 0) {
+          Same = Same && (Common == 0 || Common == C);
+          Common = C;
+        }
+    }
+  if (Same && Common != 0) {
+    T.CellBorderColor = Common;
+    T.CellBorderLightColor = Common;
+    for (TRDTableRow& Row : T.Rows)
+      for (auto& Cell : Row.Cells)
+        if (Cell && !RDNoSides(Cell->VisibleBorders)) {
+          Cell->BorderColor = 0;
+          Cell->BorderLightColor = 0;
+        }
+  }
+  const bool Special = std::any_of(E.Rows.begin(), E.Rows.end(),
+                                   [](const TReadRow& R) { return R.Props->RichDocSpecial; });
+  int Cut = 2 * (T.CellHPadding + T.CellBorderWidth);
+  if (T.CellHSpacing < 0)
+    Cut -= T.CellBorderWidth;
+  const int ParaNo = GetTableParaNo(rtf_al_Left, 0);
+  for (TRDTableRow& Row : T.Rows)
+    for (auto& Cell : Row.Cells) {
+      if (!Cell)
+        continue;
+      if (!Special && Cell->BestWidth > 0)
+        Cell->BestWidth = std::max(Cell->BestWidth - Cut, 1);
+      if (Cell->IsEmpty()) {
+        auto Item = RDItemFactory().CreateTextItem(Cell.get());
+        Item->StyleNo = 0;
+        Item->ParaNo = ParaNo;
+        Cell->AddItem(QString(), std::move(Item));
+      }
+    }
+  if (!Special && T.BestWidth > 0) {
+    T.BestWidth += 2 * T.CellBorderWidth;
+    if (T.CellHSpacing < 0)
+      T.BestWidth += T.CellHSpacing * (GridCols + 1);
+    T.BestWidth = std::max(T.BestWidth, 1);
+  }
+  if (P.FAutoHideTableGridLines)
+    T.Options.Include(rdtoHideGridLines);
+  T.DeleteEmptyRows();
+}
+
+void TRDRTFReaderProperties::DoTable(TCustomRDMSWordReader*, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
+                                     bool& Processed)
+{
+  if (!FTableBuilder)
+    FTableBuilder = std::make_shared<TRDRTFTableBuilder>(*this);
+  switch (WhatHappens) {
+    case rdf_tbl_TableStart:
+      FTableBuilder->Start();
+      break;
+    case rdf_tbl_TableEnd:
+    case rdf_tbl_TableForcedEnd:
+    case rdf_tbl_TableLastRowEnd:
+      Processed = FTableBuilder->End(WhatHappens);
+      break;
+    case rdf_tbl_RowEnd:
+      FTableBuilder->RowEnd(ForRootTable);
+      break;
+    case rdf_tbl_CellEnd:
+      FTableBuilder->CellEnd(ForRootTable);
+      break;
+  }
+}

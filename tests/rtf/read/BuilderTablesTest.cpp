@@ -1,0 +1,174 @@
+// Tables read from RTF into table items: the grid, merged cells, nesting,
+// the text around tables and table-wide values.
+#include "BuilderTestUtil.h"
+#include "TableTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace buildertest;
+using namespace tabletest;
+
+namespace {
+
+struct TTableCase {
+  const char* Name;
+  const char* Body;
+  const char* Expected;  // TableDump of the first table
+};
+
+constexpr TTableCase KTableCases[] = {
+    {"Plain", "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row",
+     "a,b | c,d"},
+    {"SecondRowBoundaryOneTwipOff",
+     "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\trowd\\cellx1001\\cellx2000\\intbl c\\cell d\\cell\\row",
+     "a,b | c,d"},
+    {"SecondRowSplitsAColumn",
+     "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\cellx500\\cellx1000\\cellx2000\\intbl c\\cell d\\cell e\\cell\\row",
+     "a<2x1>,-,b | c,d,e"},
+    {"VerticalMerge",
+     "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl \\cell d\\cell\\row",
+     "a<1x2>,b | -,d"},
+    {"HorizontalMerge", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell \\cell c\\cell\\row",
+     "a<2x1>,-,c"},
+    {"RowStartingFurtherRight",
+     "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\trowd\\trleft1000\\cellx2000\\intbl c\\cell\\row",
+     "a,b | ,c"},
+    {"TwoParagraphsInACell", "\\trowd\\cellx1000\\intbl a\\par b\\cell\\row", "a/b"},
+    {"EmptyCellHasAParagraph", "\\trowd\\cellx1000\\cellx2000\\intbl\\cell b\\cell\\row", ",b"},
+    {"TextAfterLastCellDropped", "\\trowd\\cellx1000\\intbl a\\cell junk\\row", "a"},
+    {"NoCellBoundaries", "\\intbl a\\cell b\\cell\\row", "a,b"},
+    {"Nested",
+     "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\par"
+     "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+     "\\pard\\intbl b\\cell c\\cell\\row",
+     "a/[table]/b,c"},
+};
+
+class BuilderTables : public testing::TestWithParam<TTableCase> {};
+
+TEST_P(BuilderTables, Grid)
+{
+  TRichDocRDData Doc(nullptr);
+  const QByteArray Body = QByteArray(GetParam().Body) + "\\pard after\\par";
+  ASSERT_TRUE(Read(Doc, Rtf(Body.constData())));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr) << Dump(Doc);
+  EXPECT_EQ(TableDump(*T), GetParam().Expected);
+  EXPECT_EQ(DocText(Doc).toStdString(), "\nafter");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuilderTables, testing::ValuesIn(KTableCases),
+                         [](const testing::TestParamInfo<TTableCase>& I) { return I.param.Name; });
+
+TEST(BuilderTablesMore, NestedTableInItsCell)
+{
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\cellx3000\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+                            "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+                            "\\pard\\intbl\\itap1 b\\cell\\row")));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr);
+  const TRDTableItemInfo* Inner = FirstTable(*T->Cells(0, 0));
+  ASSERT_NE(Inner, nullptr);
+  EXPECT_EQ(TableDump(*Inner), "x,y");
+  EXPECT_EQ(TableDump(*T), "[table]/b");
+  EXPECT_EQ(Inner->Cells(0, 0)->GetParentData(), T->Cells(0, 0));
+}
+
+TEST(BuilderTablesMore, LastRowStartsANewTable)
+{
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\lastrow\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl b\\cell\\row")));
+  ASSERT_EQ(Doc.ItemCount(), 2) << Dump(Doc);
+  EXPECT_EQ(TableDump(*dynamic_cast<TRDTableItemInfo*>(Doc.GetItem(0))), "a");
+  EXPECT_EQ(TableDump(*dynamic_cast<TRDTableItemInfo*>(Doc.GetItem(1))), "b");
+}
+
+TEST(BuilderTablesMore, UnfinishedRowKeepsItsText)
+{
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\cellx1000\\intbl a\\cell\\row\\intbl b\\cell c\\par d")));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(TableDump(*T), "a");
+  EXPECT_EQ(DocText(Doc).toStdString(), "\nb\nc\nd");
+}
+
+TEST(BuilderTablesMore, TableWideValues)
+{
+  TRichDocRDData Doc(nullptr);
+  // Half-point cell borders all round, 108 twips of padding, 50 percent wide.
+  const char* Cell = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                     "\\clbrdrr\\brdrs\\brdrw10";
+  const QByteArray Body = QByteArray("\\trowd\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3\\trftsWidth2\\trwWidth2500") +
+                          Cell + "\\clcbpat1\\cellx1000" + Cell + "\\cellx2000\\intbl a\\cell b\\cell\\row";
+  ASSERT_TRUE(Read(Doc, Rtf(Body.constData())));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr);
+  const TRDStyle& S = *Doc.GetRDStyle();
+  EXPECT_EQ(T->CellBorderWidth, S.EMUToUnits(6350));
+  EXPECT_EQ(T->CellHSpacing, -T->CellBorderWidth);
+  EXPECT_EQ(T->CellHPadding, S.TwipsToUnits(108));
+  EXPECT_EQ(T->BestWidth, -50);
+  EXPECT_EQ(T->Cells(0, 0)->Color, 0xFFFF0000u);
+  EXPECT_EQ(T->Cells(0, 1)->Color, 0u);
+  EXPECT_TRUE(T->Cells(0, 0)->VisibleBorders == TRDBooleanRect());
+}
+
+TEST(BuilderTablesMore, QuarterPointBorderStaysVisible)
+{
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\clbrdrl\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx1000"
+                            "\\clbrdrl\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx2000\\intbl a\\cell b\\cell\\row")));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->CellBorderWidth, 1);
+}
+
+TEST(BuilderTablesMore, StrayCellAndRowEndsKeepTheText)
+{
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf("a\\cell b\\row c\\par d")));
+  EXPECT_EQ(FirstTable(Doc), nullptr);
+  EXPECT_EQ(DocText(Doc).toStdString(), "a\nbc\nd");
+}
+
+// Thousands of different boundaries give a bounded grid and keep every text.
+TEST(BuilderTablesMore, ManyBoundariesGiveABoundedGrid)
+{
+  QByteArray Body;
+  for (int R = 0; R < 300; ++R)
+    Body += "\\trowd\\cellx" + QByteArray::number(1000 + R * 7) + "\\cellx" + QByteArray::number(90000 - R * 11) +
+            "\\intbl a" + QByteArray::number(R) + "\\cell b\\cell\\row";
+  TRichDocRDData Doc(nullptr);
+  ASSERT_TRUE(Read(Doc, Rtf(Body.constData())));
+  const TRDTableItemInfo* T = FirstTable(Doc);
+  ASSERT_NE(T, nullptr);
+  EXPECT_LE(T->ColCount(), 200);
+  EXPECT_EQ(T->RowCount(), 300);
+  const std::string Dump = TableDump(*T);
+  EXPECT_NE(Dump.find("a299"), std::string::npos);
+}
+
+TEST(BuilderTablesMore, IgnoreTablesReadsParagraphs)
+{
+  TRichDocRDData Doc(nullptr);
+  Props(Doc).SetIgnoreTables(true);
+  ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row")));
+  EXPECT_EQ(FirstTable(Doc), nullptr);
+}
+
+TEST(BuilderTablesMore, CorpusTablesAreRead)
+{
+  for (const char* Name : {"table_simple.rtf", "table_error_codes.rtf", "table_nested.rtf",
+                           "table_nested_malformed_itap.rtf"}) {
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(Doc, FileBytes(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + QLatin1String(Name))))
+        << Name;
+    EXPECT_NE(FirstTable(Doc), nullptr) << Name;
+  }
+}
+
+}  // namespace
