@@ -188,6 +188,11 @@ const char* const StableBodies[] = {
     "\\pard\\qj\\li720\\fi-360\\tx1440\\tqdec\\tx2880\\f0 justified",
     "\\pard\\box\\brdrdb\\brdrw15\\brsp40\\f0 boxed",
     "\\pard\\qd\\f0 distributed",
+    // A list paragraph takes the first-line indent of its marker's level.
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
+    "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1\\ilvl0\\fi-200\\li720\\f0 first item\\par second item",
 };
 
 class TStableStyles : public ::testing::TestWithParam<const char*> {};
