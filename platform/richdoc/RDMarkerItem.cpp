@@ -3,6 +3,7 @@
 #include "platform/richdoc/RDData.h"
 
 #include <array>
+#include <climits>
 #include <map>
 
 TRDMarkerItemInfo::TRDMarkerItemInfo(TCustomRDData* RDData) : TRDNonTextItemInfo(RDData) {
@@ -78,9 +79,11 @@ QString Roman(int N, bool Upper) {
   return Upper ? Result.toUpper() : Result;
 }
 
-// a..z, aa..zz, aaa.. as word processors count letters.
+// a..z, aa..zz, aaa.. as word processors count letters; numbers past thirty
+// repeated letters (a start value from a damaged file) stay numbers.
 QString Letters(int N, bool Upper) {
-  if (N <= 0) return QString::number(N);
+  constexpr int KMaxLetters = 26 * 30;
+  if (N <= 0 || N > KMaxLetters) return QString::number(N);
   const QChar Ch = QChar((Upper ? 'A' : 'a') + (N - 1) % 26);
   return QString((N - 1) / 26 + 1, Ch);
 }
@@ -109,7 +112,7 @@ QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters) {
   const TRDListLevel* L = List.GetLevel(Level);
   if (!L) return {};
   if (L->ListType == rdlstUnicodeBullet) return L->FormatStringW;
-  const QString Pattern = QString::fromLatin1(L->FormatString);
+  const QString Pattern = QString::fromUtf8(L->FormatString);
   if (!RDListTypeHasNumbering(L->ListType)) return Pattern;
   const bool Legal = L->Options.Contains(rdloLegalStyleNumbering);
   QString Result;
@@ -173,7 +176,7 @@ void RDCalcMarkers(TCustomRDData& RDData) {
     const int Lv = M->Level;
     if (M->Reset)
       S.Counters[Lv] = M->StartFrom;
-    else if (S.Started[Lv])
+    else if (S.Started[Lv] && S.Counters[Lv] < INT_MAX)
       ++S.Counters[Lv];
     else
       S.Counters[Lv] = L->StartFrom;

@@ -310,7 +310,7 @@ class TParaInfos {
 // A list style (TRDListInfo) has up to nine levels. A numbered level's
 // FormatString is a pattern whose "%0:s".."%8:s" (or "%s" for the first) stand
 // for the numbers of levels 1..9; a bullet level shows FormatString as it is,
-// a Unicode bullet FormatStringW.
+// a Unicode bullet FormatStringW. FormatString holds UTF-8.
 
 enum TRDListType : uint8_t { rdlstBullet, rdlstPicture, rdlstImageList, rdlstImageListCounter,
                              rdlstDecimal, rdlstLowerAlpha, rdlstUpperAlpha, rdlstLowerRoman,

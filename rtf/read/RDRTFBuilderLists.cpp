@@ -56,14 +56,14 @@ void SetLevelText(TRDListLevel& Level, const QString& Text)
     Level.FormatString.clear();
     return;
   }
-  Level.FormatString = Text.toLatin1();
+  Level.FormatString = Text.toUtf8();
   Level.FormatStringW.clear();
 }
 
 bool SameLevelText(const TRDListLevel& Level, const QString& F1, const QString& F2)
 {
   const QString Own =
-      Level.ListType == rdlstUnicodeBullet ? Level.FormatStringW : QString::fromLatin1(Level.FormatString);
+      Level.ListType == rdlstUnicodeBullet ? Level.FormatStringW : QString::fromUtf8(Level.FormatString);
   return Own == F1 || Own == F2;
 }
 

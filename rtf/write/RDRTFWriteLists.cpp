@@ -76,7 +76,7 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
   LevelNumbers.clear();
   if (L.ListType == rdlstBullet || L.ListType == rdlstUnicodeBullet) {
     const QString Text =
-        L.ListType == rdlstBullet ? QString::fromLatin1(L.FormatString) : L.FormatStringW;
+        L.ListType == rdlstBullet ? QString::fromUtf8(L.FormatString) : L.FormatStringW;
     AppendHexByte(LevelText, static_cast<int>(std::min<qsizetype>(Text.size(), 255)));
     LevelText += MakeRTFText(Text, Style.DefCodePage, DuplicateAnsi, false, false, false);
     return;
@@ -85,7 +85,7 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
     if (L.ListType == rdlstPicture || L.ListType == rdlstImageList) LevelText = "\\'00";
     return;
   }
-  const QString Pattern = QString::fromLatin1(L.FormatString);
+  const QString Pattern = QString::fromUtf8(L.FormatString);
   TRDAnsiString Body;
   int Length = 0;
   for (qsizetype i = 0; i < Pattern.size(); ++i) {
@@ -110,8 +110,13 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
     } else if (Placeholder > 8) {
       Body.append('?');
     } else {
-      Body += MakeRTFText(QStringView(&Pattern.data()[i], 1), Style.DefCodePage, DuplicateAnsi, false,
+      // A character outside the BMP is escaped whole; it counts as two units.
+      const qsizetype Units =
+          C.isHighSurrogate() && i + 1 < Pattern.size() && Pattern.at(i + 1).isLowSurrogate() ? 2 : 1;
+      Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage, DuplicateAnsi, false,
                           false, true);
+      Length += static_cast<int>(Units) - 1;
+      i += Units - 1;
     }
   }
   AppendHexByte(LevelText, std::min(Length, 255));

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <cstring>
 
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/RDMarkerItem.h"
@@ -211,4 +213,73 @@ TEST(ListsWrite, CorpusFindingsRoundTrip) {
     EXPECT_EQ(Write(B), First);
   }
   EXPECT_GE(WithMarkers, 10);
+}
+
+namespace {
+
+// A numbered list style of one decimal level "%s." and a bullet list style.
+void AddListStyles(TRDStyle& S) {
+  TRDListInfo* Numbered = S.ListStyles.Add();
+  Numbered->Levels.emplace_back();
+  Numbered->Levels.back().ListType = rdlstDecimal;
+  Numbered->Levels.back().FormatString = "%0:s.";
+  TRDListInfo* Bullets = S.ListStyles.Add();
+  Bullets->Levels.emplace_back();
+  Bullets->Levels.back().ListType = rdlstBullet;
+  Bullets->Levels.back().FormatString = "-";
+}
+
+void AddListPara(TCustomRDData& Doc, int ListNo, int StartFrom, bool Reset, const char* Text) {
+  std::unique_ptr<TRDMarkerItemInfo> M = RDCreateMarkerItem(&Doc, ListNo, 0, StartFrom, Reset);
+  M->ParaNo = 0;
+  Doc.AddItem(QString(), std::move(M));
+  Doc.Add(QString::fromLatin1(Text), 0);
+}
+
+}  // namespace
+
+// Markers that restart their numbering get overrides of their own, in
+// document order; the others share their list's first override.
+TEST(ListsWrite, RestartingMarkersHaveTheirOwnOverrides) {
+  TTestDoc Doc;
+  AddListStyles(Doc.Style());
+  AddListPara(Doc, 0, 1, false, "a");
+  AddListPara(Doc, 0, 5, true, "b");
+  AddListPara(Doc, 0, 1, false, "c");
+  AddListPara(Doc, 0, 10, true, "d");
+  AddListPara(Doc, 1, 3, true, "e");
+  EXPECT_EQ(ListView(Doc), (QStringList{"[0:1.] a", "[0:5.] b", "[0:6.] c", "[0:10.] d", "[0:-] e"}));
+  const std::string Rtf = Write(Doc);
+  const char* const Overrides =
+      "{\\listoverride\\listid%\\listoverridecount0\\ls1}\r\n"
+      "{\\listoverride\\listid%\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}\r\n"
+      "{\\listoverride\\listid%\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat10}\\ls3}\r\n"
+      "{\\listoverride\\listid%\\listoverridecount0\\ls4}\r\n";
+  // The ids are random: compare with them taken out.
+  const std::string Table = QString::fromStdString(Rtf.substr(Rtf.find("{\\listoverride\\")))
+                                .replace(QRegularExpression(QStringLiteral("\\\\listid\\d+")),
+                                         QStringLiteral("\\listid%"))
+                                .toStdString();
+  EXPECT_EQ(Table.substr(0, std::strlen(Overrides)), Overrides);
+  std::vector<std::string> Refs;
+  for (auto P = Rtf.find("\\tab}\\ls"); P != std::string::npos; P = Rtf.find("\\tab}\\ls", P + 1))
+    Refs.push_back(Rtf.substr(P + 5, Rtf.find(' ', P) - P - 5));
+  EXPECT_EQ(Refs, (std::vector<std::string>{"\\ls1\\ilvl0", "\\ls2\\ilvl0", "\\ls1\\ilvl0", "\\ls3\\ilvl0",
+                                            "\\ls4\\ilvl0"}));
+
+  TRichDocRDData Back;
+  ASSERT_TRUE(ReadRtf(QByteArray::fromStdString(Rtf), Back));
+  EXPECT_EQ(ListView(Back), ListView(Doc));
+}
+
+TEST(ListsWrite, MarkersWithoutAListWriteNothing) {
+  TTestDoc Doc;
+  AddListStyles(Doc.Style());
+  AddListPara(Doc, 7, 1, false, "no such list");
+  AddListPara(Doc, 0, 1, false, "ok");
+  const std::string Rtf = Write(Doc);
+  EXPECT_EQ(Rtf.find("{\\listtext"), Rtf.rfind("{\\listtext")) << "one marker written";
+  TRichDocRDData Back;
+  ASSERT_TRUE(ReadRtf(QByteArray::fromStdString(Rtf), Back));
+  EXPECT_EQ(ListView(Back), (QStringList{"no such list", "[0:1.] ok"}));
 }
