@@ -6,6 +6,8 @@
 // "Open...", then regroup_ms for a change of grouping to the first chapter.
 
 #include "app/frmBrivone.h"
+#include "bench/BenchMemory.h"
+#include "bench/BenchWindow.h"
 #include "platform/gui/MainThreadCall.h"
 #include "platform/gui/VertScrollBox.h"
 
@@ -16,48 +18,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
-namespace {
-// Answers the open dialog with the list and keeps every message to itself.
-class TBenchDialogs : public TDialogs
-{
-public:
-    explicit TBenchDialogs(QString Path) : FPath(std::move(Path)) {}
-    bool ExecuteOpen(QWidget*, const TFileDialogSettings&, QString& FileName) override
-    {
-        FileName = FPath;
-        return true;
-    }
-    bool ExecuteSave(QWidget*, const TFileDialogSettings&, QString&) override { return false; }
-    void ShowMessage(QWidget*, const QString&) override {}
-    void ShowException(QWidget*, const QString& Text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-    }
-
-private:
-    QString FPath;
-};
-
-double PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-void WaitForIdle(TfrmBrivone& Window)
-{
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    } while (Window.TaskRunning());
-    QCoreApplication::processEvents();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {

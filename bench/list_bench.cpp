@@ -8,11 +8,10 @@
 // and exits 2.
 
 #include "app/JsonSummaryReport.h"
+#include "bench/BenchMemory.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,13 +24,6 @@ using TClock = std::chrono::steady_clock;
 double MillisecondsSince(TClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-}
-
-double PeakRssMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // Linux reports kilobytes
 }
 
 int Fail(const QString& message)
@@ -85,6 +77,6 @@ int main(int argc, char** argv)
     std::printf("read_ms: %.1f\n", readMs);
     std::printf("write_ms: %.1f\n", writeMs);
     std::printf("bytes: %lld\n", static_cast<long long>(fileSize));
-    std::printf("peak_rss_mb: %.1f\n", PeakRssMegabytes());
+    std::printf("peak_rss_mb: %.1f\n", PeakRssMb());
     return 0;
 }

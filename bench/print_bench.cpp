@@ -7,6 +7,8 @@
 // writing), pages and peak_rss_mb. Exit code 0 only when the PDF was written.
 
 #include "app/frmBrivone.h"
+#include "bench/BenchMemory.h"
+#include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
 #include "platform/richdoc/RDPrint.h"
@@ -17,56 +19,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
-namespace {
-// Answers the open dialog with the list and the save dialog with the PDF; messages go to stderr.
-class TBenchDialogs : public TDialogs
-{
-public:
-    TBenchDialogs(QString List, QString Pdf) : FList(std::move(List)), FPdf(std::move(Pdf)) {}
-    bool ExecuteOpen(QWidget*, const TFileDialogSettings&, QString& FileName) override
-    {
-        FileName = FList;
-        return true;
-    }
-    bool ExecuteSave(QWidget*, const TFileDialogSettings&, QString& FileName) override
-    {
-        FileName = FPdf;
-        return true;
-    }
-    void ShowMessage(QWidget*, const QString& Text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(Text));
-    }
-    void ShowException(QWidget*, const QString& Text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-    }
-
-private:
-    QString FList;
-    QString FPdf;
-};
-
-double PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-void WaitForIdle(TfrmBrivone& Window)
-{
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    } while (Window.TaskRunning());
-    QCoreApplication::processEvents();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,53 @@
+#pragma once
+
+// What the window benchmarks share: scripted dialogs and waiting for the window's task.
+
+#include "app/frmBrivone.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+
+// Answers the open dialog with the list and the save dialog with the PDF (none: cancelled);
+// messages go to standard error.
+class TBenchDialogs : public TDialogs
+{
+public:
+    explicit TBenchDialogs(QString List, QString Pdf = {}) : FList(std::move(List)), FPdf(std::move(Pdf)) {}
+    bool ExecuteOpen(QWidget*, const TFileDialogSettings&, QString& FileName) override
+    {
+        FileName = FList;
+        return true;
+    }
+    bool ExecuteSave(QWidget*, const TFileDialogSettings&, QString& FileName) override
+    {
+        if (FPdf.isEmpty())
+            return false;
+        FileName = FPdf;
+        return true;
+    }
+    void ShowMessage(QWidget*, const QString& Text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(Text));
+    }
+    void ShowException(QWidget*, const QString& Text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+    }
+
+private:
+    QString FList;
+    QString FPdf;
+};
+
+// Runs the event loop until the window's build or print task has ended.
+inline void WaitForIdle(TfrmBrivone& Window)
+{
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    } while (Window.TaskRunning());
+    QCoreApplication::processEvents();
+}
