@@ -321,6 +321,11 @@ TRDListInfo* TRDListInfos::Add() {
   return FItems.back().get();
 }
 
+void TRDListInfos::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  FItems.erase(FItems.begin() + Index);
+}
+
 void TRDListInfos::AssignFrom(const TRDListInfos& Source) {
   if (&Source == this) return;
   Clear();

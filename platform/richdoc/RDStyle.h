@@ -363,6 +363,8 @@ class TRDListInfos {
   // nullptr when Index is out of range.
   TRDListInfo* GetItem(int Index) const;
   TRDListInfo* Add();
+  // Index out of range: nothing happens.
+  void Delete(int Index);
   void Clear() { FItems.clear(); }
   void AssignFrom(const TRDListInfos& Source);
 

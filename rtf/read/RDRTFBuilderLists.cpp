@@ -466,3 +466,87 @@ void TRDRTFReaderProperties::DoUpdateMarker(TCustomRDMSWordReader*, TRDUpdateMar
   ApplyParaStyleToParagraph(CurrentRDData, LastMarkerIndex);
   LastMarkerIndex = -1;
 }
+
+// ---- after the read
+
+namespace {
+
+bool SameLevel(const TRDListLevel& A, const TRDListLevel& B)
+{
+  return A.ListType == B.ListType && A.StartFrom == B.StartFrom && A.FormatString == B.FormatString &&
+         A.FormatStringW == B.FormatStringW && A.LeftIndent == B.LeftIndent && A.FirstIndent == B.FirstIndent &&
+         A.MarkerIndent == B.MarkerIndent && A.MarkerAlignment == B.MarkerAlignment && A.Options == B.Options &&
+         A.Font == B.Font;
+}
+
+bool SameListStyle(const TRDListInfo& A, const TRDListInfo& B)
+{
+  if (A.LevelCount() != B.LevelCount())
+    return false;
+  for (int i = 0; i < A.LevelCount(); ++i)
+    if (!SameLevel(A.Levels[static_cast<size_t>(i)], B.Levels[static_cast<size_t>(i)]))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The list styles a read made are final only once its paragraphs have
+// completed them. A shared collection read again and again would grow by a
+// copy of every list on every read: list styles made by this read that no
+// marker uses are dropped, and those equal to an older style not used by
+// this document are replaced by it. Only the main document is searched for
+// markers; when markers may sit elsewhere (tables, headers, footers) the
+// styles are kept as they are.
+void TRDRTFReaderProperties::MergeReadListStyles()
+{
+  TRDListInfos& Lists = FRDStyle->ListStyles;
+  const int Start = FListStylesAtReadStart;
+  const int Count = Lists.Count();
+  if (FParaStyleMode != rdrsAddIfNeeded || Start < 0 || Count <= Start)
+    return;
+  for (int Kind = rtf_hf_Header; Kind <= rtf_hf_FooterF; ++Kind)
+    if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind)); HF && !HF->IsEmpty())
+      return;
+  std::vector<TRDMarkerItemInfo*> Ms;
+  std::vector<bool> Taken(static_cast<size_t>(Start), false);
+  std::vector<bool> Referenced(static_cast<size_t>(Count - Start), false);
+  for (int i = 0; i < RDData->ItemCount(); ++i) {
+    TCustomRDItemInfo* Item = RDData->GetItem(i);
+    if (Item->StyleNo == rdsoTable)
+      return;
+    auto* M = dynamic_cast<TRDMarkerItemInfo*>(Item);
+    if (!M || M->ListNo < 0 || M->ListNo >= Count)
+      continue;
+    Ms.push_back(M);
+    if (M->ListNo < Start)
+      Taken[static_cast<size_t>(M->ListNo)] = true;
+    else
+      Referenced[static_cast<size_t>(M->ListNo - Start)] = true;
+  }
+  // New index of each style this read made: an older style, a kept one, or -1.
+  std::vector<int> Target(static_cast<size_t>(Count - Start), -1);
+  int Kept = 0;
+  for (int n = Start; n < Count; ++n) {
+    if (!Referenced[static_cast<size_t>(n - Start)])
+      continue;
+    int Found = -1;
+    for (int e = 0; e < Start && Found < 0; ++e)
+      if (!Taken[static_cast<size_t>(e)] && SameListStyle(*Lists.GetItem(e), *Lists.GetItem(n)))
+        Found = e;
+    if (Found >= 0) {
+      Taken[static_cast<size_t>(Found)] = true;
+      Target[static_cast<size_t>(n - Start)] = Found;
+      continue;
+    }
+    const int NewIndex = Start + Kept++;
+    if (NewIndex != n)
+      *Lists.GetItem(NewIndex) = *Lists.GetItem(n);
+    Target[static_cast<size_t>(n - Start)] = NewIndex;
+  }
+  for (TRDMarkerItemInfo* M : Ms)
+    if (M->ListNo >= Start)
+      M->ListNo = Target[static_cast<size_t>(M->ListNo - Start)];
+  for (int n = Count - 1; n >= Start + Kept; --n)
+    Lists.Delete(n);
+}

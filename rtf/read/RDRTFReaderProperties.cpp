@@ -159,6 +159,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
     try {
       Result = Run(*Reader);
       StoreErrorCode(*Reader);
+      if (Result) MergeReadListStyles();
     } catch (...) {
       Failure = std::current_exception();
     }
@@ -215,6 +216,7 @@ void TRDRTFReaderProperties::SetupReader() {
   LastMarkerIndex = -1;
   LevelToListNo = std::make_unique<TRDIntegerList>();
   for (auto& Map : ListTableMaps97) Map.reset();
+  FListStylesAtReadStart = FRDStyle->ListStyles.Count();
   AttachHandlers(*Reader);
   LastNoteRefIndex = -1;
   NextNoteFormatString.clear();

@@ -219,6 +219,8 @@ class TRDRTFReaderProperties : public TPersistent {
   void UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts);
   // RTF list-table index -> list style, one map per document kind of a read.
   std::array<std::unique_ptr<TRDIntegerList>, 7> ListTableMaps97;
+  void MergeReadListStyles();
+  int FListStylesAtReadStart = 0;
 
   // ---- placing items
   void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);

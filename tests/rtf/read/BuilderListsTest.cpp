@@ -4,6 +4,9 @@
 
 #include "platform/richdoc/RDMarkerItem.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace buildertest;
@@ -190,4 +193,36 @@ TEST(BuilderLists, CorpusListsShowTheirNumbers) {
     ASSERT_TRUE(Read(Doc, FileBytes(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + C.File))) << C.File;
     EXPECT_EQ(MarkerTexts(Doc), C.Markers) << C.File;
   }
+}
+
+// The program reads every finding into one shared style collection, again on
+// every rebuild: the second reading of the same findings adds no list style.
+TEST(BuilderLists, RereadingFindingsAddsNoListStyles) {
+  const QStringList Files = {QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"),
+                             QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo")};
+  QStringList Texts;
+  for (const QString& F : Files) {
+    QByteArray Bytes = FileBytes(F);
+    ASSERT_FALSE(Bytes.isEmpty()) << F.toStdString();
+    if (Bytes.startsWith("\xEF\xBB\xBF")) Bytes.remove(0, 3);
+    const QJsonArray Findings = QJsonDocument::fromJson(Bytes).object().value(QStringLiteral("Summary")).toArray();
+    for (const QJsonValue& V : Findings) Texts << V.toObject().value(QStringLiteral("LinkedText")).toString();
+  }
+  for (const char* Name : {"list_simple.rtf", "list_complex.rtf", "list_legacy.rtf", "list_multiparagraph.rtf"})
+    Texts << QString::fromUtf8(FileBytes(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + Name));
+  TRDStyle Shared;
+  auto ReadAll = [&] {
+    for (const QString& T : Texts) {
+      TRichDocRDData Doc(&Shared);
+      Props(Doc).SetConvertSymbolFonts(false);
+      ASSERT_TRUE(Read(Doc, T.toUtf8()));
+    }
+  };
+  ReadAll();
+  const int Lists = Shared.ListStyles.Count();
+  const int Paras = Shared.ParaStyles.Count();
+  EXPECT_GT(Lists, 0);
+  ReadAll();
+  EXPECT_EQ(Shared.ListStyles.Count(), Lists);
+  EXPECT_EQ(Shared.ParaStyles.Count(), Paras);
 }
