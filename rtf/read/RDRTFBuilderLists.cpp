@@ -194,9 +194,6 @@ int TRDRTFReaderProperties::FindReusableListStyle(TRDRTFList97& List, const std:
   return -1;
 }
 
-// The style collection is shared by many documents that are read again and
-// again: a list equal to an existing list style uses it (numbering is counted
-// per document), so that reading never makes the collection grow without end.
 void TRDRTFReaderProperties::CreateWord97ListStyles()
 {
   std::unique_ptr<TRDIntegerList>& Map = ListTableMaps97[static_cast<size_t>(HFType)];
@@ -209,7 +206,7 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
   TRDRTFListTable97& Table = Reader->ListTable();
   for (int i = 0; i < Table.Count(); ++i) {
     TRDRTFList97& List = Table[i];
-    int R = FindReusableListStyle(List, Used);
+    int R = (FCanReuseNumberedLists && InsertFlag) || !List.HasNumbering() ? FindReusableListStyle(List, Used) : -1;
     if (R < 0) {
       TRDListInfo* Style = FRDStyle->ListStyles.Add();
       Style->Standard = false;

@@ -226,3 +226,17 @@ TEST(BuilderLists, RereadingFindingsAddsNoListStyles) {
   EXPECT_EQ(Shared.ListStyles.Count(), Lists);
   EXPECT_EQ(Shared.ParaStyles.Count(), Paras);
 }
+
+// Appending a second text (as the print composes findings): its numbered list
+// continues an equal list only when numbered lists may be reused.
+TEST(BuilderLists, AppendedNumberedListsContinueOnlyWhenReused) {
+  const QByteArray Text = ListDoc("\\pard\\ls2\\fi-360\\li720 one\\par\\pard\\ls2\\fi-360\\li720 two\\par");
+  for (bool Reuse : {true, false}) {
+    TRichDocRDData Doc;
+    Props(Doc).SetCanReuseNumberedLists(Reuse);
+    ASSERT_TRUE(Read(Doc, Text));
+    ASSERT_TRUE(Read(Doc, Text));
+    EXPECT_EQ(MarkerTexts(Doc), Reuse ? QStringList({"1.", "2.", "3.", "4."}) : QStringList({"1.", "2.", "1.", "2."}))
+        << Reuse;
+  }
+}
