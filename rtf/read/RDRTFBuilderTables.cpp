@@ -393,9 +393,10 @@ void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
   for (int Side = 0; Side < 4; ++Side) {
     const auto S = static_cast<TRDRTFSide>(Side);
     const bool Horz = Side == rtf_side_Left || Side == rtf_side_Right;
-    if (Row.GetUsePadding(S)) {
+    if (Row.GetUsePadding(S))
       (Horz ? St.HPaddingTw : St.VPaddingTw) += Row.GetPaddingTw(S);
-    }
+    else if (Horz && Row.FGapHTw > 0)
+      St.HPaddingTw += Row.FGapHTw;  // without paddings, the gap between cells pads the text
     ++(Horz ? St.HPaddingCount : St.VPaddingCount);
   }
   for (TRDRTFSide S : {rtf_side_Left, rtf_side_Right}) {

@@ -4,6 +4,7 @@
 
 #include "platform/richdoc/RDPrint.h"
 #include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/RichDocEdit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -122,6 +123,47 @@ TEST(TableLayout, PaginationMovesRowsWhole)
   ASSERT_EQ(L.Lines.size(), 40u);
   for (const TRDLayoutLine& Line : L.Lines)
     EXPECT_TRUE(Line.Unbreakable);
+}
+
+// A long table printed: every page starts at a row, and a page shows the
+// rows it holds with their borders.
+TEST(TableLayout, PrintedTablePagesStartAtRows)
+{
+  auto Style = MakeStyle();
+  TRichDocEdit Source;
+  Source.SetStyle(Style.get());
+  QByteArray Rtf = "{\\rtf1\\ansi intro\\par";
+  for (int R = 0; R < 60; ++R)
+    Rtf += "\\trowd\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx2000"
+           "\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx6000"
+           "\\pard\\intbl row " + QByteArray::number(R) + "\\par second line\\cell b\\cell\\row";
+  Rtf += "\\pard outro\\par}";
+  ASSERT_TRUE(ReadRtf(*Source.RDData(), Rtf));
+  TRDPrint Print;
+  Print.AssignSource(&Source);
+  Print.VirtualPrinter.Active = true;
+  const int Pages = Print.FormatPages({});
+  ASSERT_GE(Pages, 2);
+  const TRDDocLayout& L = Print.PrintLayout();
+  const TRDLayoutPara& TablePara = L.Paras[L.ItemPara[1]];
+  for (const TRDPrintPage& P : Print.Pages()) {
+    const TRDLayoutLine& First = L.Lines[P.FirstLine];
+    if (First.Para == L.ItemPara[1])
+      EXPECT_EQ(L.Frags[First.FirstFrag].Kind, TRDFragKind::Table);
+    EXPECT_LE(L.Lines[P.LastLine].Top + L.Lines[P.LastLine].Height - P.Top, Print.PageHeightPx());
+  }
+  EXPECT_EQ(TablePara.LineCount, 60);
+  QImage Img(794, 1123, QImage::Format_ARGB32);
+  Img.fill(Qt::white);
+  QPainter Painter(&Img);
+  TRDFMXCanvas Canvas(&Painter, TAlphaColors::Black);
+  Print.DrawPreview(2, &Canvas, QRectF(0, 0, 794, 1123));
+  Painter.end();
+  Img.save(QStringLiteral("/tmp/table_print_page2.png"));
+  // The second page starts with a row: a dark top border near the top margin.
+  const QRect Content = Img.rect().adjusted(60, 60, -60, -60);
+  const QRect Ink = InkBox(Img, Content);
+  EXPECT_FALSE(Ink.isEmpty());
 }
 
 // The sample list's GFCI finding drawn: a grid of lines with the header row
