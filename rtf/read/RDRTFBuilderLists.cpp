@@ -206,7 +206,7 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
   TRDRTFListTable97& Table = Reader->ListTable();
   for (int i = 0; i < Table.Count(); ++i) {
     TRDRTFList97& List = Table[i];
-    int R = (FCanReuseNumberedLists && InsertFlag) || !List.HasNumbering() ? FindReusableListStyle(List, Used) : -1;
+    int R = (FCanReuseNumberedLists && InsertFlag2) || !List.HasNumbering() ? FindReusableListStyle(List, Used) : -1;
     if (R < 0) {
       TRDListInfo* Style = FRDStyle->ListStyles.Add();
       Style->Standard = false;

@@ -227,15 +227,28 @@ TEST(BuilderLists, RereadingFindingsAddsNoListStyles) {
   EXPECT_EQ(Shared.ParaStyles.Count(), Paras);
 }
 
-// Appending a second text (as the print composes findings): its numbered list
-// continues an equal list only when numbered lists may be reused.
-TEST(BuilderLists, AppendedNumberedListsContinueOnlyWhenReused) {
-  const QByteArray Text = ListDoc("\\pard\\ls2\\fi-360\\li720 one\\par\\pard\\ls2\\fi-360\\li720 two\\par");
+// Appending a second text (as the print composes findings) numbers its lists
+// afresh; only an insertion (a paste) continues an equal numbered list, when
+// numbered lists may be reused.
+TEST(BuilderLists, AppendedNumberedListsNumberAfresh) {
+  const QByteArray Text =
+      ListDoc("\\pard\\ls2\\fi-360\\li720 one\\par\\pard\\ls2\\fi-360\\li720 two\\par\\pard end");
   for (bool Reuse : {true, false}) {
     TRichDocRDData Doc;
     Props(Doc).SetCanReuseNumberedLists(Reuse);
     ASSERT_TRUE(Read(Doc, Text));
     ASSERT_TRUE(Read(Doc, Text));
+    EXPECT_EQ(MarkerTexts(Doc), QStringList({"1.", "2.", "1.", "2."})) << Reuse;
+  }
+  for (bool Reuse : {true, false}) {
+    TRichDocRDData Doc;
+    Props(Doc).SetCanReuseNumberedLists(Reuse);
+    ASSERT_TRUE(Read(Doc, Text));
+    QBuffer Buffer;
+    Buffer.setData(Text);
+    Buffer.open(QIODevice::ReadOnly);
+    int Index = Doc.ItemCount();
+    ASSERT_TRUE(Props(Doc).InsertFromStreamEd(Buffer, &Doc, Index, rdlfRTF));
     EXPECT_EQ(MarkerTexts(Doc), Reuse ? QStringList({"1.", "2.", "3.", "4."}) : QStringList({"1.", "2.", "1.", "2."}))
         << Reuse;
   }
