@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
+#include "platform/richdoc/RDTableItem.h"
 #include "rtf/read/RDRTFReader.h"
 
 namespace {
@@ -217,6 +218,23 @@ TEST(PicturesRead, IgnoredPicturesAddNoItems)
   ASSERT_TRUE(Read(D, Doc("a" + PictGroup("\\pngblip", HexLines(Fixture("red4x3.png"))) + "b")));
   EXPECT_EQ(PictureCount(D), 0);
   EXPECT_EQ(buildertest::DocText(D), QStringLiteral("ab"));
+}
+
+TEST(PicturesRead, PictureInATableCellGoesIntoTheCell)
+{
+  const QByteArray Rtf = Doc("\\trowd\\cellx2000\\cellx4000\\pard\\intbl Roof\\cell\\pard\\intbl " +
+                             PictGroup("\\pngblip", HexLines(Fixture("red4x3.png"))) + " worn\\cell\\row\\pard after");
+  TRichDocRDData D(nullptr);
+  ASSERT_TRUE(Read(D, Rtf));
+  const TRDTableItemInfo* Table = nullptr;
+  for (int i = 0; i < D.ItemCount() && !Table; ++i)
+    Table = dynamic_cast<const TRDTableItemInfo*>(D.GetItem(i));
+  ASSERT_NE(Table, nullptr) << buildertest::Dump(D);
+  ASSERT_EQ(Table->ColCount(), 2);
+  const TRDTableCellData* Cell = Table->Cells(0, 1);
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(PictureCount(*Cell), 1) << buildertest::Dump(*Cell);
+  EXPECT_EQ(PictureCount(D), 0);
 }
 
 // ---- pictures that cannot be kept -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "RTFWriteTestUtil.h"
+#include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RichDocEdit.h"
 #include "rtf/read/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFPictures.h"
@@ -211,6 +212,29 @@ TEST(PicturesRoundTrip, BinaryPicturesReadBack) {
   Doc.AddPicture(QString(), Picture(Fixture("photo6x4.jpg")), 0, rdvaBaseline, QString(), 0, 0);
   Doc.AddPicture(QString(), Picture(Fixture("red4x3.png")), -1, rdvaBaseline, QString(), 0, 0);
   ExpectPicturesSurvive(Doc, 2);
+}
+
+TEST(PicturesRoundTrip, PictureInATableCellSurvives) {
+  const QByteArray Png = Fixture("red4x3.png");
+  const QByteArray Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx2000\\cellx4000\\pard\\intbl Roof\\cell"
+                         "\\pard\\intbl {\\pict\\pngblip\\picwgoal300\\pichgoal150 " +
+                         Png.toHex() + "}\\cell\\row\\pard after\\par}";
+  auto CellPictures = [](const TCustomRDData& Doc) {
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+      if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(i)))
+        return Pictures(*Table->Cells(0, 1));
+    return std::vector<TPictureState>();
+  };
+  TTestDoc Doc;
+  ASSERT_TRUE(ReadRtf(Rtf, Doc));
+  const std::vector<TPictureState> Before = CellPictures(Doc);
+  ASSERT_EQ(Before.size(), 1u);
+  EXPECT_EQ(Before[0].ImageWidth, 20);
+  const QByteArray First = Write(Doc);
+  TTestDoc Again;
+  ASSERT_TRUE(ReadRtf(First, Again));
+  EXPECT_EQ(CellPictures(Again), Before) << First.toStdString();
+  EXPECT_EQ(Write(Again).toStdString(), First.toStdString());
 }
 
 // A finding whose text the buyer marks is written back over its source: its
