@@ -82,3 +82,20 @@ TEST_F(ListsMarksTest, MarkingAListFindingKeepsItsLists)
     ASSERT_TRUE(marked);
     EXPECT_TRUE(marked->Style.Contains(fsUnderline));
 }
+
+TEST_F(ListsMarksTest, MarkingAllTheTextKeepsTheMarkers)
+{
+    Open(WriteTemp(QStringLiteral("lists.tzmo"), ListWithTexts({QString::fromLatin1(ListFinding)})));
+    TFindingPanel* panel = PanelsInOrder()[0];
+    const QStringList shown = Markers(*panel->Editor->RDData());
+    Window->RichDocEdit1Enter(panel->Editor);
+    panel->Editor->SelectAll();
+    Window->btnUnderlineClick(panel->btnUnderline);
+    EXPECT_EQ(Markers(*panel->Editor->RDData()), shown);
+    TRichDocRDData back(nullptr);
+    ASSERT_TRUE(ReadAsEditors(back, LinkedText(0)));
+    EXPECT_EQ(Markers(back), shown);
+    const auto marked = StyleOfText(back, QStringLiteral("Loose flashing"));
+    ASSERT_TRUE(marked);
+    EXPECT_TRUE(marked->Style.Contains(fsUnderline));
+}
