@@ -142,6 +142,30 @@ TEST(TablesWrite, PercentWidthRoundTrip)
                       "\\cellx4000\\pard\\intbl a\\cell b\\cell\\row}");
 }
 
+TEST(TablesWrite, AdjacentTablesStayApart)
+{
+  TTestDoc Doc;
+  ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi\\trowd\\lastrow\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx3000\\pard\\intbl c\\cell\\row}",
+                      Doc));
+  ASSERT_EQ(Doc.ItemCount(), 2);
+  const QByteArray Written = Write(Doc);
+  TTestDoc Back;
+  ASSERT_TRUE(ReadRtf(Written, Back));
+  EXPECT_EQ(Describe(Back).toStdString(), Describe(Doc).toStdString());
+  EXPECT_EQ(Back.ItemCount(), 2);
+}
+
+TEST(TablesWrite, TablesAnywhereRoundTrip)
+{
+  // Only a table; a table first; empty cells; a hidden row's table; text in a
+  // cell with a line break and a tab.
+  CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\cellx1000\\pard\\intbl only\\cell\\row}");
+  CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\cell\\cell\\row\\pard after\\par}");
+  CheckTableRoundTrip("{\\rtf1\\ansi before\\par\\trowd\\cellx1500\\pard\\intbl one\\line two\\tab three\\cell\\row}");
+  CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\trqc\\cellx1500\\pard\\intbl centred\\cell\\row\\pard after\\par}");
+}
+
 // A 2 x 2 top-level table: every row's definitions before its cells and
 // again before "\row"; the last row is marked.
 TEST(TablesWrite, RowStructure)
