@@ -11,6 +11,9 @@
 
 namespace {
 
+// The document whose markers the current write has numbered (main thread only).
+const TCustomRDData* GNumberedData = nullptr;
+
 std::mt19937& IdGenerator() {
   static std::mt19937 Generator(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
   return Generator;
@@ -179,6 +182,8 @@ void RDSeedListIds(uint32_t Seed) { IdGenerator().seed(Seed); }
 
 void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFTables* RTFTables,
                           TRDIntegerList& Offsets, const std::array<TCustomRDData*, 6>& HeaderFooter) {
+  // The header numbered the main document's markers.
+  GNumberedData = &Data;
   const TRDStyle& Style = *Data.GetRDStyle();
   if (Style.ListStyles.Count() == 0) return;
   const bool DuplicateAnsi = Data.GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
@@ -246,8 +251,11 @@ void TRDMarkerItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int,
   // Picture bullets are not kept by this program; a marker without a level
   // writes nothing.
   if (!L || !L->UsesFont()) return;
-  // The text shown is the numbering's; compute it if the document changed.
-  RDCalcMarkers(*ARDData);
+  // The numbers of a nested document (a cell's) are counted once per write.
+  if (ARDData != GNumberedData) {
+    RDCalcMarkers(*ARDData);
+    GNumberedData = ARDData;
+  }
   TRDIntegerList* Offsets1 = SavingData.ListOverrideOffsetsList1.get();
   TRDIntegerList* Offsets2 = SavingData.ListOverrideOffsetsList2.get();
   const bool WithTables = Offsets1 && Offsets2;
