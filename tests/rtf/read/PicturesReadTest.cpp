@@ -285,6 +285,8 @@ const TDroppedPictureCase DroppedCases[] = {
     {"DibGarbage", "{\\pict\\dibitmap0 28000000ffffffffffffffff}"},
     {"PictureInPicture", "{\\pict\\pngblip {\\pict\\pngblip 00}}"},
     {"ShortBinary", "{\\pict\\pngblip\\bin4 \x89PNG}"},
+    // 400 million pixels: refused before any pixel memory is taken.
+    {"AboveThePixelLimit", PictGroup("\\pngblip", Fixture("huge20000x20000.png").toHex())},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesDropped, testing::ValuesIn(DroppedCases),
