@@ -283,3 +283,25 @@ TEST(ListsWrite, MarkersWithoutAListWriteNothing) {
   ASSERT_TRUE(ReadRtf(QByteArray::fromStdString(Rtf), Back));
   EXPECT_EQ(ListView(Back), (QStringList{"no such list", "[0:1.] ok"}));
 }
+
+// A list inside a table cell is read into the cell and written back there.
+TEST(ListsWrite, ListInATableCellRoundTrips) {
+  const QByteArray Rtf = QByteArray(WordLists).replace(
+      "\\pard After}", "\\trowd\\cellx4000\\pard\\intbl\\ls2\\fi-360\\li720 in cell\\par"
+                       "\\pard\\intbl\\ls2\\fi-360\\li720 second\\cell\\row\\pard After}");
+  TRichDocRDData A;
+  ASSERT_TRUE(ReadRtf(Rtf, A));
+  const std::string First = Write(A);
+  EXPECT_NE(First.find("\\intbl"), std::string::npos);
+  TRichDocRDData B;
+  ASSERT_TRUE(ReadRtf(QByteArray::fromStdString(First), B));
+  EXPECT_EQ(Write(B), First);
+  const auto Count = [](const std::string& S, const char* What) {
+    int N = 0;
+    for (auto P = S.find(What); P != std::string::npos; P = S.find(What, P + 1)) ++N;
+    return N;
+  };
+  // The eight list paragraphs of the body and the two of the cell.
+  EXPECT_EQ(Count(First, "{\\listtext"), 10) << First;
+  EXPECT_NE(First.find("1.\\tab}\\ls2\\ilvl0 \\plain \\f1\\fs22 in cell"), std::string::npos) << First;
+}
