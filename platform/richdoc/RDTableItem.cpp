@@ -204,6 +204,26 @@ void TRDTableItemInfo::DeleteEmptyRows()
   }
 }
 
+void TRDTableItemInfo::DeleteEmptyCols()
+{
+  for (int C = ColCount() - 1; C >= 0; --C) {
+    bool Empty = true;
+    for (const TRDTableRow& Row : Rows)
+      Empty = Empty && !Row[C];
+    if (!Empty)
+      continue;
+    for (TRDTableRow& Row : Rows) {
+      for (int Left = C - 1; Left >= 0; --Left)
+        if (TRDTableCellData* Cell = Row[Left]) {
+          if (Left + Cell->ColSpan > C)
+            Cell->ColSpan = std::max(Cell->ColSpan - 1, 1);
+          break;
+        }
+      Row.Cells.erase(Row.Cells.begin() + C);
+    }
+  }
+}
+
 bool TRDTableItemInfo::GetBoolValue(TRDItemBoolProperty Prop) const
 {
   return Prop == rdbpFullWidth || TRDNonTextItemInfo::GetBoolValue(Prop);

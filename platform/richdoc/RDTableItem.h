@@ -67,6 +67,9 @@ class TRDTableItemInfo : public TRDNonTextItemInfo {
   double CellOuterH(const TRDStyle& Style) const;
   // Removes rows whose places are all covered by cells above, shortening the spans.
   void DeleteEmptyRows();
+  // Removes columns where no cell starts (every place covered from the left),
+  // narrowing the cells that span them.
+  void DeleteEmptyCols();
 
   // Table-wide properties (lengths in style units).
   int BestWidth = 0;  // > 0 style units, < 0 percent (negated), 0 = fit

@@ -656,6 +656,7 @@ void TRDRTFTableBuilder::FinishTable(TRDTableItemInfo& T, TTableEntry& E, int Gr
   if (P.FAutoHideTableGridLines)
     T.Options.Include(rdtoHideGridLines);
   T.DeleteEmptyRows();
+  T.DeleteEmptyCols();
 }
 
 void TRDRTFReaderProperties::DoTable(TCustomRDMSWordReader*, TRDRTFTableEventKind WhatHappens, bool ForRootTable,

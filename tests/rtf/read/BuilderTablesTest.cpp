@@ -30,8 +30,11 @@ constexpr TTableCase KTableCases[] = {
      "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl \\cell d\\cell\\row",
      "a<1x2>,b | -,d"},
-    {"HorizontalMerge", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell \\cell c\\cell\\row",
-     "a<2x1>,-,c"},
+    {"HorizontalMerge", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell \\cell c\\cell\\row"
+     "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl d\\cell e\\cell f\\cell\\row",
+     "a<2x1>,-,c | d,e,f"},
+    {"ColumnMergedInEveryRowIsDropped", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell \\cell c\\cell\\row",
+     "a,c"},
     {"RowStartingFurtherRight",
      "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\trowd\\trleft1000\\cellx2000\\intbl c\\cell\\row",
      "a,b | ,c"},

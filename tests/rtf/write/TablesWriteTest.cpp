@@ -136,6 +136,13 @@ TEST(TablesWrite, MergedAndSizedCellsRoundTrip)
                       "\\pard after\\par}");
 }
 
+// Every row merging the same two columns leaves one column.
+TEST(TablesWrite, ColumnsMergedInEveryRowRoundTrip)
+{
+  CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell b\\cell\\row"
+                      "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl c\\cell\\cell d\\cell\\row}");
+}
+
 TEST(TablesWrite, PercentWidthRoundTrip)
 {
   CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\trftsWidth2\\trwWidth2500\\clftsWidth2\\clwWidth1250\\cellx2000"
