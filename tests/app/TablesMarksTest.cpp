@@ -84,3 +84,22 @@ TEST_F(TablesMarksTest, MarkingATableFindingKeepsItsTable)
     ASSERT_TRUE(marked);
     EXPECT_TRUE(marked->Style.Contains(fsUnderline));
 }
+
+// Renders the sample list's finding with a table as the window shows it, for a
+// person to look at. BRIVONE_GRAB_TABLE=<png path>.
+TEST_F(TablesMarksTest, GrabTableFinding)
+{
+    const QString target = qEnvironmentVariable("BRIVONE_GRAB_TABLE");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set BRIVONE_GRAB_TABLE to a PNG path to render the finding with a table";
+    Open(QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo"));
+    for (TFindingPanel* panel : PanelsInOrder()) {
+        if (Tables(*panel->Editor->RDData()).isEmpty())
+            continue;
+        EXPECT_FALSE(panel->Editor->ReadOnly());
+        QCoreApplication::processEvents();
+        panel->grab().save(target);
+        return;
+    }
+    ADD_FAILURE() << "no finding with a table";
+}
