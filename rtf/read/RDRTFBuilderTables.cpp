@@ -249,9 +249,11 @@ bool TRDRTFTableBuilder::End(TRDRTFTableEventKind Kind)
     P.PageBreakRDData = nullptr;
   }
   P.FBookmarkName = SavedBookmark;
+  // Text read after the last row (an unfinished row, or paragraphs that
+  // followed "\row" still marked as in the table) goes after the table.
   if (Kind == rdf_tbl_TableLastRowEnd)
     HeldRow = std::move(E.Scratch);
-  else if (!E.RowFinished)
+  else
     MoveUnfinishedRow(E);
   Stack.pop_back();
   P.PageBreak = SavedPageBreak;

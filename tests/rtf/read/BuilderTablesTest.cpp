@@ -3,6 +3,9 @@
 #include "BuilderTestUtil.h"
 #include "TableTestUtil.h"
 
+#include "platform/richdoc/RDLayoutEngine.h"
+#include "rtf/write/RDRTFSave.h"
+
 #include <gtest/gtest.h>
 
 using namespace buildertest;
@@ -153,6 +156,51 @@ TEST(BuilderTablesMore, ManyBoundariesGiveABoundedGrid)
   EXPECT_EQ(T->RowCount(), 300);
   const std::string Dump = TableDump(*T);
   EXPECT_NE(Dump.find("a299"), std::string::npos);
+}
+
+// Damaged table words: the read ends, the text is kept (but for text the
+// parser drops between a row's last cell and its row end), and the document
+// writes, reads back and lays out.
+TEST(BuilderTablesMore, DamagedTablesKeepTheirText)
+{
+  const std::pair<const char*, const char*> Cases[] = {
+      {"\\row\\row\\cell\\nestrow\\nestcell w1", "w1"},
+      {"\\intbl\\itap999 w1\\nestcell w2\\cell\\row w3", "w1 w2 w3"},
+      {"\\trowd\\cellx-500\\cellx-900\\cellx2000000000\\intbl w1\\cell w2\\cell w3\\cell w4\\cell\\row",
+       "w1 w2 w3 w4"},
+      {"\\trowd\\trleft99999\\cellx100\\intbl w1\\cell\\row\\trowd\\clvmrg\\clmrg\\cellx100\\intbl w2\\cell\\row",
+       "w1 w2"},
+      {"\\intbl\\itap3 w1\\nestcell\\itap1 w2\\cell\\itap2 w3\\nestrow w4", "w1 w2 w4"},
+      {"\\trowd\\cellx1000\\intbl w1\\cell{\\*\\nesttableprops\\trowd\\cellx5\\nestrow}\\row\\intbl w2", "w1 w2"},
+  };
+  for (const auto& [Body, Words] : Cases) {
+    SCOPED_TRACE(Body);
+    TRichDocRDData Doc(nullptr);
+    Read(Doc, Rtf(Body));
+    QString All;
+    std::function<void(const TCustomRDData&)> Collect = [&](const TCustomRDData& D) {
+      for (int I = 0; I < D.ItemCount(); ++I) {
+        All += D.GetItemText(I) + u' ';
+        if (auto* T = dynamic_cast<const TRDTableItemInfo*>(D.GetItem(I)))
+          for (int R = 0; R < T->RowCount(); ++R)
+            for (int C = 0; C < T->ColCount(); ++C)
+              if (const TRDTableCellData* Cell = T->Cells(R, C))
+                Collect(*Cell);
+      }
+    };
+    Collect(Doc);
+    for (const QString& Word : QString::fromLatin1(Words).split(u' '))
+      EXPECT_TRUE(All.contains(Word)) << Word.toStdString() << " in " << All.toStdString();
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    TRichDocRDData Back(nullptr);
+    EXPECT_TRUE(Read(Back, Out.data()));
+    TRDDocLayout Layout;
+    TRDLayoutOptions Options;
+    Options.Width = 300;
+    TRDLayoutEngine::Format(Back, Options, Layout);
+  }
 }
 
 TEST(BuilderTablesMore, IgnoreTablesReadsParagraphs)
