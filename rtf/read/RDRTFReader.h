@@ -252,6 +252,14 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   int32_t PixelsPerInch = 0;
   bool ProcessFinalPar = false;
   TRDRTFEncapsulationType EncapsulationType = rtf_enc_None;
+  // The owner turns HYPERLINK field results into links, so such fields are
+  // not dropped content (RDRTFReaderFields.cpp).
+  bool KeepHyperlinks = false;
+
+  // The enclosing hyperlink field of the text being read.
+  TRDRTFReaderState* FindHypertextState();
+  bool IsCurHypertext() { return FindHypertextState() != nullptr; }
+  bool GetCurHypertextFieldCode(QString& S);
 
  private:
   TRDRTFDroppedContents FDroppedContent;
@@ -301,6 +309,7 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   void EndHeaderFooter(const TRDRTFReaderState& Saved);
   TRDRTFErrorCode EndFieldResult();
   void EndField();
+  void EndFieldInstruction();
 
   // Text.
   TRDRTFErrorCode ParseChar(uint8_t Ch);

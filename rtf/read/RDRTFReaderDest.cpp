@@ -146,7 +146,6 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
       return rtf_ec_OK;
     case idestField:
       FlushContinue();
-      NoteDroppedContent(rdrtfdcField);
       S.rds = rdsField;
       return rtf_ec_OK;
     case idestFldInst:
@@ -318,6 +317,9 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
       return rtf_ec_OK;
     case rdsDocComm:
       FDocProps.FComments += TakeTmpString(S.CharProps());
+      return rtf_ec_OK;
+    case rdsFldInst:
+      EndFieldInstruction();
       return rtf_ec_OK;
     case rdsField:
       EndField();

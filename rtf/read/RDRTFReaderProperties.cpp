@@ -277,6 +277,7 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader) {
                                   TRDRTFPosition Pos, const QString& F, bool& Inserted) {
       DoNewPicture(S, P, G, Pos, F, Inserted);
     };
+  AttachFieldHandlers(AReader);
   if (RDData->GetRootEvents()->IsOnProgressAssigned())
     AReader.OnProgress = [this](TCustomRDMSWordReader* S, TRDRTFProgressStage Stage, uint8_t Percent) {
       DoReaderProgress(S, Stage, Percent);
@@ -359,6 +360,7 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(
     Text = RDAnsiToUnicode(CodePage, AnsiText);
   }
   if (FRDStyle->SpacesInTab > 0) Text = CurrentRDData->ReplaceTabs(Text);
+  ApplyHyperlink(*Item, StyleNo, Text);
   Item->StyleNo = StyleNo;
   Item->ParaNo = ParaNo;
   return Item;
@@ -401,6 +403,7 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
     if (CP.FHidden) NonText->Hidden = true;
     if (CP.FIsProtected) NonText->DeleteProtect = true;
   }
+  NoteUnlinkedItem(*Item);
   if (!FBookmarkName.isEmpty()) {
     Item->SetCheckpoint(FBookmarkName)->ItemNo = InsertPoint;
     FBookmarkName.clear();

@@ -236,7 +236,15 @@ class TRDRTFReaderProperties : public TPersistent {
                                                     int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
                                                     const QString& SymbolFontName);
   bool CurrentTextIsHidden();
-  bool IsCurHypertext() const { return false; }
+  // Fields and bookmarks (RDRTFBuilderFields.cpp).
+  bool IsCurHypertext() const;
+  void AttachFieldHandlers(TCustomRDMSWordReader& AReader);
+  void DoBookmarkStart(TCustomRDMSWordReader* Sender, const QString& BookmarkName);
+  bool GetHyperlinkInfo(QString& Target, QString& Hint, QString& Extras) const;
+  bool ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
+  bool ParseRefField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
+  void ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
+  void NoteUnlinkedItem(const TCustomRDItemInfo& Item);
 
   // ---- formatting conversion
   void TextStyleFromCharProps(const TRDRTFCharProperties& CharProps, TCustomRDFontInfo& TextStyle,

@@ -49,7 +49,11 @@ const TDroppedCase DroppedCases[] = {
     {"Picture", "{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200000004000000030806000000b4f4aec6000000097048597300000ec400000ec401952b0e1b0000001e49444154089963fccfc0d0c0800498181818181819fed7c30418d155000088610482e975ff650000000049454e44ae426082}}", {}},
     {"UndecodablePicture", "{\\rtf1 {\\pict\\pngblip 89504e47}}", {rdrtfdcPicture}},
     {"Metafile", "{\\rtf1 {\\pict\\wmetafile8 0100090000}}", {rdrtfdcPicture}},
-    {"Field", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", {rdrtfdcField}},
+    // This reader makes no links (KeepHyperlinks off), so even a link's field is lost.
+    {"LinkWithoutLinkOwner", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", {rdrtfdcField}},
+    {"PageField", "{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}", {rdrtfdcField}},
+    {"FieldWithoutInstruction", "{\\rtf1 {\\field{\\fldrslt y}}}", {}},
+    {"Bookmark", "{\\rtf1 {\\*\\bkmkstart b}y{\\*\\bkmkend b}}", {}},
     {"Footnote", "{\\rtf1 a{\\footnote b}}", {rdrtfdcNote}},
     {"Object", "{\\rtf1 {\\object{\\*\\objdata 00}{\\result r}}}", {rdrtfdcObject}},
 };

@@ -1,0 +1,108 @@
+// Links and bookmarks survive a write and a read: targets (with a location,
+// escapes and percent-encoding), checkpoints, and the text around them.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include "RTFWriteTestUtil.h"
+#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/write/RDRTFWriteLists.h"
+
+namespace {
+
+// Reads as the program's editors do.
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) {
+  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+  if (!Props) return false;
+  Props->SetSkipHiddenText(false);
+  Props->SetConvertSymbolFonts(false);
+  Props->SetBasePathLinks(false);
+  QBuffer Device;
+  Device.setData(Rtf);
+  Device.open(QIODevice::ReadOnly);
+  return Doc.LoadRTFFromStream(Device) && Props->DroppedContent().IsEmpty();
+}
+
+QByteArray Write(TCustomRDData& Doc) {
+  RDSeedListIds(1);
+  const TSaveResult R = SaveDoc(Doc);
+  EXPECT_TRUE(R.Ok);
+  return QByteArray::fromStdString(R.Rtf);
+}
+
+// One token per item: text, "=>" target for links, "@" checkpoint.
+std::string Links(const TCustomRDData& Doc) {
+  QString Out;
+  for (int i = 0; i < Doc.ItemCount(); ++i) {
+    const TCustomRDItemInfo* Item = Doc.GetItem(i);
+    if (i > 0) Out += Doc.IsParaStart(i) ? QStringLiteral(" | ") : QStringLiteral(" ");
+    if (Item->Checkpoint) Out += u'@' + Item->Checkpoint->Name + u' ';
+    Out += u'"' + Doc.GetItemText(i) + u'"';
+    if (Item->GetBoolValueEx(rdbpJump, Doc.GetRDStyle())) Out += QStringLiteral("=>") + Item->Tag;
+  }
+  return Out.toStdString();
+}
+
+int AddLinkStyle(TTestDoc& Doc) {
+  return Doc.AddTextStyle([](TFontInfo& F) {
+    F.Jump = true;
+    F.Style.Include(fsUnderline);
+    F.Color = TAlphaColors::Blue;
+  });
+}
+
+TEST(FieldsRoundTrip, BookmarksAndLinksOfADocumentBuiltInCode) {
+  TTestDoc Doc;
+  const int Link = AddLinkStyle(Doc);
+  Doc.AddNL(QStringLiteral("Intro"), 0, 0);
+  Doc.SetCheckpoint(0, QStringLiteral("Intro"));
+  Doc.AddNL(QStringLiteral("see "), 0, 0);
+  Doc.Add(QStringLiteral("the intro"), Link)->Tag = QStringLiteral("#Intro");
+  Doc.Add(QStringLiteral(" or "), 0);
+  Doc.Add(QStringLiteral("the site"), Link)->Tag = QStringLiteral("http://example.org/a b?q=1+2");
+  Doc.Add(QStringLiteral(", "), 0);
+  Doc.Add(QStringLiteral("a part"), Link)->Tag = QStringLiteral("http://example.org/p#Part");
+  Doc.Add(QStringLiteral(", "), 0);
+  Doc.Add(QStringLiteral("a file"), Link)->Tag = QStringLiteral("C:\\dir\\report \"final\".pdf");
+  const QByteArray Rtf = Write(Doc);
+  TTestDoc Read;
+  ASSERT_TRUE(ReadRtf(Rtf, Read)) << Rtf.toStdString();
+  EXPECT_EQ(Links(Read), Links(Doc)) << Rtf.toStdString();
+  // The second write says the same.
+  EXPECT_EQ(Write(Read).toStdString(), Rtf.toStdString());
+}
+
+TEST(FieldsRoundTrip, CorpusLinksAndBookmarks) {
+  for (const char* Name : {"link.rtf", "bookmark.rtf"}) {
+    SCOPED_TRACE(Name);
+    QFile F(QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + QLatin1String(Name));
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    TTestDoc First;
+    ASSERT_TRUE(ReadRtf(F.readAll(), First));
+    const QByteArray Written = Write(First);
+    TTestDoc Second;
+    ASSERT_TRUE(ReadRtf(Written, Second)) << Written.toStdString();
+    EXPECT_EQ(Links(Second), Links(First));
+    EXPECT_NE(Links(First).find("=>"), std::string::npos) << Links(First);
+  }
+}
+
+// A link's text split over several styles stays one link, each part with the
+// target.
+TEST(FieldsRoundTrip, LinkTextInTwoStyles) {
+  TTestDoc Doc;
+  const int Link = AddLinkStyle(Doc);
+  const int BoldLink = Doc.AddTextStyle([](TFontInfo& F) {
+    F.Jump = true;
+    F.Style = {fsUnderline, fsBold};
+  });
+  Doc.AddNL(QStringLiteral("go "), Link, 0)->Tag = QStringLiteral("http://x.org/");
+  Doc.Add(QStringLiteral("there"), BoldLink)->Tag = QStringLiteral("http://x.org/");
+  const QByteArray Rtf = Write(Doc);
+  TTestDoc Read;
+  ASSERT_TRUE(ReadRtf(Rtf, Read)) << Rtf.toStdString();
+  EXPECT_EQ(Links(Read), Links(Doc)) << Rtf.toStdString();
+}
+
+}  // namespace
