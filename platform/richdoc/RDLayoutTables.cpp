@@ -40,8 +40,9 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
   const qreal CB = LineWidth(Style, T.CellBorderWidth);
   const qreal HS = Px(Style, T.CellHSpacing), VS = Px(Style, T.CellVSpacing);
   const qreal BW = LineWidth(Style, T.BorderWidth);
-  const qreal EdgeH = BW + std::max<qreal>(Px(Style, T.BorderHSpacing) + HS, 0);
-  const qreal EdgeV = BW + std::max<qreal>(Px(Style, T.BorderVSpacing) + VS, 0);
+  // Cells that share their borders (negative spacing) reach into the border space.
+  const qreal EdgeH = BW + std::max<qreal>(Px(Style, T.BorderHSpacing) + std::min<qreal>(HS, 0), 0);
+  const qreal EdgeV = BW + std::max<qreal>(Px(Style, T.BorderVSpacing) + std::min<qreal>(VS, 0), 0);
   const qreal OuterH = 2 * (Pad + CB);
   // Column lefts from the table's left edge.
   std::vector<qreal> ColX(static_cast<size_t>(Cols) + 1, EdgeH);

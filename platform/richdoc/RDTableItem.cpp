@@ -133,8 +133,7 @@ std::vector<double> TRDTableItemInfo::GetColumnWidths(const TRDStyle& Style, dou
   auto Px = [&Style](int V) { return Style.GetAsDevicePixels(V, 96); };
   const double Outer = CellOuterH(Style);
   const double Spacing = Px(CellHSpacing);
-  const double Frame = 2 * (Px(std::max(BorderWidth, 0)) + Px(std::max(BorderHSpacing, 0))) + Spacing * (N + 1) +
-                       Outer * N;
+  const double Frame = 2 * EdgeH(Style) + Spacing * (N - 1) + Outer * N;
   double Target = -1;  // content width the table must have, -1 = as wanted
   if (BestWidth > 0)
     Target = Px(BestWidth) - Frame;
@@ -184,8 +183,14 @@ double TRDTableItemInfo::GetWidth(const TRDStyle& Style, double AvailWidth) cons
   for (double V : W)
     Sum += V;
   auto Px = [&Style](int V) { return Style.GetAsDevicePixels(V, 96); };
-  return Sum + CellOuterH(Style) * N + Px(CellHSpacing) * (N + 1) +
-         2 * (Px(std::max(BorderWidth, 0)) + Px(std::max(BorderHSpacing, 0)));
+  return Sum + CellOuterH(Style) * N + Px(CellHSpacing) * (N - 1) + 2 * EdgeH(Style);
+}
+
+double TRDTableItemInfo::EdgeH(const TRDStyle& Style) const
+{
+  auto Px = [&Style](int V) { return Style.GetAsDevicePixels(V, 96); };
+  // Cells that share their borders (negative spacing) reach into the border space.
+  return Px(std::max(BorderWidth, 0)) + std::max(Px(BorderHSpacing) + std::min(Px(CellHSpacing), 0.0), 0.0);
 }
 
 void TRDTableItemInfo::DeleteEmptyRows()

@@ -65,6 +65,8 @@ class TRDTableItemInfo : public TRDNonTextItemInfo {
   double GetWidth(const TRDStyle& Style, double AvailWidth) const;
   // Padding and border on both sides of a cell's content, in pixels.
   double CellOuterH(const TRDStyle& Style) const;
+  // From the table's left edge to its first cell, in pixels.
+  double EdgeH(const TRDStyle& Style) const;
   // Removes rows whose places are all covered by cells above, shortening the spans.
   void DeleteEmptyRows();
   // Removes columns where no cell starts (every place covered from the left),

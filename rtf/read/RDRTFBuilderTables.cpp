@@ -366,6 +366,11 @@ struct TTableStats {
   int HPaddingCount = 0, VPaddingCount = 0;
   double HSpacingTw = 0;
   bool UseHSpacing = false;
+  // Vertical spacing: between rows, and between the border and the first
+  // (top) and last (bottom) rows.
+  double VSpacingTw = 0;
+  int32_t VBorderSpacing1Tw = 0, VBorderSpacing2Tw = 0;
+  bool UseCellVSpacing = false, UseBorderVSpacing = false, UsePrevBottomSpacing = false;
   int32_t BestWidth = 0;
   bool RichDocSpecial = false;
   bool Word2000 = false;
@@ -388,6 +393,25 @@ void CountCellBorders(TTableStats& St, const TRDRTFParaBorder& B, bool OuterL, b
       ++St.CellBorderCount;
     }
   }
+}
+
+void CountRowVSpacing(TTableStats& St, const TRDRTFRowProperties& Row, int R)
+{
+  const bool Top = Row.GetUseSpacing(rtf_side_Top) && Row.GetSpacingTw(rtf_side_Top) >= 0;
+  const bool Bottom = Row.GetUseSpacing(rtf_side_Bottom) && Row.GetSpacingTw(rtf_side_Bottom) >= 0;
+  if (R == 0) {
+    if (Top) {
+      St.VBorderSpacing1Tw = Row.GetSpacingTw(rtf_side_Top);
+      St.UseBorderVSpacing = true;
+    }
+  } else {
+    St.VSpacingTw += St.VBorderSpacing2Tw;
+    if (Top)
+      St.VSpacingTw += Row.GetSpacingTw(rtf_side_Top);
+    St.UseCellVSpacing = St.UseCellVSpacing || Top || St.UsePrevBottomSpacing;
+  }
+  St.UsePrevBottomSpacing = Bottom;
+  St.VBorderSpacing2Tw = Bottom ? Row.GetSpacingTw(rtf_side_Bottom) : 0;
 }
 
 void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
@@ -483,6 +507,7 @@ std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
                                                          : RB.Side(rtf_side_Bottom)->FColor;
     }
     CountRow(St, RP);
+    CountRowVSpacing(St, RP, R);
     const std::vector<int32_t>& Ed = Edges[static_cast<size_t>(R)];
     const int Count = static_cast<int>(Ed.size()) - 1;
     int PrevS = -1;
@@ -593,8 +618,12 @@ std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
     T->CellHSpacing = -T->CellBorderWidth;
     T->BorderHSpacing = 0;
   }
-  T->CellVSpacing = -T->CellBorderWidth;
-  T->BorderVSpacing = 0;
+  const bool UseBorderVSpacing = St.UseBorderVSpacing || St.UsePrevBottomSpacing;
+  T->CellVSpacing = St.UseCellVSpacing && RowCount > 1
+                        ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, RowCount - 1))
+                        : -T->CellBorderWidth;
+  T->BorderVSpacing =
+      UseBorderVSpacing ? Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw) : 0;
   FinishTable(*T, E, Cols);
   T->ParaNo = GetTableParaNo(E.Rows.front().Props->FAlignmentDefined ? E.Rows.front().Props->FAlignment : rtf_al_Left,
                              HRules.front());

@@ -94,6 +94,29 @@ TEST(TableLayout, RowsAreLinesAndCellsAreLaidOut)
   EXPECT_GE(L.Lines[P.FirstLine + 2].Top, Row1.Top + Row1.Height - 0.01);
 }
 
+// Cells that stand apart: the spacing lies between cells and between the
+// table's edge and its cells, across and down.
+TEST(TableLayout, CellSpacingSeparatesTheCells)
+{
+  auto Style = MakeStyle();
+  TRichDocRDData Doc(Style.get());
+  const QByteArray Row = "\\trowd\\trspdl60\\trspdfl3\\trspdr60\\trspdfr3\\trspdt60\\trspdft3\\trspdb60\\trspdfb3"
+                         "\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx2000"
+                         "\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx4000";
+  ASSERT_TRUE(ReadRtf(Doc, "{\\rtf1\\ansi" + Row + "\\pard\\intbl a\\cell b\\cell\\row" + Row +
+                               "\\pard\\intbl c\\cell d\\cell\\row}"));
+  const TRDDocLayout L = Format(Doc, 400);
+  const TRDDocLayout& TL = *L.SubLayouts[0];
+  ASSERT_EQ(TL.Frags.size(), 4u);
+  const qreal Gap = 120 / 15.0;  // 60 twips on each side
+  EXPECT_NEAR(TL.Frags[1].Rect.left() - TL.Frags[0].Rect.right(), Gap, 0.5);
+  EXPECT_NEAR(TL.Frags[2].Rect.top() - TL.Frags[0].Rect.bottom(), Gap, 0.5);
+  EXPECT_NEAR(TL.Frags[0].Rect.left() - L.Lines[0].Left, Gap, 0.5);
+  EXPECT_NEAR(TL.Frags[0].Rect.top() - L.Lines[0].Top, Gap, 0.5);
+  const QImage Img = Render(Doc, L, 420, int(L.Height) + 10);
+  Img.save(QStringLiteral("/tmp/table_spacing.png"));
+}
+
 TEST(TableLayout, NestedTableIsLaidOutInItsCell)
 {
   auto Style = MakeStyle();

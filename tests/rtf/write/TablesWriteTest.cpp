@@ -51,9 +51,10 @@ QString Describe(const TCustomRDData& Doc)
       Out += QStringLiteral("<%1>").arg(Item->StyleNo);
       continue;
     }
-    Out += QStringLiteral("[w%1 b%2 cb%3 p%4,%5 s%6,%7 h%8 ").arg(T->BestWidth).arg(T->BorderWidth)
+    Out += QStringLiteral("[w%1 b%2 cb%3 p%4,%5 s%6,%7,%8,%9 ").arg(T->BestWidth).arg(T->BorderWidth)
                .arg(T->CellBorderWidth).arg(T->CellHPadding).arg(T->CellVPadding).arg(T->CellHSpacing)
-               .arg(T->CellVSpacing).arg(T->HeadingRowCount);
+               .arg(T->CellVSpacing).arg(T->BorderHSpacing).arg(T->BorderVSpacing);
+    Out += QStringLiteral("h%1 ").arg(T->HeadingRowCount);
     for (int R = 0; R < T->RowCount(); ++R) {
       Out += R ? QStringLiteral(" | ") : QString();
       for (int C = 0; C < T->ColCount(); ++C) {
@@ -141,6 +142,24 @@ TEST(TablesWrite, ColumnsMergedInEveryRowRoundTrip)
 {
   CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell b\\cell\\row"
                       "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl c\\cell\\cell d\\cell\\row}");
+}
+
+// Spacing between the cells, and between the border and the rows.
+TEST(TablesWrite, CellSpacingRoundTrip)
+{
+  const char* Row = "\\trowd\\trspdl30\\trspdfl3\\trspdr30\\trspdfr3\\trspdt30\\trspdft3\\trspdb30\\trspdfb3"
+                    "\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx2000"
+                    "\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx4000";
+  const QByteArray Rtf = QByteArray("{\\rtf1\\ansi") + Row + "\\pard\\intbl a\\cell b\\cell\\row" + Row +
+                         "\\pard\\intbl c\\cell d\\cell\\row}";
+  TTestDoc Doc;
+  ASSERT_TRUE(ReadRtf(Rtf, Doc));
+  const auto* T = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(0));
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->CellHSpacing, Doc.Style().TwipsToUnits(60));
+  EXPECT_EQ(T->CellVSpacing, Doc.Style().TwipsToUnits(60));
+  EXPECT_EQ(T->BorderVSpacing, Doc.Style().TwipsToUnits(60));
+  CheckTableRoundTrip(Rtf);
 }
 
 TEST(TablesWrite, PercentWidthRoundTrip)
