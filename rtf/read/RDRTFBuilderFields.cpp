@@ -49,7 +49,10 @@ bool TRDRTFReaderProperties::ParseHyperlinkField(const QString& Code, QString& T
   Target = Parts.Target;
   Extras = Parts.Extras;
   Hint = Parts.Hint;
-  if (!CurrentRDData->GetRootProperties()->Options.Contains(rdoPercentEncodedURL)) Target = RDDecodeURL(Target);
+  // Only %XX escapes are decoded: a "+" in a link as written (a path like
+  // "C++.html") is a plus, and the writer escapes the plus it means.
+  if (!CurrentRDData->GetRootProperties()->Options.Contains(rdoPercentEncodedURL))
+    Target = RDDecodeURL(Target.replace(u'+', QLatin1String("%2B")));
   if (FBasePathLinks) Target = RDExpandRelativePath(Target, BasePath);
   return true;
 }

@@ -73,6 +73,8 @@ struct TTargetCase {
 
 const TTargetCase TargetCases[] = {
     {"HYPERLINK \"http://x/a%20b\"", "http://x/a b", ""},
+    // A plus as written stays a plus.
+    {"HYPERLINK \"http://x/C++.html?q=a+b%2Bc\"", "http://x/C++.html?q=a+b+c", ""},
     {"HYPERLINK \"http://x/\" \\\\l \"part\"", "http://x/#part", ""},
     {"HYPERLINK \"C:\\\\\\\\dir\\\\\\\\f.doc\"", "C:\\dir\\f.doc", ""},
     {"HYPERLINK \"http://x/\" \\\\o \"the tip\"", "http://x/", "the tip"},

@@ -88,6 +88,20 @@ TEST(FieldsRoundTrip, CorpusLinksAndBookmarks) {
   }
 }
 
+// A link over two paragraphs links both; a foreign target with a plus keeps
+// it through a write.
+TEST(FieldsRoundTrip, LinkOverTwoParagraphsAndAPlusInItsTarget) {
+  TTestDoc First;
+  ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi a {\\field{\\*\\fldinst HYPERLINK \"http://x.org/C++.html\"}"
+                      "{\\fldrslt b\\par c}} d\\par}",
+                      First));
+  EXPECT_EQ(Links(First), "\"a \" \"b\"=>http://x.org/C++.html | \"c\"=>http://x.org/C++.html \" d\"");
+  const QByteArray Written = Write(First);
+  TTestDoc Second;
+  ASSERT_TRUE(ReadRtf(Written, Second)) << Written.toStdString();
+  EXPECT_EQ(Links(Second), Links(First)) << Written.toStdString();
+}
+
 // A link's text split over several styles stays one link, each part with the
 // target.
 TEST(FieldsRoundTrip, LinkTextInTwoStyles) {
