@@ -18,6 +18,9 @@ constexpr int32_t BoundaryToleranceTw = 1;
 // boundaries gets a coarser grid instead of one the size of its cells squared.
 constexpr int MaxGridColumns = 200;
 
+struct TGrid;
+struct TTableStats;
+
 struct TReadRow {
   std::unique_ptr<TRDRTFRowProperties> Props;
   std::vector<std::unique_ptr<TRDTableCellData>> Cells;
@@ -83,6 +86,10 @@ class TRDRTFTableBuilder {
   }
   void UpdateHidden(TTableEntry& E) const;
   std::unique_ptr<TRDTableItemInfo> BuildTable(TTableEntry& E);
+  void TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, int R) const;
+  void PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St, TReadRow& Row, int R,
+                const std::vector<int32_t>& Ed, TCustomRDData* Parent) const;
+  void ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const;
   void FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row, const TRDRTFCellProperties& Props,
                 int64_t WidthTw, bool Word2000) const;
   void FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const;
@@ -454,183 +461,221 @@ int32_t BorderUnits(const TRDStyle& Style, double SumEMU, int Count)
 
 }  // namespace
 
+namespace {
+
+// The column grid of a table being built and which cell covers each place
+// (row * columns + column of the covering cell, -1 for none yet).
+struct TGrid {
+  std::vector<int32_t> HRules;
+  int32_t Tolerance = BoundaryToleranceTw;
+  int Rows = 0;
+  int Cols = 0;
+  std::vector<int> Owner;
+
+  int& OwnerAt(int R, int C) { return Owner[static_cast<size_t>(R) * Cols + C]; }
+  int Col(int32_t V) const { return std::min(FindBoundary(HRules, V, Tolerance), Cols); }
+  void Cover(int R0, int R1, int C0, int C1, int MR, int MC)
+  {
+    for (int R = R0; R <= R1; ++R)
+      for (int C = C0; C < C1; ++C)
+        OwnerAt(R, C) = MR * Cols + MC;
+  }
+};
+
+// The union of all rows' boundaries, coarser when there are too many.
+TGrid MakeGrid(const std::vector<std::vector<int32_t>>& Edges)
+{
+  std::vector<int32_t> All;
+  for (const auto& RowEdges : Edges)
+    All.insert(All.end(), RowEdges.begin(), RowEdges.end());
+  std::sort(All.begin(), All.end());
+  TGrid G;
+  G.HRules = MakeHRules(All, G.Tolerance);
+  while (static_cast<int>(G.HRules.size()) > MaxGridColumns + 1 && G.Tolerance < (1 << 28)) {
+    G.Tolerance *= 2;
+    G.HRules = MakeHRules(All, G.Tolerance);
+  }
+  G.Rows = static_cast<int>(Edges.size());
+  G.Cols = static_cast<int>(G.HRules.size()) - 1;
+  if (G.Cols > 0)
+    G.Owner.assign(static_cast<size_t>(G.Rows) * G.Cols, -1);
+  return G;
+}
+
+TAlphaColor SideColor(const TRDRTFParaBorder& B, TRDRTFSide A, TRDRTFSide Alt, TAlphaColor Default)
+{
+  if (SideHasKind(B, A))
+    return B.Side(A)->FColor;
+  return SideHasKind(B, Alt) ? B.Side(Alt)->FColor : Default;
+}
+
+// Places no cell of row R covers hold empty cells without borders.
+void FillUncovered(TRDTableItemInfo& T, TGrid& G, int R)
+{
+  for (int C = 0; C < G.Cols;) {
+    if (G.OwnerAt(R, C) >= 0) {
+      ++C;
+      continue;
+    }
+    int To = C + 1;
+    while (To < G.Cols && G.OwnerAt(R, To) < 0)
+      ++To;
+    auto Empty = T.NewCell();
+    Empty->ColSpan = To - C;
+    RDSetAllSides(Empty->VisibleBorders, false);
+    G.Cover(R, R, C, To, R, C);
+    T.Rows[static_cast<size_t>(R)].Cells[static_cast<size_t>(C)] = std::move(Empty);
+    C = To;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
 {
   if (E.Rows.empty())
     return nullptr;
-  const int RowCount = static_cast<int>(E.Rows.size());
   std::vector<std::vector<int32_t>> Edges;
-  std::vector<int32_t> All;
-  for (const TReadRow& Row : E.Rows) {
+  for (const TReadRow& Row : E.Rows)
     Edges.push_back(RowEdges(Row));
-    All.insert(All.end(), Edges.back().begin(), Edges.back().end());
-  }
-  std::sort(All.begin(), All.end());
-  int32_t Tolerance = BoundaryToleranceTw;
-  std::vector<int32_t> HRules = MakeHRules(All, Tolerance);
-  while (static_cast<int>(HRules.size()) > MaxGridColumns + 1 && Tolerance < (1 << 28)) {
-    Tolerance *= 2;
-    HRules = MakeHRules(All, Tolerance);
-  }
-  const int Cols = static_cast<int>(HRules.size()) - 1;
-  if (Cols < 1)
+  TGrid G = MakeGrid(Edges);
+  if (G.Cols < 1)
     return nullptr;
-
   auto T = std::make_unique<TRDTableItemInfo>(E.PrevRDData);
   T->BeforeLoading(P.FDocFormat);
-  T->Rows.resize(static_cast<size_t>(RowCount));
+  T->Rows.resize(static_cast<size_t>(G.Rows));
   for (TRDTableRow& Row : T->Rows)
-    Row.Cells.resize(static_cast<size_t>(Cols));
-  std::vector<int> Owner(static_cast<size_t>(RowCount) * Cols, -1);
-  auto OwnerAt = [&](int R, int C) -> int& { return Owner[static_cast<size_t>(R) * Cols + C]; };
+    Row.Cells.resize(static_cast<size_t>(G.Cols));
   TTableStats St;
   for (const TReadRow& Row : E.Rows)
     for (int I = 0; I < Row.Props->CellProps().Count(); ++I)
       St.Word2000 = St.Word2000 || (!Row.Props->RichDocSpecial && Row.Props->CellProps()[I].FBestWidth != 0);
-
-  for (int R = 0; R < RowCount; ++R) {
+  for (int R = 0; R < G.Rows; ++R) {
     TReadRow& Row = E.Rows[static_cast<size_t>(R)];
-    const TRDRTFRowProperties& RP = *Row.Props;
-    TRDTableRow& TRow = T->Rows[static_cast<size_t>(R)];
-    TRow.KeepTogether = RP.FKeepTogether;
-    TRow.PageBreakBefore = Row.PageBreakBefore;
-    if (RP.FHeading)
-      T->HeadingRowCount = R + 1;
-    if (R == 0) {
-      T->Color = RP.FColor;
-      const TRDRTFParaBorder& RB = RP.FBorder;
-      if (SideHasKind(RB, rtf_side_Left) || SideHasKind(RB, rtf_side_Top))
-        T->BorderLightColor = SideHasKind(RB, rtf_side_Left) ? RB.Side(rtf_side_Left)->FColor
-                                                             : RB.Side(rtf_side_Top)->FColor;
-      if (SideHasKind(RB, rtf_side_Right) || SideHasKind(RB, rtf_side_Bottom))
-        T->BorderColor = SideHasKind(RB, rtf_side_Right) ? RB.Side(rtf_side_Right)->FColor
-                                                         : RB.Side(rtf_side_Bottom)->FColor;
-    }
-    CountRow(St, RP);
-    CountRowVSpacing(St, RP, R);
-    const std::vector<int32_t>& Ed = Edges[static_cast<size_t>(R)];
-    const int Count = static_cast<int>(Ed.size()) - 1;
-    int PrevS = -1;
-    for (int I = 0; I < Count; ++I) {
-      const int S = FindBoundary(HRules, Ed[static_cast<size_t>(I)], Tolerance);
-      const int End = std::min(FindBoundary(HRules, Ed[static_cast<size_t>(I) + 1], Tolerance), Cols);
-      if (S >= End) {
-        // A cell too narrow for the grid: its text joins the cell on its left.
-        TRDTableCellData* Left = PrevS >= 0 ? T->Cells(R, PrevS) : nullptr;
-        if (Left && I < static_cast<int>(Row.Cells.size()) && Row.Cells[static_cast<size_t>(I)])
-          MoveItems(*Row.Cells[static_cast<size_t>(I)], *Left);
-        continue;
-      }
-      static const TRDRTFCellProperties KNoProps;
-      const TRDRTFCellProperties& CP = I < RP.CellProps().Count() ? RP.CellProps()[I] : KNoProps;
-      std::unique_ptr<TRDTableCellData> Content =
-          I < static_cast<int>(Row.Cells.size()) && Row.Cells[static_cast<size_t>(I)]
-              ? std::move(Row.Cells[static_cast<size_t>(I)])
-              : T->NewCell();
-      // A cell merged into its left or upper neighbour widens that one.
-      TRDTableCellData* Main = nullptr;
-      int MR = R, MC = S;
-      if (CP.FHMerge == rtf_cm_Merged && PrevS >= 0) {
-        MC = PrevS;
-        Main = T->Cells(R, PrevS);
-      } else if (CP.FVMerge == rtf_cm_Merged && R > 0 && OwnerAt(R - 1, S) >= 0) {
-        MR = OwnerAt(R - 1, S) / Cols;
-        MC = OwnerAt(R - 1, S) % Cols;
-        Main = MC == S ? T->Cells(MR, MC) : nullptr;
-      }
-      if (Main) {
-        Main->ColSpan = std::max(Main->ColSpan, End - MC);
-        Main->RowSpan = R - MR + 1;
-        for (int RR = MR; RR <= R; ++RR)
-          for (int C = MC; C < MC + Main->ColSpan; ++C)
-            OwnerAt(RR, C) = MR * Cols + MC;
-        MoveItems(*Content, *Main);
-        if (MC == PrevS && MR == R)
-          CountCellBorders(St, CP.FBorder, false, R == 0, End == Cols, true);
-        continue;
-      }
-      Content->SetParentData(E.PrevRDData);
-      Content->ColSpan = End - S;
-      FillCell(*Content, RP, CP, int64_t(HRules[static_cast<size_t>(End)]) - HRules[static_cast<size_t>(S)],
-               St.Word2000);
-      if (Content->BorderColor != 0 && Content->BorderLightColor != 0 &&
-          Content->BorderColor != Content->BorderLightColor)
-        St.CellFlatBorder = false;
-      CountCellBorders(St, CP.FBorder, S == 0, R == 0, End == Cols, R == RowCount - 1);
-      for (int C = S; C < End; ++C)
-        OwnerAt(R, C) = R * Cols + S;
-      TRow.Cells[static_cast<size_t>(S)] = std::move(Content);
-      PrevS = S;
-    }
-    // Places no cell of this row covers hold empty cells without borders.
-    for (int C = 0; C < Cols;) {
-      if (OwnerAt(R, C) >= 0) {
-        ++C;
-        continue;
-      }
-      int To = C + 1;
-      while (To < Cols && OwnerAt(R, To) < 0)
-        ++To;
-      auto Empty = T->NewCell();
-      Empty->ColSpan = To - C;
-      RDSetAllSides(Empty->VisibleBorders, false);
-      for (int K = C; K < To; ++K)
-        OwnerAt(R, K) = R * Cols + C;
-      TRow.Cells[static_cast<size_t>(C)] = std::move(Empty);
-      C = To;
-    }
+    TakeRowProps(*T, Row, R);
+    CountRow(St, *Row.Props);
+    CountRowVSpacing(St, *Row.Props, R);
+    PlaceRow(*T, G, St, Row, R, Edges[static_cast<size_t>(R)], E.PrevRDData);
+    FillUncovered(*T, G, R);
   }
-  // The statistics on the table's width and borders become table-wide values.
-  const TRDStyle& Style = *P.FRDStyle;
-  T->CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
-  if (St.CellFlatBorder)
-    T->CellBorderStyle = rdtbColor;
-  if (T->BorderColor == T->BorderLightColor)
-    T->BorderStyle = rdtbColor;
-  T->CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
-  T->CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
-  if (St.RichDocSpecial)
-    T->BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
-  else
-    T->BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
-  // Outer cell borders wider than the inner ones make the table's border.
-  const int OuterCount = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
-  const double OuterEMU = St.OuterEMU[0] + St.OuterEMU[1] + St.OuterEMU[2] + St.OuterEMU[3];
-  T->BorderWidth = 0;
-  RDSetAllSides(T->VisibleBorders, false);
-  if (OuterCount > 0) {
-    if (T->CellBorderWidth != 0) {
-      T->BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T->CellBorderWidth);
-      T->VisibleBorders.Left = BorderUnits(Style, St.OuterEMU[0], St.OuterCount[0]) > T->CellBorderWidth;
-      T->VisibleBorders.Top = BorderUnits(Style, St.OuterEMU[1], St.OuterCount[1]) > T->CellBorderWidth;
-      T->VisibleBorders.Right = BorderUnits(Style, St.OuterEMU[2], St.OuterCount[2]) > T->CellBorderWidth;
-      T->VisibleBorders.Bottom = BorderUnits(Style, St.OuterEMU[3], St.OuterCount[3]) > T->CellBorderWidth;
-      if (T->BorderWidth == 0)
-        RDSetAllSides(T->VisibleBorders, false);
-    } else {
-      T->CellBorderWidth = BorderUnits(Style, OuterEMU, OuterCount);
-    }
-  }
-  if (St.UseHSpacing) {
-    T->CellHSpacing = Style.TwipsToUnits(RoundDiv(St.HSpacingTw, RowCount));
-    T->BorderHSpacing = T->CellHSpacing;
-  } else {
-    T->CellHSpacing = -T->CellBorderWidth;
-    T->BorderHSpacing = 0;
-  }
-  const bool UseBorderVSpacing = St.UseBorderVSpacing || St.UsePrevBottomSpacing;
-  T->CellVSpacing = St.UseCellVSpacing && RowCount > 1
-                        ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, RowCount - 1))
-                        : -T->CellBorderWidth;
-  T->BorderVSpacing =
-      UseBorderVSpacing ? Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw) : 0;
-  FinishTable(*T, E, Cols);
-  T->ParaNo = GetTableParaNo(E.Rows.front().Props->FAlignmentDefined ? E.Rows.front().Props->FAlignment : rtf_al_Left,
-                             HRules.front());
+  ApplyStats(*T, St, G.Rows);
+  FinishTable(*T, E, G.Cols);
+  const TRDRTFRowProperties& First = *E.Rows.front().Props;
+  T->ParaNo = GetTableParaNo(First.FAlignmentDefined ? First.FAlignment : rtf_al_Left, G.HRules.front());
   T->Hidden = E.Hidden;
   if (T->RowCount() == 0 || T->ColCount() == 0)
     return nullptr;
   return T;
+}
+
+void TRDRTFTableBuilder::TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, int R) const
+{
+  const TRDRTFRowProperties& RP = *Row.Props;
+  TRDTableRow& TRow = T.Rows[static_cast<size_t>(R)];
+  TRow.KeepTogether = RP.FKeepTogether;
+  TRow.PageBreakBefore = Row.PageBreakBefore;
+  if (RP.FHeading)
+    T.HeadingRowCount = R + 1;
+  if (R == 0) {
+    T.Color = RP.FColor;
+    T.BorderLightColor = SideColor(RP.FBorder, rtf_side_Left, rtf_side_Top, T.BorderLightColor);
+    T.BorderColor = SideColor(RP.FBorder, rtf_side_Right, rtf_side_Bottom, T.BorderColor);
+  }
+}
+
+// Fits the cells of row R into the grid: each cell spans the columns between
+// its boundaries; merged cells widen or lengthen the cell they merge into.
+void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St, TReadRow& Row, int R,
+                                  const std::vector<int32_t>& Ed, TCustomRDData* Parent) const
+{
+  const TRDRTFRowProperties& RP = *Row.Props;
+  const int Count = static_cast<int>(Ed.size()) - 1;
+  int PrevS = -1;
+  for (int I = 0; I < Count; ++I) {
+    const int S = G.Col(Ed[static_cast<size_t>(I)]);
+    const int End = G.Col(Ed[static_cast<size_t>(I) + 1]);
+    auto& Read = I < static_cast<int>(Row.Cells.size()) ? Row.Cells[static_cast<size_t>(I)] : Row.Cells.emplace_back();
+    if (S >= End) {
+      // A cell too narrow for the grid: its text joins the cell on its left.
+      if (TRDTableCellData* Left = PrevS >= 0 ? T.Cells(R, PrevS) : nullptr; Left && Read)
+        MoveItems(*Read, *Left);
+      continue;
+    }
+    static const TRDRTFCellProperties KNoProps;
+    const TRDRTFCellProperties& CP = I < RP.CellProps().Count() ? RP.CellProps()[I] : KNoProps;
+    std::unique_ptr<TRDTableCellData> Content = Read ? std::move(Read) : T.NewCell();
+    TRDTableCellData* Main = nullptr;
+    int MR = R, MC = S;
+    if (CP.FHMerge == rtf_cm_Merged && PrevS >= 0) {
+      MC = PrevS;
+      Main = T.Cells(R, PrevS);
+    } else if (CP.FVMerge == rtf_cm_Merged && R > 0 && G.OwnerAt(R - 1, S) >= 0) {
+      MR = G.OwnerAt(R - 1, S) / G.Cols;
+      MC = G.OwnerAt(R - 1, S) % G.Cols;
+      Main = MC == S ? T.Cells(MR, MC) : nullptr;
+    }
+    if (Main) {
+      Main->ColSpan = std::max(Main->ColSpan, End - MC);
+      Main->RowSpan = R - MR + 1;
+      G.Cover(MR, R, MC, MC + Main->ColSpan, MR, MC);
+      MoveItems(*Content, *Main);
+      if (MC == PrevS && MR == R)
+        CountCellBorders(St, CP.FBorder, false, R == 0, End == G.Cols, true);
+      continue;
+    }
+    Content->SetParentData(Parent);
+    Content->ColSpan = End - S;
+    FillCell(*Content, RP, CP, int64_t(G.HRules[static_cast<size_t>(End)]) - G.HRules[static_cast<size_t>(S)],
+             St.Word2000);
+    if (Content->BorderColor != 0 && Content->BorderLightColor != 0 &&
+        Content->BorderColor != Content->BorderLightColor)
+      St.CellFlatBorder = false;
+    CountCellBorders(St, CP.FBorder, S == 0, R == 0, End == G.Cols, R == G.Rows - 1);
+    G.Cover(R, R, S, End, R, S);
+    T.Rows[static_cast<size_t>(R)].Cells[static_cast<size_t>(S)] = std::move(Content);
+    PrevS = S;
+  }
+}
+
+// The statistics of the rows and cells become the table's single values:
+// averages of widths, paddings and spacings, and which outer borders show.
+void TRDRTFTableBuilder::ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const
+{
+  const TRDStyle& Style = *P.FRDStyle;
+  T.CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
+  if (St.CellFlatBorder)
+    T.CellBorderStyle = rdtbColor;
+  if (T.BorderColor == T.BorderLightColor)
+    T.BorderStyle = rdtbColor;
+  T.CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
+  T.CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
+  if (St.RichDocSpecial)
+    T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
+  else
+    T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
+  // Outer cell borders wider than the inner ones make the table's border.
+  const int OuterCount = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
+  const double OuterEMU = St.OuterEMU[0] + St.OuterEMU[1] + St.OuterEMU[2] + St.OuterEMU[3];
+  T.BorderWidth = 0;
+  RDSetAllSides(T.VisibleBorders, false);
+  if (OuterCount > 0 && T.CellBorderWidth != 0) {
+    T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
+    auto Shows = [&](int Side) { return BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth; };
+    if (T.BorderWidth > 0) {
+      T.VisibleBorders.Left = Shows(0);
+      T.VisibleBorders.Top = Shows(1);
+      T.VisibleBorders.Right = Shows(2);
+      T.VisibleBorders.Bottom = Shows(3);
+    }
+  } else if (OuterCount > 0) {
+    T.CellBorderWidth = BorderUnits(Style, OuterEMU, OuterCount);
+  }
+  T.CellHSpacing = St.UseHSpacing ? Style.TwipsToUnits(RoundDiv(St.HSpacingTw, RowCount)) : -T.CellBorderWidth;
+  T.BorderHSpacing = St.UseHSpacing ? T.CellHSpacing : 0;
+  const bool UseBorderVSpacing = St.UseBorderVSpacing || St.UsePrevBottomSpacing;
+  T.CellVSpacing = St.UseCellVSpacing && RowCount > 1 ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, RowCount - 1))
+                                                      : -T.CellBorderWidth;
+  T.BorderVSpacing = UseBorderVSpacing ? Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw) : 0;
 }
 
 // Cell colours shared by all cells move to the table; widths lose the cell's
