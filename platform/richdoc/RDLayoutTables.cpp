@@ -26,38 +26,57 @@ struct TCellBox {
   std::unique_ptr<TRDDocLayout> Layout;
 };
 
-}  // namespace
+// One table laid out: its columns, its cells' own layouts, its rows.
+class TTableLayouter {
+ public:
+  TTableLayouter(const TRDTableItemInfo& T, const TRDStyle& Style, const TRDLayoutOptions& Options)
+      : T(T), Style(Style), Options(Options), Rows(T.RowCount()), Cols(T.ColCount())
+  {
+    Pad = Px(Style, std::max(T.CellHPadding, 0));
+    VPad = Px(Style, std::max(T.CellVPadding, 0));
+    CB = LineWidth(Style, T.CellBorderWidth);
+    HS = Px(Style, T.CellHSpacing);
+    VS = Px(Style, T.CellVSpacing);
+    const qreal BW = LineWidth(Style, T.BorderWidth);
+    // Cells that share their borders (negative spacing) reach into the border space.
+    EdgeH = BW + std::max<qreal>(Px(Style, T.BorderHSpacing) + std::min<qreal>(HS, 0), 0);
+    EdgeV = BW + std::max<qreal>(Px(Style, T.BorderVSpacing) + std::min<qreal>(VS, 0), 0);
+    OuterH = 2 * (Pad + CB);
+  }
 
-qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& Style,
-                        const TRDLayoutOptions& Options, TRDDocLayout& Out, int ParaIndex, qreal Left,
-                        qreal Right, TRDAlignment Alignment, qreal Y)
+  // Column lefts from the table's left edge for Avail pixels; the table's width.
+  qreal Columns(qreal Avail);
+  void LayoutCells();
+  // Rows' heights and tops from Y; the bottom of the table.
+  qreal PlaceRows(qreal Y);
+  std::unique_ptr<TRDDocLayout> TableLayout(qreal TableX, qreal TableW, qreal Y, qreal Bottom);
+
+  std::vector<qreal> RowY, RowH;
+
+ private:
+  const TRDTableItemInfo& T;
+  const TRDStyle& Style;
+  const TRDLayoutOptions& Options;
+  int Rows, Cols;
+  qreal Pad, VPad, CB, HS, VS, EdgeH, EdgeV, OuterH;
+  std::vector<qreal> ColX;
+  std::vector<TCellBox> Boxes;
+};
+
+qreal TTableLayouter::Columns(qreal Avail)
 {
-  const auto& T = static_cast<const TRDTableItemInfo&>(*Data.GetItem(ItemNo));
-  const int Rows = T.RowCount(), Cols = T.ColCount();
-  const qreal Avail = std::max<qreal>(Right - std::max<qreal>(Left, 0), 1);
   const std::vector<double> W = T.GetColumnWidths(Style, Avail);
-  const qreal Pad = Px(Style, std::max(T.CellHPadding, 0)), VPad = Px(Style, std::max(T.CellVPadding, 0));
-  const qreal CB = LineWidth(Style, T.CellBorderWidth);
-  const qreal HS = Px(Style, T.CellHSpacing), VS = Px(Style, T.CellVSpacing);
-  const qreal BW = LineWidth(Style, T.BorderWidth);
-  // Cells that share their borders (negative spacing) reach into the border space.
-  const qreal EdgeH = BW + std::max<qreal>(Px(Style, T.BorderHSpacing) + std::min<qreal>(HS, 0), 0);
-  const qreal EdgeV = BW + std::max<qreal>(Px(Style, T.BorderVSpacing) + std::min<qreal>(VS, 0), 0);
-  const qreal OuterH = 2 * (Pad + CB);
-  // Column lefts from the table's left edge.
-  std::vector<qreal> ColX(static_cast<size_t>(Cols) + 1, EdgeH);
+  ColX.assign(static_cast<size_t>(Cols) + 1, EdgeH);
   for (int C = 0; C < Cols; ++C)
     ColX[static_cast<size_t>(C) + 1] = ColX[static_cast<size_t>(C)] + W[static_cast<size_t>(C)] + OuterH + HS;
-  const qreal TableW = ColX[static_cast<size_t>(Cols)] - HS + EdgeH;
-  qreal TableX = std::max<qreal>(Left, 0);
-  if (Alignment == rdaCenter)
-    TableX = std::max<qreal>(TableX + (Avail - TableW) / 2, 0);
-  else if (Alignment == rdaRight)
-    TableX = std::max<qreal>(Right - TableW, 0);
+  return ColX[static_cast<size_t>(Cols)] - HS + EdgeH;
+}
 
-  // The cells' own layouts and the rows' heights.
-  std::vector<TCellBox> Boxes;
-  std::vector<qreal> RowH(static_cast<size_t>(Rows), 0);
+// Every cell laid out by the same pass at its columns' width; the rows take
+// the height of their one-row cells (exact best heights cut the content).
+void TTableLayouter::LayoutCells()
+{
+  RowH.assign(static_cast<size_t>(Rows), 0);
   for (int R = 0; R < Rows; ++R)
     for (int C = 0; C < Cols; ++C) {
       const TRDTableCellData* Cell = T.Cells(R, C);
@@ -72,9 +91,8 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
       TRDLayoutOptions CellOpt = Options;
       CellOpt.Width = std::max<qreal>(ColX[static_cast<size_t>(C + Span)] - ColX[static_cast<size_t>(C)] - HS - OuterH, 1);
       TRDLayoutEngine::Format(*Cell, CellOpt, *B.Layout);
-      qreal H = B.Layout->Height + 2 * (VPad + CB);
       const qreal Best = Px(Style, std::max(Cell->BestHeight, 0));
-      H = Cell->IgnoreContentHeight && Best > 0 ? Best : std::max(H, Best);
+      const qreal H = Cell->IgnoreContentHeight && Best > 0 ? Best : std::max(B.Layout->Height + 2 * (VPad + CB), Best);
       if (Cell->RowSpan <= 1)
         RowH[static_cast<size_t>(R)] = std::max(RowH[static_cast<size_t>(R)], H);
       Boxes.push_back(std::move(B));
@@ -93,15 +111,24 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
     if (Need > Have)
       RowH[static_cast<size_t>(Last)] += Need - Have;
   }
-  std::vector<qreal> RowY(static_cast<size_t>(Rows) + 1, Y + EdgeV);
+}
+
+qreal TTableLayouter::PlaceRows(qreal Y)
+{
+  RowY.assign(static_cast<size_t>(Rows) + 1, Y + EdgeV);
   for (int R = 0; R < Rows; ++R)
     RowY[static_cast<size_t>(R) + 1] = RowY[static_cast<size_t>(R)] + RowH[static_cast<size_t>(R)] + VS;
-  const qreal Bottom = RowY[static_cast<size_t>(Rows)] - VS + EdgeV;
+  return RowY[static_cast<size_t>(Rows)] - VS + EdgeV;
+}
 
+// The nested layout: one line per row, one fragment per cell.
+std::unique_ptr<TRDDocLayout> TTableLayouter::TableLayout(qreal TableX, qreal TableW, qreal Y, qreal Bottom)
+{
   auto TL = std::make_unique<TRDDocLayout>();
   TL->Width = TableW;
   TL->Height = Bottom - Y;
   TL->Lines.resize(static_cast<size_t>(Rows));
+  size_t K = 0;
   for (int R = 0; R < Rows; ++R) {
     TRDLayoutLine& L = TL->Lines[static_cast<size_t>(R)];
     L.Top = RowY[static_cast<size_t>(R)];
@@ -109,10 +136,6 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
     L.Left = TableX;
     L.Right = TableX + TableW;
     L.Para = -1;
-  }
-  size_t K = 0;
-  for (int R = 0; R < Rows; ++R) {
-    TRDLayoutLine& L = TL->Lines[static_cast<size_t>(R)];
     L.FirstFrag = static_cast<int>(TL->Frags.size());
     for (; K < Boxes.size() && Boxes[K].Row == R; ++K) {
       TCellBox& B = Boxes[K];
@@ -140,8 +163,42 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
     }
     L.FragCount = static_cast<int>(TL->Frags.size()) - L.FirstFrag;
   }
+  return TL;
+}
+
+}  // namespace
+
+qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& Style,
+                        const TRDLayoutOptions& Options, TRDDocLayout& Out, int ParaIndex, qreal Left,
+                        qreal Right, TRDAlignment Alignment, qreal Y)
+{
+  const auto& T = static_cast<const TRDTableItemInfo&>(*Data.GetItem(ItemNo));
+  const int Rows = T.RowCount();
+  if (Rows == 0 || T.ColCount() == 0) {
+    // A table without cells still has its paragraph's one line, empty.
+    TRDLayoutLine L;
+    L.Top = L.Baseline = Y;
+    L.Left = L.Right = std::max<qreal>(Left, 0);
+    L.Para = ParaIndex;
+    L.EndPos = 1;
+    L.FirstFrag = static_cast<int>(Out.Frags.size());
+    Out.Lines.push_back(L);
+    return Y;
+  }
+  TTableLayouter Layouter(T, Style, Options);
+  const qreal Avail = std::max<qreal>(Right - std::max<qreal>(Left, 0), 1);
+  const qreal TableW = Layouter.Columns(Avail);
+  qreal TableX = std::max<qreal>(Left, 0);
+  if (Alignment == rdaCenter)
+    TableX = std::max<qreal>(TableX + (Avail - TableW) / 2, 0);
+  else if (Alignment == rdaRight)
+    TableX = std::max<qreal>(Right - TableW, 0);
+  Layouter.LayoutCells();
+  const qreal Bottom = Layouter.PlaceRows(Y);
   const int TableLayout = static_cast<int>(Out.SubLayouts.size());
-  Out.SubLayouts.push_back(std::move(TL));
+  Out.SubLayouts.push_back(Layouter.TableLayout(TableX, TableW, Y, Bottom));
+  const std::vector<qreal>& RowY = Layouter.RowY;
+  const std::vector<qreal>& RowH = Layouter.RowH;
 
   // One line of the holding document per row, the lines tiling the table.
   for (int R = 0; R < Rows; ++R) {

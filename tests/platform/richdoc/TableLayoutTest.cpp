@@ -117,6 +117,21 @@ TEST(TableLayout, CellSpacingSeparatesTheCells)
   Img.save(QStringLiteral("/tmp/table_spacing.png"));
 }
 
+TEST(TableLayout, TableWithoutCellsTakesOneEmptyLine)
+{
+  auto Style = MakeStyle();
+  TRichDocRDData Doc(Style.get());
+  Doc.AddNL(QStringLiteral("before"), 0, 0);
+  auto Table = std::make_unique<TRDTableItemInfo>(&Doc);
+  Doc.AddItem(QString(), std::move(Table));
+  Doc.AddNL(QStringLiteral("after"), 0, 0);
+  const TRDDocLayout L = Format(Doc, 300);
+  ASSERT_EQ(L.Paras.size(), 3u);
+  EXPECT_EQ(L.Paras[1].LineCount, 1);
+  EXPECT_NEAR(L.Lines[1].Height, 0, 0.01);
+  Render(Doc, L, 300, 60);
+}
+
 TEST(TableLayout, NestedTableIsLaidOutInItsCell)
 {
   auto Style = MakeStyle();
@@ -171,8 +186,9 @@ TEST(TableLayout, PrintedTablePagesStartAtRows)
   const TRDLayoutPara& TablePara = L.Paras[L.ItemPara[1]];
   for (const TRDPrintPage& P : Print.Pages()) {
     const TRDLayoutLine& First = L.Lines[P.FirstLine];
-    if (First.Para == L.ItemPara[1])
+    if (First.Para == L.ItemPara[1]) {
       EXPECT_EQ(L.Frags[First.FirstFrag].Kind, TRDFragKind::Table);
+    }
     EXPECT_LE(L.Lines[P.LastLine].Top + L.Lines[P.LastLine].Height - P.Top, Print.PageHeightPx());
   }
   EXPECT_EQ(TablePara.LineCount, 60);
