@@ -18,7 +18,7 @@ constexpr TRDRTFsymbol Dest(sv Keyword, TRTFIDEST Dest, int32_t DefValue = 0)
 {
   return {Keyword, DefValue, false, rtf_kwd_Dest, Dest, rtf_af_None};
 }
-constexpr TRDRTFsymbol Spec(sv Keyword, TRTFIPFN Action)
+constexpr TRDRTFsymbol Special(sv Keyword, TRTFIPFN Action)
 {
   return {Keyword, 0, false, rtf_kwd_Spec, Action, rtf_af_None};
 }
@@ -67,9 +67,9 @@ constexpr TRDRTFsymbol Unsorted[] = {
     Wide("zwbo", 8204, 0),
     Wide("zwnbo", 8205, 0),
     // special actions
-    Spec("bin", ipfnBin),
-    Spec("'", ipfnHex),
-    Spec("*", ipfnSkipDest),
+    Special("bin", ipfnBin),
+    Special("'", ipfnHex),
+    Special("*", ipfnSkipDest),
     // destinations
     Dest("upr", idestUpr),
     Dest("ud", idestUd),

@@ -86,24 +86,19 @@ inline QByteArray PrintListBytes(const std::vector<TPrintSpec>& Findings, const 
     TJsonSummaryReport report;
     report.PropertyAddress = Address;
     report.CoverPage = CoverPage;
-    for (const TPrintSpec& spec : Findings) {
+    for (const TPrintSpec& finding : Findings) {
         auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QString::fromUtf8(spec.Chapter);
+        item->Chapter = QString::fromUtf8(finding.Chapter);
         item->Qualifiers = QStringLiteral("Safety");
-        item->Include = spec.Include;
-        item->Repair = spec.Request == 0;
-        item->Replace = spec.Request == 1;
-        item->Fund = spec.Request == 2;
-        item->Credit = spec.Request == 3;
-        item->FundAmt = spec.Request == 2 ? spec.Amount : 0;
-        item->CreditAmt = spec.Request == 3 ? spec.Amount : 0;
-        item->Comment = QString::fromUtf8(spec.Comment);
-        if (*spec.Text)
-            item->LinkedText = OneParagraphRtf(spec.Text);
-        for (size_t i = 0; i < spec.Pictures.size(); ++i) {
+        item->Include = finding.Include;
+        SetRequest(*item, finding.Request, finding.Amount);
+        item->Comment = QString::fromUtf8(finding.Comment);
+        if (*finding.Text)
+            item->LinkedText = OneParagraphRtf(finding.Text);
+        for (size_t i = 0; i < finding.Pictures.size(); ++i) {
             auto image = std::make_unique<TJsonImage>();
             image->Name = QStringLiteral("Photo %1").arg(i + 1);
-            image->Image = spec.Pictures[i];
+            image->Image = finding.Pictures[i];
             item->Images.push_back(std::move(image));
         }
         report.Summary.push_back(std::move(item));

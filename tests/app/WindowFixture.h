@@ -90,24 +90,31 @@ inline QString Base64TestPicture(int Width, int Height)
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// A finding's request by its number in the panel's order (0 "Repair or Replace", 1 "Replace",
+// 2 "Fund: $", 3 "Credit: $"), with its amount.
+inline void SetRequest(TJsonSummaryReportListItem& Item, int Request, int Amount)
+{
+    Item.Repair = Request == 0;
+    Item.Replace = Request == 1;
+    Item.Fund = Request == 2;
+    Item.Credit = Request == 3;
+    Item.FundAmt = Request == 2 ? Amount : 0;
+    Item.CreditAmt = Request == 3 ? Amount : 0;
+}
+
 inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings, const QString& BadPicture = QString())
 {
     TJsonSummaryReport report;
     report.PropertyAddress = QStringLiteral("3 Test Road");
     const QString picture = Base64TestPicture(320, 240);
-    for (const TFindingSpec& spec : Findings) {
+    for (const TFindingSpec& finding : Findings) {
         auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QString::fromUtf8(spec.Chapter);
-        item->Qualifiers = QString::fromUtf8(spec.Qualifiers);
-        item->Include = spec.Include;
-        item->Repair = spec.Request == 0;
-        item->Replace = spec.Request == 1;
-        item->Fund = spec.Request == 2;
-        item->Credit = spec.Request == 3;
-        item->FundAmt = spec.Request == 2 ? spec.Amount : 0;
-        item->CreditAmt = spec.Request == 3 ? spec.Amount : 0;
-        item->Comment = QString::fromUtf8(spec.Comment);
-        for (int i = 0; i < spec.Pictures; ++i) {
+        item->Chapter = QString::fromUtf8(finding.Chapter);
+        item->Qualifiers = QString::fromUtf8(finding.Qualifiers);
+        item->Include = finding.Include;
+        SetRequest(*item, finding.Request, finding.Amount);
+        item->Comment = QString::fromUtf8(finding.Comment);
+        for (int i = 0; i < finding.Pictures; ++i) {
             auto image = std::make_unique<TJsonImage>();
             image->Name = QStringLiteral("Picture %1").arg(i + 1);
             image->Image = BadPicture.isNull() ? picture : BadPicture;

@@ -142,17 +142,17 @@ struct TItemSpec {
 };
 
 void Build(TRichDocRDData& D, std::initializer_list<TItemSpec> Items) {
-  for (const auto& Spec : Items) {
-    std::unique_ptr<TCustomRDItemInfo> It = Spec.StyleNo >= 0
+  for (const auto& Want : Items) {
+    std::unique_ptr<TCustomRDItemInfo> It = Want.StyleNo >= 0
                                                 ? RDItemFactory().CreateTextItem(&D)
-                                                : RDCreateItemByStyleNo(&D, Spec.StyleNo);
-    if (Spec.StyleNo >= 0) It->StyleNo = Spec.StyleNo;
-    It->SetSameAsPrev(Spec.Start == '+');
-    It->SetBR(Spec.Start == '/');
-    It->Tag = Spec.Tag;
-    if (Spec.Checkpoint) It->SetCheckpoint("bm");
-    It->SetPageBreakBefore(Spec.PageBreak);
-    D.AddItem(Spec.Text, std::move(It));
+                                                : RDCreateItemByStyleNo(&D, Want.StyleNo);
+    if (Want.StyleNo >= 0) It->StyleNo = Want.StyleNo;
+    It->SetSameAsPrev(Want.Start == '+');
+    It->SetBR(Want.Start == '/');
+    It->Tag = Want.Tag;
+    if (Want.Checkpoint) It->SetCheckpoint("bm");
+    It->SetPageBreakBefore(Want.PageBreak);
+    D.AddItem(Want.Text, std::move(It));
   }
 }
 
