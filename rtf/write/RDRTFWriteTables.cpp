@@ -45,6 +45,9 @@ struct TRowWriter {
                     const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
   void WriteCellWidth(const TRDTableCellData& M, int MC);
   void WriteRowDefinition(int R, int LeftIndent, bool Nested);
+  void WritePaddingAndSpacing(int R);
+  void WriteRowWidth();
+  void WriteCellDefinitions(int R, int LeftIndent);
 };
 
 void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
@@ -132,6 +135,23 @@ void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
   const int Htw = Exact ? -Tw(H) : Tw(H);
   if (Htw != 0)
     RDAppendWordInt(Stream, "\\trrh", Htw);
+  WritePaddingAndSpacing(R);
+  WriteRowWidth();
+  if (!T.PrintOptions.Contains(rdtoRowsSplit))
+    Stream.append("\\trkeep\\trkeepfollow");
+  else if (T.Rows[static_cast<size_t>(R)].KeepTogether)
+    Stream.append("\\trkeep");
+  if (R == T.RowCount() - 1 && !Nested)
+    Stream.append("\\lastrow");
+  RDAppendWordInt(Stream, "\\richdoctbw", T.BestWidth);
+  WriteBorders(T.BorderStyle, T.BorderWidth, T.BorderColor, T.BorderLightColor, T.VisibleBorders, "tr", -1, -1);
+  if (T.Color != 0)
+    RDAppendWordInt(Stream, "\\trcbpat", ColorNo(T.Color));
+  WriteCellDefinitions(R, LeftIndent);
+}
+
+void TRowWriter::WritePaddingAndSpacing(int R)
+{
   const int PadH = Tw(T.CellHPadding), PadV = Tw(T.CellVPadding);
   RDAppendWordInt(Stream, "\\trpaddl", PadH);
   RDAppendWordInt(Stream, "\\trpaddt", PadV);
@@ -151,6 +171,10 @@ void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
     RDAppendWordInt(Stream, "\\trspdb", BotLen > 0 ? Half(BotLen) : 0);
     RDAppendWordInt(Stream, "\\trspdfb", BotLen > 0 ? 3 : 0);
   }
+}
+
+void TRowWriter::WriteRowWidth()
+{
   const int ColCount = T.ColCount();
   if (T.BestWidth > 0) {
     RDAppendWordInt(Stream, "\\trftsWidth3\\trwWidth",
@@ -164,23 +188,20 @@ void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
                     PxToTw(T.GetWidth(Style, WriteDocWidthPx)) - 2 * Tw(T.CellBorderWidth) -
                         std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)));
   }
-  if (!T.PrintOptions.Contains(rdtoRowsSplit))
-    Stream.append("\\trkeep\\trkeepfollow");
-  else if (T.Rows[static_cast<size_t>(R)].KeepTogether)
-    Stream.append("\\trkeep");
-  if (R == T.RowCount() - 1 && !Nested)
-    Stream.append("\\lastrow");
-  RDAppendWordInt(Stream, "\\richdoctbw", T.BestWidth);
-  WriteBorders(T.BorderStyle, T.BorderWidth, T.BorderColor, T.BorderLightColor, T.VisibleBorders, "tr", -1, -1);
-  if (T.Color != 0)
-    RDAppendWordInt(Stream, "\\trcbpat", ColorNo(T.Color));
-  // Cell definitions.
-  const double Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;  // style units = pixels
+}
+
+void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
+{
+  const int ColCount = T.ColCount();
+  // Padding, borders and spacing of one cell: in style units, and in pixels
+  // for the formatted column positions.
+  const int Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;
+  const double OuterPx = Style.GetAsDevicePixels(Outer, 96);
   double Start = 0;
   std::vector<double> Starts(static_cast<size_t>(ColCount) + 1, 0);
   for (int C = 0; C < ColCount; ++C) {
     Starts[static_cast<size_t>(C)] = Start;
-    Start += ColWidths[static_cast<size_t>(C)] + Outer;
+    Start += ColWidths[static_cast<size_t>(C)] + OuterPx;
   }
   for (int C = 0; C < ColCount; ++C) {
     int MR = -1, MC = -1;
