@@ -1,5 +1,7 @@
 #include "rtf/read/RDRTFFieldCodes.h"
 
+#include <cmath>
+
 namespace {
 
 bool IsBlank(QChar C) { return C.unicode() <= 32; }
@@ -140,4 +142,110 @@ bool RDIsPlainHyperlinkCode(const QString& Code) {
   if (!C.startsWith(QLatin1String("HYPERLINK"))) return false;
   const TRDHyperlinkCode H = RDSplitHyperlinkCode(C);
   return !H.OtherSwitches && H.Hint.isEmpty();
+}
+
+namespace {
+
+// The text from From up to the next blank (or the end).
+QString WordAt(const QString& S, qsizetype From) {
+  qsizetype End = From;
+  while (End < S.size() && S.at(End) != u' ') ++End;
+  return From < S.size() ? S.mid(From, End - From) : QString();
+}
+
+// The first of Words found right after "\* ", then right after "\*".
+template <class T, size_t N>
+bool FindFormat(const QString& Code, const char* const (&Words)[N], const T (&Values)[N], T& Format) {
+  for (const char* Prefix : {"\\* ", "\\*"})
+    for (size_t i = 0; i < N; ++i)
+      if (Code.contains(QLatin1String(Prefix) + QLatin1String(Words[i]))) {
+        Format = Values[i];
+        return true;
+      }
+  return false;
+}
+
+}  // namespace
+
+bool RDProcessSymbolField(const QString& Code, TRDSymbolField& Symbol) {
+  if (!Code.toUpper().startsWith(QLatin1String("SYMBOL"))) return false;
+  const QString Rest = RDTrimFieldCode(Code.mid(7));
+  const qsizetype Blank = Rest.indexOf(u' ');
+  if (Blank < 0) return false;
+  const QString Number = Rest.left(Blank);
+  bool Ok = false;
+  const uint Value = Number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? Number.mid(2).toUInt(&Ok, 16)
+                                                                                  : Number.toUInt(&Ok, 10);
+  if (!Ok) return false;
+  TRDSymbolField R;
+  R.CharCode = Value;
+  if (const qsizetype F = Rest.indexOf(QLatin1String("\\f")); F >= 0) {
+    const qsizetype From = F + 3;
+    if (From < Rest.size() && Rest.at(From) == u'"') {
+      const qsizetype Close = Rest.indexOf(u'"', From + 1);
+      if (Close < 0) return false;
+      R.FontName = Rest.mid(From + 1, Close - From - 1);
+    } else {
+      R.FontName = WordAt(Rest, From);
+    }
+  }
+  R.IsUnicode = Rest.contains(QLatin1String("\\u"));
+  if (const qsizetype Sz = Rest.indexOf(QLatin1String("\\s")); Sz >= 0) {
+    const double Points = WordAt(Rest, Sz + 3).toDouble(&Ok);
+    if (Ok && Points > 0 && Points < 1e6) R.SizeDouble = static_cast<int32_t>(std::lround(Points * 2));
+  }
+  Symbol = R;
+  return true;
+}
+
+bool RDProcessSeqField(const QString& Code, TRDSeqField& Seq) {
+  if (!Code.toUpper().startsWith(QLatin1String("SEQ"))) return false;
+  TRDSeqField R;
+  int Start = 0, Len = 0;
+  R.Name = RDGetFieldCommandValueEx(Code, Start, Len, true);
+  QString Rest = Code;
+  if (Start > 0) Rest.remove(Start - 1, Len);
+  Rest.remove(0, 3);
+  static constexpr const char* Words[] = {"alphabetic", "ALPHABETIC", "roman", "ROMAN"};
+  static constexpr TRDRTFSeqType Values[] = {rtf_seqLowerAlpha, rtf_seqUpperAlpha, rtf_seqLowerRoman,
+                                             rtf_seqUpperRoman};
+  FindFormat(Rest, Words, Values, R.Format);
+  if (const qsizetype Reset = Rest.indexOf(QLatin1String("\\r ")); Reset >= 0) {
+    qsizetype End = Reset + 3;
+    while (End < Rest.size() && Rest.at(End).isDigit() && Rest.at(End).unicode() < 128) ++End;
+    bool Ok = false;
+    const int Value = Rest.mid(Reset + 3, End - Reset - 3).toInt(&Ok);
+    R.Reset = Ok;
+    R.StartFrom = Ok ? Value : 0;
+  }
+  Seq = R;
+  return true;
+}
+
+bool RDProcessPageField(const QString& Code, bool& IsPage, TRDRTFPageNumberType& Format) {
+  const QString Upper = Code.toUpper();
+  if (Upper.startsWith(QLatin1String("PAGEREF"))) return false;
+  QString Rest;
+  if (Upper.startsWith(QLatin1String("PAGE"))) {
+    IsPage = true;
+    Rest = Code.mid(4);
+  } else if (Upper.startsWith(QLatin1String("NUMPAGES"))) {
+    IsPage = false;
+    Rest = Code.mid(8);
+  } else {
+    return false;
+  }
+  // From "ROMAN" back to "Arabic", so that "ArabicDash" wins over "Arabic".
+  static constexpr const char* Words[] = {"ROMAN", "roman", "ALPHABETIC", "alphabetic", "ArabicDash", "Arabic"};
+  static constexpr TRDRTFPageNumberType Values[] = {rtf_pntUpperRoman, rtf_pntLowerRoman, rtf_pntUpperAlpha,
+                                                    rtf_pntLowerAlpha, rtf_pntDecimalDash, rtf_pntDecimal};
+  Format = rtf_pntDefault;
+  FindFormat(Rest, Words, Values, Format);
+  return true;
+}
+
+bool RDProcessDocPropertyField(const QString& Code) {
+  if (!Code.toUpper().startsWith(QLatin1String("DOCPROPERTY"))) return false;
+  int Start = 0, Len = 0;
+  return RDGetFieldCommandValueEx(Code, Start, Len, true) == QLatin1String("Pages");
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "rtf/read/RDRTFTypes.h"
+
 // The first argument of a trimmed instruction (never the field type itself).
 // StartIndex (1-based) and Len give its place in S, 0 when there is none; a
 // quoted argument is returned without its quotes. Without IgnorePrefixes a
@@ -32,3 +34,23 @@ TRDHyperlinkCode RDSplitHyperlinkCode(const QString& Code);
 // Whether a field with this instruction becomes a link whose write-back
 // (target and location only) says all the instruction said.
 bool RDIsPlainHyperlinkCode(const QString& Code);
+
+// Recognisers of the fields that become items of their own; each takes a
+// trimmed instruction and returns false (changing nothing) when it does not
+// match.
+struct TRDSymbolField {
+  uint32_t CharCode = 0;
+  bool IsUnicode = false;
+  QString FontName;
+  int32_t SizeDouble = -1;  // half-points, -1 when not given
+};
+bool RDProcessSymbolField(const QString& Code, TRDSymbolField& Symbol);
+struct TRDSeqField {
+  QString Name;
+  bool Reset = false;
+  int32_t StartFrom = 0;
+  TRDRTFSeqType Format = rtf_seqDecimal;
+};
+bool RDProcessSeqField(const QString& Code, TRDSeqField& Seq);
+bool RDProcessPageField(const QString& Code, bool& IsPage, TRDRTFPageNumberType& Format);
+bool RDProcessDocPropertyField(const QString& Code);

@@ -310,6 +310,13 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   TRDRTFErrorCode EndFieldResult();
   void EndField();
   void EndFieldInstruction();
+  bool ProcessSpecialFieldCode(const QString& Code);
+  bool DoSymbolField(const QString& Code);
+  bool DoSeqField(const QString& Code);
+  bool DoPageField(const QString& Code);
+  bool DoDocPropertyField(const QString& Code);
+  bool DoCustomField();
+  void InsertSymbol(uint32_t CharCode, bool IsUnicode);
 
   // Text.
   TRDRTFErrorCode ParseChar(uint8_t Ch);

@@ -161,3 +161,173 @@ TEST(FieldCodesParser, OnlyFieldsTheDocumentCannotKeepAreDropped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldCodes, SymbolFields)
+{
+  TRDSymbolField S;
+  ASSERT_TRUE(RDProcessSymbolField(QStringLiteral("SYMBOL 183 \\f \"Symbol\" \\s 10.5"), S));
+  EXPECT_EQ(S.CharCode, 183u);
+  EXPECT_FALSE(S.IsUnicode);
+  EXPECT_EQ(S.FontName, QStringLiteral("Symbol"));
+  EXPECT_EQ(S.SizeDouble, 21);
+  ASSERT_TRUE(RDProcessSymbolField(QStringLiteral("SYMBOL 8364 \\u"), S));
+  EXPECT_EQ(S.CharCode, 8364u);
+  EXPECT_TRUE(S.IsUnicode);
+  EXPECT_TRUE(S.FontName.isEmpty());
+  EXPECT_EQ(S.SizeDouble, -1);
+  ASSERT_TRUE(RDProcessSymbolField(QStringLiteral("SYMBOL 252 \\f Wingdings \\h"), S));
+  EXPECT_EQ(S.FontName, QStringLiteral("Wingdings"));
+  // Only the code, a font without its closing quote, or no number: not taken.
+  EXPECT_FALSE(RDProcessSymbolField(QStringLiteral("SYMBOL 183"), S));
+  EXPECT_FALSE(RDProcessSymbolField(QStringLiteral("SYMBOL 183 \\f \"Symbol"), S));
+  EXPECT_FALSE(RDProcessSymbolField(QStringLiteral("SYMBOL x \\u"), S));
+}
+
+TEST(FieldCodes, SeqFields)
+{
+  TRDSeqField S;
+  ASSERT_TRUE(RDProcessSeqField(QStringLiteral("SEQ Figure \\* ROMAN \\r 5"), S));
+  EXPECT_EQ(S.Name, QStringLiteral("Figure"));
+  EXPECT_EQ(S.Format, rtf_seqUpperRoman);
+  EXPECT_TRUE(S.Reset);
+  EXPECT_EQ(S.StartFrom, 5);
+  ASSERT_TRUE(RDProcessSeqField(QStringLiteral("SEQ Table \\*alphabetic \\r x"), S));
+  EXPECT_EQ(S.Format, rtf_seqLowerAlpha);
+  EXPECT_FALSE(S.Reset);
+  ASSERT_TRUE(RDProcessSeqField(QStringLiteral("SEQ Table"), S));
+  EXPECT_EQ(S.Format, rtf_seqDecimal);
+  EXPECT_FALSE(RDProcessSeqField(QStringLiteral("PAGE"), S));
+}
+
+TEST(FieldCodes, PageFields)
+{
+  struct TCase {
+    const char* Code;
+    bool Taken;
+    bool IsPage;
+    TRDRTFPageNumberType Format;
+  };
+  const TCase Cases[] = {
+      {"PAGE", true, true, rtf_pntDefault},
+      {"PAGE \\* ArabicDash", true, true, rtf_pntDecimalDash},
+      {"PAGE \\* Arabic \\* MERGEFORMAT", true, true, rtf_pntDecimal},
+      {"NUMPAGES \\*roman", true, false, rtf_pntLowerRoman},
+      {"page \\* ALPHABETIC", true, true, rtf_pntUpperAlpha},
+      {"PAGEREF mark", false, false, rtf_pntDefault},
+      {"SEQ x", false, false, rtf_pntDefault},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Code);
+    bool IsPage = false;
+    TRDRTFPageNumberType Format = rtf_pntDefault;
+    ASSERT_EQ(RDProcessPageField(QString::fromUtf8(C.Code), IsPage, Format), C.Taken);
+    if (!C.Taken) continue;
+    EXPECT_EQ(IsPage, C.IsPage);
+    EXPECT_EQ(Format, C.Format);
+  }
+  EXPECT_TRUE(RDProcessDocPropertyField(QStringLiteral("DOCPROPERTY Pages \\* MERGEFORMAT")));
+  EXPECT_FALSE(RDProcessDocPropertyField(QStringLiteral("DOCPROPERTY pages")));
+}
+
+// A parser with handlers for the special fields; Log records what it reports.
+struct TFieldParser {
+  TRDRTFReader Reader;
+  std::string Log;
+  TRDRTFFieldResultMode Answer = rtf_frm_Insert;
+  bool Read(const QByteArray& Rtf)
+  {
+    QByteArray Data = Rtf;
+    QBuffer Buffer(&Data);
+    Buffer.open(QIODevice::ReadOnly);
+    return Reader.ReadFromStream(&Buffer);
+  }
+  void Add(const std::string& S) { Log += (Log.empty() ? "" : " | ") + S; }
+  TFieldParser()
+  {
+    Reader.OnNewText = [this](TCustomRDMSWordReader*, const TRDAnsiString& T, TRDRTFPosition) {
+      if (T.isEmpty()) return;
+      QString Font;
+      TRDFontCharset Charset = 0;
+      Reader.GetCurFont(Font, Charset);
+      Add("text " + T.toHex().toStdString() + " " + Font.toStdString() + " " +
+          std::to_string(Reader.CurCharProps().FSizeDoubleNormal));
+    };
+    Reader.OnNewUnicodeText = [this](TCustomRDMSWordReader*, const QString& T, TRDRTFPosition) {
+      Add("unicode " + T.toStdString());
+    };
+  }
+};
+
+TEST(FieldCodesParser, SymbolFieldInsertsItsCharacterInsteadOfTheResult)
+{
+  TFieldParser P;
+  ASSERT_TRUE(P.Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" "
+                     "\\\\s 10.5}{\\fldrslt \\'b7}}b}"));
+  EXPECT_EQ(P.Log, "text 61 Arial 20 | text b7 Symbol 21 | text 62 Arial 20");
+  EXPECT_FALSE(P.Reader.DroppedContent().Contains(rdrtfdcField));
+
+  TFieldParser U;
+  ASSERT_TRUE(U.Read("{\\rtf1{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}{\\fldrslt x}}}"));
+  EXPECT_EQ(U.Log, "unicode \u20ac");
+
+  // Control characters insert nothing (and the result is still skipped).
+  TFieldParser C;
+  ASSERT_TRUE(C.Read("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 13 \\\\u}{\\fldrslt x}}b}"));
+  EXPECT_EQ(C.Log, "text 61 Times New Roman 24 | text 62 Times New Roman 24");
+
+  // Only a code: the result stands, and the field is not kept.
+  TFieldParser N;
+  ASSERT_TRUE(N.Read("{\\rtf1{\\field{\\*\\fldinst SYMBOL 183}{\\fldrslt x}}}"));
+  EXPECT_EQ(N.Log, "text 78 Times New Roman 24");
+  EXPECT_TRUE(N.Reader.DroppedContent().Contains(rdrtfdcField));
+}
+
+TEST(FieldCodesParser, PageSeqAndPageCountFieldsRaiseTheirEvents)
+{
+  TFieldParser P;
+  P.Reader.OnNewPageNumber = [&](TCustomRDMSWordReader*, TRDRTFPosition, TRDRTFPageNumberType F) {
+    P.Add("page " + std::to_string(F));
+  };
+  P.Reader.OnNewPageCount = [&](TCustomRDMSWordReader*, TRDRTFPosition, TRDRTFPageNumberType F) {
+    P.Add("count " + std::to_string(F));
+  };
+  P.Reader.OnNewSeq = [&](TCustomRDMSWordReader*, TRDRTFPosition, const QString& Name, TRDRTFSeqType F, bool Reset,
+                          int32_t Start) {
+    P.Add("seq " + Name.toStdString() + " " + std::to_string(F) + " " + std::to_string(Reset) + " " +
+          std::to_string(Start));
+  };
+  ASSERT_TRUE(P.Read("{\\rtf1{\\field{\\*\\fldinst PAGE \\\\* ArabicDash}{\\fldrslt 3}}"
+                     "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}"
+                     "{\\field{\\*\\fldinst DOCPROPERTY Pages}{\\fldrslt 9}}"
+                     "{\\field{\\*\\fldinst SEQ Figure \\\\* ROMAN \\\\r 5}{\\fldrslt V}}}"));
+  EXPECT_EQ(P.Log, "page 2 | count 0 | count 1 | seq Figure 4 1 5");
+  EXPECT_FALSE(P.Reader.DroppedContent().Contains(rdrtfdcField));
+
+  // Without handlers the results are read as text and the fields not kept.
+  TFieldParser N;
+  ASSERT_TRUE(N.Read("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}"));
+  EXPECT_EQ(N.Log, "text 33 Times New Roman 24");
+  EXPECT_TRUE(N.Reader.DroppedContent().Contains(rdrtfdcField));
+}
+
+TEST(FieldCodesParser, OtherFieldsAreOfferedToTheOwner)
+{
+  for (TRDRTFFieldResultMode Answer : {rtf_frm_Skip, rtf_frm_Insert, rtf_frm_CollectText}) {
+    TFieldParser P;
+    P.Reader.OnField = [&](TCustomRDMSWordReader*, const QString& Code, const QString& Result, TRDRTFPosition&,
+                           bool First, TRDRTFFieldResultMode& Mode) {
+      P.Add("field " + Code.toStdString() + " [" + Result.toStdString() + "]" + (First ? " first" : ""));
+      if (First) Mode = Answer;
+    };
+    ASSERT_TRUE(P.Read("{\\rtf1{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt Jo}}}"));
+    const char* Expected[] = {"field MERGEFIELD Name [] first",
+                              "field MERGEFIELD Name [] first | text 4a6f Times New Roman 24",
+                              "field MERGEFIELD Name [] first | field MERGEFIELD Name [Jo]"};
+    EXPECT_EQ(P.Log, Expected[Answer]);
+    EXPECT_EQ(P.Reader.DroppedContent().Contains(rdrtfdcField), Answer != rtf_frm_Skip);
+  }
+}
+
+}  // namespace

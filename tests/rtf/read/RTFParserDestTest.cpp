@@ -44,8 +44,11 @@ const TDestCase DestCases[] = {
     {"UprReadsOnlyUnicodeAlternative", "{\\rtf1{\\upr{a}{\\*\\ud{b}}}c}", "text \"b\" para | text \"c\" cont"},
     {"UdOutsideUprSkipped", "{\\rtf1{\\*\\ud u}x}", "text \"x\" para"},
     {"StyleSheetWithHandler", "{\\rtf1{\\stylesheet{\\s0 Normal;}}x}", "stylesheet | text \"x\" para"},
-    {"FieldResultIsText", "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\fldrslt{pandoc}}}}", "text \"pandoc\" para"},
-    {"FieldFlushesText", "{\\rtf1 a{\\field{\\*\\fldinst X}{\\fldrslt b}}}", "text \"a\" para | text \"b\" cont"},
+    // The field is offered first; left to be inserted, its result is read as text.
+    {"FieldResultIsText", "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\fldrslt{pandoc}}}}",
+     "field \"HYPERLINK \"u\"\" \"\" first | text \"pandoc\" para"},
+    {"FieldFlushesText", "{\\rtf1 a{\\field{\\*\\fldinst X}{\\fldrslt b}}}",
+     "text \"a\" para | field \"X\" \"\" first | text \"b\" cont"},
     {"InstructionOutsideFieldSkipped", "{\\rtf1 a{\\*\\fldinst PAGE}b}", "text \"ab\" para"},
     {"PicturesSkippedForNow", "{\\rtf1 a{\\pict\\pngblip 89504e47}b}", "text \"ab\" para"},
     {"NonShapePictureGroupIsRead", "{\\rtf1 {\\*\\shppict{\\pict 00}}{\\nonshppict x}}", "text \"x\" para"},

@@ -102,6 +102,26 @@ TEST(FieldsRoundTrip, LinkOverTwoParagraphsAndAPlusInItsTarget) {
   EXPECT_EQ(Links(Second), Links(First)) << Written.toStdString();
 }
 
+// A symbol field becomes its character in the symbol's font, which a write
+// keeps as plain text in that font.
+TEST(FieldsRoundTrip, SymbolFieldBecomesItsCharacter) {
+  TTestDoc First;
+  ASSERT_TRUE(ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a "
+                      "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}} b\\par}",
+                      First));
+  ASSERT_EQ(First.ItemCount(), 3) << Links(First);
+  EXPECT_EQ(First.GetItemText(1), QString(QChar(0xB7)));
+  const TFontInfo& Font = *First.GetRDStyle()->TextStyles[First.GetItem(1)->StyleNo];
+  EXPECT_EQ(Font.FontName, QStringLiteral("Symbol"));
+  EXPECT_EQ(Font.SizeDouble, 24);
+  const QByteArray Written = Write(First);
+  TTestDoc Second;
+  ASSERT_TRUE(ReadRtf(Written, Second)) << Written.toStdString();
+  ASSERT_EQ(Second.ItemCount(), 3) << Links(Second);
+  EXPECT_EQ(Second.GetItemText(1), QString(QChar(0xB7)));
+  EXPECT_TRUE(Second.GetRDStyle()->TextStyles[Second.GetItem(1)->StyleNo]->IsEqual(Font));
+}
+
 // A link's text split over several styles stays one link, each part with the
 // target.
 TEST(FieldsRoundTrip, LinkTextInTwoStyles) {
