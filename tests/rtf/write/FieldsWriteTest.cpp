@@ -122,6 +122,20 @@ TEST(FieldsRoundTrip, SymbolFieldBecomesItsCharacter) {
   EXPECT_TRUE(Second.GetRDStyle()->TextStyles[Second.GetItem(1)->StyleNo]->IsEqual(Font));
 }
 
+// A link and a bookmark inside a table cell are kept in the cell.
+TEST(FieldsRoundTrip, LinkAndBookmarkInATableCell) {
+  const QByteArray Rtf = "{\\rtf1\\ansi\\trowd\\cellx3000\\cellx6000\\pard\\intbl {\\*\\bkmkstart cellmark}a "
+                         "{\\field{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt link}}\\cell b\\cell\\row\\pard after\\par}";
+  TTestDoc First;
+  ASSERT_TRUE(ReadRtf(Rtf, First));
+  const QByteArray Written = Write(First);
+  EXPECT_NE(Written.indexOf("HYPERLINK \"http://x.org/\""), -1) << Written.toStdString();
+  EXPECT_NE(Written.indexOf("bkmkstart cellmark"), -1) << Written.toStdString();
+  TTestDoc Second;
+  ASSERT_TRUE(ReadRtf(Written, Second)) << Written.toStdString();
+  EXPECT_EQ(Write(Second).toStdString(), Written.toStdString());
+}
+
 // A link's text split over several styles stays one link, each part with the
 // target.
 TEST(FieldsRoundTrip, LinkTextInTwoStyles) {
