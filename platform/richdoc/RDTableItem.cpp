@@ -82,11 +82,8 @@ namespace {
 // Appends the items of From to To (From is left empty).
 void MoveContent(TRDTableCellData& From, TRDTableCellData& To)
 {
-  while (From.ItemCount() > 0) {
-    QString Text;
-    std::unique_ptr<TCustomRDItemInfo> Item = From.ExtractItem(0, &Text);
-    To.AddItem(Text, std::move(Item));
-  }
+  for (TRDTakenItem& Taken : RDTakeAllItems(From))
+    To.AddItem(Taken.Text, std::move(Taken.Item));
 }
 
 }  // namespace
@@ -295,6 +292,17 @@ void TRDTableItemInfo::Assign(const TCustomRDItemInfo& Source)
       To.Cells.push_back(std::move(Copy));
     }
   }
+}
+
+std::vector<TRDTakenItem> RDTakeAllItems(TCustomRDData& From)
+{
+  std::vector<TRDTakenItem> Items(static_cast<size_t>(From.ItemCount()));
+  // From the end: taking the first item each time would move the rest every time.
+  for (int I = From.ItemCount() - 1; I >= 0; --I) {
+    TRDTakenItem& Taken = Items[static_cast<size_t>(I)];
+    Taken.Item = From.ExtractItem(I, &Taken.Text);
+  }
+  return Items;
 }
 
 std::unique_ptr<TCustomRDItemInfo> RDCreateTableItemForFactory(TCustomRDData* RDData)

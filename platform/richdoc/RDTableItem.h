@@ -109,3 +109,10 @@ class TRDTableItemInfo : public TRDNonTextItemInfo {
 };
 
 std::unique_ptr<TCustomRDItemInfo> RDCreateTableItemForFactory(TCustomRDData* RDData);
+
+// Takes every item out of a document, in order, with its text (linear time).
+struct TRDTakenItem {
+  QString Text;
+  std::unique_ptr<TCustomRDItemInfo> Item;
+};
+std::vector<TRDTakenItem> RDTakeAllItems(TCustomRDData& From);

@@ -46,12 +46,10 @@ void MoveItems(TRDTableCellData& From, TRDTableCellData& To)
 {
   if (From.ItemCount() == 1 && From.GetItem(0)->IsText() && From.GetItemText(0).isEmpty())
     return;
-  while (From.ItemCount() > 0) {
-    QString Text;
-    std::unique_ptr<TCustomRDItemInfo> Item = From.ExtractItem(0, &Text);
-    if (To.ItemCount() > 0 && Item->SameAsPrev())
-      Item->SetSameAsPrev(false);
-    To.AddItem(Text, std::move(Item));
+  for (TRDTakenItem& Taken : RDTakeAllItems(From)) {
+    if (To.ItemCount() > 0 && Taken.Item->SameAsPrev())
+      Taken.Item->SetSameAsPrev(false);
+    To.AddItem(Taken.Text, std::move(Taken.Item));
   }
 }
 
@@ -203,13 +201,11 @@ void TRDRTFTableBuilder::MoveUnfinishedRow(TTableEntry& E)
     for (auto& Cell : E.Scratch) {
       if (!Cell)
         continue;
-      while (Cell->ItemCount() > 0) {
-        QString Text;
-        std::unique_ptr<TCustomRDItemInfo> Item = Cell->ExtractItem(0, &Text);
-        const TRDRTFPosition Pos = Item->SameAsPrev() ? rtf_ts_ContinuePara
-                                   : Item->BR()       ? rtf_ts_NewLine
-                                                      : rtf_ts_NewPara;
-        P.InsertItem(Text, std::move(Item), Pos);
+      for (TRDTakenItem& Taken : RDTakeAllItems(*Cell)) {
+        const TRDRTFPosition Pos = Taken.Item->SameAsPrev() ? rtf_ts_ContinuePara
+                                   : Taken.Item->BR()       ? rtf_ts_NewLine
+                                                            : rtf_ts_NewPara;
+        P.InsertItem(Taken.Text, std::move(Taken.Item), Pos);
       }
     }
   } catch (...) {
