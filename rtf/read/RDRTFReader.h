@@ -317,6 +317,11 @@ class TRDRTFReader : public TCustomRDMSWordReader {
   bool DoDocPropertyField(const QString& Code);
   bool DoCustomField();
   void InsertSymbol(uint32_t CharCode, bool IsUnicode);
+  void StartFieldInstruction() { FInstructionUnjudged = true; }
+  void EndFieldGroup();
+  // An instruction began but its end was never interpreted (a destination
+  // inside it skipped the rest of its group).
+  bool FInstructionUnjudged = false;
 
   // Text.
   TRDRTFErrorCode ParseChar(uint8_t Ch);

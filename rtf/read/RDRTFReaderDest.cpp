@@ -155,6 +155,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         S.rds = rdsSkip;
         return rtf_ec_OK;
       }
+      StartFieldInstruction();
       S.FFieldCode.clear();
       S.FFieldInserted = false;
       S.FFieldPictureIncluded = false;
@@ -428,6 +429,7 @@ TRDRTFErrorCode TRDRTFReader::EndFieldResult()
 void TRDRTFReader::EndField()
 {
   TRDRTFReaderState& S = *FRTFState;
+  EndFieldGroup();
   S.FFieldCode.clear();
   S.FFieldPictureIncluded = false;
   S.FInvalidFieldPicture.reset();

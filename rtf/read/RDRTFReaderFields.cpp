@@ -31,6 +31,7 @@ bool TRDRTFReader::GetCurHypertextFieldCode(QString& S) {
 // as its frozen text, so the read records it.
 // A field the chain turned into an item (or a symbol's text) is kept too.
 void TRDRTFReader::EndFieldInstruction() {
+  FInstructionUnjudged = false;
   QString Code = RDTrimFieldCode(FRTFState->FieldCode());
   if (Code.isEmpty()) return;
   if (KeepHyperlinks && RDIsPlainHyperlinkCode(Code)) return;
@@ -160,4 +161,10 @@ bool TRDRTFReader::DoCustomField() {
   }
   if (Mode == rtf_frm_CollectText) S.FFieldNeedCollectText = true;
   return false;
+}
+
+// A field whose instruction was cut short is not known to be kept.
+void TRDRTFReader::EndFieldGroup() {
+  if (FInstructionUnjudged) NoteDroppedContent(rdrtfdcField);
+  FInstructionUnjudged = false;
 }

@@ -145,6 +145,9 @@ const TKeptCase KeptCases[] = {
     {"{\\rtf1 {\\field{\\*\\fldinst REF b}{\\fldrslt y}}}", true},
     {"{\\rtf1 {\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt y}}}", true},
     {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 2}}}}}", true},
+    // A destination inside the instruction skips the rest of it: not known to be kept.
+    {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\" \\*\\unknown y}{\\fldrslt z}}}", true},
+    {"{\\rtf1 {\\field{\\*\\fldinst {HYPERLINK \"x\" }{\\*\\datafield 00}}{\\fldrslt z}}}", false},
 };
 
 TEST(FieldCodesParser, OnlyFieldsTheDocumentCannotKeepAreDropped)
