@@ -1,5 +1,6 @@
 // A finding with bulleted and numbered lists can be marked: its text is
 // editable, and the marked text written back keeps the lists.
+#include "ReadRtfAsEditors.h"
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
@@ -47,15 +48,7 @@ QStringList Markers(TCustomRDData& Data)
     return out;
 }
 
-// Reads as the window's editors do (symbol fonts kept as they are).
-bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf)
-{
-    static_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties())->SetConvertSymbolFonts(false);
-    QByteArray bytes = Rtf.toUtf8();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(stream);
-}
+bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf) { return ReadRtfAsEditors(Rtf.toUtf8(), Doc); }
 
 } // namespace
 

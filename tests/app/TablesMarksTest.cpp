@@ -1,5 +1,6 @@
 // A finding with a table can be marked: its text outside the table is
 // editable, and the marked text written back keeps the table and its cells.
+#include "ReadRtfAsEditors.h"
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
@@ -51,14 +52,7 @@ QString Tables(const TCustomRDData& Data)
     return out.join(u';');
 }
 
-bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf)
-{
-    static_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties())->SetConvertSymbolFonts(false);
-    QByteArray bytes = Rtf.toUtf8();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(stream);
-}
+bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf) { return ReadRtfAsEditors(Rtf.toUtf8(), Doc); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Links and bookmarks survive a write and a read: targets (with a location,
 // escapes and percent-encoding), checkpoints, and the text around them.
+#include "ReadRtfAsEditors.h"
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -11,18 +12,7 @@
 
 namespace {
 
-// Reads as the program's editors do.
-bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) {
-  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  if (!Props) return false;
-  Props->SetSkipHiddenText(false);
-  Props->SetConvertSymbolFonts(false);
-  Props->SetBasePathLinks(false);
-  QBuffer Device;
-  Device.setData(Rtf);
-  Device.open(QIODevice::ReadOnly);
-  return Doc.LoadRTFFromStream(Device) && Props->DroppedContent().IsEmpty();
-}
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) { return ReadRtfAsEditorsWhole(Rtf, Doc); }
 
 QByteArray Write(TCustomRDData& Doc) {
   RDSeedListIds(1);

@@ -1,5 +1,6 @@
 // Lists written as a list table, a list override table and list references,
 // and read back unchanged.
+#include "ReadRtfAsEditors.h"
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -18,16 +19,7 @@
 
 namespace {
 
-bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) {
-  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  if (!Props) return false;
-  // As the program's editors read.
-  Props->SetConvertSymbolFonts(false);
-  QBuffer Device;
-  Device.setData(Rtf);
-  Device.open(QIODevice::ReadOnly);
-  return Doc.LoadRTFFromStream(Device);
-}
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) { return ReadRtfAsEditors(Rtf, Doc); }
 
 std::string Write(TCustomRDData& Doc) {
   RDSeedListIds(42);

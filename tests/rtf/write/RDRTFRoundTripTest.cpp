@@ -1,3 +1,4 @@
+#include "ReadRtfAsEditors.h"
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -15,19 +16,7 @@
 
 namespace {
 
-// Reads as the program's editors do: hidden text kept, symbol fonts and link
-// paths left as they are.
-bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) {
-  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  if (!Props) return false;
-  Props->SetSkipHiddenText(false);
-  Props->SetConvertSymbolFonts(false);
-  Props->SetBasePathLinks(false);
-  QBuffer Device;
-  Device.setData(Rtf);
-  Device.open(QIODevice::ReadOnly);
-  return Doc.LoadRTFFromStream(Device);
-}
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) { return ReadRtfAsEditors(Rtf, Doc); }
 
 std::string Describe(const TCustomRDData& Doc, int i) {
   const TCustomRDItemInfo* Item = Doc.GetItem(i);
@@ -52,17 +41,22 @@ void ExpectSameDocument(const TCustomRDData& A, const TCustomRDData& B) {
     const TCustomRDItemInfo* IB = B.GetItem(i);
     SCOPED_TRACE(Describe(A, i) + " vs " + Describe(B, i));
     EXPECT_EQ(IA->IsText(), IB->IsText());
-    if (!IA->IsText()) EXPECT_EQ(IA->StyleNo, IB->StyleNo);
+    if (!IA->IsText()) {
+      EXPECT_EQ(IA->StyleNo, IB->StyleNo);
+    }
     EXPECT_EQ(A.GetItemText(i), B.GetItemText(i));
     EXPECT_EQ(A.IsParaStart(i), B.IsParaStart(i));
     EXPECT_EQ(IA->BR(), IB->BR());
     const int TA = A.GetActualStyle(IA), TB = B.GetActualStyle(IB);
-    if (TA >= 0 && TB >= 0)
+    if (TA >= 0 && TB >= 0) {
       EXPECT_TRUE(SA.TextStyles[TA]->IsEqual(*SB.TextStyles[TB]));
+    }
     EXPECT_TRUE(SA.ParaStyles[IA->ParaNo]->IsEqual(*SB.ParaStyles[IB->ParaNo]));
     EXPECT_EQ(IA->Checkpoint ? IA->Checkpoint->Name : QString(),
               IB->Checkpoint ? IB->Checkpoint->Name : QString());
-    if (IA->GetBoolValueEx(rdbpJump, &SA)) EXPECT_EQ(IA->Tag, IB->Tag);
+    if (IA->GetBoolValueEx(rdbpJump, &SA)) {
+      EXPECT_EQ(IA->Tag, IB->Tag);
+    }
   }
 }
 

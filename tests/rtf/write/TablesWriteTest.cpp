@@ -1,5 +1,6 @@
 // Tables written as RTF: row and cell definitions, nesting, merged cells, and
 // round trips that keep the tables' grids, texts and sizes.
+#include "ReadRtfAsEditors.h"
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -14,17 +15,7 @@
 
 namespace {
 
-bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc)
-{
-  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  Props->SetSkipHiddenText(false);
-  Props->SetConvertSymbolFonts(false);
-  Props->SetBasePathLinks(false);
-  QBuffer Device;
-  Device.setData(Rtf);
-  Device.open(QIODevice::ReadOnly);
-  return Doc.LoadRTFFromStream(Device);
-}
+bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc) { return ReadRtfAsEditors(Rtf, Doc); }
 
 QByteArray Write(TCustomRDData& Doc)
 {
