@@ -24,17 +24,6 @@ bool IsDigit(uint8_t Ch)
   return Ch >= '0' && Ch <= '9';
 }
 
-int HexValue(uint8_t Ch)
-{
-  if (Ch >= '0' && Ch <= '9')
-    return Ch - '0';
-  if (Ch >= 'a' && Ch <= 'f')
-    return Ch - 'a' + 10;
-  if (Ch >= 'A' && Ch <= 'F')
-    return Ch - 'A' + 10;
-  return -1;
-}
-
 // Errors that come from the input itself; the text read before them is still
 // delivered, so that a damaged document loses as little as possible.
 bool IsInputError(TRDRTFErrorCode Code)
@@ -438,7 +427,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
 
 TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
 {
-  const int Digit = HexValue(Ch);
+  const int Digit = RDRTFHexDigitValue(Ch);
   if (Digit < 0)
     return rtf_ec_InvalidHex;
   FHexValue = static_cast<uint8_t>((FHexValue << 4) | Digit);

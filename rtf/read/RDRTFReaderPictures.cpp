@@ -16,17 +16,6 @@ namespace {
 constexpr int BmpFileHeaderSize = 14;
 constexpr int BmpInfoHeaderMinSize = 12;
 
-int HexDigitValue(uint8_t Ch)
-{
-  if (Ch >= '0' && Ch <= '9')
-    return Ch - '0';
-  if (Ch >= 'a' && Ch <= 'f')
-    return Ch - 'a' + 10;
-  if (Ch >= 'A' && Ch <= 'F')
-    return Ch - 'A' + 10;
-  return -1;
-}
-
 bool IsPictureBlank(uint8_t Ch)
 {
   return Ch == ' ' || Ch == '\r' || Ch == '\n' || Ch == '\t';
@@ -226,7 +215,7 @@ void TRDRTFReader::ReadPictureHex(uint8_t First)
     }
   };
   bool Ended = false;
-  const int FirstValue = HexDigitValue(First);
+  const int FirstValue = RDRTFHexDigitValue(First);
   if (FirstValue >= 0)
     TakeDigit(FirstValue);
   else if (!IsPictureBlank(First))
@@ -236,7 +225,7 @@ void TRDRTFReader::ReadPictureHex(uint8_t First)
       if (IsEndOfInput())
         break;
       const uint8_t Ch = GetByte();
-      const int Value = HexDigitValue(Ch);
+      const int Value = RDRTFHexDigitValue(Ch);
       if (Value >= 0) {
         TakeDigit(Value);
       } else if (!IsPictureBlank(Ch)) {
@@ -246,7 +235,7 @@ void TRDRTFReader::ReadPictureHex(uint8_t First)
       continue;
     }
     const uint8_t Ch = static_cast<uint8_t>(FInputData[InputStringIndex]);
-    const int Value = HexDigitValue(Ch);
+    const int Value = RDRTFHexDigitValue(Ch);
     if (Value >= 0)
       TakeDigit(Value);
     else if (!IsPictureBlank(Ch))
@@ -420,7 +409,7 @@ TRDRTFErrorCode TRDRTFReader::ParseObjectDataChar(uint8_t Ch)
     Data.append(static_cast<char>(Ch));
     return rtf_ec_OK;
   }
-  const int Value = HexDigitValue(Ch);
+  const int Value = RDRTFHexDigitValue(Ch);
   if (Value < 0) {
     if (!IsPictureBlank(Ch))
       FObjectBroken = true;

@@ -415,3 +415,15 @@ constexpr int32_t RDRTFClamp32(int64_t Value)
     return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(Value);
 }
+
+// The value of a hexadecimal digit; -1 for any other byte.
+constexpr int RDRTFHexDigitValue(uint8_t Ch)
+{
+  if (Ch >= '0' && Ch <= '9')
+    return Ch - '0';
+  if (Ch >= 'a' && Ch <= 'f')
+    return Ch - 'a' + 10;
+  if (Ch >= 'A' && Ch <= 'F')
+    return Ch - 'A' + 10;
+  return -1;
+}
