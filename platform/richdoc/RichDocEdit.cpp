@@ -401,17 +401,34 @@ bool TCustomRichDocEdit::DoNavigationKey(int Key, Qt::KeyboardModifiers Shift)
 
 // ------------------------------------------------------------------ events
 
-void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
+namespace {
+bool IsCommandKey(const QKeyEvent* Event)
 {
-    int Key = RDVirtualKeyOf(Event->key());
-    QChar KeyChar;
+    return Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+} // namespace
+
+namespace {
+// The key of a Qt key event as the key handlers see it: a key that types a character comes as
+// code 0 with its character; any other key as its virtual-key code.
+void KeyOfEvent(const QKeyEvent* Event, int& Key, QChar& KeyChar)
+{
+    Key = RDVirtualKeyOf(Event->key());
+    KeyChar = QChar();
     const QString Text = Event->text();
-    const bool Command = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    // A key that types a character comes as code 0 with its character.
-    if (!Command && !Text.isEmpty() && Text.at(0).isPrint()) {
+    if (!IsCommandKey(Event) && !Text.isEmpty() && Text.at(0).isPrint()) {
         Key = 0;
         KeyChar = Text.at(0);
     }
+}
+} // namespace
+
+void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
+{
+    int Key = 0;
+    QChar KeyChar;
+    KeyOfEvent(Event, Key, KeyChar);
+    const bool Command = IsCommandKey(Event);
     if (OnKeyDown)
         OnKeyDown(this, Key, KeyChar, Event->modifiers());
     Event->accept();
@@ -428,14 +445,9 @@ void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
 
 void TCustomRichDocEdit::keyReleaseEvent(QKeyEvent* Event)
 {
-    int Key = RDVirtualKeyOf(Event->key());
+    int Key = 0;
     QChar KeyChar;
-    const QString Text = Event->text();
-    const bool Command = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!Command && !Text.isEmpty() && Text.at(0).isPrint()) {
-        Key = 0;
-        KeyChar = Text.at(0);
-    }
+    KeyOfEvent(Event, Key, KeyChar);
     if (OnKeyUp)
         OnKeyUp(this, Key, KeyChar, Event->modifiers());
     Event->accept();
