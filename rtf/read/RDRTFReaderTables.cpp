@@ -17,7 +17,7 @@ void ApplyWidthUnit(int32_t Unit, bool& InvertWidth, int32_t& BestWidth)
 // The system's own best sizes come in pixels at 96 per inch.
 int32_t RDPixelsToTwips(int32_t Val)
 {
-  return Val >= 1 ? Val * 15 : Val;
+  return Val >= 1 ? RDRTFClamp32(int64_t{Val} * 15) : Val;
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ bool TRDRTFReader::ApplyCellProp(TRTFIPROP Prop, int32_t Val)
       Row.RichDocSpecial = true;
       break;
     case ipropRDCellBestHeight:
-      Cell.BestHeightTw = Val * 15;
+      Cell.BestHeightTw = RDRTFClamp32(int64_t{Val} * 15);
       Row.RichDocSpecial = true;
       break;
     case ipropRDCellBestWidthTw:
