@@ -2,6 +2,7 @@
 // properties the words set.
 #include "RTFParserRecorder.h"
 
+#include <limits>
 #include <QBuffer>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,14 @@ TEST(RTFParserRowProps, OwnExactSizes)
   EXPECT_TRUE(P.Special);
   EXPECT_EQ(P.BestWidth, -50);
   EXPECT_EQ(P.CellWidths, (std::vector<int32_t>{1500, 333}));
+}
+
+TEST(RTFParserRowProps, HugeOwnSizesSaturate)
+{
+  // Pixels times 15 would overflow 32 bits.
+  const TRowProbe P = ProbeRow("\\trowd\\richdoctbw2000000000\\richdoccbw183119419\\cellx1000");
+  EXPECT_EQ(P.BestWidth, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(P.CellWidths, (std::vector<int32_t>{std::numeric_limits<int32_t>::max()}));
 }
 
 }  // namespace
