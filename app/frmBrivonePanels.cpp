@@ -97,11 +97,8 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
     editor->SetStyle(RDStyle1.get());
     editor->SetWordWrap(true);
     editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
-    if (auto* reading = dynamic_cast<TRDRTFReaderProperties*>(editor->RTFReadProperties())) {
-        reading->SetBasePathLinks(false);
-        reading->SetConvertSymbolFonts(false);
-        reading->SetSkipHiddenText(false);
-    }
+    if (auto* reading = dynamic_cast<TRDRTFReaderProperties*>(editor->RTFReadProperties()))
+        RDUseEditorReadingSettings(*reading);
     editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,
                            rdfoSaveTextStyles, rdfoSaveParaStyles});
     editor->OnKeyDown = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {

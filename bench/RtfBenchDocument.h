@@ -38,9 +38,7 @@ inline int RtfBenchStyleCount(const TRDStyle& Style) {
 // Reads Data into a fresh document on Style with the editors' settings.
 inline TRDRTFErrorCode RtfBenchReadDocument(const QByteArray& Data, TRichDocRDData& Doc) {
   auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  Props->SetSkipHiddenText(false);
-  Props->SetConvertSymbolFonts(false);
-  Props->SetBasePathLinks(false);
+  RDUseEditorReadingSettings(*Props);
   QBuffer Device;
   Device.setData(Data);
   Device.open(QIODevice::ReadOnly);

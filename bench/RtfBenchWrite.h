@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "platform/richdoc/RDData.h"
+#include "bench/RtfBenchDocument.h"
 #include "rtf/read/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFSave.h"
 
@@ -55,15 +56,7 @@ inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& Out
 inline TRtfBenchWriteResult RtfBenchReadAndWrite(const QByteArray& Rtf, const QString& SourceFile,
                                                  const QString& OutDir) {
   TRichDocRDData Doc;
-  if (auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties())) {
-    Props->SetSkipHiddenText(false);
-    Props->SetConvertSymbolFonts(false);
-    Props->SetBasePathLinks(false);
-  }
-  QBuffer Device;
-  Device.setData(Rtf);
-  Device.open(QIODevice::ReadOnly);
-  Doc.LoadRTFFromStream(Device);
+  RtfBenchReadDocument(Rtf, Doc);
   const int Repeat = Rtf.size() < 1000000 ? 20 : 3;
   return RtfBenchWrite(Doc, QDir(OutDir).filePath(QFileInfo(SourceFile).fileName()), Repeat);
 }

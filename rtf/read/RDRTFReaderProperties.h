@@ -351,3 +351,12 @@ class TRDRTFReaderProperties : public TPersistent {
   int NoteCharTextStyleNo = -1;
   QString NextNoteFormatString;
 };
+
+// The reading settings of the application's editors and print document: hidden
+// text kept, symbol fonts and link paths left as the text has them.
+inline void RDUseEditorReadingSettings(TRDRTFReaderProperties& Props)
+{
+  Props.SetSkipHiddenText(false);
+  Props.SetConvertSymbolFonts(false);
+  Props.SetBasePathLinks(false);
+}

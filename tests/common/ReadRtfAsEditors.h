@@ -14,9 +14,7 @@ inline bool ReadRtfAsEditors(const QByteArray& Rtf, TRichDocRDData& Doc)
     auto* props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
     if (!props)
         return false;
-    props->SetSkipHiddenText(false);
-    props->SetConvertSymbolFonts(false);
-    props->SetBasePathLinks(false);
+    RDUseEditorReadingSettings(*props);
     QBuffer device;
     device.setData(Rtf);
     device.open(QIODevice::ReadOnly);
