@@ -86,27 +86,27 @@ QImage ToolbarIconImage(TToolbarIcon Icon)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     switch (Icon) {
-    case tiUnderline:
-        DrawLetter(painter, QStringLiteral("U"), QColor(0x20, 0x20, 0x20), false);
-        painter.fillRect(QRectF(7, 27, 18, 3), QColor(0x20, 0x20, 0x20));
-        break;
-    case tiStrikeOut:
-        DrawLetter(painter, QStringLiteral("S"), QColor(0x20, 0x20, 0x20), false);
-        painter.fillRect(QRectF(5, 13, 22, 2.5), QColor(0x20, 0x20, 0x20));
-        break;
-    case tiUndo:
-    case tiRedo:
-        DrawArrow(painter, Icon == tiRedo);
-        break;
-    case tiTextColor:
-        DrawLetter(painter, QStringLiteral("A"), QColor(0x20, 0x20, 0x20), false);
-        painter.fillRect(QRectF(5, 26, 22, 5), QColor(0xE0, 0x20, 0x20));
-        break;
-    case tiTextBackColor:
-        painter.fillRect(QRectF(3, 2, 26, 24), QColor(0xFF, 0xF0, 0x40));
-        DrawLetter(painter, QStringLiteral("ab"), QColor(0x20, 0x20, 0x20), false);
-        painter.fillRect(QRectF(3, 27, 26, 4), QColor(0xFF, 0xD0, 0x00));
-        break;
+        case tiUnderline:
+            DrawLetter(painter, QStringLiteral("U"), QColor(0x20, 0x20, 0x20), false);
+            painter.fillRect(QRectF(7, 27, 18, 3), QColor(0x20, 0x20, 0x20));
+            break;
+        case tiStrikeOut:
+            DrawLetter(painter, QStringLiteral("S"), QColor(0x20, 0x20, 0x20), false);
+            painter.fillRect(QRectF(5, 13, 22, 2.5), QColor(0x20, 0x20, 0x20));
+            break;
+        case tiUndo:
+        case tiRedo:
+            DrawArrow(painter, Icon == tiRedo);
+            break;
+        case tiTextColor:
+            DrawLetter(painter, QStringLiteral("A"), QColor(0x20, 0x20, 0x20), false);
+            painter.fillRect(QRectF(5, 26, 22, 5), QColor(0xE0, 0x20, 0x20));
+            break;
+        case tiTextBackColor:
+            painter.fillRect(QRectF(3, 2, 26, 24), QColor(0xFF, 0xF0, 0x40));
+            DrawLetter(painter, QStringLiteral("ab"), QColor(0x20, 0x20, 0x20), false);
+            painter.fillRect(QRectF(3, 27, 26, 4), QColor(0xFF, 0xD0, 0x00));
+            break;
     }
     return image;
 }
@@ -114,36 +114,36 @@ QImage ToolbarIconImage(TToolbarIcon Icon)
 QImage MainToolbarIconImage(int Index)
 {
     switch (Index) {
-    case 0: {
-        QImage image = NewIcon();
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xA0, 0x7A, 0x20), 1.5));
-        painter.setBrush(QColor(0xF0, 0xC8, 0x50));
-        painter.drawRoundedRect(QRectF(3, 8, 26, 19), 2, 2);
-        painter.setBrush(QColor(0xF8, 0xDC, 0x78));
-        painter.drawRoundedRect(QRectF(3, 5, 11, 6), 2, 2);
-        return image;
-    }
-    case 1:
-    case 2: {
-        QImage image = NewIcon();
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0x20, 0x40, 0x80), 1.5));
-        painter.setBrush(QColor(0x40, 0x70, 0xC0));
-        painter.drawRoundedRect(QRectF(4, 4, 24, 24), 3, 3);
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(9, 4, 14, 9));
-        painter.setBrush(QColor(0xDD, 0xE6, 0xF4));
-        painter.drawRect(QRectF(8, 18, 16, 10));
-        if (Index == 2) {
-            painter.setPen(QPen(QColor(0xE0, 0x90, 0x10), 3, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(18, 28), QPointF(29, 17));
+        case 0: {
+            QImage image = NewIcon();
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0xA0, 0x7A, 0x20), 1.5));
+            painter.setBrush(QColor(0xF0, 0xC8, 0x50));
+            painter.drawRoundedRect(QRectF(3, 8, 26, 19), 2, 2);
+            painter.setBrush(QColor(0xF8, 0xDC, 0x78));
+            painter.drawRoundedRect(QRectF(3, 5, 11, 6), 2, 2);
+            return image;
         }
-        return image;
-    }
-    default:
-        return Document(QColor(0xC0, 0x30, 0x30));
+        case 1:
+        case 2: {
+            QImage image = NewIcon();
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0x20, 0x40, 0x80), 1.5));
+            painter.setBrush(QColor(0x40, 0x70, 0xC0));
+            painter.drawRoundedRect(QRectF(4, 4, 24, 24), 3, 3);
+            painter.setBrush(Qt::white);
+            painter.drawRect(QRectF(9, 4, 14, 9));
+            painter.setBrush(QColor(0xDD, 0xE6, 0xF4));
+            painter.drawRect(QRectF(8, 18, 16, 10));
+            if (Index == 2) {
+                painter.setPen(QPen(QColor(0xE0, 0x90, 0x10), 3, Qt::SolidLine, Qt::RoundCap));
+                painter.drawLine(QPointF(18, 28), QPointF(29, 17));
+            }
+            return image;
+        }
+        default:
+            return Document(QColor(0xC0, 0x30, 0x30));
     }
 }

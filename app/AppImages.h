@@ -9,8 +9,7 @@
 QImage BrokenPicture();
 
 // Icons of a finding's text toolbar, by their place in the toolbar image list.
-enum TToolbarIcon : int
-{
+enum TToolbarIcon : int {
     tiUnderline = 0,
     tiStrikeOut = 1,
     tiUndo = 2,

@@ -4,13 +4,14 @@
 
 namespace {
 
-struct TTextStyleRow {
-  const char* Name;
-  const char* FontName;
-  float Points;
-  TFontStyles Style;
-  TAlphaColor Color;
-  bool Jump;
+struct TTextStyleRow
+{
+    const char* Name;
+    const char* FontName;
+    float Points;
+    TFontStyles Style;
+    TAlphaColor Color;
+    bool Jump;
 };
 
 // Liberation Sans stands in for Arial (same metrics); the colours print well
@@ -26,32 +27,33 @@ constexpr TTextStyleRow TextStyleRows[] = {
     {"Title", "Liberation Sans", 22, {fsBold}, 0xFF1F3864, false},
 };
 
-}  // namespace
+} // namespace
 
-void SetupRDStyle1(TRDStyle& Style) {
-  Style.Units = rduPixels;
-  Style.UnitsPixelsPerInch = 96;
-  Style.SpacesInTab = 0;
-  Style.DefCodePage = 1252;
+void SetupRDStyle1(TRDStyle& Style)
+{
+    Style.Units = rduPixels;
+    Style.UnitsPixelsPerInch = 96;
+    Style.SpacesInTab = 0;
+    Style.DefCodePage = 1252;
 
-  Style.TextStyles.Clear();
-  for (const auto& Row : TextStyleRows) {
-    TFontInfo* F = Style.TextStyles.Add();
-    F->StyleName = QString::fromLatin1(Row.Name);
-    F->FontName = QString::fromLatin1(Row.FontName);
-    F->SetFontSize(Row.Points);
-    F->Style = Row.Style;
-    F->Color = Row.Color;
-    F->Jump = Row.Jump;
-    F->Charset = 0;
-  }
+    Style.TextStyles.Clear();
+    for (const auto& Row : TextStyleRows) {
+        TFontInfo* F = Style.TextStyles.Add();
+        F->StyleName = QString::fromLatin1(Row.Name);
+        F->FontName = QString::fromLatin1(Row.FontName);
+        F->SetFontSize(Row.Points);
+        F->Style = Row.Style;
+        F->Color = Row.Color;
+        F->Jump = Row.Jump;
+        F->Charset = 0;
+    }
 
-  Style.ParaStyles.Clear();
-  Style.ParaStyles.Add()->StyleName = QStringLiteral("Normal");
-  TParaInfo* Centered = Style.ParaStyles.Add();
-  Centered->StyleName = QStringLiteral("Centered");
-  Centered->Alignment = rdaCenter;
-  // The styles were filled after Add: make the find-or-add index see them.
-  Style.TextStyles.InvalidateIndex();
-  Style.ParaStyles.InvalidateIndex();
+    Style.ParaStyles.Clear();
+    Style.ParaStyles.Add()->StyleName = QStringLiteral("Normal");
+    TParaInfo* Centered = Style.ParaStyles.Add();
+    Centered->StyleName = QStringLiteral("Centered");
+    Centered->Alignment = rdaCenter;
+    // The styles were filled after Add: make the find-or-add index see them.
+    Style.TextStyles.InvalidateIndex();
+    Style.ParaStyles.InvalidateIndex();
 }

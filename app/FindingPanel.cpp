@@ -2,18 +2,21 @@
 
 #include <QRadioButton>
 
-TFindingPanel::TFindingPanel(int Index, QWidget* Parent) : TPanel(Parent), FIndex(Index)
-{
-}
+TFindingPanel::TFindingPanel(int Index, QWidget* Parent) : TPanel(Parent), FIndex(Index) {}
 
 QRadioButton* TFindingPanel::Choice(int Tag) const
 {
     switch (Tag) {
-    case 0: return rbRepair;
-    case 1: return rbReplace;
-    case 2: return rbFund;
-    case 3: return rbCredit;
-    default: return nullptr;
+        case 0:
+            return rbRepair;
+        case 1:
+            return rbReplace;
+        case 2:
+            return rbFund;
+        case 3:
+            return rbCredit;
+        default:
+            return nullptr;
     }
 }
 

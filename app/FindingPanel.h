@@ -48,8 +48,8 @@ public:
     TSpeedButton* btnTextColor = nullptr;
     TSpeedButton* btnUnderline = nullptr;
     TPanelEditor* Editor = nullptr;
-    QScrollArea* sbPictures = nullptr;     // only with pictures
-    TFlowPanel* flowPictures = nullptr;    // only with pictures
+    QScrollArea* sbPictures = nullptr;  // only with pictures
+    TFlowPanel* flowPictures = nullptr; // only with pictures
     // The finding's text could not be read completely, or holds content the editor cannot keep:
     // its editor shows what was read, is read-only, and never writes back, so the stored text is
     // never replaced by a part of it.

@@ -21,7 +21,8 @@ const QString& KeyOf(const TFindingKeys& Finding, int EntryKind)
 }
 
 // Appends the findings whose key is the same group as Text, in list order.
-void AppendGroup(const std::vector<TFindingKeys>& Findings, int EntryKind, QStringView Text, std::vector<int>& Order)
+void AppendGroup(const std::vector<TFindingKeys>& Findings, int EntryKind, QStringView Text,
+                 std::vector<int>& Order)
 {
     for (size_t i = 0; i < Findings.size(); ++i)
         if (SameGroupText(KeyOf(Findings[i], EntryKind), Text))

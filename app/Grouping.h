@@ -9,10 +9,9 @@
 
 #include <vector>
 
-enum TGroupKind : int
-{
-    gkNone = 0,              // "- None (group as received) -"
-    gkChaptersHeading = 1,   // "--- Chapters ---"
+enum TGroupKind : int {
+    gkNone = 0,            // "- None (group as received) -"
+    gkChaptersHeading = 1, // "--- Chapters ---"
     gkChapter = 2,
     gkQualifiersHeading = 3, // "--- Qualifiers ---"
     gkQualifier = 4,

@@ -18,10 +18,7 @@
 // strict JSON parser and writer of our own that go straight between the text and the document,
 // with no intermediate tree and with vectorised scanning of long plain strings.
 
-EJsonReadError::EJsonReadError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+EJsonReadError::EJsonReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
@@ -40,8 +37,10 @@ struct TField
     bool T::*Bool = nullptr;
     int T::*Int = nullptr;
 
-    constexpr TField(std::string_view key, QString T::*field) : Key(key), Kind(EFieldKind::String), Str(field) {}
-    constexpr TField(std::string_view key, bool T::*field) : Key(key), Kind(EFieldKind::Boolean), Bool(field) {}
+    constexpr TField(std::string_view key, QString T::*field) : Key(key), Kind(EFieldKind::String), Str(field)
+    {}
+    constexpr TField(std::string_view key, bool T::*field) : Key(key), Kind(EFieldKind::Boolean), Bool(field)
+    {}
     constexpr TField(std::string_view key, int T::*field) : Key(key), Kind(EFieldKind::Integer), Int(field) {}
     constexpr TField(std::string_view key, EFieldKind kind) : Key(key), Kind(kind) {}
 };
@@ -55,18 +54,10 @@ constexpr TField<TJsonSummaryReport> KReportFields[] = {
 };
 
 constexpr TField<TItem> KItemFields[] = {
-    {"Qualifiers", &TItem::Qualifiers},
-    {"Chapter", &TItem::Chapter},
-    {"Topic", &TItem::Topic},
-    {"LinkedText", &TItem::LinkedText},
-    {"Images", EFieldKind::Array},
-    {"Include", &TItem::Include},
-    {"Repair", &TItem::Repair},
-    {"Replace", &TItem::Replace},
-    {"Fund", &TItem::Fund},
-    {"Credit", &TItem::Credit},
-    {"FundAmt", &TItem::FundAmt},
-    {"CreditAmt", &TItem::CreditAmt},
+    {"Qualifiers", &TItem::Qualifiers}, {"Chapter", &TItem::Chapter},  {"Topic", &TItem::Topic},
+    {"LinkedText", &TItem::LinkedText}, {"Images", EFieldKind::Array}, {"Include", &TItem::Include},
+    {"Repair", &TItem::Repair},         {"Replace", &TItem::Replace},  {"Fund", &TItem::Fund},
+    {"Credit", &TItem::Credit},         {"FundAmt", &TItem::FundAmt},  {"CreditAmt", &TItem::CreditAmt},
     {"Comment", &TItem::Comment},
 };
 
@@ -106,8 +97,8 @@ qsizetype FindInvalidUtf8(const unsigned char* s, qsizetype n)
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        while (n - i >= 16
-               && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) == 0)
+        while (n - i >= 16 &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) == 0)
             i += 16;
         if (i >= n)
             break;
@@ -151,12 +142,20 @@ qsizetype FindInvalidUtf8(const unsigned char* s, qsizetype n)
 // Reading.
 
 struct ESyntax
-{
-};
+{};
 
-bool IsJsonSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsAsciiSpace(char16_t c) { return IsJsonSpace(c) || c == '\v' || c == '\f'; }
-bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool IsJsonSpace(char16_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsAsciiSpace(char16_t c)
+{
+    return IsJsonSpace(c) || c == '\v' || c == '\f';
+}
+bool IsDigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char16_t c)
 {
@@ -180,8 +179,8 @@ const char* FindStringSpecial(const char* s, const char* e)
     while (e - s >= 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
         // The signed comparison also catches every byte from 0x80 up.
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
-                                             _mm_cmplt_epi8(x, space));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
         const int mask = _mm_movemask_epi8(special);
         if (mask != 0)
             return s + __builtin_ctz(unsigned(mask));
@@ -204,8 +203,14 @@ const char16_t* FindStringSpecial(const char16_t* s, const char16_t* e)
     return s;
 }
 
-inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
-inline char16_t Unit(char16_t c) { return c; }
+inline char16_t Unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+inline char16_t Unit(char16_t c)
+{
+    return c;
+}
 
 // Where a string's text lies and how many UTF-16 units it decodes to.
 template <typename Ch>
@@ -364,8 +369,8 @@ private:
                     }
                     s += 6;
                     saved += 5;
-                } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r'
-                           || e == 't') {
+                } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' ||
+                           e == 'r' || e == 't') {
                     s += 2;
                     saved += 1;
                 } else {
@@ -391,17 +396,29 @@ private:
         const char16_t e = Unit(s[1]);
         s += 2;
         switch (e) {
-        case 'b': *out = 0x08; break;
-        case 'f': *out = 0x0C; break;
-        case 'n': *out = 0x0A; break;
-        case 'r': *out = 0x0D; break;
-        case 't': *out = 0x09; break;
-        case 'u':
-            *out = char16_t((HexValue(Unit(s[0])) << 12) | (HexValue(Unit(s[1])) << 8) | (HexValue(Unit(s[2])) << 4)
-                            | HexValue(Unit(s[3])));
-            s += 4;
-            break;
-        default: *out = e; break; // quotation mark, backslash, solidus
+            case 'b':
+                *out = 0x08;
+                break;
+            case 'f':
+                *out = 0x0C;
+                break;
+            case 'n':
+                *out = 0x0A;
+                break;
+            case 'r':
+                *out = 0x0D;
+                break;
+            case 't':
+                *out = 0x09;
+                break;
+            case 'u':
+                *out = char16_t((HexValue(Unit(s[0])) << 12) | (HexValue(Unit(s[1])) << 8) |
+                                (HexValue(Unit(s[2])) << 4) | HexValue(Unit(s[3])));
+                s += 4;
+                break;
+            default:
+                *out = e;
+                break; // quotation mark, backslash, solidus
         }
         return out + 1;
     }
@@ -613,36 +630,37 @@ private:
     {
         const char16_t c = Unit(*P);
         switch (field.Kind) {
-        case EFieldKind::String:
-            if (c == '"') {
-                ++P;
-                object.*field.Str = ReadString();
-                return;
-            }
-            Mismatch(field.Key, "a string");
-            break;
-        case EFieldKind::Boolean:
-            if (c == 't' || c == 'f') {
-                object.*field.Bool = ReadBoolean();
-                return;
-            }
-            Mismatch(field.Key, "true or false");
-            break;
-        case EFieldKind::Integer:
-            if (c == '-' || IsDigit(c)) {
-                const std::optional<std::int64_t> value = ReadNumber();
-                if (!value)
-                    Mismatch(field.Key, "a whole number");
-                else if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-                    Mismatch(field.Key, "a whole number from -2147483648 to 2147483647");
-                else
-                    object.*field.Int = int(*value);
-                return;
-            }
-            Mismatch(field.Key, "a whole number");
-            break;
-        case EFieldKind::Array:
-            break;
+            case EFieldKind::String:
+                if (c == '"') {
+                    ++P;
+                    object.*field.Str = ReadString();
+                    return;
+                }
+                Mismatch(field.Key, "a string");
+                break;
+            case EFieldKind::Boolean:
+                if (c == 't' || c == 'f') {
+                    object.*field.Bool = ReadBoolean();
+                    return;
+                }
+                Mismatch(field.Key, "true or false");
+                break;
+            case EFieldKind::Integer:
+                if (c == '-' || IsDigit(c)) {
+                    const std::optional<std::int64_t> value = ReadNumber();
+                    if (!value)
+                        Mismatch(field.Key, "a whole number");
+                    else if (*value < std::numeric_limits<int>::min() ||
+                             *value > std::numeric_limits<int>::max())
+                        Mismatch(field.Key, "a whole number from -2147483648 to 2147483647");
+                    else
+                        object.*field.Int = int(*value);
+                    return;
+                }
+                Mismatch(field.Key, "a whole number");
+                break;
+            case EFieldKind::Array:
+                break;
         }
         SkipValue();
     }
@@ -722,7 +740,8 @@ std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView bytes, qsizetype off
 {
     const qsizetype bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (bad >= 0)
-        throw EJsonReadError(QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(bad + offset));
+        throw EJsonReadError(
+            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(bad + offset));
     return TListReader<char>(bytes.data(), bytes.data() + bytes.size()).Read();
 }
 
@@ -732,7 +751,10 @@ std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView bytes, qsizetype off
 
 constexpr char KHexDigits[] = "0123456789ABCDEF";
 
-inline bool IsPlainUnit(char16_t c) { return c >= 0x20 && c <= 0x7F && c != '"' && c != '\\'; }
+inline bool IsPlainUnit(char16_t c)
+{
+    return c >= 0x20 && c <= 0x7F && c != '"' && c != '\\';
+}
 
 inline qsizetype EscapedUnitSize(char16_t c)
 {
@@ -751,14 +773,29 @@ inline char* AppendEscapedUnit(char* d, char16_t c)
     }
     *d++ = '\\';
     switch (c) {
-    case '"': *d++ = '"'; return d;
-    case '\\': *d++ = '\\'; return d;
-    case 0x08: *d++ = 'b'; return d;
-    case 0x09: *d++ = 't'; return d;
-    case 0x0A: *d++ = 'n'; return d;
-    case 0x0C: *d++ = 'f'; return d;
-    case 0x0D: *d++ = 'r'; return d;
-    default: break;
+        case '"':
+            *d++ = '"';
+            return d;
+        case '\\':
+            *d++ = '\\';
+            return d;
+        case 0x08:
+            *d++ = 'b';
+            return d;
+        case 0x09:
+            *d++ = 't';
+            return d;
+        case 0x0A:
+            *d++ = 'n';
+            return d;
+        case 0x0C:
+            *d++ = 'f';
+            return d;
+        case 0x0D:
+            *d++ = 'r';
+            return d;
+        default:
+            break;
     }
     *d++ = 'u';
     *d++ = KHexDigits[(c >> 12) & 0xF];
@@ -820,7 +857,10 @@ char* AppendEscaped(char* d, const char16_t* s, qsizetype n)
     return d;
 }
 
-inline const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
+inline const char16_t* Units(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.constData());
+}
 
 // Measures the text.
 struct TSizeSink
@@ -868,10 +908,18 @@ void WriteObject(Sink& sink, const T& object, const TField<T> (&fields)[N], OnAr
         sink.Raw(field.Key);
         sink.Raw("\":");
         switch (field.Kind) {
-        case EFieldKind::String: sink.Str(object.*field.Str); break;
-        case EFieldKind::Boolean: sink.Bool(object.*field.Bool); break;
-        case EFieldKind::Integer: sink.Int(object.*field.Int); break;
-        case EFieldKind::Array: onArray(); break;
+            case EFieldKind::String:
+                sink.Str(object.*field.Str);
+                break;
+            case EFieldKind::Boolean:
+                sink.Bool(object.*field.Bool);
+                break;
+            case EFieldKind::Integer:
+                sink.Int(object.*field.Int);
+                break;
+            case EFieldKind::Array:
+                onArray();
+                break;
         }
     }
     sink.Raw("}");
@@ -899,9 +947,8 @@ void WriteReport(Sink& sink, const TJsonSummaryReport& report)
     WriteObject(sink, report, KReportFields, [&] {
         WriteArray(sink, report.Summary, [&](const TItem& item) {
             WriteObject(sink, item, KItemFields, [&] {
-                WriteArray(sink, item.Images, [&](const TJsonImage& image) {
-                    WriteObject(sink, image, KImageFields, [] {});
-                });
+                WriteArray(sink, item.Images,
+                           [&](const TJsonImage& image) { WriteObject(sink, image, KImageFields, [] {}); });
             });
         });
     });

@@ -12,8 +12,7 @@ constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
 
 EListFileError::EListFileError(TKind Kind, const QString& Message)
     : std::runtime_error(Message.toStdString()), FKind(Kind)
-{
-}
+{}
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
 {
@@ -23,8 +22,9 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
                              QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
     // A list of hundreds of findings with their pictures is tens of megabytes; far more is no list.
     if (file.size() > KMaxListFileBytes)
-        throw EListFileError(EListFileError::TKind::Content,
-                             QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
+        throw EListFileError(
+            EListFileError::TKind::Content,
+            QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EListFileError(EListFileError::TKind::Io,

@@ -42,7 +42,8 @@ QString RepairRequestsText(int Count)
 
 QString ReplaceRequestsText(int Count)
 {
-    return Count == 1 ? QStringLiteral("1 Replace request") : QStringLiteral("%1 Replace requests").arg(Count);
+    return Count == 1 ? QStringLiteral("1 Replace request")
+                      : QStringLiteral("%1 Replace requests").arg(Count);
 }
 
 QString FundRequestsText(int Count, qint64 Sum)

@@ -13,7 +13,7 @@ struct TRequestTotals
     int ReplaceCount = 0;
     int FundCount = 0;
     int CreditCount = 0;
-    qint64 FundSum = 0;   // whole currency units; 64 bits hold any sum of 32-bit amounts
+    qint64 FundSum = 0; // whole currency units; 64 bits hold any sum of 32-bit amounts
     qint64 CreditSum = 0;
 };
 

@@ -42,7 +42,7 @@ constexpr QRgb KToolbarLine = 0xFFC8C8C8;
 constexpr int KRepairItemsMargin = 50;
 
 // Texts of the names that stay in the colour list, and the one shown as "None".
-constexpr const char16_t* KColorListKeep[] = {u"White", u"Black", u"Red",    u"Yellow", u"Green",
+constexpr const char16_t* KColorListKeep[] = {u"White", u"Black",  u"Red",    u"Yellow", u"Green",
                                               u"Blue",  u"Orange", u"Purple", u"Null"};
 
 QLabel* NewTotalLabel(const QString& Text, QWidget* Parent)
@@ -262,7 +262,8 @@ QWidget* TfrmBrivone::CreateScrollBox()
 void TfrmBrivone::PlaceRepairItems()
 {
     const QWidget* content = VertScrollBox1->Content();
-    rectRepairItems->setGeometry(KRepairItemsMargin, 0, std::max(0, content->width() - 2 * KRepairItemsMargin),
+    rectRepairItems->setGeometry(KRepairItemsMargin, 0,
+                                 std::max(0, content->width() - 2 * KRepairItemsMargin),
                                  rectRepairItems->height());
 }
 
@@ -311,9 +312,10 @@ void TfrmBrivone::FilterColorList()
     ColorListBox1->setUpdatesEnabled(false);
     for (int i = ColorListBox1->count() - 1; i >= 0; --i) {
         QListWidgetItem* item = ColorListBox1->item(i);
-        const auto keep = std::find_if(std::begin(KColorListKeep), std::end(KColorListKeep), [&](const char16_t* name) {
-            return SameGroupText(item->text(), QStringView(name));
-        });
+        const auto keep =
+            std::find_if(std::begin(KColorListKeep), std::end(KColorListKeep), [&](const char16_t* name) {
+                return SameGroupText(item->text(), QStringView(name));
+            });
         if (keep == std::end(KColorListKeep))
             delete ColorListBox1->takeItem(i);
         else if (SameGroupText(item->text(), u"Null"))

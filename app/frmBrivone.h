@@ -43,8 +43,7 @@ class TVertScrollBox;
 using TAlphaColor = uint32_t;
 
 // Which style change a text command asks for (the user data of a style conversion).
-enum class TEditCommand : int
-{
+enum class TEditCommand : int {
     CMD_NONE = 0,
     TEXT_BOLD = 1,
     TEXT_ITALIC = 2,
@@ -61,8 +60,7 @@ enum class TEditCommand : int
 };
 
 // Virtual key codes that the editors' key filter lets through.
-enum TVirtualKey : int
-{
+enum TVirtualKey : int {
     vkEnd = 35,
     vkHome = 36,
     vkLeft = 37,

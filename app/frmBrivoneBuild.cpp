@@ -74,7 +74,8 @@ void TfrmBrivone::StartBuild()
     const TGroupSelection selection = CurrentSelection();
     const bool fillGroupList = !fGroupByLoaded;
     // The pictures of a list never change: decode them for its first build only.
-    std::vector<QImage> decoded = FDisplayPictures.size() == pictures.size() ? FDisplayPictures : std::vector<QImage>();
+    std::vector<QImage> decoded =
+        FDisplayPictures.size() == pictures.size() ? FDisplayPictures : std::vector<QImage>();
     QThreadPool::globalInstance()->start([this, cancel, selection, keys = std::move(keys),
                                           pictures = std::move(pictures), decoded = std::move(decoded),
                                           fillGroupList]() mutable {
@@ -152,8 +153,9 @@ void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
         for (const auto& image : item->Images) {
             const QImage& picture = next < Pictures.size() ? Pictures[next] : QImage();
             ++next;
-            image->ImageIndex = picture.isNull() ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
-                                                 : TImageListHelper::Add(ilImages, picture, false);
+            image->ImageIndex = picture.isNull()
+                                    ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
+                                    : TImageListHelper::Add(ilImages, picture, false);
         }
     }
 }

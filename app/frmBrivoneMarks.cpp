@@ -48,18 +48,18 @@ void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserDat
         return;
     TFontInfo style(*RDStyle1->TextStyles[StyleNo]);
     switch (static_cast<TEditCommand>(UserData)) {
-    case TEditCommand::TEXT_UNDERLINE:
-        style.Style.Toggle(fsUnderline);
-        break;
-    case TEditCommand::TEXT_COLOR:
-        // The null colour is the automatic colour: the text draws in the default colour.
-        style.Color = fCurrentColor;
-        break;
-    case TEditCommand::TEXT_BACKCOLOR:
-        style.BackColor = fCurrentColor;
-        break;
-    default:
-        break;
+        case TEditCommand::TEXT_UNDERLINE:
+            style.Style.Toggle(fsUnderline);
+            break;
+        case TEditCommand::TEXT_COLOR:
+            // The null colour is the automatic colour: the text draws in the default colour.
+            style.Color = fCurrentColor;
+            break;
+        case TEditCommand::TEXT_BACKCOLOR:
+            style.BackColor = fCurrentColor;
+            break;
+        default:
+            break;
     }
     NewStyleNo = RDStyle1->FindTextStyle(style);
 }
@@ -68,7 +68,8 @@ void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserDat
 // panel and text is selected there.
 bool TfrmBrivone::TextButtonActs(QObject* Sender) const
 {
-    return fCurrentEditor && Sender && Tag(Sender) == fCurrentEditor->Tag() && fCurrentEditor->SelectionExists();
+    return fCurrentEditor && Sender && Tag(Sender) == fCurrentEditor->Tag() &&
+           fCurrentEditor->SelectionExists();
 }
 
 void TfrmBrivone::btnFontBackColorClick(QObject* Sender)
@@ -116,8 +117,10 @@ void TfrmBrivone::OpenColorPopup(QWidget* Button)
         const QRect area = screen->availableGeometry();
         if (below.y() + ColorPopup->height() > area.bottom() && Button)
             below.ry() -= ColorPopup->height() + Button->height();
-        below.setX(std::clamp(below.x(), area.left(), std::max(area.left(), area.right() - ColorPopup->width())));
-        below.setY(std::clamp(below.y(), area.top(), std::max(area.top(), area.bottom() - ColorPopup->height())));
+        below.setX(
+            std::clamp(below.x(), area.left(), std::max(area.left(), area.right() - ColorPopup->width())));
+        below.setY(
+            std::clamp(below.y(), area.top(), std::max(area.top(), area.bottom() - ColorPopup->height())));
     }
     ColorPopup->move(below);
     ColorPopup->show();
@@ -149,7 +152,8 @@ void TfrmBrivone::ColorListBox1ItemClick(QListWidget*, QListWidgetItem* Item)
         if (SameGroupText(name, u"None"))
             name = QStringLiteral("Null");
         fCurrentColor = NameToColor(name).value_or(0);
-        if (fCurrentColorCommand == TEditCommand::TEXT_COLOR || fCurrentColorCommand == TEditCommand::TEXT_BACKCOLOR)
+        if (fCurrentColorCommand == TEditCommand::TEXT_COLOR ||
+            fCurrentColorCommand == TEditCommand::TEXT_BACKCOLOR)
             fCurrentEditor->ApplyStyleConversion(static_cast<int>(fCurrentColorCommand), true);
     }
     ColorPopup->hide();

@@ -141,7 +141,8 @@ void TfrmBrivone::BuildPanel(int Index)
     SetTag(panel->cbInclude, Index);
     if (!fFirstCbInclude)
         fFirstCbInclude = panel->cbInclude;
-    connect(panel->cbInclude, &QCheckBox::toggled, this, [this, box = panel->cbInclude] { cbIncludeChange(box); });
+    connect(panel->cbInclude, &QCheckBox::toggled, this,
+            [this, box = panel->cbInclude] { cbIncludeChange(box); });
     options->addWidget(panel->cbInclude);
     options->addSpacing(6);
     CreateChoices(panel, item);
@@ -213,7 +214,8 @@ void TfrmBrivone::CreateChoices(TFindingPanel* Panel, const TJsonSummaryReportLi
     Panel->rbFund = radios[2];
     Panel->rbCredit = radios[3];
     Panel->rbFund->setToolTip(QStringLiteral("Request monetary compensation"));
-    Panel->nbFundAmt = NewAmountBox(Panel->rbFund, index, 65, 10, QStringLiteral("Monetary compensation amount"));
+    Panel->nbFundAmt =
+        NewAmountBox(Panel->rbFund, index, 65, 10, QStringLiteral("Monetary compensation amount"));
     Panel->nbCreditAmt = NewAmountBox(Panel->rbCredit, index, 70, 0, QString());
     Panel->nbFundAmt->setValue(Item.FundAmt);
     Panel->nbCreditAmt->setValue(Item.CreditAmt);
@@ -267,7 +269,8 @@ void TfrmBrivone::CreatePictureStrip(TFindingPanel* Panel, int PictureCount)
     SetTag(Panel->flowPictures, PictureCount);
     const int perRow = std::max(1, static_cast<int>(std::trunc(fPanelWidth / 155)));
     const int rows = static_cast<int>(std::nearbyint(static_cast<double>(PictureCount) / perRow + 0.4));
-    Panel->flowPictures->setMinimumHeight(std::max(Panel->flowPictures->minimumHeight(), KPictureSize * rows));
+    Panel->flowPictures->setMinimumHeight(
+        std::max(Panel->flowPictures->minimumHeight(), KPictureSize * rows));
     Panel->sbPictures->setWidget(Panel->flowPictures);
     // The scroll area paints its widget's background; the strip shows the findings' colour.
     Panel->flowPictures->setAutoFillBackground(false);
@@ -303,9 +306,12 @@ void TfrmBrivone::CreateTextToolbar(TFindingPanel* Panel)
     Panel->btnUnderline->setCheckable(true);
     for (TSpeedButton* button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
         Panel->flowTextToolbar->AddControl(button);
-    connect(Panel->btnHighlight, &QToolButton::clicked, this, [this, b = Panel->btnHighlight] { btnFontBackColorClick(b); });
-    connect(Panel->btnTextColor, &QToolButton::clicked, this, [this, b = Panel->btnTextColor] { btnFontColorClick(b); });
-    connect(Panel->btnUnderline, &QToolButton::clicked, this, [this, b = Panel->btnUnderline] { btnUnderlineClick(b); });
+    connect(Panel->btnHighlight, &QToolButton::clicked, this,
+            [this, b = Panel->btnHighlight] { btnFontBackColorClick(b); });
+    connect(Panel->btnTextColor, &QToolButton::clicked, this,
+            [this, b = Panel->btnTextColor] { btnFontColorClick(b); });
+    connect(Panel->btnUnderline, &QToolButton::clicked, this,
+            [this, b = Panel->btnUnderline] { btnUnderlineClick(b); });
 }
 
 void TfrmBrivone::AddPictures(TFindingPanel* Panel, const TJsonSummaryReportListItem& Item)

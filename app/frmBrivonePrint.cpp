@@ -81,7 +81,8 @@ QString RequestText(const TPrintFinding& Finding)
     if (Finding.Fund)
         return QStringLiteral("Requests monetary compensation of %1.").arg(FormatMoney(Finding.FundAmt));
     if (Finding.Credit)
-        return QStringLiteral("Requested a credit amount of %1 towards purchase price.").arg(FormatMoney(Finding.CreditAmt));
+        return QStringLiteral("Requested a credit amount of %1 towards purchase price.")
+            .arg(FormatMoney(Finding.CreditAmt));
     return {};
 }
 
@@ -170,9 +171,18 @@ void TfrmBrivone::StartPrint()
     job->BrokenPicture = PrintSizedPicture(imgBrokenImage->Bitmap());
     job->Findings.reserve(fSummaryReport->Summary.size());
     for (const auto& item : fSummaryReport->Summary) {
-        TPrintFinding finding{{item->Chapter, item->Qualifiers}, item->Include, item->LinkedText,
-                              item->Repair, item->Replace, item->Fund, item->Credit, item->FundAmt,
-                              item->CreditAmt, item->Comment, {}, {}};
+        TPrintFinding finding{{item->Chapter, item->Qualifiers},
+                              item->Include,
+                              item->LinkedText,
+                              item->Repair,
+                              item->Replace,
+                              item->Fund,
+                              item->Credit,
+                              item->FundAmt,
+                              item->CreditAmt,
+                              item->Comment,
+                              {},
+                              {}};
         for (const auto& image : item->Images) {
             finding.PictureNames.push_back(image->Name);
             finding.Pictures.push_back(image->Image);
@@ -242,7 +252,8 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 
 // Adds one finding: a separating empty line, its text, its pictures in one paragraph, and the
 // buyer's response. False when its text could not be read completely.
-bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, std::vector<QImage>& Pictures)
+bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
+                                 std::vector<QImage>& Pictures)
 {
     if (!Document)
         return false;
@@ -253,7 +264,8 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
     if (!Pictures.empty()) {
         AddParagraph(data, QString(), KStyleNone, KParaNormal);
         for (size_t i = 0; i < Pictures.size(); ++i) {
-            data.AddPicture(Finding.PictureNames[i], TRDRasterGraphicFM::CreateFromBitmap(Pictures[i]), -1, rdvaBaseline);
+            data.AddPicture(Finding.PictureNames[i], TRDRasterGraphicFM::CreateFromBitmap(Pictures[i]), -1,
+                            rdvaBaseline);
             Pictures[i] = QImage();
         }
     }
@@ -290,9 +302,11 @@ void TfrmBrivone::FinishPrint(bool Written)
     RestoreButtons();
     HideActivity();
     if (Written) {
-        FDialogs->ShowMessage(this, QStringLiteral("PDF file created successfully!\n%1").arg(FileNamePart(fFileToSave)));
+        FDialogs->ShowMessage(
+            this, QStringLiteral("PDF file created successfully!\n%1").arg(FileNamePart(fFileToSave)));
         if (!FOpenDocument || !FOpenDocument(fFileToSave))
-            FDialogs->ShowMessage(this, QStringLiteral("The PDF file could not be opened:\n%1").arg(fFileToSave));
+            FDialogs->ShowMessage(this,
+                                  QStringLiteral("The PDF file could not be opened:\n%1").arg(fFileToSave));
     } else {
         FDialogs->ShowMessage(this, QStringLiteral("Failed to create PDF file."));
     }

@@ -15,69 +15,79 @@
 #include <chrono>
 #include <memory>
 
-struct TRtfBenchDocResult {
-  TRDRTFErrorCode Code = rtf_ec_OK;
-  int Items = 0;
-  // Styles the reading added to the shared collection (text and paragraph).
-  int Styles = 0;
-  // Styles added by the reads after the first; anything but 0 is a fault.
-  int StylesAddedLater = 0;
-  double Seconds = 0;
+struct TRtfBenchDocResult
+{
+    TRDRTFErrorCode Code = rtf_ec_OK;
+    int Items = 0;
+    // Styles the reading added to the shared collection (text and paragraph).
+    int Styles = 0;
+    // Styles added by the reads after the first; anything but 0 is a fault.
+    int StylesAddedLater = 0;
+    double Seconds = 0;
 };
 
-inline std::unique_ptr<TRDStyle> RtfBenchWindowStyle() {
-  auto Style = std::make_unique<TRDStyle>();
-  SetupRDStyle1(*Style);
-  return Style;
+inline std::unique_ptr<TRDStyle> RtfBenchWindowStyle()
+{
+    auto Style = std::make_unique<TRDStyle>();
+    SetupRDStyle1(*Style);
+    return Style;
 }
 
-inline int RtfBenchStyleCount(const TRDStyle& Style) {
-  return Style.TextStyles.Count() + Style.ParaStyles.Count();
+inline int RtfBenchStyleCount(const TRDStyle& Style)
+{
+    return Style.TextStyles.Count() + Style.ParaStyles.Count();
 }
 
 // Reads Data into a fresh document on Style with the editors' settings.
-inline TRDRTFErrorCode RtfBenchReadDocument(const QByteArray& Data, TRichDocRDData& Doc) {
-  auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-  RDUseEditorReadingSettings(*Props);
-  QBuffer Device;
-  Device.setData(Data);
-  Device.open(QIODevice::ReadOnly);
-  Doc.LoadRTFFromStream(Device);
-  return Props->RTFErrorCode();
+inline TRDRTFErrorCode RtfBenchReadDocument(const QByteArray& Data, TRichDocRDData& Doc)
+{
+    auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+    RDUseEditorReadingSettings(*Props);
+    QBuffer Device;
+    Device.setData(Data);
+    Device.open(QIODevice::ReadOnly);
+    Doc.LoadRTFFromStream(Device);
+    return Props->RTFErrorCode();
 }
 
 // Reads Data Repeat times into fresh documents sharing one collection; the
 // fastest read counts.
-inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int Repeat) {
-  TRtfBenchDocResult Result;
-  std::unique_ptr<TRDStyle> Style = RtfBenchWindowStyle();
-  const int Base = RtfBenchStyleCount(*Style);
-  int AfterFirst = Base;
-  for (int i = 0; i < Repeat; ++i) {
-    TRichDocRDData Doc(Style.get());
-    const auto Start = std::chrono::steady_clock::now();
-    Result.Code = RtfBenchReadDocument(Data, Doc);
-    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    if (i == 0 || Seconds < Result.Seconds) Result.Seconds = Seconds;
-    if (i == 0) AfterFirst = RtfBenchStyleCount(*Style);
-    Result.Items = Doc.ItemCount();
-  }
-  Result.Styles = AfterFirst - Base;
-  Result.StylesAddedLater = RtfBenchStyleCount(*Style) - AfterFirst;
-  return Result;
+inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int Repeat)
+{
+    TRtfBenchDocResult Result;
+    std::unique_ptr<TRDStyle> Style = RtfBenchWindowStyle();
+    const int Base = RtfBenchStyleCount(*Style);
+    int AfterFirst = Base;
+    for (int i = 0; i < Repeat; ++i) {
+        TRichDocRDData Doc(Style.get());
+        const auto Start = std::chrono::steady_clock::now();
+        Result.Code = RtfBenchReadDocument(Data, Doc);
+        const double Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        if (i == 0 || Seconds < Result.Seconds)
+            Result.Seconds = Seconds;
+        if (i == 0)
+            AfterFirst = RtfBenchStyleCount(*Style);
+        Result.Items = Doc.ItemCount();
+    }
+    Result.Styles = AfterFirst - Base;
+    Result.StylesAddedLater = RtfBenchStyleCount(*Style) - AfterFirst;
+    return Result;
 }
 
 // The document's text: one line per paragraph, a tab item as a tab, a line
 // break inside a paragraph as a new line.
-inline QString RtfBenchDocumentText(const TCustomRDData& Doc) {
-  QString Text;
-  for (int i = 0; i < Doc.ItemCount(); ++i) {
-    const TCustomRDItemInfo* Item = Doc.GetItem(i);
-    if (i > 0 && (Doc.IsParaStart(i) || Item->BR())) Text += QLatin1Char('\n');
-    if (Item->IsText())
-      Text += Doc.GetItemText(i);
-    else if (Item->StyleNo == rdsoTab)
-      Text += QLatin1Char('\t');
-  }
-  return Text;
+inline QString RtfBenchDocumentText(const TCustomRDData& Doc)
+{
+    QString Text;
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(i);
+        if (i > 0 && (Doc.IsParaStart(i) || Item->BR()))
+            Text += QLatin1Char('\n');
+        if (Item->IsText())
+            Text += Doc.GetItemText(i);
+        else if (Item->StyleNo == rdsoTab)
+            Text += QLatin1Char('\t');
+    }
+    return Text;
 }

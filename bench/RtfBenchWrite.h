@@ -15,48 +15,51 @@
 #include "rtf/read/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFSave.h"
 
-struct TRtfBenchWriteResult {
-  bool Ok = false;
-  qsizetype Bytes = 0;
-  double MBPerSecond = 0;
+struct TRtfBenchWriteResult
+{
+    bool Ok = false;
+    qsizetype Bytes = 0;
+    double MBPerSecond = 0;
 };
 
 // Writes Doc Repeat times into memory (the fastest run counts) and the last
 // output into OutFile when it is not empty.
-inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& OutFile, int Repeat) {
-  TRtfBenchWriteResult Result;
-  TRDDataRootProperties* Props = Doc.GetRootProperties();
-  const TRDRTFOptions OldOptions = Props->RTFOptions;
-  Props->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
-  QByteArray Out;
-  double Best = 0;
-  for (int i = 0; i < Repeat; ++i) {
-    Out.clear();
-    TRDRTFSavingData SavingData;
-    const auto Start = std::chrono::steady_clock::now();
-    Result.Ok = Doc.SaveRTFToStream(Out, false, 0, TAlphaColorNull, nullptr, SavingData,
-                                    rdrtfdtMain, true, false, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr);
-    const double Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    if (i == 0 || Seconds < Best) Best = Seconds;
-  }
-  Props->RTFOptions = OldOptions;
-  Result.Bytes = Out.size();
-  Result.MBPerSecond = Best > 0 ? double(Out.size()) / Best / 1e6 : 0;
-  if (Result.Ok && !OutFile.isEmpty()) {
-    QFile File(OutFile);
-    Result.Ok = File.open(QIODevice::WriteOnly) && File.write(Out) == Out.size();
-  }
-  return Result;
+inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& OutFile, int Repeat)
+{
+    TRtfBenchWriteResult Result;
+    TRDDataRootProperties* Props = Doc.GetRootProperties();
+    const TRDRTFOptions OldOptions = Props->RTFOptions;
+    Props->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
+    QByteArray Out;
+    double Best = 0;
+    for (int i = 0; i < Repeat; ++i) {
+        Out.clear();
+        TRDRTFSavingData SavingData;
+        const auto Start = std::chrono::steady_clock::now();
+        Result.Ok = Doc.SaveRTFToStream(Out, false, 0, TAlphaColorNull, nullptr, SavingData, rdrtfdtMain,
+                                        true, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const double Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        if (i == 0 || Seconds < Best)
+            Best = Seconds;
+    }
+    Props->RTFOptions = OldOptions;
+    Result.Bytes = Out.size();
+    Result.MBPerSecond = Best > 0 ? double(Out.size()) / Best / 1e6 : 0;
+    if (Result.Ok && !OutFile.isEmpty()) {
+        QFile File(OutFile);
+        Result.Ok = File.open(QIODevice::WriteOnly) && File.write(Out) == Out.size();
+    }
+    return Result;
 }
 
 // Reads Rtf into a document as the application's editors do and writes it
 // back into OutDir under the name of SourceFile.
 inline TRtfBenchWriteResult RtfBenchReadAndWrite(const QByteArray& Rtf, const QString& SourceFile,
-                                                 const QString& OutDir) {
-  TRichDocRDData Doc;
-  RtfBenchReadDocument(Rtf, Doc);
-  const int Repeat = Rtf.size() < 1000000 ? 20 : 3;
-  return RtfBenchWrite(Doc, QDir(OutDir).filePath(QFileInfo(SourceFile).fileName()), Repeat);
+                                                 const QString& OutDir)
+{
+    TRichDocRDData Doc;
+    RtfBenchReadDocument(Rtf, Doc);
+    const int Repeat = Rtf.size() < 1000000 ? 20 : 3;
+    return RtfBenchWrite(Doc, QDir(OutDir).filePath(QFileInfo(SourceFile).fileName()), Repeat);
 }

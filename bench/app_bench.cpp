@@ -20,7 +20,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -41,7 +40,8 @@ int main(int argc, char** argv)
         if (firstPanelNs < 0)
             firstPanelNs = timer.nsecsElapsed();
     });
-    QObject::connect(&window, &TfrmBrivone::BuildFinished, &window, [&] { allPanelsNs = timer.nsecsElapsed(); });
+    QObject::connect(&window, &TfrmBrivone::BuildFinished, &window,
+                     [&] { allPanelsNs = timer.nsecsElapsed(); });
 
     TMainThreadCall::ResetStatistics();
     timer.start();

@@ -16,10 +16,10 @@
 namespace {
 
 const char* const KWords[] = {
-    "roof",  "covering", "shows",   "missing", "damaged", "shingles", "near",     "the",
-    "chimney", "flashing", "qualified", "contractor", "should", "evaluate", "repair", "as",
-    "needed", "water",   "intrusion", "observed", "at",    "attic",    "sheathing", "and",
-    "moisture", "meter",  "readings", "were",   "elevated", "(18%)",   "gutters",  "downspouts"};
+    "roof",     "covering", "shows",     "missing",    "damaged",  "shingles", "near",      "the",
+    "chimney",  "flashing", "qualified", "contractor", "should",   "evaluate", "repair",    "as",
+    "needed",   "water",    "intrusion", "observed",   "at",       "attic",    "sheathing", "and",
+    "moisture", "meter",    "readings",  "were",       "elevated", "(18%)",    "gutters",   "downspouts"};
 
 void BuildStyles(TRDStyle& S)
 {
@@ -79,7 +79,7 @@ double Median(std::vector<double> V)
     return V[V.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

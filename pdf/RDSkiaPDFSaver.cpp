@@ -31,21 +31,22 @@ TSkPDFMetadata ToSkMetadata(const TRDPDFMetadata& Info)
 
 // The source's page canvas points at the page being drawn and at nothing
 // else: it is cleared when the page ends, also when drawing failed.
-class TPageCanvasReset {
- public:
-  explicit TPageCanvasReset(TCustomRDPrint* RDP) : FRDP(RDP) {}
-  ~TPageCanvasReset()
-  {
-      if (auto* Print = dynamic_cast<TRDPrint*>(FRDP))
-          Print->VirtualPrinter.Canvas = nullptr;
-      else if (auto* Report = dynamic_cast<TRDReportHelper*>(FRDP))
-          Report->PrinterCanvas = nullptr;
-  }
-  TPageCanvasReset(const TPageCanvasReset&) = delete;
-  TPageCanvasReset& operator=(const TPageCanvasReset&) = delete;
+class TPageCanvasReset
+{
+public:
+    explicit TPageCanvasReset(TCustomRDPrint* RDP) : FRDP(RDP) {}
+    ~TPageCanvasReset()
+    {
+        if (auto* Print = dynamic_cast<TRDPrint*>(FRDP))
+            Print->VirtualPrinter.Canvas = nullptr;
+        else if (auto* Report = dynamic_cast<TRDReportHelper*>(FRDP))
+            Report->PrinterCanvas = nullptr;
+    }
+    TPageCanvasReset(const TPageCanvasReset&) = delete;
+    TPageCanvasReset& operator=(const TPageCanvasReset&) = delete;
 
- private:
-  TCustomRDPrint* FRDP;
+private:
+    TCustomRDPrint* FRDP;
 };
 
 int& RegistrationCount()
@@ -54,16 +55,14 @@ int& RegistrationCount()
     return Count;
 }
 
-}  // namespace
+} // namespace
 
-TSkPDFCanvasWrapper::TSkPDFCanvasWrapper(std::shared_ptr<ISkCanvas> ACanvas, int APageWidth,
-                                         int APageHeight)
+TSkPDFCanvasWrapper::TSkPDFCanvasWrapper(std::shared_ptr<ISkCanvas> ACanvas, int APageWidth, int APageHeight)
     : FCanvas(std::move(ACanvas)), FPageWidth(APageWidth), FPageHeight(APageHeight)
-{
-}
+{}
 
-bool TRDSkiaPDFSaver::SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth,
-                                int PageHeight, PRDPDFMetadata PDFInfo)
+bool TRDSkiaPDFSaver::SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth, int PageHeight,
+                                PRDPDFMetadata PDFInfo)
 {
     if (auto* Print = dynamic_cast<TRDPrint*>(RDP); Print && !Print->VirtualPrinter.Active)
         throw ERichDocError(QStringLiteral("This feature requires VirtualPrinter.Active = True"));
@@ -81,8 +80,7 @@ bool TRDSkiaPDFSaver::SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, in
         {
             // The document goes before the file: given up, it writes nothing more.
             const std::shared_ptr<ISkDocument> Document =
-                PDFInfo ? TSkDocument::MakePDF(&File, ToSkMetadata(*PDFInfo))
-                        : TSkDocument::MakePDF(&File);
+                PDFInfo ? TSkDocument::MakePDF(&File, ToSkMetadata(*PDFInfo)) : TSkDocument::MakePDF(&File);
             if (!Document)
                 return false;
             WriteDocument(Job, *Document);

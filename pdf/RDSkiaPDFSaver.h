@@ -12,65 +12,70 @@
 class ISkDocument;
 
 // Hands a PDF page's canvas to the GUI canvas, at its size in whole points.
-class TSkPDFCanvasWrapper : public ISkCanvasWrapper {
- public:
-  TSkPDFCanvasWrapper(std::shared_ptr<ISkCanvas> ACanvas, int APageWidth, int APageHeight);
-  std::shared_ptr<ISkCanvas> GetCanvas() override { return FCanvas; }
-  void CanvasEnd() override {}
-  int GetCanvasHeight() override { return FPageHeight; }
-  float GetCanvasScale() override { return 1.0f; }
-  int GetCanvasWidth() override { return FPageWidth; }
+class TSkPDFCanvasWrapper : public ISkCanvasWrapper
+{
+public:
+    TSkPDFCanvasWrapper(std::shared_ptr<ISkCanvas> ACanvas, int APageWidth, int APageHeight);
+    std::shared_ptr<ISkCanvas> GetCanvas() override { return FCanvas; }
+    void CanvasEnd() override {}
+    int GetCanvasHeight() override { return FPageHeight; }
+    float GetCanvasScale() override { return 1.0f; }
+    int GetCanvasWidth() override { return FPageWidth; }
 
- private:
-  std::shared_ptr<ISkCanvas> FCanvas;
-  int FPageWidth;
-  int FPageHeight;
+private:
+    std::shared_ptr<ISkCanvas> FCanvas;
+    int FPageWidth;
+    int FPageHeight;
 };
 
 // The GUI canvas of a PDF page: a class of its own, so that it can be told
 // apart from screen and bitmap canvases.
-class TSkPDFCanvas : public TSkCanvasCustom {
- public:
-  using TSkCanvasCustom::TSkCanvasCustom;
+class TSkPDFCanvas : public TSkCanvasCustom
+{
+public:
+    using TSkCanvasCustom::TSkCanvasCustom;
 };
 
 // The rich-text canvas of a PDF page. Pages are drawn straight into the PDF,
 // so nothing may try to copy this canvas into a bitmap.
-class TRDFMXCanvasPDFSkia : public TRDFMXCanvasSkia {
- public:
-  using TRDFMXCanvasSkia::TRDFMXCanvasSkia;
-  bool CanBeAssignedToBitmap() const override { return false; }
+class TRDFMXCanvasPDFSkia : public TRDFMXCanvasSkia
+{
+public:
+    using TRDFMXCanvasSkia::TRDFMXCanvasSkia;
+    bool CanBeAssignedToBitmap() const override { return false; }
 };
 
 // What the steps of one save share.
-struct TRDPDFSaveJob {
-  TCustomRDPrint* RDP = nullptr;
-  // The arguments; a report's page size in pixels at 96 per inch.
-  int PageWidth = -1;
-  int PageHeight = -1;
-  ISkDocument* Document = nullptr;
-  // The page in PDF points.
-  float Width = 0;
-  float Height = 0;
+struct TRDPDFSaveJob
+{
+    TCustomRDPrint* RDP = nullptr;
+    // The arguments; a report's page size in pixels at 96 per inch.
+    int PageWidth = -1;
+    int PageHeight = -1;
+    ISkDocument* Document = nullptr;
+    // The page in PDF points.
+    float Width = 0;
+    float Height = 0;
 };
 
-class TRDSkiaPDFSaver : public TRDPDFSaver {
- public:
-  // Raises ERichDocError when RDP is a TRDPrint whose virtual printer is off,
-  // touching no file. Otherwise writes the pages into FileName through a
-  // temporary file that replaces it only when the whole document is written;
-  // any failure gives false and leaves an existing file as it was.
-  bool SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth, int PageHeight,
-                 PRDPDFMetadata PDFInfo) override;
+class TRDSkiaPDFSaver : public TRDPDFSaver
+{
+public:
+    // Raises ERichDocError when RDP is a TRDPrint whose virtual printer is off,
+    // touching no file. Otherwise writes the pages into FileName through a
+    // temporary file that replaces it only when the whole document is written;
+    // any failure gives false and leaves an existing file as it was.
+    bool SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth, int PageHeight,
+                   PRDPDFMetadata PDFInfo) override;
 
- protected:
-  // Draws page PageNo (from 1) as one PDF page; page 1 also paginates.
-  virtual void DrawPage(TRDPDFSaveJob& Job, int PageNo);
+protected:
+    // Draws page PageNo (from 1) as one PDF page; page 1 also paginates.
+    virtual void DrawPage(TRDPDFSaveJob& Job, int PageNo);
 
- private:
-  void WriteDocument(TRDPDFSaveJob& Job, ISkDocument& Document);
-  static void SetPageSize(TRDPDFSaveJob& Job);
-  static void PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas);
+private:
+    void WriteDocument(TRDPDFSaveJob& Job, ISkDocument& Document);
+    static void SetPageSize(TRDPDFSaveJob& Job);
+    static void PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas);
 };
 
 // Registers the saver with the print component (main() calls it before the

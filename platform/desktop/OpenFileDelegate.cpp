@@ -15,12 +15,11 @@ namespace {
 constexpr quint32 KMagic = 0x42525631; // "BRV1"
 constexpr qint64 KMaxMessageBytes = 1 << 20;
 constexpr int KReadTimeoutMs = 2000;
-}
+} // namespace
 
 TOpenFileDelegate::TOpenFileDelegate(const QString& ServerName, QObject* Parent)
     : QObject(Parent), FServerName(ServerName)
-{
-}
+{}
 
 TOpenFileDelegate::~TOpenFileDelegate() = default;
 

@@ -5,7 +5,7 @@
 namespace {
 constexpr int KSpokes = 12;
 constexpr int KIntervalMs = 80;
-}
+} // namespace
 
 TAniIndicator::TAniIndicator(QWidget* Parent) : QWidget(Parent)
 {

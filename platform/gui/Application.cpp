@@ -6,9 +6,7 @@
 
 #include <exception>
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
-{
-}
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {

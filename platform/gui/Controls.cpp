@@ -59,9 +59,7 @@ void TNumberBox::wheelEvent(QWheelEvent* Event)
     Event->ignore();
 }
 
-TEditBox::TEditBox(QWidget* Parent) : QLineEdit(Parent)
-{
-}
+TEditBox::TEditBox(QWidget* Parent) : QLineEdit(Parent) {}
 
 void TEditBox::focusOutEvent(QFocusEvent* Event)
 {
@@ -70,9 +68,7 @@ void TEditBox::focusOutEvent(QFocusEvent* Event)
         OnExit();
 }
 
-TScaledCheckBox::TScaledCheckBox(qreal Scale, QWidget* Parent) : QCheckBox(Parent), FScale(Scale)
-{
-}
+TScaledCheckBox::TScaledCheckBox(qreal Scale, QWidget* Parent) : QCheckBox(Parent), FScale(Scale) {}
 
 QSize TScaledCheckBox::sizeHint() const
 {

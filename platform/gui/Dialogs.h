@@ -8,10 +8,10 @@ class QWidget;
 
 struct TFileDialogSettings
 {
-    QString FileName;     // the name filled in; empty for none
-    QString DefaultExt;   // without the dot, added when the user types a name without one
-    QString Filter;       // "Description|*.ext" pairs separated by bars
-    int FilterIndex = 1;  // counted from 1
+    QString FileName;    // the name filled in; empty for none
+    QString DefaultExt;  // without the dot, added when the user types a name without one
+    QString Filter;      // "Description|*.ext" pairs separated by bars
+    int FilterIndex = 1; // counted from 1
     bool OverwritePrompt = false;
     bool FileMustExist = false;
 };

@@ -93,7 +93,13 @@ void TFlowLayout::setGeometry(const QRect& Rect)
 int TFlowLayout::DoLayout(const QRect& Rect, bool Apply) const
 {
     const QRect area = Rect.marginsRemoved(contentsMargins());
-    struct TLine { size_t First; size_t Last; int Width; int Height; };
+    struct TLine
+    {
+        size_t First;
+        size_t Last;
+        int Width;
+        int Height;
+    };
     std::vector<TLine> lines;
     int x = 0;
     for (size_t i = 0; i < FItems.size(); ++i) {
@@ -131,9 +137,7 @@ int TFlowLayout::DoLayout(const QRect& Rect, bool Apply) const
     return y - area.top() + contentsMargins().top() + contentsMargins().bottom();
 }
 
-TFlowPanel::TFlowPanel(QWidget* Parent) : QWidget(Parent), FFlow(new TFlowLayout(this))
-{
-}
+TFlowPanel::TFlowPanel(QWidget* Parent) : QWidget(Parent), FFlow(new TFlowLayout(this)) {}
 
 void TFlowPanel::AddControl(QWidget* Control)
 {

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-TImage::TImage(QWidget* Parent) : QWidget(Parent)
-{
-}
+TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
 
 void TImage::SetBitmap(const QImage& Bitmap)
 {

@@ -34,8 +34,16 @@ public:
     QImage Bitmap(int Index, const QSize& Size) const;
 
 private:
-    struct TSource { QString Name; QImage Bitmap; };
-    struct TDestination { QString SourceName; QRect Rect; };
+    struct TSource
+    {
+        QString Name;
+        QImage Bitmap;
+    };
+    struct TDestination
+    {
+        QString SourceName;
+        QRect Rect;
+    };
 
     const TSource* FindSource(const QString& Name) const;
 

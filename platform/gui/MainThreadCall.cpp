@@ -54,10 +54,13 @@ bool TMainThreadCall::Run(const TCancelFlag& Cancel, std::function<void()> Fn)
     if (QThread::currentThread() == app->thread()) {
         Execute(*state);
     } else {
-        QMetaObject::invokeMethod(app, [state] {
-            Execute(*state);
-            state->Done.release();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [state] {
+                Execute(*state);
+                state->Done.release();
+            },
+            Qt::QueuedConnection);
         while (!state->Done.tryAcquire(1, 10))
             if (*Cancel)
                 return false;

@@ -27,9 +27,8 @@ TVertScrollBox::TVertScrollBox(QWidget* Parent) : QGraphicsView(Parent)
     FContent->setAttribute(Qt::WA_NoSystemBackground);
     FProxy = scene()->addWidget(FContent);
     FProxy->setPos(0, 0);
-    connect(FProxy, &QGraphicsWidget::geometryChanged, this, [this] {
-        scene()->setSceneRect(QRectF(QPointF(0, 0), FProxy->size()));
-    });
+    connect(FProxy, &QGraphicsWidget::geometryChanged, this,
+            [this] { scene()->setSceneRect(QRectF(QPointF(0, 0), FProxy->size())); });
     verticalScrollBar()->setSingleStep(20);
 }
 

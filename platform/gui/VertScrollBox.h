@@ -41,8 +41,8 @@ protected:
 private:
     void FitContent();
 
-    TRectangle* FContent;            // shown through FProxy, which owns it
-    QGraphicsProxyWidget* FProxy;    // owned by the scene
+    TRectangle* FContent;         // shown through FProxy, which owns it
+    QGraphicsProxyWidget* FProxy; // owned by the scene
     qreal FScale = 1.0;
     int FMinimumContentWidth = 1;
 };

@@ -6,13 +6,10 @@
 ISkCanvasWrapper::~ISkCanvasWrapper() = default;
 
 TSkCanvasCustom::TSkCanvasCustom(std::shared_ptr<ISkCanvasWrapper> AWrapper)
-    : FWrapper(std::move(AWrapper)),
-      FCanvas(FWrapper ? FWrapper->GetCanvas() : nullptr),
-      FWidth(FWrapper ? FWrapper->GetCanvasWidth() : 0),
-      FHeight(FWrapper ? FWrapper->GetCanvasHeight() : 0),
+    : FWrapper(std::move(AWrapper)), FCanvas(FWrapper ? FWrapper->GetCanvas() : nullptr),
+      FWidth(FWrapper ? FWrapper->GetCanvasWidth() : 0), FHeight(FWrapper ? FWrapper->GetCanvasHeight() : 0),
       FScale(FWrapper ? FWrapper->GetCanvasScale() : 1.0f)
-{
-}
+{}
 
 TSkCanvasCustom::~TSkCanvasCustom()
 {

@@ -18,33 +18,34 @@ namespace {
 // in points and a font of 12 points is 12 units high, as on a canvas of the
 // graphics library.
 constexpr int WriterDpi = 72;
-constexpr float MaxPagePoints = 14400.0f;  // the largest page PDF readers accept
+constexpr float MaxPagePoints = 14400.0f; // the largest page PDF readers accept
 constexpr qsizetype TailBytes = 4096;
 
 // Passes the writer's bytes on to the caller's stream. It notes a refusal,
 // which the writer itself would ignore, keeps the last bytes for the trailer,
 // and swallows everything once detached: a document given up must never write
 // into a stream that may be gone.
-class TSkPDFStream final : public QIODevice {
- public:
-  explicit TSkPDFStream(QIODevice* Target) : FTarget(Target) {}
-  void Detach() { FTarget = nullptr; }
-  bool Failed() const { return FFailed; }
-  const QString& FailReason() const { return FFailReason; }
-  qint64 Written() const { return FWritten; }
-  const QByteArray& Tail() const { return FTail; }
-  bool isSequential() const override { return true; }
+class TSkPDFStream final : public QIODevice
+{
+public:
+    explicit TSkPDFStream(QIODevice* Target) : FTarget(Target) {}
+    void Detach() { FTarget = nullptr; }
+    bool Failed() const { return FFailed; }
+    const QString& FailReason() const { return FFailReason; }
+    qint64 Written() const { return FWritten; }
+    const QByteArray& Tail() const { return FTail; }
+    bool isSequential() const override { return true; }
 
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* Data, qint64 Len) override;
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* Data, qint64 Len) override;
 
- private:
-  QIODevice* FTarget;
-  bool FFailed = false;
-  QString FFailReason;
-  qint64 FWritten = 0;
-  QByteArray FTail;
+private:
+    QIODevice* FTarget;
+    bool FFailed = false;
+    QString FFailReason;
+    qint64 FWritten = 0;
+    QByteArray FTail;
 };
 
 qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
@@ -65,41 +66,44 @@ qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
     return Len;
 }
 
-class TSkPDFPageCanvas final : public ISkCanvas {
- public:
-  TSkPDFPageCanvas(QPainter* APainter, float AWidth, float AHeight)
-      : FPainter(APainter), FWidth(AWidth), FHeight(AHeight) {}
-  QPainter* Painter() const override { return FPainter; }
-  float Width() const override { return FWidth; }
-  float Height() const override { return FHeight; }
-  void Invalidate() { FPainter = nullptr; }
+class TSkPDFPageCanvas final : public ISkCanvas
+{
+public:
+    TSkPDFPageCanvas(QPainter* APainter, float AWidth, float AHeight)
+        : FPainter(APainter), FWidth(AWidth), FHeight(AHeight)
+    {}
+    QPainter* Painter() const override { return FPainter; }
+    float Width() const override { return FWidth; }
+    float Height() const override { return FHeight; }
+    void Invalidate() { FPainter = nullptr; }
 
- private:
-  QPainter* FPainter;
-  float FWidth;
-  float FHeight;
+private:
+    QPainter* FPainter;
+    float FWidth;
+    float FHeight;
 };
 
-class TSkPDFDocument final : public ISkDocument {
- public:
-  TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata);
-  ~TSkPDFDocument() override;
-  std::shared_ptr<ISkCanvas> BeginPage(float AWidth, float AHeight) override;
-  void EndPage() override;
-  void Close() override;
+class TSkPDFDocument final : public ISkDocument
+{
+public:
+    TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata);
+    ~TSkPDFDocument() override;
+    std::shared_ptr<ISkCanvas> BeginPage(float AWidth, float AHeight) override;
+    void EndPage() override;
+    void Close() override;
 
- private:
-  void StartPage();
-  void ThrowIfFailed();
+private:
+    void StartPage();
+    void ThrowIfFailed();
 
-  TSkPDFStream FStream;
-  QPdfWriter FWriter;
-  QPainter FPainter;
-  std::optional<TSkPDFMetadata> FMetadata;
-  std::shared_ptr<TSkPDFPageCanvas> FPage;
-  bool FLossless = false;
-  int FPageCount = 0;
-  bool FClosed = false;
+    TSkPDFStream FStream;
+    QPdfWriter FWriter;
+    QPainter FPainter;
+    std::optional<TSkPDFMetadata> FMetadata;
+    std::shared_ptr<TSkPDFPageCanvas> FPage;
+    bool FLossless = false;
+    int FPageCount = 0;
+    bool FClosed = false;
 };
 
 // Page boxes are written in whole points, so a size close to a standard paper
@@ -213,7 +217,7 @@ std::shared_ptr<ISkDocument> MakeDocument(QIODevice* AStream, const TSkPDFMetada
     return std::make_shared<TSkPDFDocument>(AStream, AMetadata);
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<ISkDocument> TSkDocument::MakePDF(QIODevice* AStream)
 {

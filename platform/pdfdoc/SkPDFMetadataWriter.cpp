@@ -27,8 +27,8 @@ QByteArray PdfTextString(const QString& S)
 
 bool IsXmlChar(char32_t C)
 {
-    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
-           (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD) ||
+           (C >= 0x10000 && C <= 0x10FFFF);
 }
 
 // Escaped for XML text and attributes; characters XML cannot carry (controls,
@@ -42,12 +42,23 @@ QByteArray XmlText(const QString& S)
         if (!IsXmlChar(C))
             continue;
         switch (C) {
-            case '&': Out += QLatin1String("&amp;"); break;
-            case '<': Out += QLatin1String("&lt;"); break;
-            case '>': Out += QLatin1String("&gt;"); break;
-            case '"': Out += QLatin1String("&quot;"); break;
-            case '\'': Out += QLatin1String("&apos;"); break;
-            default: Out += QString::fromUcs4(&C, 1);
+            case '&':
+                Out += QLatin1String("&amp;");
+                break;
+            case '<':
+                Out += QLatin1String("&lt;");
+                break;
+            case '>':
+                Out += QLatin1String("&gt;");
+                break;
+            case '"':
+                Out += QLatin1String("&quot;");
+                break;
+            case '\'':
+                Out += QLatin1String("&apos;");
+                break;
+            default:
+                Out += QString::fromUcs4(&C, 1);
         }
     }
     return Out.toUtf8();
@@ -66,13 +77,14 @@ QByteArray OffsetText(const QDateTime& T, const char* Separator)
     return Out;
 }
 
-struct TTrailer {
-  qint64 Size = 0;
-  QByteArray Root;        // "N G"
-  qint64 InfoObject = -1;
-  int InfoGeneration = 0;
-  QByteArray Id;          // the array's content, or empty
-  qint64 StartXref = -1;
+struct TTrailer
+{
+    qint64 Size = 0;
+    QByteArray Root; // "N G"
+    qint64 InfoObject = -1;
+    int InfoGeneration = 0;
+    QByteArray Id; // the array's content, or empty
+    qint64 StartXref = -1;
 };
 
 TTrailer ParseTrailer(const QByteArray& Tail)
@@ -82,9 +94,7 @@ TTrailer ParseTrailer(const QByteArray& Tail)
         throw ESkDocumentError(QStringLiteral("The PDF document has no trailer"));
     const QString T = QString::fromLatin1(Tail.mid(At));
     TTrailer R;
-    auto Match = [&T](const char* Pattern) {
-        return QRegularExpression(QLatin1String(Pattern)).match(T);
-    };
+    auto Match = [&T](const char* Pattern) { return QRegularExpression(QLatin1String(Pattern)).match(T); };
     const auto Size = Match(R"(/Size\s+(\d+))");
     const auto Root = Match(R"(/Root\s+(\d+)\s+(\d+)\s+R)");
     const auto Start = Match(R"(startxref\s+(\d+))");
@@ -104,7 +114,7 @@ TTrailer ParseTrailer(const QByteArray& Tail)
     return R;
 }
 
-}  // namespace
+} // namespace
 
 QString TSkPDFMetadataWriter::DefaultProducer()
 {
@@ -143,12 +153,13 @@ QByteArray TSkPDFMetadataWriter::XmpDate(double Days)
 
 QByteArray TSkPDFMetadataWriter::InfoDictionary(const TSkPDFMetadata& M)
 {
-    struct TField {
-      const char* Key;
-      QString Value;
+    struct TField
+    {
+        const char* Key;
+        QString Value;
     };
     const QString Producer = M.Producer.isEmpty() ? DefaultProducer() : M.Producer;
-    const TField Fields[] = {{"Title", M.Title},     {"Author", M.Author},   {"Subject", M.Subject},
+    const TField Fields[] = {{"Title", M.Title},       {"Author", M.Author},   {"Subject", M.Subject},
                              {"Keywords", M.Keywords}, {"Creator", M.Creator}, {"Producer", Producer}};
     QByteArray Out("<<\n");
     for (const TField& F : Fields)

@@ -9,8 +9,7 @@
 
 TCustomRichDoc::TCustomRichDoc(QWidget* Parent)
     : TCustomRichDoc(std::make_unique<TRichDocRDData>(nullptr), Parent)
-{
-}
+{}
 
 TCustomRichDoc::TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent)
     : QAbstractScrollArea(Parent), FRDData(std::move(Data))

@@ -17,110 +17,111 @@ class QIODevice;
 // What the RDF format saves (kept for the settings of the controls; this
 // program stores documents as RTF only).
 enum TRDFOption : uint8_t {
-  rdfoSavePicturesBody,
-  rdfoSaveControlsBody,
-  rdfoSaveBinary,
-  rdfoSaveBack,
-  rdfoSaveTextStyles,
-  rdfoSaveParaStyles,
-  rdfoSaveLayout,
-  rdfoSaveDocProperties,
-  rdfoSaveStyleTemplates,
-  rdfoSaveDocObjects,
+    rdfoSavePicturesBody,
+    rdfoSaveControlsBody,
+    rdfoSaveBinary,
+    rdfoSaveBack,
+    rdfoSaveTextStyles,
+    rdfoSaveParaStyles,
+    rdfoSaveLayout,
+    rdfoSaveDocProperties,
+    rdfoSaveStyleTemplates,
+    rdfoSaveDocObjects,
 };
 using TRDFOptions = TRDSet<TRDFOption>;
 
-class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost {
-  Q_OBJECT
+class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost
+{
+    Q_OBJECT
 
- public:
-  explicit TCustomRichDoc(QWidget* Parent = nullptr);
-  ~TCustomRichDoc() override;
+public:
+    explicit TCustomRichDoc(QWidget* Parent = nullptr);
+    ~TCustomRichDoc() override;
 
-  // ---- the document and its settings
-  TRichDocRDData* RDData() const { return FRDData.get(); }
-  // The style collection (shared, not owned). nullptr gives the document a
-  // collection of its own.
-  TRDStyle* Style() const { return FRDData->GetRDStyle(); }
-  void SetStyle(TRDStyle* Value);
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool Value);
-  TRDRTFOptions RTFOptions() const;
-  void SetRTFOptions(TRDRTFOptions Value);
-  // The RTF reading settings (the reader's TRDRTFReaderProperties), created on
-  // first use.
-  TPersistent* RTFReadProperties() { return FRDData->RTFReadProperties(); }
-  TRDFOptions RDFOptions() const { return FRDFOptions; }
-  void SetRDFOptions(TRDFOptions Value) { FRDFOptions = Value; }
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value) { FReadOnly = Value; }
-  // Background colour; 0 draws no background (the parent shows through).
-  TAlphaColor Color() const { return FColor; }
-  void SetColor(TAlphaColor Value);
-  TRDBackgroundProperties* BackgroundProperties() { return &FBackground; }
-  int Tag() const { return FTag; }
-  void SetTag(int Value) { FTag = Value; }
-  // Colour of text whose style has no colour.
-  TAlphaColor DefaultFontColor() const { return FFontColor; }
+    // ---- the document and its settings
+    TRichDocRDData* RDData() const { return FRDData.get(); }
+    // The style collection (shared, not owned). nullptr gives the document a
+    // collection of its own.
+    TRDStyle* Style() const { return FRDData->GetRDStyle(); }
+    void SetStyle(TRDStyle* Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    TRDRTFOptions RTFOptions() const;
+    void SetRTFOptions(TRDRTFOptions Value);
+    // The RTF reading settings (the reader's TRDRTFReaderProperties), created on
+    // first use.
+    TPersistent* RTFReadProperties() { return FRDData->RTFReadProperties(); }
+    TRDFOptions RDFOptions() const { return FRDFOptions; }
+    void SetRDFOptions(TRDFOptions Value) { FRDFOptions = Value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // Background colour; 0 draws no background (the parent shows through).
+    TAlphaColor Color() const { return FColor; }
+    void SetColor(TAlphaColor Value);
+    TRDBackgroundProperties* BackgroundProperties() { return &FBackground; }
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+    // Colour of text whose style has no colour.
+    TAlphaColor DefaultFontColor() const { return FFontColor; }
 
-  // ---- reading and writing (the document's RTF roads)
-  // Appends the RTF read from Stream's current position to the document.
-  bool LoadRTFFromStream(QIODevice& Stream);
-  bool LoadRTF(const QString& FileName);
-  // Writes the document (or the selection) as one complete RTF document.
-  bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
-  bool SaveRTF(const QString& FileName, bool SelectionOnly);
+    // ---- reading and writing (the document's RTF roads)
+    // Appends the RTF read from Stream's current position to the document.
+    bool LoadRTFFromStream(QIODevice& Stream);
+    bool LoadRTF(const QString& FileName);
+    // Writes the document (or the selection) as one complete RTF document.
+    bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
+    bool SaveRTF(const QString& FileName, bool SelectionOnly);
 
-  // ---- layout
-  // Lays the document out now (it is also done by itself when needed).
-  void Format();
-  // The layout for the current width, laid out first when out of date.
-  const TRDDocLayout& Layout();
-  // Height the whole document needs, margins included.
-  int DocumentHeight();
-  static constexpr int KMargin = 5;
+    // ---- layout
+    // Lays the document out now (it is also done by itself when needed).
+    void Format();
+    // The layout for the current width, laid out first when out of date.
+    const TRDDocLayout& Layout();
+    // Height the whole document needs, margins included.
+    int DocumentHeight();
+    static constexpr int KMargin = 5;
 
-  // TRDDataHost
-  void DocumentChanged() override;
+    // TRDDataHost
+    void DocumentChanged() override;
 
- protected:
-  // Descendants bring their own kind of document (the editor's).
-  TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent);
-  void paintEvent(QPaintEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
-  void scrollContentsBy(int Dx, int Dy) override;
-  QSize sizeHint() const override;
+protected:
+    // Descendants bring their own kind of document (the editor's).
+    TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent);
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    QSize sizeHint() const override;
 
-  // Layout coordinates of a viewport point, and back.
-  QPointF ViewportToLayout(const QPointF& P) const;
-  QPointF LayoutToViewport(const QPointF& P) const;
-  // Draws what descendants add over the text (the caret).
-  virtual void PaintOverlay(QPainter&) {}
-  // The selection to draw, in layout positions; false when there is none.
-  virtual bool PaintSelection(TRDPaintSelection&) { return false; }
-  bool LayoutDirty() const { return FLayoutDirty; }
+    // Layout coordinates of a viewport point, and back.
+    QPointF ViewportToLayout(const QPointF& P) const;
+    QPointF LayoutToViewport(const QPointF& P) const;
+    // Draws what descendants add over the text (the caret).
+    virtual void PaintOverlay(QPainter&) {}
+    // The selection to draw, in layout positions; false when there is none.
+    virtual bool PaintSelection(TRDPaintSelection&) { return false; }
+    bool LayoutDirty() const { return FLayoutDirty; }
 
- private:
-  void Init();
-  void EnsureFormatted();
-  // Lays out once control returns to the event loop (changes come in bursts).
-  void ScheduleFormat();
-  void FormatForWidth(qreal Width);
-  void UpdateScrollBars();
-  qreal TextWidth() const;
+private:
+    void Init();
+    void EnsureFormatted();
+    // Lays out once control returns to the event loop (changes come in bursts).
+    void ScheduleFormat();
+    void FormatForWidth(qreal Width);
+    void UpdateScrollBars();
+    qreal TextWidth() const;
 
-  std::unique_ptr<TRichDocRDData> FRDData;
-  TRDDocLayout FLayout;
-  bool FLayoutDirty = true;
-  qreal FLayoutWidth = -1;
-  bool FWordWrap = true;
-  bool FReadOnly = false;
-  bool FFormatting = false;
-  bool FFormatPending = false;
-  TAlphaColor FColor = 0;
-  TAlphaColor FFontColor = TAlphaColors::Black;
-  TRDFOptions FRDFOptions;
-  TRDBackgroundProperties FBackground;
-  int FTag = 0;
+    std::unique_ptr<TRichDocRDData> FRDData;
+    TRDDocLayout FLayout;
+    bool FLayoutDirty = true;
+    qreal FLayoutWidth = -1;
+    bool FWordWrap = true;
+    bool FReadOnly = false;
+    bool FFormatting = false;
+    bool FFormatPending = false;
+    TAlphaColor FColor = 0;
+    TAlphaColor FFontColor = TAlphaColors::Black;
+    TRDFOptions FRDFOptions;
+    TRDBackgroundProperties FBackground;
+    int FTag = 0;
 };

@@ -8,8 +8,7 @@
 
 TRDFMXCanvas::TRDFMXCanvas(QPainter* ACanvas, TAlphaColor AFontColor)
     : FCanvas(ACanvas), FFontColor(AFontColor)
-{
-}
+{}
 
 TRDFMXCanvas::~TRDFMXCanvas() = default;
 
@@ -75,8 +74,7 @@ void TRDFMXCanvas::DrawText(const QPointF& Origin, const QString& Text, const QF
     FCanvas->drawText(Origin, Text);
 }
 
-void TRDFMXCanvas::DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color,
-                                qreal ScaleX)
+void TRDFMXCanvas::DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX)
 {
     if (!FCanvas || Run.glyphIndexes().isEmpty())
         return;

@@ -18,51 +18,51 @@ class QGlyphRun;
 // the same text at the same place.
 constexpr qreal RDLayoutDpi = 96.0;
 
-class TRDFMXCanvas {
- public:
-  // AFontColor is the colour of text whose style has no colour (0).
-  TRDFMXCanvas(QPainter* ACanvas, TAlphaColor AFontColor);
-  virtual ~TRDFMXCanvas();
-  TRDFMXCanvas(const TRDFMXCanvas&) = delete;
-  TRDFMXCanvas& operator=(const TRDFMXCanvas&) = delete;
+class TRDFMXCanvas
+{
+public:
+    // AFontColor is the colour of text whose style has no colour (0).
+    TRDFMXCanvas(QPainter* ACanvas, TAlphaColor AFontColor);
+    virtual ~TRDFMXCanvas();
+    TRDFMXCanvas(const TRDFMXCanvas&) = delete;
+    TRDFMXCanvas& operator=(const TRDFMXCanvas&) = delete;
 
-  QPainter* Canvas() const { return FCanvas; }
-  TAlphaColor FontColor() const { return FFontColor; }
-  void SetFontColor(TAlphaColor Value) { FFontColor = Value; }
-  // A canvas that draws straight into a document page (PDF) says no, so that
-  // nothing tries to copy it into a bitmap.
-  virtual bool CanBeAssignedToBitmap() const { return true; }
+    QPainter* Canvas() const { return FCanvas; }
+    TAlphaColor FontColor() const { return FFontColor; }
+    void SetFontColor(TAlphaColor Value) { FFontColor = Value; }
+    // A canvas that draws straight into a document page (PDF) says no, so that
+    // nothing tries to copy it into a bitmap.
+    virtual bool CanBeAssignedToBitmap() const { return true; }
 
-  void FillRect(const QRectF& R, TAlphaColor Color);
-  void FrameRect(const QRectF& R, TAlphaColor Color, qreal Width);
-  void DrawLine(const QPointF& A, const QPointF& B, TAlphaColor Color, qreal Width,
-                Qt::PenStyle Style = Qt::SolidLine);
-  // Text at a baseline origin. Color 0 draws in FontColor.
-  void DrawText(const QPointF& Origin, const QString& Text, const QFont& LayoutFont,
-                TAlphaColor Color);
-  // Glyphs positioned by the layout, scaled horizontally by ScaleX around Origin.
-  void DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color,
-                    qreal ScaleX = 1.0);
-  void DrawImage(const QRectF& Target, const QImage& Image);
-  void SetClipRect(const QRectF& R);
-  void Save();
-  void Restore();
+    void FillRect(const QRectF& R, TAlphaColor Color);
+    void FrameRect(const QRectF& R, TAlphaColor Color, qreal Width);
+    void DrawLine(const QPointF& A, const QPointF& B, TAlphaColor Color, qreal Width,
+                  Qt::PenStyle Style = Qt::SolidLine);
+    // Text at a baseline origin. Color 0 draws in FontColor.
+    void DrawText(const QPointF& Origin, const QString& Text, const QFont& LayoutFont, TAlphaColor Color);
+    // Glyphs positioned by the layout, scaled horizontally by ScaleX around Origin.
+    void DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX = 1.0);
+    void DrawImage(const QRectF& Target, const QImage& Image);
+    void SetClipRect(const QRectF& R);
+    void Save();
+    void Restore();
 
-  // The font as the painter's device must be given it to show LayoutFont's size.
-  QFont DeviceFont(const QFont& LayoutFont);
-  static QColor ToQColor(TAlphaColor Color);
+    // The font as the painter's device must be given it to show LayoutFont's size.
+    QFont DeviceFont(const QFont& LayoutFont);
+    static QColor ToQColor(TAlphaColor Color);
 
- private:
-  QPainter* FCanvas;
-  TAlphaColor FFontColor;
-  // The last converted font, so a line of one style converts once.
-  QFont FLastLayoutFont;
-  QFont FLastDeviceFont;
-  bool FHasLastFont = false;
+private:
+    QPainter* FCanvas;
+    TAlphaColor FFontColor;
+    // The last converted font, so a line of one style converts once.
+    QFont FLastLayoutFont;
+    QFont FLastDeviceFont;
+    bool FHasLastFont = false;
 };
 
 // The canvas the PDF export derives its page canvas from.
-class TRDFMXCanvasSkia : public TRDFMXCanvas {
- public:
-  using TRDFMXCanvas::TRDFMXCanvas;
+class TRDFMXCanvasSkia : public TRDFMXCanvas
+{
+public:
+    using TRDFMXCanvas::TRDFMXCanvas;
 };

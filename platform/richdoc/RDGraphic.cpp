@@ -7,22 +7,27 @@
 
 TRDGraphicFM::~TRDGraphicFM() = default;
 
-void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const {
-  QByteArray Bytes;
-  SaveToStream(Bytes, AllowFormatFallback);
-  if (Stream.write(Bytes) != Bytes.size())
-    throw ERichDocError(QStringLiteral("Cannot write the picture: %1").arg(Stream.errorString()));
+void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const
+{
+    QByteArray Bytes;
+    SaveToStream(Bytes, AllowFormatFallback);
+    if (Stream.write(Bytes) != Bytes.size())
+        throw ERichDocError(QStringLiteral("Cannot write the picture: %1").arg(Stream.errorString()));
 }
 
-void TRDGraphicFM::LoadFromStream(QIODevice& Stream) { LoadFromBytes(Stream.readAll()); }
+void TRDGraphicFM::LoadFromStream(QIODevice& Stream)
+{
+    LoadFromBytes(Stream.readAll());
+}
 
 // ------------------------------------------------------------ decoding
 
 namespace {
 
-struct TFormatRow {
-  TRDGraphicType Type;
-  const char* QtName;
+struct TFormatRow
+{
+    TRDGraphicType Type;
+    const char* QtName;
 };
 
 constexpr TFormatRow FormatRows[] = {
@@ -30,168 +35,197 @@ constexpr TFormatRow FormatRows[] = {
     {rdgtGIF, "gif"},    {rdgtTIFF, "tiff"}, {rdgtSVG, "svg"},   {rdgtWebP, "webp"},
 };
 
-TRDGraphicType TypeOfQtFormat(const QByteArray& Format) {
-  const QByteArray F = Format.toLower();
-  if (F == "jpg") return rdgtJPEG;
-  if (F == "tif") return rdgtTIFF;
-  for (const auto& R : FormatRows)
-    if (F == R.QtName) return R.Type;
-  return rdgtOther;
+TRDGraphicType TypeOfQtFormat(const QByteArray& Format)
+{
+    const QByteArray F = Format.toLower();
+    if (F == "jpg")
+        return rdgtJPEG;
+    if (F == "tif")
+        return rdgtTIFF;
+    for (const auto& R : FormatRows)
+        if (F == R.QtName)
+            return R.Type;
+    return rdgtOther;
 }
 
 // Reads the header first so that an absurd size is refused before any pixel
 // memory is allocated.
-QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format) {
-  // Qt's own allocation limit would refuse large photos well below our cap.
-  static const bool LimitRaised = [] {
-    if (QImageReader::allocationLimit() < 512) QImageReader::setAllocationLimit(512);
-    return true;
-  }();
-  (void)LimitRaised;
-  QBuffer Buffer;
-  Buffer.setData(Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  QImageReader Reader(&Buffer);
-  Reader.setAutoTransform(false);
-  const QSize Size = Reader.size();
-  if (Size.isValid() &&
-      (Size.width() <= 0 || Size.height() <= 0 ||
-       static_cast<qint64>(Size.width()) * Size.height() > RDMaxPicturePixels))
-    throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
-                            .arg(Size.width())
-                            .arg(Size.height()));
-  Format = Reader.format();
-  QImage Image = Reader.read();
-  if (Image.isNull())
-    throw ERichDocError(QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
-  if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
-    throw ERichDocError(QStringLiteral("The picture is too large"));
-  return Image;
+QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
+{
+    // Qt's own allocation limit would refuse large photos well below our cap.
+    static const bool LimitRaised = [] {
+        if (QImageReader::allocationLimit() < 512)
+            QImageReader::setAllocationLimit(512);
+        return true;
+    }();
+    (void)LimitRaised;
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    Reader.setAutoTransform(false);
+    const QSize Size = Reader.size();
+    if (Size.isValid() && (Size.width() <= 0 || Size.height() <= 0 ||
+                           static_cast<qint64>(Size.width()) * Size.height() > RDMaxPicturePixels))
+        throw ERichDocError(
+            QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(Size.width()).arg(Size.height()));
+    Format = Reader.format();
+    QImage Image = Reader.read();
+    if (Image.isNull())
+        throw ERichDocError(QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+    if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
+        throw ERichDocError(QStringLiteral("The picture is too large"));
+    return Image;
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------- TRDRasterGraphicFM
 
-std::unique_ptr<TRDRasterGraphicFM> TRDRasterGraphicFM::CreateFromBitmap(const QImage& Bitmap) {
-  auto G = std::make_unique<TRDRasterGraphicFM>();
-  G->SetBitmap(Bitmap);
-  return G;
+std::unique_ptr<TRDRasterGraphicFM> TRDRasterGraphicFM::CreateFromBitmap(const QImage& Bitmap)
+{
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    G->SetBitmap(Bitmap);
+    return G;
 }
 
-void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap) {
-  FBitmap = Bitmap;
-  FOriginalBytes.clear();
-  FGraphicType = FOriginalType = rdgtBitmap;
+void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
+{
+    FBitmap = Bitmap;
+    FOriginalBytes.clear();
+    FGraphicType = FOriginalType = rdgtBitmap;
 }
 
-void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes) {
-  QByteArray Format;
-  QImage Image = DecodePicture(Bytes, Format);
-  FBitmap = std::move(Image);
-  FOriginalBytes = Bytes;
-  FGraphicType = FOriginalType = TypeOfQtFormat(Format);
+void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
+{
+    QByteArray Format;
+    QImage Image = DecodePicture(Bytes, Format);
+    FBitmap = std::move(Image);
+    FOriginalBytes = Bytes;
+    FGraphicType = FOriginalType = TypeOfQtFormat(Format);
 }
 
-void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const {
-  if (!FOriginalBytes.isEmpty() && FGraphicType == FOriginalType) {
-    Stream.append(FOriginalBytes);
-    return;
-  }
-  if (FBitmap.isNull()) throw ERichDocError(QStringLiteral("Cannot save an empty picture"));
-  TRDGraphicType Type = FGraphicType;
-  if (!RDGraphicHandler().CanWriteGraphicType(Type)) {
-    if (!AllowFormatFallback)
-      throw ERichDocError(QStringLiteral("This picture format cannot be written"));
-    Type = rdgtPNG;
-  }
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  QImageWriter Writer(&Buffer, TRDGraphicHandler::QtFormatName(Type));
-  // JPEG and BMP have no alpha channel: composite onto white like a page.
-  QImage Image = FBitmap;
-  if ((Type == rdgtJPEG || Type == rdgtBitmap) && Image.hasAlphaChannel()) {
-    QImage Opaque(Image.size(), QImage::Format_RGB32);
-    Opaque.fill(Qt::white);
-    QPainter P(&Opaque);
-    P.drawImage(0, 0, Image);
-    P.end();
-    Image = Opaque;
-  }
-  if (Type == rdgtJPEG) Writer.setQuality(90);
-  if (!Writer.write(Image))
-    throw ERichDocError(QStringLiteral("Cannot encode the picture: %1").arg(Writer.errorString()));
-  Stream.append(Buffer.data());
+void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const
+{
+    if (!FOriginalBytes.isEmpty() && FGraphicType == FOriginalType) {
+        Stream.append(FOriginalBytes);
+        return;
+    }
+    if (FBitmap.isNull())
+        throw ERichDocError(QStringLiteral("Cannot save an empty picture"));
+    TRDGraphicType Type = FGraphicType;
+    if (!RDGraphicHandler().CanWriteGraphicType(Type)) {
+        if (!AllowFormatFallback)
+            throw ERichDocError(QStringLiteral("This picture format cannot be written"));
+        Type = rdgtPNG;
+    }
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, TRDGraphicHandler::QtFormatName(Type));
+    // JPEG and BMP have no alpha channel: composite onto white like a page.
+    QImage Image = FBitmap;
+    if ((Type == rdgtJPEG || Type == rdgtBitmap) && Image.hasAlphaChannel()) {
+        QImage Opaque(Image.size(), QImage::Format_RGB32);
+        Opaque.fill(Qt::white);
+        QPainter P(&Opaque);
+        P.drawImage(0, 0, Image);
+        P.end();
+        Image = Opaque;
+    }
+    if (Type == rdgtJPEG)
+        Writer.setQuality(90);
+    if (!Writer.write(Image))
+        throw ERichDocError(QStringLiteral("Cannot encode the picture: %1").arg(Writer.errorString()));
+    Stream.append(Buffer.data());
 }
 
-void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opacity,
-                              bool HighSpeed) const {
-  if (FBitmap.isNull()) return;
-  const double OldOpacity = Canvas.opacity();
-  const bool OldSmooth = Canvas.testRenderHint(QPainter::SmoothPixmapTransform);
-  Canvas.setOpacity(OldOpacity * Opacity);
-  Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !HighSpeed);
-  Canvas.drawImage(Rect, FBitmap);
-  Canvas.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
-  Canvas.setOpacity(OldOpacity);
+void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opacity, bool HighSpeed) const
+{
+    if (FBitmap.isNull())
+        return;
+    const double OldOpacity = Canvas.opacity();
+    const bool OldSmooth = Canvas.testRenderHint(QPainter::SmoothPixmapTransform);
+    Canvas.setOpacity(OldOpacity * Opacity);
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !HighSpeed);
+    Canvas.drawImage(Rect, FBitmap);
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
+    Canvas.setOpacity(OldOpacity);
 }
 
-std::unique_ptr<TRDGraphicFM> TRDRasterGraphicFM::Clone() const {
-  return std::make_unique<TRDRasterGraphicFM>(*this);
+std::unique_ptr<TRDGraphicFM> TRDRasterGraphicFM::Clone() const
+{
+    return std::make_unique<TRDRasterGraphicFM>(*this);
 }
 
 // --------------------------------------------------------- TRDGraphicHandler
 
-TRDGraphicType TRDGraphicHandler::DetectGraphicType(const QByteArray& Bytes) const {
-  if (Bytes.startsWith("\x89PNG\r\n\x1a\n")) return rdgtPNG;
-  if (Bytes.startsWith("\xff\xd8\xff")) return rdgtJPEG;
-  if (Bytes.startsWith("BM")) return rdgtBitmap;
-  if (Bytes.startsWith("GIF87a") || Bytes.startsWith("GIF89a")) return rdgtGIF;
-  if (Bytes.size() >= 12 && Bytes.startsWith("RIFF") && Bytes.mid(8, 4) == "WEBP") return rdgtWebP;
-  if (Bytes.startsWith("II*\0") || Bytes.startsWith(QByteArray("MM\0*", 4))) return rdgtTIFF;
-  if (Bytes.startsWith(QByteArray("\0\0\1\0", 4))) return rdgtIcon;
-  return rdgtOther;
+TRDGraphicType TRDGraphicHandler::DetectGraphicType(const QByteArray& Bytes) const
+{
+    if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return rdgtPNG;
+    if (Bytes.startsWith("\xff\xd8\xff"))
+        return rdgtJPEG;
+    if (Bytes.startsWith("BM"))
+        return rdgtBitmap;
+    if (Bytes.startsWith("GIF87a") || Bytes.startsWith("GIF89a"))
+        return rdgtGIF;
+    if (Bytes.size() >= 12 && Bytes.startsWith("RIFF") && Bytes.mid(8, 4) == "WEBP")
+        return rdgtWebP;
+    if (Bytes.startsWith("II*\0") || Bytes.startsWith(QByteArray("MM\0*", 4)))
+        return rdgtTIFF;
+    if (Bytes.startsWith(QByteArray("\0\0\1\0", 4)))
+        return rdgtIcon;
+    return rdgtOther;
 }
 
-std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByteArray& Bytes) const {
-  if (Bytes.isEmpty()) return nullptr;
-  auto G = std::make_unique<TRDRasterGraphicFM>();
-  try {
-    G->LoadFromBytes(Bytes);
-  } catch (const ERichDocError&) {
-    return nullptr;
-  }
-  return G;
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByteArray& Bytes) const
+{
+    if (Bytes.isEmpty())
+        return nullptr;
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    try {
+        G->LoadFromBytes(Bytes);
+    } catch (const ERichDocError&) {
+        return nullptr;
+    }
+    return G;
 }
 
-std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const {
-  return MakeGraphicFromBytes(Stream.readAll());
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const
+{
+    return MakeGraphicFromBytes(Stream.readAll());
 }
 
-std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::CreateGraphic(TRDGraphicType Type) const {
-  auto G = std::make_unique<TRDRasterGraphicFM>();
-  G->SetGraphicType(Type);
-  return G;
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::CreateGraphic(TRDGraphicType Type) const
+{
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    G->SetGraphicType(Type);
+    return G;
 }
 
-QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type) {
-  for (const auto& R : FormatRows)
-    if (R.Type == Type) return R.QtName;
-  return QByteArray();
+QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type)
+{
+    for (const auto& R : FormatRows)
+        if (R.Type == Type)
+            return R.QtName;
+    return QByteArray();
 }
 
-bool TRDGraphicHandler::CanWriteGraphicType(TRDGraphicType Type) const {
-  // The plugin list does not change while the program runs.
-  static const QList<QByteArray> Writable = QImageWriter::supportedImageFormats();
-  const QByteArray Name = QtFormatName(Type);
-  return !Name.isEmpty() && Type != rdgtSVG && Writable.contains(Name);
+bool TRDGraphicHandler::CanWriteGraphicType(TRDGraphicType Type) const
+{
+    // The plugin list does not change while the program runs.
+    static const QList<QByteArray> Writable = QImageWriter::supportedImageFormats();
+    const QByteArray Name = QtFormatName(Type);
+    return !Name.isEmpty() && Type != rdgtSVG && Writable.contains(Name);
 }
 
-TRDGraphicType TRDGraphicHandler::GetWritableGraphicType(const TRDGraphicFM& Graphic) const {
-  return CanWriteGraphicType(Graphic.GraphicType()) ? Graphic.GraphicType() : rdgtPNG;
+TRDGraphicType TRDGraphicHandler::GetWritableGraphicType(const TRDGraphicFM& Graphic) const
+{
+    return CanWriteGraphicType(Graphic.GraphicType()) ? Graphic.GraphicType() : rdgtPNG;
 }
 
-TRDGraphicHandler& RDGraphicHandler() {
-  static TRDGraphicHandler Handler;
-  return Handler;
+TRDGraphicHandler& RDGraphicHandler()
+{
+    static TRDGraphicHandler Handler;
+    return Handler;
 }

@@ -12,86 +12,101 @@
 class QIODevice;
 class QPainter;
 
-enum TRDGraphicType : uint8_t { rdgtBitmap, rdgtIcon, rdgtMetafile, rdgtJPEG, rdgtPNG, rdgtGIF,
-                                rdgtTIFF, rdgtAnyMap, rdgtSVG, rdgtWDP, rdgtWebP, rdgtOther };
+enum TRDGraphicType : uint8_t {
+    rdgtBitmap,
+    rdgtIcon,
+    rdgtMetafile,
+    rdgtJPEG,
+    rdgtPNG,
+    rdgtGIF,
+    rdgtTIFF,
+    rdgtAnyMap,
+    rdgtSVG,
+    rdgtWDP,
+    rdgtWebP,
+    rdgtOther
+};
 
 // Pictures above this many pixels are refused as undecodable.
 constexpr qint64 RDMaxPicturePixels = 100'000'000;
 
-class TRDGraphicFM {
- public:
-  virtual ~TRDGraphicFM();
-  virtual TRDGraphicType GraphicType() const = 0;
-  // The writer switches the type to have the picture saved in another format
-  // and switches it back afterwards.
-  virtual void SetGraphicType(TRDGraphicType Value) = 0;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  virtual bool IsEmpty() const = 0;
-  // Writes the picture file in GraphicType's format: the original bytes when
-  // the type is the one loaded, else an encoding of the pixels. A type that
-  // cannot be encoded is written as PNG with AllowFormatFallback, otherwise
-  // ERichDocError is raised.
-  virtual void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const = 0;
-  void SaveToStream(QIODevice& Stream, bool AllowFormatFallback = true) const;
-  // Loads a picture file; an undecodable one raises ERichDocError and leaves
-  // the picture as it was.
-  virtual void LoadFromBytes(const QByteArray& Bytes) = 0;
-  void LoadFromStream(QIODevice& Stream);
-  virtual void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
-                    bool HighSpeed = false) const = 0;
-  virtual std::unique_ptr<TRDGraphicFM> Clone() const = 0;
+class TRDGraphicFM
+{
+public:
+    virtual ~TRDGraphicFM();
+    virtual TRDGraphicType GraphicType() const = 0;
+    // The writer switches the type to have the picture saved in another format
+    // and switches it back afterwards.
+    virtual void SetGraphicType(TRDGraphicType Value) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool IsEmpty() const = 0;
+    // Writes the picture file in GraphicType's format: the original bytes when
+    // the type is the one loaded, else an encoding of the pixels. A type that
+    // cannot be encoded is written as PNG with AllowFormatFallback, otherwise
+    // ERichDocError is raised.
+    virtual void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const = 0;
+    void SaveToStream(QIODevice& Stream, bool AllowFormatFallback = true) const;
+    // Loads a picture file; an undecodable one raises ERichDocError and leaves
+    // the picture as it was.
+    virtual void LoadFromBytes(const QByteArray& Bytes) = 0;
+    void LoadFromStream(QIODevice& Stream);
+    virtual void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
+                      bool HighSpeed = false) const = 0;
+    virtual std::unique_ptr<TRDGraphicFM> Clone() const = 0;
 };
 
 // A raster picture over QImage (PNG, JPEG, BMP, GIF, WebP, ...).
-class TRDRasterGraphicFM : public TRDGraphicFM {
- public:
-  TRDRasterGraphicFM() = default;
-  // Wraps a bitmap (a BMP picture with no original bytes).
-  static std::unique_ptr<TRDRasterGraphicFM> CreateFromBitmap(const QImage& Bitmap);
+class TRDRasterGraphicFM : public TRDGraphicFM
+{
+public:
+    TRDRasterGraphicFM() = default;
+    // Wraps a bitmap (a BMP picture with no original bytes).
+    static std::unique_ptr<TRDRasterGraphicFM> CreateFromBitmap(const QImage& Bitmap);
 
-  TRDGraphicType GraphicType() const override { return FGraphicType; }
-  void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
-  int Width() const override { return FBitmap.width(); }
-  int Height() const override { return FBitmap.height(); }
-  bool IsEmpty() const override { return FBitmap.isNull(); }
-  void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
-  using TRDGraphicFM::SaveToStream;
-  void LoadFromBytes(const QByteArray& Bytes) override;
-  void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
-            bool HighSpeed = false) const override;
-  std::unique_ptr<TRDGraphicFM> Clone() const override;
+    TRDGraphicType GraphicType() const override { return FGraphicType; }
+    void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
+    int Width() const override { return FBitmap.width(); }
+    int Height() const override { return FBitmap.height(); }
+    bool IsEmpty() const override { return FBitmap.isNull(); }
+    void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
+    using TRDGraphicFM::SaveToStream;
+    void LoadFromBytes(const QByteArray& Bytes) override;
+    void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
+              bool HighSpeed = false) const override;
+    std::unique_ptr<TRDGraphicFM> Clone() const override;
 
-  const QImage& Bitmap() const { return FBitmap; }
-  // Replacing the pixels drops the original bytes.
-  void SetBitmap(const QImage& Bitmap);
-  const QByteArray& OriginalBytes() const { return FOriginalBytes; }
-  TRDGraphicType OriginalType() const { return FOriginalType; }
+    const QImage& Bitmap() const { return FBitmap; }
+    // Replacing the pixels drops the original bytes.
+    void SetBitmap(const QImage& Bitmap);
+    const QByteArray& OriginalBytes() const { return FOriginalBytes; }
+    TRDGraphicType OriginalType() const { return FOriginalType; }
 
- private:
-  QImage FBitmap;
-  QByteArray FOriginalBytes;
-  TRDGraphicType FGraphicType = rdgtBitmap;
-  TRDGraphicType FOriginalType = rdgtBitmap;
+private:
+    QImage FBitmap;
+    QByteArray FOriginalBytes;
+    TRDGraphicType FGraphicType = rdgtBitmap;
+    TRDGraphicType FOriginalType = rdgtBitmap;
 };
 
 // The one registry of picture formats.
-class TRDGraphicHandler {
- public:
-  // The type of a picture file from its first bytes; rdgtOther when unknown.
-  TRDGraphicType DetectGraphicType(const QByteArray& Bytes) const;
-  // A picture from file bytes; nullptr when the bytes are no picture we can
-  // decode (or one above RDMaxPicturePixels).
-  std::unique_ptr<TRDGraphicFM> MakeGraphicFromBytes(const QByteArray& Bytes) const;
-  std::unique_ptr<TRDGraphicFM> MakeGraphicFromStream(QIODevice& Stream) const;
-  std::unique_ptr<TRDGraphicFM> CreateGraphic(TRDGraphicType Type) const;
-  std::unique_ptr<TRDGraphicFM> Clone(const TRDGraphicFM& Graphic) const { return Graphic.Clone(); }
-  // Whether pictures can be encoded in this format here.
-  bool CanWriteGraphicType(TRDGraphicType Type) const;
-  // The picture's own type when it can be written, else rdgtPNG.
-  TRDGraphicType GetWritableGraphicType(const TRDGraphicFM& Graphic) const;
-  // Qt's image format name of a type ("png", "jpeg", ...), empty when none.
-  static QByteArray QtFormatName(TRDGraphicType Type);
+class TRDGraphicHandler
+{
+public:
+    // The type of a picture file from its first bytes; rdgtOther when unknown.
+    TRDGraphicType DetectGraphicType(const QByteArray& Bytes) const;
+    // A picture from file bytes; nullptr when the bytes are no picture we can
+    // decode (or one above RDMaxPicturePixels).
+    std::unique_ptr<TRDGraphicFM> MakeGraphicFromBytes(const QByteArray& Bytes) const;
+    std::unique_ptr<TRDGraphicFM> MakeGraphicFromStream(QIODevice& Stream) const;
+    std::unique_ptr<TRDGraphicFM> CreateGraphic(TRDGraphicType Type) const;
+    std::unique_ptr<TRDGraphicFM> Clone(const TRDGraphicFM& Graphic) const { return Graphic.Clone(); }
+    // Whether pictures can be encoded in this format here.
+    bool CanWriteGraphicType(TRDGraphicType Type) const;
+    // The picture's own type when it can be written, else rdgtPNG.
+    TRDGraphicType GetWritableGraphicType(const TRDGraphicFM& Graphic) const;
+    // Qt's image format name of a type ("png", "jpeg", ...), empty when none.
+    static QByteArray QtFormatName(TRDGraphicType Type);
 };
 
 TRDGraphicHandler& RDGraphicHandler();

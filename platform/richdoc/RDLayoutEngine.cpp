@@ -47,9 +47,8 @@ int TRDDocLayout::LineAtY(qreal Y) const
 {
     if (Lines.empty())
         return -1;
-    auto It = std::upper_bound(Lines.begin(), Lines.end(), Y, [](qreal V, const TRDLayoutLine& L) {
-        return V < L.Top + L.Height;
-    });
+    auto It = std::upper_bound(Lines.begin(), Lines.end(), Y,
+                               [](qreal V, const TRDLayoutLine& L) { return V < L.Top + L.Height; });
     if (It == Lines.end())
         return int(Lines.size()) - 1;
     return int(It - Lines.begin());
@@ -68,23 +67,32 @@ constexpr qreal KRuleSpacing = 4.0;
 TRDLookUnderline UnderlineOf(TRDUnderlineType T)
 {
     switch (T) {
-    case rdutNormal: return TRDLookUnderline::Solid;
-    case rdutThick: return TRDLookUnderline::Thick;
-    case rdutDouble: return TRDLookUnderline::Double;
-    case rdutDotted:
-    case rdutThickDotted: return TRDLookUnderline::Dotted;
-    default: return TRDLookUnderline::Dashed;
+        case rdutNormal:
+            return TRDLookUnderline::Solid;
+        case rdutThick:
+            return TRDLookUnderline::Thick;
+        case rdutDouble:
+            return TRDLookUnderline::Double;
+        case rdutDotted:
+        case rdutThickDotted:
+            return TRDLookUnderline::Dotted;
+        default:
+            return TRDLookUnderline::Dashed;
     }
 }
 
 TRDLookBorder BorderOf(TRDBorderStyle S)
 {
     switch (S) {
-    case rdbNone: return TRDLookBorder::None;
-    case rdbSingle: return TRDLookBorder::Single;
-    case rdbDouble:
-    case rdbTriple: return TRDLookBorder::Double;
-    default: return TRDLookBorder::Thick;
+        case rdbNone:
+            return TRDLookBorder::None;
+        case rdbSingle:
+            return TRDLookBorder::Single;
+        case rdbDouble:
+        case rdbTriple:
+            return TRDLookBorder::Double;
+        default:
+            return TRDLookBorder::Thick;
     }
 }
 
@@ -129,10 +137,14 @@ TRDParaLook MakeParaLook(const TRDStyle& Style, const TCustomRDParaInfo& P)
 qreal BorderThickness(const TRDParaLook& L)
 {
     switch (L.Border) {
-    case TRDLookBorder::None: return 0;
-    case TRDLookBorder::Double: return 2 * L.BorderWidth + L.BorderInternal;
-    case TRDLookBorder::Thick: return 2 * L.BorderWidth;
-    default: return L.BorderWidth;
+        case TRDLookBorder::None:
+            return 0;
+        case TRDLookBorder::Double:
+            return 2 * L.BorderWidth + L.BorderInternal;
+        case TRDLookBorder::Thick:
+            return 2 * L.BorderWidth;
+        default:
+            return L.BorderWidth;
     }
 }
 
@@ -144,7 +156,7 @@ char32_t CodePointAt(const QString& S, int I)
     return C.unicode();
 }
 
-}  // namespace
+} // namespace
 
 TRDTextLook TRDLayoutEngine::MakeTextLook(const TRDStyle& Style, int StyleNo)
 {
@@ -205,65 +217,66 @@ namespace {
 enum class TRunKind : uint8_t { Text, Tab, Picture, HLine, Object, Marker };
 
 // One item of the paragraph being laid out.
-struct TRun {
-  int ItemNo = 0;
-  int Start = 0;        // first position in the paragraph's space
-  int Len = 0;          // positions it takes (0: hidden or empty)
-  TRunKind Kind = TRunKind::Text;
-  int StyleNo = -1;     // text style (text, tab)
-  bool BreakBefore = false;
-  bool Hidden = false;
-  qreal Width = 0, Height = 0;   // objects: the box
-  TRDVAlign VAlign = rdvaBaseline;
-  qreal Asc = 0, Desc = 0;       // extent above and below the baseline
-  qreal MarkerLeft = 0;          // list markers: x of the marker's text
+struct TRun
+{
+    int ItemNo = 0;
+    int Start = 0; // first position in the paragraph's space
+    int Len = 0;   // positions it takes (0: hidden or empty)
+    TRunKind Kind = TRunKind::Text;
+    int StyleNo = -1; // text style (text, tab)
+    bool BreakBefore = false;
+    bool Hidden = false;
+    qreal Width = 0, Height = 0; // objects: the box
+    TRDVAlign VAlign = rdvaBaseline;
+    qreal Asc = 0, Desc = 0; // extent above and below the baseline
+    qreal MarkerLeft = 0;    // list markers: x of the marker's text
 };
 
-class TParaBuilder {
- public:
-  TParaBuilder(const TCustomRDData& Data, const TRDStyle& Style, const TRDLayoutOptions& Opt,
-               TRDDocLayout& Out)
-      : FData(Data), FStyle(Style), FOpt(Opt), FOut(Out)
-  {
-  }
+class TParaBuilder
+{
+public:
+    TParaBuilder(const TCustomRDData& Data, const TRDStyle& Style, const TRDLayoutOptions& Opt,
+                 TRDDocLayout& Out)
+        : FData(Data), FStyle(Style), FOpt(Opt), FOut(Out)
+    {}
 
-  // Lays out the paragraph of items First..Last at height Y; returns the new Y.
-  qreal Run(int First, int Last, qreal Y);
+    // Lays out the paragraph of items First..Last at height Y; returns the new Y.
+    qreal Run(int First, int Last, qreal Y);
 
- private:
-  const TRDTextLook& Look(int StyleNo);
-  const TRDParaLook& ParaLook(int ParaNo);
-  void CollectRuns(int First, int Last);
-  void FindBreaks();
-  void MeasureObject(TRun& R, const TCustomRDItemInfo& Item);
-  qreal TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) const;
-  qreal SegmentWidth(int From) const;
-  int FillLine(int Pos, bool FirstLine, qreal& LineLeft);
-  void EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, qreal& Y);
-  void LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qreal& Desc) const;
-  qreal LineHeight(qreal Asc, qreal Desc) const;
-  bool RunInLine(const TRun& R, int Pos, int End, bool LastOfPara) const;
-  // The first run that can show position Pos (runs before it end earlier).
-  int FirstRunAt(int Pos) const;
+private:
+    const TRDTextLook& Look(int StyleNo);
+    const TRDParaLook& ParaLook(int ParaNo);
+    void CollectRuns(int First, int Last);
+    void FindBreaks();
+    void MeasureObject(TRun& R, const TCustomRDItemInfo& Item);
+    qreal TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) const;
+    qreal SegmentWidth(int From) const;
+    int FillLine(int Pos, bool FirstLine, qreal& LineLeft);
+    void EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, qreal& Y);
+    void LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qreal& Desc) const;
+    qreal LineHeight(qreal Asc, qreal Desc) const;
+    bool RunInLine(const TRun& R, int Pos, int End, bool LastOfPara) const;
+    // The first run that can show position Pos (runs before it end earlier).
+    int FirstRunAt(int Pos) const;
 
-  const TCustomRDData& FData;
-  const TRDStyle& FStyle;
-  const TRDLayoutOptions& FOpt;
-  TRDDocLayout& FOut;
+    const TCustomRDData& FData;
+    const TRDStyle& FStyle;
+    const TRDLayoutOptions& FOpt;
+    TRDDocLayout& FOut;
 
-  // The paragraph being laid out.
-  const TCustomRDParaInfo* FPara = nullptr;
-  int FParaIndex = 0;
-  qreal FLeftIndent = 0, FRightLimit = 0, FFirstIndent = 0;
-  bool FWrap = true;
-  std::vector<TRDTabInfo> FTabs;
-  std::vector<TRun> FRuns;
-  QString FText;                 // one character per position (objects: U+FFFC)
-  std::vector<float> FAdv;       // advance of each position (tabs: set while filling)
-  std::vector<float> FX;         // x of each position on the current line
-  std::vector<int> FRunOf;       // run of each position
-  std::vector<QChar> FLeaders;   // leader of each run's tab stop
-  std::vector<uint8_t> FCanBreak;  // a line may end before this position
+    // The paragraph being laid out.
+    const TCustomRDParaInfo* FPara = nullptr;
+    int FParaIndex = 0;
+    qreal FLeftIndent = 0, FRightLimit = 0, FFirstIndent = 0;
+    bool FWrap = true;
+    std::vector<TRDTabInfo> FTabs;
+    std::vector<TRun> FRuns;
+    QString FText;                  // one character per position (objects: U+FFFC)
+    std::vector<float> FAdv;        // advance of each position (tabs: set while filling)
+    std::vector<float> FX;          // x of each position on the current line
+    std::vector<int> FRunOf;        // run of each position
+    std::vector<QChar> FLeaders;    // leader of each run's tab stop
+    std::vector<uint8_t> FCanBreak; // a line may end before this position
 };
 
 const TRDTextLook& TParaBuilder::Look(int StyleNo)
@@ -319,8 +332,8 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
         R.VAlign = G.VAlign;
         // A picture on the baseline may be raised (or lowered) by its shift.
         const qreal Shift = G.VAlign != rdvaBaseline ? 0
-                            : G.VShiftAbs ? std::clamp<qreal>(Px(FStyle, G.VShift), -2000, 2000)
-                                          : R.Height * std::clamp(G.VShift, -1000, 1000) / 100.0;
+                            : G.VShiftAbs            ? std::clamp<qreal>(Px(FStyle, G.VShift), -2000, 2000)
+                                                     : R.Height * std::clamp(G.VShift, -1000, 1000) / 100.0;
         R.Asc = R.Height + Shift;
         R.Desc = std::max<qreal>(-Shift, 0);
         if (G.VAlign == rdvaMiddle) {
@@ -374,19 +387,27 @@ void TParaBuilder::CollectRuns(int First, int Last)
             const auto* NonText = dynamic_cast<const TRDNonTextItemInfo*>(&Item);
             R.Hidden = NonText && NonText->Hidden;
             switch (Item.StyleNo) {
-            case rdsoTab: {
-                R.Kind = TRunKind::Tab;
-                R.StyleNo = FStyle.ValidTextStyleNo(Item.AssociatedTextStyleNo());
-                const TRDTextLook& L = Look(R.StyleNo);
-                R.Asc = L.Font ? L.Font->Ascent() : 0;
-                R.Desc = L.Font ? L.Font->Descent() : 0;
-                break;
-            }
-            case rdsoPicture:
-            case rdsoHotPicture: R.Kind = TRunKind::Picture; break;
-            case rdsoBreak: R.Kind = TRunKind::HLine; break;
-            case rdsoListMarker: R.Kind = TRunKind::Marker; break;
-            default: R.Kind = TRunKind::Object; break;
+                case rdsoTab: {
+                    R.Kind = TRunKind::Tab;
+                    R.StyleNo = FStyle.ValidTextStyleNo(Item.AssociatedTextStyleNo());
+                    const TRDTextLook& L = Look(R.StyleNo);
+                    R.Asc = L.Font ? L.Font->Ascent() : 0;
+                    R.Desc = L.Font ? L.Font->Descent() : 0;
+                    break;
+                }
+                case rdsoPicture:
+                case rdsoHotPicture:
+                    R.Kind = TRunKind::Picture;
+                    break;
+                case rdsoBreak:
+                    R.Kind = TRunKind::HLine;
+                    break;
+                case rdsoListMarker:
+                    R.Kind = TRunKind::Marker;
+                    break;
+                default:
+                    R.Kind = TRunKind::Object;
+                    break;
             }
             if (!R.Hidden) {
                 MeasureObject(R, Item);
@@ -455,19 +476,22 @@ qreal TParaBuilder::TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) cons
     if (!Stop->Leader.isEmpty())
         Leader = Stop->Leader.at(0);
     switch (Stop->Align) {
-    case rdtaRight: return std::max<qreal>(StopX - X - SegmentWidth(K + 1), 0);
-    case rdtaCenter: return std::max<qreal>(StopX - X - SegmentWidth(K + 1) / 2, 0);
-    case rdtaDecimal: {
-        qreal W = 0;
-        for (int J = K + 1; J < int(FText.size()); ++J) {
-            const QChar C = FText.at(J);
-            if (C == u'.' || C == u',' || C == u'\t')
-                break;
-            W += FAdv[J];
+        case rdtaRight:
+            return std::max<qreal>(StopX - X - SegmentWidth(K + 1), 0);
+        case rdtaCenter:
+            return std::max<qreal>(StopX - X - SegmentWidth(K + 1) / 2, 0);
+        case rdtaDecimal: {
+            qreal W = 0;
+            for (int J = K + 1; J < int(FText.size()); ++J) {
+                const QChar C = FText.at(J);
+                if (C == u'.' || C == u',' || C == u'\t')
+                    break;
+                W += FAdv[J];
+            }
+            return std::max<qreal>(StopX - X - W, 0);
         }
-        return std::max<qreal>(StopX - X - W, 0);
-    }
-    default: return StopX - X;
+        default:
+            return StopX - X;
     }
 }
 
@@ -509,8 +533,8 @@ int TParaBuilder::FillLine(int Pos, bool FirstLine, qreal& LineLeft)
 
 int TParaBuilder::FirstRunAt(int Pos) const
 {
-    auto It = std::upper_bound(FRuns.begin(), FRuns.end(), Pos,
-                               [](int P, const TRun& R) { return P < R.Start; });
+    auto It =
+        std::upper_bound(FRuns.begin(), FRuns.end(), Pos, [](int P, const TRun& R) { return P < R.Start; });
     if (It != FRuns.begin())
         --It;
     // Empty runs share their start with the run after them.
@@ -554,13 +578,16 @@ qreal TParaBuilder::LineHeight(qreal Asc, qreal Desc) const
     const qreal Natural = Asc + Desc;
     const qreal V = FPara->LineSpacingType == rdlsPercent ? 0 : Px(FStyle, FPara->LineSpacing);
     switch (FPara->LineSpacingType) {
-    case rdlsPercent: {
-        const int Pct = FPara->LineSpacing > 0 ? std::clamp(FPara->LineSpacing, 10, 1000) : 100;
-        return Natural * Pct / 100.0;
-    }
-    case rdlsSpaceBetween: return Natural + std::clamp<qreal>(V, 0, 1000);
-    case rdlsLineHeightAtLeast: return std::max(Natural, std::min<qreal>(V, 2000));
-    case rdlsLineHeightExact: return V > 0 ? std::min<qreal>(V, 2000) : Natural;
+        case rdlsPercent: {
+            const int Pct = FPara->LineSpacing > 0 ? std::clamp(FPara->LineSpacing, 10, 1000) : 100;
+            return Natural * Pct / 100.0;
+        }
+        case rdlsSpaceBetween:
+            return Natural + std::clamp<qreal>(V, 0, 1000);
+        case rdlsLineHeightAtLeast:
+            return std::max(Natural, std::min<qreal>(V, 2000));
+        case rdlsLineHeightExact:
+            return V > 0 ? std::min<qreal>(V, 2000) : Natural;
     }
     return Natural;
 }
@@ -580,15 +607,23 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
 
     // A line that ends the paragraph or is followed by a line break takes the
     // last-line alignment.
-    const bool EndsHard = LastOfPara || (End < N && FRuns[FRunOf[End]].Start == End &&
-                                         FRuns[FRunOf[End]].BreakBefore);
+    const bool EndsHard =
+        LastOfPara || (End < N && FRuns[FRunOf[End]].Start == End && FRuns[FRunOf[End]].BreakBefore);
     TRDAlignment Align = FPara->Alignment;
     if ((Align == rdaJustify || Align == rdaDistribute) && EndsHard) {
         switch (FPara->LastLineAlignment) {
-        case rdllaRight: Align = rdaRight; break;
-        case rdllaCenter: Align = rdaCenter; break;
-        case rdllaJustify: Align = rdaJustify; break;
-        default: Align = rdaLeft; break;
+            case rdllaRight:
+                Align = rdaRight;
+                break;
+            case rdllaCenter:
+                Align = rdaCenter;
+                break;
+            case rdllaJustify:
+                Align = rdaJustify;
+                break;
+            default:
+                Align = rdaLeft;
+                break;
         }
     }
     qreal Shift = 0;
@@ -653,50 +688,50 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
         F.Rect = QRectF(X0, L.Top, X1 - X0, L.Height);
         F.Baseline = L.Baseline;
         switch (R.Kind) {
-        case TRunKind::Text: {
-            F.Kind = TRDFragKind::Text;
-            F.StartOffs = From - R.Start + 1;
-            F.EndOffs = To - R.Start + 1;
-            F.SpaceExtra = To > JustifyFrom ? Extra : 0;
-            const TRDTextLook& Lk = Look(R.StyleNo);
-            F.Baseline = L.Baseline - Lk.BaselineShift;
-            if (Lk.Font)
-                F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
-                                       Lk.Font->Ascent() + Lk.Font->Descent());
-            break;
-        }
-        case TRunKind::Tab: {
-            F.Kind = TRDFragKind::Tab;
-            F.StartOffs = 0;
-            F.EndOffs = 1;
-            const auto& Tab = static_cast<const TRDTabItemInfo&>(*FData.GetItem(R.ItemNo));
-            // The stop's leader, else the tab item's own.
-            F.Leader = FLeaders[&R - FRuns.data()];
-            if (F.Leader.isNull() && !Tab.Leader.isEmpty())
-                F.Leader = Tab.Leader.at(0);
-            const TRDTextLook& Lk = Look(R.StyleNo);
-            if (Lk.Font)
-                F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
-                                       Lk.Font->Ascent() + Lk.Font->Descent());
-            break;
-        }
-        default: {
-            F.Kind = R.Kind == TRunKind::Picture ? TRDFragKind::Picture
-                     : R.Kind == TRunKind::HLine ? TRDFragKind::HLine
-                     : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
-                                                 : TRDFragKind::Object;
-            F.StartOffs = 0;
-            F.EndOffs = 1;
-            qreal Top = L.Baseline - R.Asc;
-            if (R.VAlign == rdvaAbsTop)
-                Top = L.Top;
-            else if (R.VAlign == rdvaAbsBottom)
-                Top = L.Top + L.Height - R.Height;
-            else if (R.VAlign == rdvaAbsMiddle)
-                Top = L.Top + (L.Height - R.Height) / 2;
-            F.ContentRect = QRectF(X0, Top, R.Width, R.Height);
-            break;
-        }
+            case TRunKind::Text: {
+                F.Kind = TRDFragKind::Text;
+                F.StartOffs = From - R.Start + 1;
+                F.EndOffs = To - R.Start + 1;
+                F.SpaceExtra = To > JustifyFrom ? Extra : 0;
+                const TRDTextLook& Lk = Look(R.StyleNo);
+                F.Baseline = L.Baseline - Lk.BaselineShift;
+                if (Lk.Font)
+                    F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
+                                           Lk.Font->Ascent() + Lk.Font->Descent());
+                break;
+            }
+            case TRunKind::Tab: {
+                F.Kind = TRDFragKind::Tab;
+                F.StartOffs = 0;
+                F.EndOffs = 1;
+                const auto& Tab = static_cast<const TRDTabItemInfo&>(*FData.GetItem(R.ItemNo));
+                // The stop's leader, else the tab item's own.
+                F.Leader = FLeaders[&R - FRuns.data()];
+                if (F.Leader.isNull() && !Tab.Leader.isEmpty())
+                    F.Leader = Tab.Leader.at(0);
+                const TRDTextLook& Lk = Look(R.StyleNo);
+                if (Lk.Font)
+                    F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
+                                           Lk.Font->Ascent() + Lk.Font->Descent());
+                break;
+            }
+            default: {
+                F.Kind = R.Kind == TRunKind::Picture  ? TRDFragKind::Picture
+                         : R.Kind == TRunKind::HLine  ? TRDFragKind::HLine
+                         : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
+                                                      : TRDFragKind::Object;
+                F.StartOffs = 0;
+                F.EndOffs = 1;
+                qreal Top = L.Baseline - R.Asc;
+                if (R.VAlign == rdvaAbsTop)
+                    Top = L.Top;
+                else if (R.VAlign == rdvaAbsBottom)
+                    Top = L.Top + L.Height - R.Height;
+                else if (R.VAlign == rdvaAbsMiddle)
+                    Top = L.Top + (L.Height - R.Height) / 2;
+                F.ContentRect = QRectF(X0, Top, R.Width, R.Height);
+                break;
+            }
         }
         FOut.Frags.push_back(F);
         if (R.Kind == TRunKind::Picture || R.Kind == TRunKind::HLine || R.Kind == TRunKind::Object)
@@ -738,7 +773,8 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     P.FirstLine = int(FOut.Lines.size());
 
     // A table fills its own paragraph: one line per table row.
-    if (First == Last && FirstItem.StyleNo == rdsoTable && !static_cast<const TRDNonTextItemInfo&>(FirstItem).Hidden) {
+    if (First == Last && FirstItem.StyleNo == rdsoTable &&
+        !static_cast<const TRDNonTextItemInfo&>(FirstItem).Hidden) {
         FOut.ItemPara[First] = FParaIndex;
         FOut.ItemPos[First] = 0;
         FOut.ItemLen[First] = 1;
@@ -782,10 +818,9 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     return Y + P.SpaceAfter;
 }
 
-}  // namespace
+} // namespace
 
-void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& Options,
-                             TRDDocLayout& Out)
+void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out)
 {
     Out.Clear();
     Out.Width = Options.Width;
@@ -911,8 +946,8 @@ int TRDLayoutGeometry::LineOfPos(const TRDLayoutPos& P, bool AtLineEnd) const
     auto Begin = FLayout.Lines.begin() + First;
     auto End = FLayout.Lines.begin() + Last + 1;
     // The last line whose start is at or before the position.
-    auto It = std::upper_bound(Begin, End, P.Pos,
-                               [](int Pos, const TRDLayoutLine& L) { return Pos < L.StartPos; });
+    auto It =
+        std::upper_bound(Begin, End, P.Pos, [](int Pos, const TRDLayoutLine& L) { return Pos < L.StartPos; });
     int Line = It == Begin ? First : int(It - FLayout.Lines.begin()) - 1;
     if (AtLineEnd && Line > First && FLayout.Lines[Line].StartPos == P.Pos)
         --Line;
@@ -947,8 +982,7 @@ bool TRDLayoutGeometry::IsHiddenItem(int ItemNo) const
     return FLayout.TextLook(int(No)).Hidden;
 }
 
-void TRDLayoutGeometry::PosToItem(const TRDLayoutPos& P, int& ItemNo, int& Offs,
-                                  bool PreferNext) const
+void TRDLayoutGeometry::PosToItem(const TRDLayoutPos& P, int& ItemNo, int& Offs, bool PreferNext) const
 {
     ItemNo = -1;
     Offs = 0;

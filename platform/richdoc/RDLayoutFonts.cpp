@@ -30,7 +30,7 @@ QRawFont MakeRaw(const QString& Family, const TRDFontKey& Key)
     return Raw;
 }
 
-}  // namespace
+} // namespace
 
 TRDLayoutFont::TRDLayoutFont(const TRDFontKey& Key)
     : FKey(Key), FDense(KDenseCount), FDenseKnown(KDenseCount, false)

@@ -12,57 +12,59 @@
 #include <memory>
 #include <vector>
 
-struct TRDFontKey {
-  QString Family;
-  qreal PixelSize = 0;
-  bool Bold = false;
-  bool Italic = false;
-  bool operator==(const TRDFontKey& O) const
-  {
-    return PixelSize == O.PixelSize && Bold == O.Bold && Italic == O.Italic && Family == O.Family;
-  }
+struct TRDFontKey
+{
+    QString Family;
+    qreal PixelSize = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const TRDFontKey& O) const
+    {
+        return PixelSize == O.PixelSize && Bold == O.Bold && Italic == O.Italic && Family == O.Family;
+    }
 };
 size_t qHash(const TRDFontKey& Key, size_t Seed = 0);
 
 // One character as laid out: the glyph that shows it, its advance, and whether
 // the glyph comes from the fallback font.
-struct TRDGlyphInfo {
-  quint32 Glyph = 0;
-  float Advance = 0;
-  bool Fallback = false;
+struct TRDGlyphInfo
+{
+    quint32 Glyph = 0;
+    float Advance = 0;
+    bool Fallback = false;
 };
 
-class TRDLayoutFont {
- public:
-  explicit TRDLayoutFont(const TRDFontKey& Key);
+class TRDLayoutFont
+{
+public:
+    explicit TRDLayoutFont(const TRDFontKey& Key);
 
-  const TRDFontKey& Key() const { return FKey; }
-  qreal Ascent() const { return FAscent; }
-  qreal Descent() const { return FDescent; }
-  qreal Leading() const { return FLeading; }
-  qreal UnderlinePosition() const { return FUnderlinePos; }
-  qreal LineThickness() const { return FLineThickness; }
-  qreal XHeight() const { return FXHeight; }
-  const QRawFont& Raw() const { return FRaw; }
-  const QRawFont& FallbackRaw() const { return FFallback; }
+    const TRDFontKey& Key() const { return FKey; }
+    qreal Ascent() const { return FAscent; }
+    qreal Descent() const { return FDescent; }
+    qreal Leading() const { return FLeading; }
+    qreal UnderlinePosition() const { return FUnderlinePos; }
+    qreal LineThickness() const { return FLineThickness; }
+    qreal XHeight() const { return FXHeight; }
+    const QRawFont& Raw() const { return FRaw; }
+    const QRawFont& FallbackRaw() const { return FFallback; }
 
-  // UTF-16 code unit or a whole code point (surrogate pairs are looked up whole).
-  const TRDGlyphInfo& Glyph(char32_t CodePoint);
-  float Advance(char32_t CodePoint) { return Glyph(CodePoint).Advance; }
+    // UTF-16 code unit or a whole code point (surrogate pairs are looked up whole).
+    const TRDGlyphInfo& Glyph(char32_t CodePoint);
+    float Advance(char32_t CodePoint) { return Glyph(CodePoint).Advance; }
 
- private:
-  TRDGlyphInfo Resolve(char32_t CodePoint) const;
+private:
+    TRDGlyphInfo Resolve(char32_t CodePoint) const;
 
-  TRDFontKey FKey;
-  QRawFont FRaw;
-  QRawFont FFallback;
-  qreal FAscent = 0, FDescent = 0, FLeading = 0, FUnderlinePos = 0, FLineThickness = 1,
-        FXHeight = 0;
-  // Latin, Greek and Cyrillic in a table, the rest in a hash.
-  static constexpr char32_t KDenseCount = 0x500;
-  std::vector<TRDGlyphInfo> FDense;
-  std::vector<bool> FDenseKnown;
-  QHash<char32_t, TRDGlyphInfo> FSparse;
+    TRDFontKey FKey;
+    QRawFont FRaw;
+    QRawFont FFallback;
+    qreal FAscent = 0, FDescent = 0, FLeading = 0, FUnderlinePos = 0, FLineThickness = 1, FXHeight = 0;
+    // Latin, Greek and Cyrillic in a table, the rest in a hash.
+    static constexpr char32_t KDenseCount = 0x500;
+    std::vector<TRDGlyphInfo> FDense;
+    std::vector<bool> FDenseKnown;
+    QHash<char32_t, TRDGlyphInfo> FSparse;
 };
 
 // The program-wide cache. Fonts are never freed while the program runs: a

@@ -13,18 +13,19 @@ class TRDFMXCanvas;
 class TRDLayoutFont;
 struct TRDLayoutFrag;
 
-struct TRDMarkerShape {
-  bool Valid = false;
-  QString Text;                 // as drawn (symbol fonts already mapped)
-  TRDLayoutFont* Font = nullptr;
-  TAlphaColor Color = 0;
-  bool Underline = false;
-  bool StrikeOut = false;
-  qreal Width = 0;              // advance of the text
-  qreal Indent = 0;             // the level's marker indent, pixels
-  TRDMarkerAlignment Alignment = rdmaLeft;
-  // x of the text's left edge for the marker's alignment at its indent.
-  qreal Left() const;
+struct TRDMarkerShape
+{
+    bool Valid = false;
+    QString Text; // as drawn (symbol fonts already mapped)
+    TRDLayoutFont* Font = nullptr;
+    TAlphaColor Color = 0;
+    bool Underline = false;
+    bool StrikeOut = false;
+    qreal Width = 0;  // advance of the text
+    qreal Indent = 0; // the level's marker indent, pixels
+    TRDMarkerAlignment Alignment = rdmaLeft;
+    // x of the text's left edge for the marker's alignment at its indent.
+    qreal Left() const;
 };
 
 // The marker item ItemNo of Data as it is shown; not Valid for a marker

@@ -15,37 +15,36 @@ namespace {
 // Width of the mark that shows a selected paragraph end.
 constexpr qreal KParaEndMark = 5.0;
 
-class TPainter {
- public:
-  TPainter(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
-           const QPointF& Offset, const TRDPaintSelection* Sel)
-      : FData(Data), FLayout(Layout), FCanvas(Canvas), FOffset(Offset), FSel(Sel),
-        FGeometry(Data, Layout)
-  {
-  }
+class TPainter
+{
+public:
+    TPainter(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+             const QPointF& Offset, const TRDPaintSelection* Sel)
+        : FData(Data), FLayout(Layout), FCanvas(Canvas), FOffset(Offset), FSel(Sel), FGeometry(Data, Layout)
+    {}
 
-  void Run(int FirstLine, int LastLine);
+    void Run(int FirstLine, int LastLine);
 
- private:
-  void DrawParaDecoration(int Para, int FirstLine, int LastLine);
-  void DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom);
-  void DrawTextBackgrounds(const TRDLayoutLine& Line);
-  void DrawSelection(int LineNo);
-  void DrawFrag(const TRDLayoutFrag& F, bool LastInLine);
-  void DrawText(const TRDLayoutFrag& F, bool LastInLine);
-  void DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1);
-  void DrawTab(const TRDLayoutFrag& F);
-  void DrawPicture(const TRDLayoutFrag& F);
-  void DrawRule(const TRDLayoutFrag& F);
-  QRectF Map(const QRectF& R) const { return R.translated(FOffset); }
-  QPointF Map(const QPointF& P) const { return P + FOffset; }
+private:
+    void DrawParaDecoration(int Para, int FirstLine, int LastLine);
+    void DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom);
+    void DrawTextBackgrounds(const TRDLayoutLine& Line);
+    void DrawSelection(int LineNo);
+    void DrawFrag(const TRDLayoutFrag& F, bool LastInLine);
+    void DrawText(const TRDLayoutFrag& F, bool LastInLine);
+    void DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1);
+    void DrawTab(const TRDLayoutFrag& F);
+    void DrawPicture(const TRDLayoutFrag& F);
+    void DrawRule(const TRDLayoutFrag& F);
+    QRectF Map(const QRectF& R) const { return R.translated(FOffset); }
+    QPointF Map(const QPointF& P) const { return P + FOffset; }
 
-  const TCustomRDData& FData;
-  const TRDDocLayout& FLayout;
-  TRDFMXCanvas& FCanvas;
-  QPointF FOffset;
-  const TRDPaintSelection* FSel;
-  TRDLayoutGeometry FGeometry;
+    const TCustomRDData& FData;
+    const TRDDocLayout& FLayout;
+    TRDFMXCanvas& FCanvas;
+    QPointF FOffset;
+    const TRDPaintSelection* FSel;
+    TRDLayoutGeometry FGeometry;
 };
 
 void TPainter::Run(int FirstLine, int LastLine)
@@ -84,14 +83,12 @@ void TPainter::DrawParaDecoration(int Para, int FirstLine, int LastLine)
     const qreal Bottom = HasBottom ? P.Bottom : LastL.Top + LastL.Height;
     if (L.BackColor != 0)
         FCanvas.FillRect(Map(QRectF(QPointF(P.Left - L.BackLeft, Top - (HasTop ? L.BackTop : 0)),
-                                    QPointF(P.Right + L.BackRight,
-                                            Bottom + (HasBottom ? L.BackBottom : 0)))),
+                                    QPointF(P.Right + L.BackRight, Bottom + (HasBottom ? L.BackBottom : 0)))),
                          L.BackColor);
     if (L.Border != TRDLookBorder::None)
-        DrawBorder(L,
-                   QRectF(QPointF(P.Left - L.BorderOffLeft, Top), QPointF(P.Right + L.BorderOffRight,
-                                                                           Bottom)),
-                   HasTop, HasBottom);
+        DrawBorder(
+            L, QRectF(QPointF(P.Left - L.BorderOffLeft, Top), QPointF(P.Right + L.BorderOffRight, Bottom)),
+            HasTop, HasBottom);
 }
 
 void TPainter::DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom)
@@ -108,8 +105,8 @@ void TPainter::DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool 
             FCanvas.FillRect(Map(S), L.BorderColor);
             return;
         }
-        const QRectF A = Horizontal ? QRectF(S.left(), S.top(), S.width(), W)
-                                    : QRectF(S.left(), S.top(), W, S.height());
+        const QRectF A =
+            Horizontal ? QRectF(S.left(), S.top(), S.width(), W) : QRectF(S.left(), S.top(), W, S.height());
         const QRectF B = Horizontal ? QRectF(S.left(), S.bottom() - W, S.width(), W)
                                     : QRectF(S.right() - W, S.top(), W, S.height());
         FCanvas.FillRect(Map(A), L.BorderColor);
@@ -133,9 +130,9 @@ void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)
             continue;
         const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
         if (Look.BackColor != 0 && F.Rect.width() > 0)
-            FCanvas.FillRect(Map(QRectF(F.Rect.left(), F.ContentRect.top(), F.Rect.width(),
-                                        F.ContentRect.height())),
-                             Look.BackColor);
+            FCanvas.FillRect(
+                Map(QRectF(F.Rect.left(), F.ContentRect.top(), F.Rect.width(), F.ContentRect.height())),
+                Look.BackColor);
     }
 }
 
@@ -162,13 +159,26 @@ void TPainter::DrawSelection(int LineNo)
 void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
 {
     switch (F.Kind) {
-    case TRDFragKind::Text: DrawText(F, LastInLine); break;
-    case TRDFragKind::Tab: DrawTab(F); break;
-    case TRDFragKind::Picture: DrawPicture(F); break;
-    case TRDFragKind::HLine: DrawRule(F); break;
-    case TRDFragKind::Marker: RDDrawMarkerFrag(FData, F, FCanvas, FOffset); break;
-    case TRDFragKind::Table: RDDrawTableFrag(FData, FLayout, F, FCanvas, FOffset); break;
-    default: break;
+        case TRDFragKind::Text:
+            DrawText(F, LastInLine);
+            break;
+        case TRDFragKind::Tab:
+            DrawTab(F);
+            break;
+        case TRDFragKind::Picture:
+            DrawPicture(F);
+            break;
+        case TRDFragKind::HLine:
+            DrawRule(F);
+            break;
+        case TRDFragKind::Marker:
+            RDDrawMarkerFrag(FData, F, FCanvas, FOffset);
+            break;
+        case TRDFragKind::Table:
+            RDDrawTableFrag(FData, FLayout, F, FCanvas, FOffset);
+            break;
+        default:
+            break;
     }
 }
 
@@ -224,8 +234,7 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     DrawTextDecorations(F, Look, F.Rect.left(), X1);
 }
 
-void TPainter::DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0,
-                                   qreal X1)
+void TPainter::DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1)
 {
     if (X1 <= X0)
         return;
@@ -237,20 +246,22 @@ void TPainter::DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Lo
         const TAlphaColor C = Look.UnderlineColor ? Look.UnderlineColor : Look.Color;
         const qreal Y = B + std::max<qreal>(Font.UnderlinePosition(), Px * 0.1) + T / 2;
         switch (Look.Underline) {
-        case TRDLookUnderline::Thick:
-            FCanvas.DrawLine(Map(QPointF(X0, Y + T / 2)), Map(QPointF(X1, Y + T / 2)), C, 2 * T);
-            break;
-        case TRDLookUnderline::Double:
-            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T);
-            FCanvas.DrawLine(Map(QPointF(X0, Y + 2 * T)), Map(QPointF(X1, Y + 2 * T)), C, T);
-            break;
-        case TRDLookUnderline::Dotted:
-            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DotLine);
-            break;
-        case TRDLookUnderline::Dashed:
-            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DashLine);
-            break;
-        default: FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T); break;
+            case TRDLookUnderline::Thick:
+                FCanvas.DrawLine(Map(QPointF(X0, Y + T / 2)), Map(QPointF(X1, Y + T / 2)), C, 2 * T);
+                break;
+            case TRDLookUnderline::Double:
+                FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T);
+                FCanvas.DrawLine(Map(QPointF(X0, Y + 2 * T)), Map(QPointF(X1, Y + 2 * T)), C, T);
+                break;
+            case TRDLookUnderline::Dotted:
+                FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DotLine);
+                break;
+            case TRDLookUnderline::Dashed:
+                FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T, Qt::DashLine);
+                break;
+            default:
+                FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), C, T);
+                break;
         }
     }
     if (Look.StrikeOut) {
@@ -310,8 +321,7 @@ void TPainter::DrawPicture(const TRDLayoutFrag& F)
         FCanvas.FrameRect(Map(R.adjusted(BW / 2, BW / 2, -BW / 2, -BW / 2)), Item->BorderColor, BW);
     const qreal Inner = BW + Px(Item->Spacing);
     R.adjust(Inner, Inner, -Inner, -Inner);
-    if (Item->Image && !Item->Image->IsEmpty() && R.width() > 0 && R.height() > 0 &&
-        FCanvas.Canvas())
+    if (Item->Image && !Item->Image->IsEmpty() && R.width() > 0 && R.height() > 0 && FCanvas.Canvas())
         Item->Image->Draw(*FCanvas.Canvas(), Map(R));
 }
 
@@ -331,18 +341,17 @@ void TPainter::DrawRule(const TRDLayoutFrag& F)
                      Item->Color, W, Pen);
 }
 
-}  // namespace
+} // namespace
 
-void TRDLayoutPainter::DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                 TRDFMXCanvas& Canvas, const QPointF& Offset, int FirstLine,
-                                 int LastLine, const TRDPaintSelection* Selection)
+void TRDLayoutPainter::DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                                 const QPointF& Offset, int FirstLine, int LastLine,
+                                 const TRDPaintSelection* Selection)
 {
     TPainter(Data, Layout, Canvas, Offset, Selection).Run(FirstLine, LastLine);
 }
 
-void TRDLayoutPainter::Draw(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                            TRDFMXCanvas& Canvas, const QPointF& Offset, const QRectF& Clip,
-                            const TRDPaintSelection* Selection)
+void TRDLayoutPainter::Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                            const QPointF& Offset, const QRectF& Clip, const TRDPaintSelection* Selection)
 {
     if (Layout.Lines.empty())
         return;

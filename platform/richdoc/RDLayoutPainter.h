@@ -12,22 +12,23 @@
 class TCustomRDData;
 class TRDFMXCanvas;
 
-struct TRDPaintSelection {
-  TRDLayoutPos Start;     // in document order: Start before End
-  TRDLayoutPos End;
-  TAlphaColor Color = 0x663399FF;
+struct TRDPaintSelection
+{
+    TRDLayoutPos Start; // in document order: Start before End
+    TRDLayoutPos End;
+    TAlphaColor Color = 0x663399FF;
 };
 
-class TRDLayoutPainter {
- public:
-  // Draws lines FirstLine..LastLine; the layout's point (0, 0) lands on Offset.
-  // Paragraph backgrounds and borders are drawn for the part of each paragraph
-  // that these lines show.
-  static void DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
-                        const QPointF& Offset, int FirstLine, int LastLine,
-                        const TRDPaintSelection* Selection = nullptr);
-  // Draws the lines that meet Clip (layout coordinates).
-  static void Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
-                   const QPointF& Offset, const QRectF& Clip,
-                   const TRDPaintSelection* Selection = nullptr);
+class TRDLayoutPainter
+{
+public:
+    // Draws lines FirstLine..LastLine; the layout's point (0, 0) lands on Offset.
+    // Paragraph backgrounds and borders are drawn for the part of each paragraph
+    // that these lines show.
+    static void DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                          const QPointF& Offset, int FirstLine, int LastLine,
+                          const TRDPaintSelection* Selection = nullptr);
+    // Draws the lines that meet Clip (layout coordinates).
+    static void Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                     const QPointF& Offset, const QRectF& Clip, const TRDPaintSelection* Selection = nullptr);
 };

@@ -6,193 +6,215 @@
 #include <climits>
 #include <map>
 
-TRDMarkerItemInfo::TRDMarkerItemInfo(TCustomRDData* RDData) : TRDNonTextItemInfo(RDData) {
-  StyleNo = rdsoListMarker;
+TRDMarkerItemInfo::TRDMarkerItemInfo(TCustomRDData* RDData) : TRDNonTextItemInfo(RDData)
+{
+    StyleNo = rdsoListMarker;
 }
 
 TRDMarkerItemInfo::~TRDMarkerItemInfo() = default;
 
-const TRDListLevel* TRDMarkerItemInfo::GetLevelInfo(const TRDStyle* Style) const {
-  if (!Style || ListNo < 0 || Level < 0) return nullptr;
-  const TRDListInfo* List = Style->ListStyles.GetItem(ListNo);
-  return List ? List->GetLevel(Level) : nullptr;
+const TRDListLevel* TRDMarkerItemInfo::GetLevelInfo(const TRDStyle* Style) const
+{
+    if (!Style || ListNo < 0 || Level < 0)
+        return nullptr;
+    const TRDListInfo* List = Style->ListStyles.GetItem(ListNo);
+    return List ? List->GetLevel(Level) : nullptr;
 }
 
-void TRDMarkerItemInfo::Assign(const TCustomRDItemInfo& Source) {
-  TRDNonTextItemInfo::Assign(Source);
-  if (auto* S = dynamic_cast<const TRDMarkerItemInfo*>(&Source)) {
-    ListNo = S->ListNo;
-    Level = S->Level;
-    Reset = S->Reset;
-    StartFrom = S->StartFrom;
-    Counter = S->Counter;
-    DisplayString = S->DisplayString;
-  }
+void TRDMarkerItemInfo::Assign(const TCustomRDItemInfo& Source)
+{
+    TRDNonTextItemInfo::Assign(Source);
+    if (auto* S = dynamic_cast<const TRDMarkerItemInfo*>(&Source)) {
+        ListNo = S->ListNo;
+        Level = S->Level;
+        Reset = S->Reset;
+        StartFrom = S->StartFrom;
+        Counter = S->Counter;
+        DisplayString = S->DisplayString;
+    }
 }
 
 std::unique_ptr<TRDMarkerItemInfo> RDCreateMarkerItem(TCustomRDData* RDData, int ListNo, int Level,
-                                                      int StartFrom, bool UseStart) {
-  // Registered on first use, so that copies of markers can be made.
-  static const bool Registered = [] {
-    RDRegisterItemClass(rdsoListMarker,
-                        [](TCustomRDData* D) { return std::make_unique<TRDMarkerItemInfo>(D); });
-    return true;
-  }();
-  (void)Registered;
-  auto Item = std::make_unique<TRDMarkerItemInfo>(RDData);
-  Item->ListNo = ListNo;
-  Item->Level = Level;
-  Item->StartFrom = StartFrom;
-  Item->Reset = UseStart;
-  return Item;
+                                                      int StartFrom, bool UseStart)
+{
+    // Registered on first use, so that copies of markers can be made.
+    static const bool Registered = [] {
+        RDRegisterItemClass(rdsoListMarker,
+                            [](TCustomRDData* D) { return std::make_unique<TRDMarkerItemInfo>(D); });
+        return true;
+    }();
+    (void)Registered;
+    auto Item = std::make_unique<TRDMarkerItemInfo>(RDData);
+    Item->ListNo = ListNo;
+    Item->Level = Level;
+    Item->StartFrom = StartFrom;
+    Item->Reset = UseStart;
+    return Item;
 }
 
-bool RDListTypeHasNumbering(TRDListType Type) {
-  switch (Type) {
-    case rdlstBullet:
-    case rdlstPicture:
-    case rdlstImageList:
-    case rdlstUnicodeBullet:
-      return false;
-    default:
-      return true;
-  }
+bool RDListTypeHasNumbering(TRDListType Type)
+{
+    switch (Type) {
+        case rdlstBullet:
+        case rdlstPicture:
+        case rdlstImageList:
+        case rdlstUnicodeBullet:
+            return false;
+        default:
+            return true;
+    }
 }
 
 namespace {
 
-QString Roman(int N, bool Upper) {
-  if (N <= 0 || N >= 4000) return QString::number(N);
-  struct TRomanDigit {
-    int Value;
-    const char* Text;
-  };
-  static constexpr TRomanDigit Digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
-                                           {90, "xc"},  {50, "l"},   {40, "xl"},  {10, "x"},   {9, "ix"},
-                                           {5, "v"},    {4, "iv"},   {1, "i"}};
-  QString Result;
-  for (const TRomanDigit& D : Digits)
-    while (N >= D.Value) {
-      Result += QLatin1String(D.Text);
-      N -= D.Value;
-    }
-  return Upper ? Result.toUpper() : Result;
+QString Roman(int N, bool Upper)
+{
+    if (N <= 0 || N >= 4000)
+        return QString::number(N);
+    struct TRomanDigit
+    {
+        int Value;
+        const char* Text;
+    };
+    static constexpr TRomanDigit Digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                             {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                                             {5, "v"},    {4, "iv"},   {1, "i"}};
+    QString Result;
+    for (const TRomanDigit& D : Digits)
+        while (N >= D.Value) {
+            Result += QLatin1String(D.Text);
+            N -= D.Value;
+        }
+    return Upper ? Result.toUpper() : Result;
 }
 
 // a..z, aa..zz, aaa.. as word processors count letters; numbers past thirty
 // repeated letters (a start value from a damaged file) stay numbers.
-QString Letters(int N, bool Upper) {
-  constexpr int KMaxLetters = 26 * 30;
-  if (N <= 0 || N > KMaxLetters) return QString::number(N);
-  const QChar Ch = QChar((Upper ? 'A' : 'a') + (N - 1) % 26);
-  return QString((N - 1) / 26 + 1, Ch);
+QString Letters(int N, bool Upper)
+{
+    constexpr int KMaxLetters = 26 * 30;
+    if (N <= 0 || N > KMaxLetters)
+        return QString::number(N);
+    const QChar Ch = QChar((Upper ? 'A' : 'a') + (N - 1) % 26);
+    return QString((N - 1) / 26 + 1, Ch);
 }
 
-QString NumberText(TRDListType Type, int N, bool Legal) {
-  if (Legal) return QString::number(N);
-  switch (Type) {
-    case rdlstLowerAlpha:
-      return Letters(N, false);
-    case rdlstUpperAlpha:
-      return Letters(N, true);
-    case rdlstLowerRoman:
-      return Roman(N, false);
-    case rdlstUpperRoman:
-      return Roman(N, true);
-    case rdlstDecimalLeadingZero:
-      return N >= 0 && N < 10 ? QStringLiteral("0%1").arg(N) : QString::number(N);
-    default:
-      return QString::number(N);
-  }
+QString NumberText(TRDListType Type, int N, bool Legal)
+{
+    if (Legal)
+        return QString::number(N);
+    switch (Type) {
+        case rdlstLowerAlpha:
+            return Letters(N, false);
+        case rdlstUpperAlpha:
+            return Letters(N, true);
+        case rdlstLowerRoman:
+            return Roman(N, false);
+        case rdlstUpperRoman:
+            return Roman(N, true);
+        case rdlstDecimalLeadingZero:
+            return N >= 0 && N < 10 ? QStringLiteral("0%1").arg(N) : QString::number(N);
+        default:
+            return QString::number(N);
+    }
 }
 
-}  // namespace
+} // namespace
 
-QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters) {
-  const TRDListLevel* L = List.GetLevel(Level);
-  if (!L) return {};
-  if (L->ListType == rdlstUnicodeBullet) return L->FormatStringW;
-  const QString Pattern = QString::fromUtf8(L->FormatString);
-  if (!RDListTypeHasNumbering(L->ListType)) return Pattern;
-  const bool Legal = L->Options.Contains(rdloLegalStyleNumbering);
-  QString Result;
-  Result.reserve(Pattern.size() + 8);
-  for (qsizetype i = 0; i < Pattern.size(); ++i) {
-    const QChar C = Pattern.at(i);
-    if (C != u'%' || i + 1 >= Pattern.size()) {
-      Result += C;
-      continue;
+QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters)
+{
+    const TRDListLevel* L = List.GetLevel(Level);
+    if (!L)
+        return {};
+    if (L->ListType == rdlstUnicodeBullet)
+        return L->FormatStringW;
+    const QString Pattern = QString::fromUtf8(L->FormatString);
+    if (!RDListTypeHasNumbering(L->ListType))
+        return Pattern;
+    const bool Legal = L->Options.Contains(rdloLegalStyleNumbering);
+    QString Result;
+    Result.reserve(Pattern.size() + 8);
+    for (qsizetype i = 0; i < Pattern.size(); ++i) {
+        const QChar C = Pattern.at(i);
+        if (C != u'%' || i + 1 >= Pattern.size()) {
+            Result += C;
+            continue;
+        }
+        // "%s", "%N:s" or "%%".
+        int Placeholder = -1;
+        qsizetype End = i;
+        if (Pattern.at(i + 1) == u's') {
+            Placeholder = 0;
+            End = i + 1;
+        } else if (Pattern.at(i + 1) == u'%') {
+            Result += u'%';
+            ++i;
+            continue;
+        } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
+                   Pattern.at(i + 3) == u's') {
+            Placeholder = Pattern.at(i + 1).digitValue();
+            End = i + 3;
+        }
+        if (Placeholder < 0) {
+            Result += C;
+            continue;
+        }
+        if (Placeholder <= Level) {
+            const TRDListLevel* PL = List.GetLevel(Placeholder);
+            // Higher levels shown inside a lower one are decimal in legal numbering.
+            const TRDListType Type = PL ? PL->ListType : rdlstDecimal;
+            Result += NumberText(Type == rdlstBullet || Type == rdlstUnicodeBullet ? rdlstDecimal : Type,
+                                 Counters[Placeholder], Legal && Placeholder != Level);
+        }
+        i = End;
     }
-    // "%s", "%N:s" or "%%".
-    int Placeholder = -1;
-    qsizetype End = i;
-    if (Pattern.at(i + 1) == u's') {
-      Placeholder = 0;
-      End = i + 1;
-    } else if (Pattern.at(i + 1) == u'%') {
-      Result += u'%';
-      ++i;
-      continue;
-    } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
-               Pattern.at(i + 3) == u's') {
-      Placeholder = Pattern.at(i + 1).digitValue();
-      End = i + 3;
-    }
-    if (Placeholder < 0) {
-      Result += C;
-      continue;
-    }
-    if (Placeholder <= Level) {
-      const TRDListLevel* PL = List.GetLevel(Placeholder);
-      // Higher levels shown inside a lower one are decimal in legal numbering.
-      const TRDListType Type = PL ? PL->ListType : rdlstDecimal;
-      Result += NumberText(Type == rdlstBullet || Type == rdlstUnicodeBullet ? rdlstDecimal : Type,
-                           Counters[Placeholder], Legal && Placeholder != Level);
-    }
-    i = End;
-  }
-  return Result;
+    return Result;
 }
 
-void RDCalcMarkers(TCustomRDData& RDData) {
-  const TRDStyle* Style = RDData.GetRDStyle();
-  if (!Style) return;
-  struct TListState {
-    std::array<int, 9> Counters{};
-    std::array<bool, 9> Started{};
-  };
-  std::map<int, TListState> States;
-  for (int i = 0; i < RDData.ItemCount(); ++i) {
-    auto* M = dynamic_cast<TRDMarkerItemInfo*>(RDData.GetItem(i));
-    if (!M) continue;
-    const TRDListInfo* List = Style->ListStyles.GetItem(M->ListNo);
-    const TRDListLevel* L = M->GetLevelInfo(Style);
-    if (!List || !L || M->Level >= 9) {
-      M->Counter = 1;
-      M->DisplayString.clear();
-      continue;
+void RDCalcMarkers(TCustomRDData& RDData)
+{
+    const TRDStyle* Style = RDData.GetRDStyle();
+    if (!Style)
+        return;
+    struct TListState
+    {
+        std::array<int, 9> Counters{};
+        std::array<bool, 9> Started{};
+    };
+    std::map<int, TListState> States;
+    for (int i = 0; i < RDData.ItemCount(); ++i) {
+        auto* M = dynamic_cast<TRDMarkerItemInfo*>(RDData.GetItem(i));
+        if (!M)
+            continue;
+        const TRDListInfo* List = Style->ListStyles.GetItem(M->ListNo);
+        const TRDListLevel* L = M->GetLevelInfo(Style);
+        if (!List || !L || M->Level >= 9) {
+            M->Counter = 1;
+            M->DisplayString.clear();
+            continue;
+        }
+        TListState& S = States[M->ListNo];
+        const int Lv = M->Level;
+        if (M->Reset)
+            S.Counters[Lv] = M->StartFrom;
+        else if (S.Started[Lv] && S.Counters[Lv] < INT_MAX)
+            ++S.Counters[Lv];
+        else
+            S.Counters[Lv] = L->StartFrom;
+        S.Started[Lv] = true;
+        // Deeper levels start again unless they continue across.
+        for (int d = Lv + 1; d < 9; ++d) {
+            const TRDListLevel* DL = List->GetLevel(d);
+            if (!DL || DL->Options.Contains(rdloLevelReset))
+                S.Started[d] = false;
+        }
+        // Levels above that never had a marker show their start value.
+        for (int u = 0; u < Lv; ++u)
+            if (!S.Started[u]) {
+                const TRDListLevel* UL = List->GetLevel(u);
+                S.Counters[u] = UL ? UL->StartFrom : 1;
+            }
+        M->Counter = S.Counters[Lv];
+        M->DisplayString = RDMarkerText(*List, Lv, S.Counters.data());
     }
-    TListState& S = States[M->ListNo];
-    const int Lv = M->Level;
-    if (M->Reset)
-      S.Counters[Lv] = M->StartFrom;
-    else if (S.Started[Lv] && S.Counters[Lv] < INT_MAX)
-      ++S.Counters[Lv];
-    else
-      S.Counters[Lv] = L->StartFrom;
-    S.Started[Lv] = true;
-    // Deeper levels start again unless they continue across.
-    for (int d = Lv + 1; d < 9; ++d) {
-      const TRDListLevel* DL = List->GetLevel(d);
-      if (!DL || DL->Options.Contains(rdloLevelReset)) S.Started[d] = false;
-    }
-    // Levels above that never had a marker show their start value.
-    for (int u = 0; u < Lv; ++u)
-      if (!S.Started[u]) {
-        const TRDListLevel* UL = List->GetLevel(u);
-        S.Counters[u] = UL ? UL->StartFrom : 1;
-      }
-    M->Counter = S.Counters[Lv];
-    M->DisplayString = RDMarkerText(*List, Lv, S.Counters.data());
-  }
 }

@@ -10,25 +10,26 @@
 
 class TCustomRDData;
 
-class TRDMarkerItemInfo : public TRDNonTextItemInfo {
- public:
-  explicit TRDMarkerItemInfo(TCustomRDData* RDData = nullptr);
-  ~TRDMarkerItemInfo() override;
-  int ListNo = -1;    // list style in the style collection
-  int Level = 0;      // level of that list, from 0
-  bool Reset = false; // numbering restarts here at StartFrom
-  int StartFrom = 1;
-  // Filled by RDCalcMarkers.
-  int Counter = 1;
-  QString DisplayString;
+class TRDMarkerItemInfo : public TRDNonTextItemInfo
+{
+public:
+    explicit TRDMarkerItemInfo(TCustomRDData* RDData = nullptr);
+    ~TRDMarkerItemInfo() override;
+    int ListNo = -1;    // list style in the style collection
+    int Level = 0;      // level of that list, from 0
+    bool Reset = false; // numbering restarts here at StartFrom
+    int StartFrom = 1;
+    // Filled by RDCalcMarkers.
+    int Counter = 1;
+    QString DisplayString;
 
-  // The list level this marker shows; nullptr when the list or level is missing.
-  const TRDListLevel* GetLevelInfo(const TRDStyle* Style) const;
-  void Assign(const TCustomRDItemInfo& Source) override;
-  void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
-               TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
-  void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
-                     TCustomRDData* ARDData) override;
+    // The list level this marker shows; nullptr when the list or level is missing.
+    const TRDListLevel* GetLevelInfo(const TRDStyle* Style) const;
+    void Assign(const TCustomRDItemInfo& Source) override;
+    void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
+                 TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
+    void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
+                       TCustomRDData* ARDData) override;
 };
 
 // A marker item of list ListNo, level Level; with UseStart, numbering restarts

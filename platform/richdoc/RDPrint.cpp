@@ -21,24 +21,24 @@ std::unique_ptr<TRDPDFSaver>& SaverSlot()
 
 // Splits laid-out lines into pages: never inside a line (so a picture, a rule
 // or a table row moves whole), with page breaks and keep rules of paragraphs.
-class TPaginator {
- public:
-  TPaginator(const TRDDocLayout& L, qreal PageHeight, std::vector<TRDPrintPage>& Pages)
-      : FL(L), FHeight(std::max<qreal>(PageHeight, 1)), FPages(Pages)
-  {
-  }
-  void Run();
+class TPaginator
+{
+public:
+    TPaginator(const TRDDocLayout& L, qreal PageHeight, std::vector<TRDPrintPage>& Pages)
+        : FL(L), FHeight(std::max<qreal>(PageHeight, 1)), FPages(Pages)
+    {}
+    void Run();
 
- private:
-  void NewPage(int Line);
-  bool Fits(int FirstLine, int LastLine) const;
-  // The line where a page that must start at or before Line starts, with
-  // the paragraph's keep rules applied.
-  int KeepStart(int Line) const;
+private:
+    void NewPage(int Line);
+    bool Fits(int FirstLine, int LastLine) const;
+    // The line where a page that must start at or before Line starts, with
+    // the paragraph's keep rules applied.
+    int KeepStart(int Line) const;
 
-  const TRDDocLayout& FL;
-  qreal FHeight;
-  std::vector<TRDPrintPage>& FPages;
+    const TRDDocLayout& FL;
+    qreal FHeight;
+    std::vector<TRDPrintPage>& FPages;
 };
 
 qreal LineBottom(const TRDLayoutLine& L)
@@ -78,8 +78,7 @@ int TPaginator::KeepStart(int Line) const
         const TRDLayoutPara& Prev = FL.Paras[FL.Lines[Start - 1].Para];
         if (!Prev.KeepWithNext)
             break;
-        const int PrevStart = Prev.KeepLinesTogether ? Prev.FirstLine
-                                                     : Prev.FirstLine + Prev.LineCount - 1;
+        const int PrevStart = Prev.KeepLinesTogether ? Prev.FirstLine : Prev.FirstLine + Prev.LineCount - 1;
         if (PrevStart <= PageFirst)
             break;
         Start = PrevStart;
@@ -110,7 +109,7 @@ void TPaginator::Run()
     FPages.back().LastLine = int(FL.Lines.size()) - 1;
 }
 
-}  // namespace
+} // namespace
 
 TRDPDFSaver* RDGetPDFSaver()
 {
@@ -159,8 +158,7 @@ void TCustomRDPrint::Paginate()
     SplitPages(FLayout, Content.height(), FPages);
 }
 
-void TCustomRDPrint::SplitPages(const TRDDocLayout& Layout, qreal Height,
-                                std::vector<TRDPrintPage>& Pages)
+void TCustomRDPrint::SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages)
 {
     TPaginator(Layout, Height, Pages).Run();
 }
@@ -179,9 +177,8 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.scale(Scale, Scale);
     // Nothing leaves the page; borders and backgrounds may reach into the margins.
     P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
-    TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
-                                QPointF(Content.left(), Content.top() - Page.Top), Page.FirstLine,
-                                Page.LastLine);
+    TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Content.top() - Page.Top),
+                                Page.FirstLine, Page.LastLine);
     P.restore();
 }
 

@@ -20,89 +20,93 @@ class TRDFMXCanvas;
 enum TRDDisplayOption : uint8_t { rddoImages, rddoComponents, rddoBullets };
 using TRDDisplayOptions = TRDSet<TRDDisplayOption>;
 
-class TRDVirtualPrinterProperties {
- public:
-  bool Active = false;
-  // Page size in pixels at 96 per inch (A4 by default).
-  int PageWidth = 794;
-  int PageHeight = 1123;
-  // The canvas of the page being drawn while the PDF saver works; else nullptr.
-  QPainter* Canvas = nullptr;
+class TRDVirtualPrinterProperties
+{
+public:
+    bool Active = false;
+    // Page size in pixels at 96 per inch (A4 by default).
+    int PageWidth = 794;
+    int PageHeight = 1123;
+    // The canvas of the page being drawn while the PDF saver works; else nullptr.
+    QPainter* Canvas = nullptr;
 };
 
 // One formatted page: a run of laid-out lines.
-struct TRDPrintPage {
-  int FirstLine = 0;
-  int LastLine = -1;
-  qreal Top = 0;      // layout y that lands on the top margin
+struct TRDPrintPage
+{
+    int FirstLine = 0;
+    int LastLine = -1;
+    qreal Top = 0; // layout y that lands on the top margin
 };
 
-class TCustomRDPrint {
- public:
-  TCustomRDPrint();
-  virtual ~TCustomRDPrint();
-  TCustomRDPrint(const TCustomRDPrint&) = delete;
-  TCustomRDPrint& operator=(const TCustomRDPrint&) = delete;
+class TCustomRDPrint
+{
+public:
+    TCustomRDPrint();
+    virtual ~TCustomRDPrint();
+    TCustomRDPrint(const TCustomRDPrint&) = delete;
+    TCustomRDPrint& operator=(const TCustomRDPrint&) = delete;
 
-  // Margins in millimetres.
-  double TopMarginMM = 20;
-  double BottomMarginMM = 20;
-  double LeftMarginMM = 20;
-  double RightMarginMM = 20;
+    // Margins in millimetres.
+    double TopMarginMM = 20;
+    double BottomMarginMM = 20;
+    double LeftMarginMM = 20;
+    double RightMarginMM = 20;
 
-  int PagesCount() const { return int(FPages.size()); }
-  // Draws page PageNo (from 1) into PageRect, the whole page with its margins
-  // scaled to the rectangle's width. Pages out of range draw nothing.
-  void DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRectF& PageRect);
-  // True when a PDF saver is registered.
-  bool CanSavePDF() const;
+    int PagesCount() const { return int(FPages.size()); }
+    // Draws page PageNo (from 1) into PageRect, the whole page with its margins
+    // scaled to the rectangle's width. Pages out of range draw nothing.
+    void DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRectF& PageRect);
+    // True when a PDF saver is registered.
+    bool CanSavePDF() const;
 
-  // Pagination of the last format, for tests and the PDF saver.
-  const std::vector<TRDPrintPage>& Pages() const { return FPages; }
-  const TRDDocLayout& PrintLayout() const { return FLayout; }
+    // Pagination of the last format, for tests and the PDF saver.
+    const std::vector<TRDPrintPage>& Pages() const { return FPages; }
+    const TRDDocLayout& PrintLayout() const { return FLayout; }
 
-  static double MMToPixels(double MM) { return MM * 96.0 / 25.4; }
-  // Splits a layout into pages of Height.
-  static void SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages);
+    static double MMToPixels(double MM) { return MM * 96.0 / 25.4; }
+    // Splits a layout into pages of Height.
+    static void SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages);
 
-  // The page as drawn by DrawPreview, in pixels at 96 per inch.
-  virtual int PageWidthPx() const = 0;
-  virtual int PageHeightPx() const = 0;
+    // The page as drawn by DrawPreview, in pixels at 96 per inch.
+    virtual int PageWidthPx() const = 0;
+    virtual int PageHeightPx() const = 0;
 
- protected:
-  // The document printed, or nullptr.
-  virtual const TCustomRDData* SourceData() const = 0;
-  QRectF ContentRect() const;
-  // Lays the source out for the page's text width and splits it into pages.
-  void Paginate();
+protected:
+    // The document printed, or nullptr.
+    virtual const TCustomRDData* SourceData() const = 0;
+    QRectF ContentRect() const;
+    // Lays the source out for the page's text width and splits it into pages.
+    void Paginate();
 
-  TRDDocLayout FLayout;
-  std::vector<TRDPrintPage> FPages;
+    TRDDocLayout FLayout;
+    std::vector<TRDPrintPage> FPages;
 };
 
-class TRDPrint : public TCustomRDPrint {
- public:
-  TRDPrint();
-  ~TRDPrint() override;
+class TRDPrint : public TCustomRDPrint
+{
+public:
+    TRDPrint();
+    ~TRDPrint() override;
 
-  TRDVirtualPrinterProperties VirtualPrinter;
+    TRDVirtualPrinterProperties VirtualPrinter;
 
-  // The editor (shown or hidden) whose document is printed; not owned.
-  void AssignSource(TCustomRichDoc* Source);
-  TCustomRichDoc* Source() const;
-  // Paginates the whole source for the virtual printer's page less the
-  // margins; returns the number of pages.
-  int FormatPages(TRDDisplayOptions PrintOptions);
-  // Hands the PDF to the registered saver; false when there is none.
-  bool SavePDF(const QString& FileName, PRDPDFMetadata PDFInfo = nullptr);
+    // The editor (shown or hidden) whose document is printed; not owned.
+    void AssignSource(TCustomRichDoc* Source);
+    TCustomRichDoc* Source() const;
+    // Paginates the whole source for the virtual printer's page less the
+    // margins; returns the number of pages.
+    int FormatPages(TRDDisplayOptions PrintOptions);
+    // Hands the PDF to the registered saver; false when there is none.
+    bool SavePDF(const QString& FileName, PRDPDFMetadata PDFInfo = nullptr);
 
-  int PageWidthPx() const override { return VirtualPrinter.PageWidth; }
-  int PageHeightPx() const override { return VirtualPrinter.PageHeight; }
+    int PageWidthPx() const override { return VirtualPrinter.PageWidth; }
+    int PageHeightPx() const override { return VirtualPrinter.PageHeight; }
 
- protected:
-  const TCustomRDData* SourceData() const override;
+protected:
+    const TCustomRDData* SourceData() const override;
 
- private:
-  // Guarded: the print document is freed before the component.
-  QPointer<TCustomRichDoc> FSource;
+private:
+    // Guarded: the print document is freed before the component.
+    QPointer<TCustomRichDoc> FSource;
 };

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-TRDReportHelper::TRDReportHelper(TRDStyle* Style)
-    : FData(std::make_unique<TRichDocRDData>(Style))
+TRDReportHelper::TRDReportHelper(TRDStyle* Style) : FData(std::make_unique<TRichDocRDData>(Style))
 {
     TopMarginMM = BottomMarginMM = LeftMarginMM = RightMarginMM = 0;
 }
@@ -42,8 +41,7 @@ bool TRDReportHelper::FormatNextPage(float AMaxHeight)
     return true;
 }
 
-bool TRDReportHelper::SavePDF(const QString& FileName, int PageWidth, int PageHeight,
-                              PRDPDFMetadata PDFInfo)
+bool TRDReportHelper::SavePDF(const QString& FileName, int PageWidth, int PageHeight, PRDPDFMetadata PDFInfo)
 {
     TRDPDFSaver* Saver = RDGetPDFSaver();
     if (!Saver)

@@ -20,174 +20,217 @@ enum TRDFontStyleEx : uint8_t { rdfsOverline, rdfsAllCaps };
 using TRDFontStyles = TRDSet<TRDFontStyleEx>;
 
 enum TRDUnderlineType : uint8_t {
-  rdutNormal, rdutThick, rdutDouble, rdutDotted, rdutThickDotted, rdutDashed, rdutThickDashed,
-  rdutLongDashed, rdutThickLongDashed, rdutDashDotted, rdutThickDashDotted, rdutDashDotDotted,
-  rdutThickDashDotDotted
+    rdutNormal,
+    rdutThick,
+    rdutDouble,
+    rdutDotted,
+    rdutThickDotted,
+    rdutDashed,
+    rdutThickDashed,
+    rdutLongDashed,
+    rdutThickLongDashed,
+    rdutDashDotted,
+    rdutThickDashDotted,
+    rdutDashDotDotted,
+    rdutThickDashDotDotted
 };
 
 enum TRDSubSuperScriptType : uint8_t { rdsssNormal, rdsssSubscript, rdsssSuperScript };
 
-enum TRDTextOption : uint8_t { rdteoHTMLCode, rdteoRTFCode, rdteoDocXCode, rdteoDocXInRunCode,
-                               rdteoHidden, rdteHighlightable };
+enum TRDTextOption : uint8_t {
+    rdteoHTMLCode,
+    rdteoRTFCode,
+    rdteoDocXCode,
+    rdteoDocXInRunCode,
+    rdteoHidden,
+    rdteHighlightable
+};
 using TRDTextOptions = TRDSet<TRDTextOption>;
 
 enum TRDProtectOption : uint8_t {
-  rdprStyleProtect, rdprStyleSplitProtect, rdprModifyProtect, rdprDeleteProtect,
-  rdprConcateProtect, rdprDoNotAutoSwitch, rdprParaStartProtect, rdprSticking, rdprStickToTop,
-  rdprStickToBottom, rdprFormatProtect
+    rdprStyleProtect,
+    rdprStyleSplitProtect,
+    rdprModifyProtect,
+    rdprDeleteProtect,
+    rdprConcateProtect,
+    rdprDoNotAutoSwitch,
+    rdprParaStartProtect,
+    rdprSticking,
+    rdprStickToTop,
+    rdprStickToBottom,
+    rdprFormatProtect
 };
 using TRDProtectOptions = TRDSet<TRDProtectOption>;
 
 enum TRDAlignment : uint8_t { rdaLeft, rdaRight, rdaCenter, rdaJustify, rdaDistribute };
 enum TRDLastLineAlignment : uint8_t { rdllaDefault, rdllaLeft, rdllaRight, rdllaCenter, rdllaJustify };
-enum TRDLineSpacingType : uint8_t { rdlsPercent, rdlsSpaceBetween, rdlsLineHeightAtLeast,
-                                    rdlsLineHeightExact };
+enum TRDLineSpacingType : uint8_t {
+    rdlsPercent,
+    rdlsSpaceBetween,
+    rdlsLineHeightAtLeast,
+    rdlsLineHeightExact
+};
 
-enum TRDParaOption : uint8_t { rdpaoNoWrap, rdpaoReadOnly, rdpaoStyleProtect, rdpaoDoNotWantReturns,
-                               rdpaoKeepLinesTogether, rdpaoKeepWithNext, rdpaoWidowOrphanControl };
+enum TRDParaOption : uint8_t {
+    rdpaoNoWrap,
+    rdpaoReadOnly,
+    rdpaoStyleProtect,
+    rdpaoDoNotWantReturns,
+    rdpaoKeepLinesTogether,
+    rdpaoKeepWithNext,
+    rdpaoWidowOrphanControl
+};
 using TRDParaOptions = TRDSet<TRDParaOption>;
 
 enum TRDTabAlign : uint8_t { rdtaLeft, rdtaRight, rdtaCenter, rdtaDecimal };
 
-enum TRDBorderStyle : uint8_t { rdbNone, rdbSingle, rdbDouble, rdbTriple, rdbThickInside,
-                                rdbThickOutside };
+enum TRDBorderStyle : uint8_t { rdbNone, rdbSingle, rdbDouble, rdbTriple, rdbThickInside, rdbThickOutside };
 
 // --------------------------------------------------------- paragraph sub-parts
 
-struct TRDBooleanRect {
-  bool Left = true;
-  bool Top = true;
-  bool Right = true;
-  bool Bottom = true;
-  bool operator==(const TRDBooleanRect&) const = default;
+struct TRDBooleanRect
+{
+    bool Left = true;
+    bool Top = true;
+    bool Right = true;
+    bool Bottom = true;
+    bool operator==(const TRDBooleanRect&) const = default;
 };
 
-class TRDBorder {
- public:
-  TAlphaColor Color = TAlphaColors::Black;
-  TRDBorderStyle Style = rdbNone;
-  TRDStyleLength Width = 1;
-  TRDStyleLength InternalWidth = 1;
-  TRDBooleanRect VisibleBorders;
-  TRDRect BorderOffsets;
+class TRDBorder
+{
+public:
+    TAlphaColor Color = TAlphaColors::Black;
+    TRDBorderStyle Style = rdbNone;
+    TRDStyleLength Width = 1;
+    TRDStyleLength InternalWidth = 1;
+    TRDBooleanRect VisibleBorders;
+    TRDRect BorderOffsets;
 
-  // Thickness of the drawn lines: single = Width, double = 2W + internal, ...
-  TRDStyleLength GetTotalWidth() const;
-  bool IsEqual(const TRDBorder& O) const { return *this == O; }
-  bool operator==(const TRDBorder&) const = default;
+    // Thickness of the drawn lines: single = Width, double = 2W + internal, ...
+    TRDStyleLength GetTotalWidth() const;
+    bool IsEqual(const TRDBorder& O) const { return *this == O; }
+    bool operator==(const TRDBorder&) const = default;
 };
 
-class TRDBackgroundRect {
- public:
-  TAlphaColor Color = TAlphaColorNull;
-  // 0 (transparent) .. 100000 (opaque).
-  int Opacity = 100000;
-  TRDRect BorderOffsets;
-  bool operator==(const TRDBackgroundRect&) const = default;
+class TRDBackgroundRect
+{
+public:
+    TAlphaColor Color = TAlphaColorNull;
+    // 0 (transparent) .. 100000 (opaque).
+    int Opacity = 100000;
+    TRDRect BorderOffsets;
+    bool operator==(const TRDBackgroundRect&) const = default;
 };
 
-struct TRDTabInfo {
-  TRDStyleLength Position = 0;
-  TRDTabAlign Align = rdtaLeft;
-  QString Leader;
-  bool operator==(const TRDTabInfo&) const = default;
+struct TRDTabInfo
+{
+    TRDStyleLength Position = 0;
+    TRDTabAlign Align = rdtaLeft;
+    QString Leader;
+    bool operator==(const TRDTabInfo&) const = default;
 };
 
 // Tab stops in the order they were added.
-class TRDTabInfos {
- public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TRDTabInfo& Add() { return FItems.emplace_back(); }
-  void Add(const TRDTabInfo& Tab) { FItems.push_back(Tab); }
-  TRDTabInfo& operator[](int i) { return FItems.at(static_cast<std::size_t>(i)); }
-  const TRDTabInfo& operator[](int i) const { return FItems.at(static_cast<std::size_t>(i)); }
-  void Clear() { FItems.clear(); }
-  bool IsEqual(const TRDTabInfos& O) const { return FItems == O.FItems; }
-  bool operator==(const TRDTabInfos&) const = default;
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+class TRDTabInfos
+{
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TRDTabInfo& Add() { return FItems.emplace_back(); }
+    void Add(const TRDTabInfo& Tab) { FItems.push_back(Tab); }
+    TRDTabInfo& operator[](int i) { return FItems.at(static_cast<std::size_t>(i)); }
+    const TRDTabInfo& operator[](int i) const { return FItems.at(static_cast<std::size_t>(i)); }
+    void Clear() { FItems.clear(); }
+    bool IsEqual(const TRDTabInfos& O) const { return FItems == O.FItems; }
+    bool operator==(const TRDTabInfos&) const = default;
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
 
- private:
-  std::vector<TRDTabInfo> FItems;
+private:
+    std::vector<TRDTabInfo> FItems;
 };
 
 // ------------------------------------------------------------------ text styles
 
 // Common part of text and paragraph styles.
-class TCustomRDInfo {
- public:
-  virtual ~TCustomRDInfo() = default;
-  QString StyleName;
-  // True for the styles a program defines; false for styles made by reading
-  // or by style conversion.
-  bool Standard = true;
-  int StyleTemplateId = -1;
+class TCustomRDInfo
+{
+public:
+    virtual ~TCustomRDInfo() = default;
+    QString StyleName;
+    // True for the styles a program defines; false for styles made by reading
+    // or by style conversion.
+    bool Standard = true;
+    int StyleTemplateId = -1;
 };
 
-class TCustomRDFontInfo : public TCustomRDInfo {
- public:
-  TCustomRDFontInfo() = default;
-  TCustomRDFontInfo(const TCustomRDFontInfo& O) { AssignProperties(O); }
-  TCustomRDFontInfo& operator=(const TCustomRDFontInfo& O) {
-    AssignProperties(O);
-    return *this;
-  }
-  ~TCustomRDFontInfo() override;
+class TCustomRDFontInfo : public TCustomRDInfo
+{
+public:
+    TCustomRDFontInfo() = default;
+    TCustomRDFontInfo(const TCustomRDFontInfo& O) { AssignProperties(O); }
+    TCustomRDFontInfo& operator=(const TCustomRDFontInfo& O)
+    {
+        AssignProperties(O);
+        return *this;
+    }
+    ~TCustomRDFontInfo() override;
 
-  QString FontName = QStringLiteral("Arial");
-  // Size in half-points (twice the size in points).
-  float SizeDouble = 20;
-  TFontStyles Style;
-  TRDFontStyles StyleEx;
-  TAlphaColor Color = TAlphaColors::Black;
-  TAlphaColor BackColor = TAlphaColorNull;
-  TAlphaColor HoverColor = TAlphaColorNull;
-  TAlphaColor HoverBackColor = TAlphaColorNull;
-  TRDFontCharset Charset = DEFAULT_CHARSET;
-  int CharScale = 100;
-  TRDStyleLength CharSpacing = 0;
-  TRDSubSuperScriptType SubSuperScriptType = rdsssNormal;
-  // Vertical shift in percent of the font size, positive upwards.
-  int VShift = 0;
-  TRDUnderlineType UnderlineType = rdutNormal;
-  TAlphaColor UnderlineColor = TAlphaColorNull;
-  TRDTextOptions Options;
-  TRDBiDiMode BiDiMode = rdbdUnspecified;
-  TRDProtectOptions Protection;
-  bool Jump = false;
-  // Width of an empty text item in this style; > 0 makes it selectable.
-  TRDStyleLength EmptyWidth = 0;
-  int ParaStyleTemplateId = -1;
+    QString FontName = QStringLiteral("Arial");
+    // Size in half-points (twice the size in points).
+    float SizeDouble = 20;
+    TFontStyles Style;
+    TRDFontStyles StyleEx;
+    TAlphaColor Color = TAlphaColors::Black;
+    TAlphaColor BackColor = TAlphaColorNull;
+    TAlphaColor HoverColor = TAlphaColorNull;
+    TAlphaColor HoverBackColor = TAlphaColorNull;
+    TRDFontCharset Charset = DEFAULT_CHARSET;
+    int CharScale = 100;
+    TRDStyleLength CharSpacing = 0;
+    TRDSubSuperScriptType SubSuperScriptType = rdsssNormal;
+    // Vertical shift in percent of the font size, positive upwards.
+    int VShift = 0;
+    TRDUnderlineType UnderlineType = rdutNormal;
+    TAlphaColor UnderlineColor = TAlphaColorNull;
+    TRDTextOptions Options;
+    TRDBiDiMode BiDiMode = rdbdUnspecified;
+    TRDProtectOptions Protection;
+    bool Jump = false;
+    // Width of an empty text item in this style; > 0 makes it selectable.
+    TRDStyleLength EmptyWidth = 0;
+    int ParaStyleTemplateId = -1;
 
-  float FontSize() const { return SizeDouble / 2; }
-  void SetFontSize(float Points) { SizeDouble = Points * 2; }
+    float FontSize() const { return SizeDouble / 2; }
+    void SetFontSize(float Points) { SizeDouble = Points * 2; }
 
-  // Copies every property, the name and Standard included. A style that
-  // belongs to a collection tells it, so that its find-or-add index stays right.
-  virtual void Assign(const TCustomRDFontInfo& Source);
-  // Equal in every formatting property (font name with letter case folded);
-  // the name and Standard are no formatting.
-  bool IsEqual(const TCustomRDFontInfo& O) const;
-  // Hash of the properties that both IsEqual and the RTF reader's exact match
-  // compare exactly (see TFontInfos::SameKeyStyles).
-  std::size_t KeyHash() const;
+    // Copies every property, the name and Standard included. A style that
+    // belongs to a collection tells it, so that its find-or-add index stays right.
+    virtual void Assign(const TCustomRDFontInfo& Source);
+    // Equal in every formatting property (font name with letter case folded);
+    // the name and Standard are no formatting.
+    bool IsEqual(const TCustomRDFontInfo& O) const;
+    // Hash of the properties that both IsEqual and the RTF reader's exact match
+    // compare exactly (see TFontInfos::SameKeyStyles).
+    std::size_t KeyHash() const;
 
-  // Written by the RTF writer (rtf/write).
-  void SaveRTFToStream(QByteArray& Stream, TRDIntegerList* StyleToFont, TCustomRDRTFTables* RTFTables,
-                       TRDStyle* ARDStyle, bool InheritedStyle) const;
+    // Written by the RTF writer (rtf/write).
+    void SaveRTFToStream(QByteArray& Stream, TRDIntegerList* StyleToFont, TCustomRDRTFTables* RTFTables,
+                         TRDStyle* ARDStyle, bool InheritedStyle) const;
 
- private:
-  friend class TFontInfos;
-  void AssignProperties(const TCustomRDFontInfo& O);
-  TFontInfos* FOwner = nullptr;
+private:
+    friend class TFontInfos;
+    void AssignProperties(const TCustomRDFontInfo& O);
+    TFontInfos* FOwner = nullptr;
 };
 
-class TFontInfo : public TCustomRDFontInfo {
- public:
-  using TCustomRDFontInfo::TCustomRDFontInfo;
-  // Style that Enter gives the next paragraph's text; -1 = the same.
-  int NextStyleNo = -1;
-  void Assign(const TCustomRDFontInfo& Source) override;
+class TFontInfo : public TCustomRDFontInfo
+{
+public:
+    using TCustomRDFontInfo::TCustomRDFontInfo;
+    // Style that Enter gives the next paragraph's text; -1 = the same.
+    int NextStyleNo = -1;
+    void Assign(const TCustomRDFontInfo& Source) override;
 };
 
 // Text styles, found or added by value. A hash of the key properties is kept
@@ -195,115 +238,119 @@ class TFontInfo : public TCustomRDFontInfo {
 // indexes lazily, so a style filled right after Add is indexed with its final
 // properties. Whoever changes a listed style's fields directly (not through
 // Assign) must call InvalidateIndex.
-class TFontInfos {
- public:
-  TFontInfos() = default;
-  TFontInfos(const TFontInfos&) = delete;
-  TFontInfos& operator=(const TFontInfos&) = delete;
+class TFontInfos
+{
+public:
+    TFontInfos() = default;
+    TFontInfos(const TFontInfos&) = delete;
+    TFontInfos& operator=(const TFontInfos&) = delete;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  // Index out of range raises ERichDocError.
-  TFontInfo* GetItem(int Index) const;
-  TFontInfo* operator[](int Index) const { return GetItem(Index); }
-  // Appends a style with the defaults and returns it.
-  TFontInfo* Add();
-  TFontInfo* AddCopy(const TCustomRDFontInfo& Source);
-  void Delete(int Index);
-  void Clear();
-  void AssignFrom(const TFontInfos& Source);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Index out of range raises ERichDocError.
+    TFontInfo* GetItem(int Index) const;
+    TFontInfo* operator[](int Index) const { return GetItem(Index); }
+    // Appends a style with the defaults and returns it.
+    TFontInfo* Add();
+    TFontInfo* AddCopy(const TCustomRDFontInfo& Source);
+    void Delete(int Index);
+    void Clear();
+    void AssignFrom(const TFontInfos& Source);
 
-  // First style equal (IsEqual) to Style, or -1.
-  int FindSuchStyle(const TCustomRDFontInfo& Style) const;
-  // Indexes, ascending, of every style whose key properties equal Key's: a
-  // matcher with its own rules (the RTF reader's) tests only these.
-  const std::vector<int>& SameKeyStyles(const TCustomRDFontInfo& Key) const;
-  void InvalidateIndex() const;
+    // First style equal (IsEqual) to Style, or -1.
+    int FindSuchStyle(const TCustomRDFontInfo& Style) const;
+    // Indexes, ascending, of every style whose key properties equal Key's: a
+    // matcher with its own rules (the RTF reader's) tests only these.
+    const std::vector<int>& SameKeyStyles(const TCustomRDFontInfo& Key) const;
+    void InvalidateIndex() const;
 
- private:
-  void UpdateIndex() const;
-  std::vector<std::unique_ptr<TFontInfo>> FItems;
-  mutable std::unordered_map<std::size_t, std::vector<int>> FIndex;
-  mutable int FIndexedCount = 0;
+private:
+    void UpdateIndex() const;
+    std::vector<std::unique_ptr<TFontInfo>> FItems;
+    mutable std::unordered_map<std::size_t, std::vector<int>> FIndex;
+    mutable int FIndexedCount = 0;
 };
 
 // ------------------------------------------------------------- paragraph styles
 
-class TCustomRDParaInfo : public TCustomRDInfo {
- public:
-  TCustomRDParaInfo() = default;
-  TCustomRDParaInfo(const TCustomRDParaInfo& O) { AssignProperties(O); }
-  TCustomRDParaInfo& operator=(const TCustomRDParaInfo& O) {
-    AssignProperties(O);
-    return *this;
-  }
-  ~TCustomRDParaInfo() override;
+class TCustomRDParaInfo : public TCustomRDInfo
+{
+public:
+    TCustomRDParaInfo() = default;
+    TCustomRDParaInfo(const TCustomRDParaInfo& O) { AssignProperties(O); }
+    TCustomRDParaInfo& operator=(const TCustomRDParaInfo& O)
+    {
+        AssignProperties(O);
+        return *this;
+    }
+    ~TCustomRDParaInfo() override;
 
-  TRDAlignment Alignment = rdaLeft;
-  TRDLastLineAlignment LastLineAlignment = rdllaDefault;
-  TRDStyleLength FirstIndent = 0;
-  TRDStyleLength LeftIndent = 0;
-  TRDStyleLength RightIndent = 0;
-  TRDStyleLength SpaceBefore = 0;
-  TRDStyleLength SpaceAfter = 0;
-  // Percent for rdlsPercent, else a length.
-  int LineSpacing = 100;
-  TRDLineSpacingType LineSpacingType = rdlsPercent;
-  int OutlineLevel = 0;
-  TRDBackgroundRect Background;
-  TRDBorder Border;
-  TRDParaOptions Options;
-  TRDTabInfos Tabs;
-  TRDBiDiMode BiDiMode = rdbdUnspecified;
-  int NextParaNo = -1;
-  int DefStyleNo = -1;
+    TRDAlignment Alignment = rdaLeft;
+    TRDLastLineAlignment LastLineAlignment = rdllaDefault;
+    TRDStyleLength FirstIndent = 0;
+    TRDStyleLength LeftIndent = 0;
+    TRDStyleLength RightIndent = 0;
+    TRDStyleLength SpaceBefore = 0;
+    TRDStyleLength SpaceAfter = 0;
+    // Percent for rdlsPercent, else a length.
+    int LineSpacing = 100;
+    TRDLineSpacingType LineSpacingType = rdlsPercent;
+    int OutlineLevel = 0;
+    TRDBackgroundRect Background;
+    TRDBorder Border;
+    TRDParaOptions Options;
+    TRDTabInfos Tabs;
+    TRDBiDiMode BiDiMode = rdbdUnspecified;
+    int NextParaNo = -1;
+    int DefStyleNo = -1;
 
-  bool IsHeading(int MaxLevel) const { return OutlineLevel >= 1 && OutlineLevel <= MaxLevel; }
+    bool IsHeading(int MaxLevel) const { return OutlineLevel >= 1 && OutlineLevel <= MaxLevel; }
 
-  virtual void Assign(const TCustomRDParaInfo& Source);
-  bool IsEqual(const TCustomRDParaInfo& O) const;
-  std::size_t KeyHash() const;
+    virtual void Assign(const TCustomRDParaInfo& Source);
+    bool IsEqual(const TCustomRDParaInfo& O) const;
+    std::size_t KeyHash() const;
 
-  // Written by the RTF writer (rtf/write).
-  void SaveRTFToStream(QByteArray& Stream, TCustomRDRTFTables* RTFTables,
-                       TRDStyleLength MinAllowedTabPos, const TRDAnsiString& FILIText,
-                       TRDStyle* ARDStyle) const;
+    // Written by the RTF writer (rtf/write).
+    void SaveRTFToStream(QByteArray& Stream, TCustomRDRTFTables* RTFTables, TRDStyleLength MinAllowedTabPos,
+                         const TRDAnsiString& FILIText, TRDStyle* ARDStyle) const;
 
- private:
-  friend class TParaInfos;
-  void AssignProperties(const TCustomRDParaInfo& O);
-  TParaInfos* FOwner = nullptr;
+private:
+    friend class TParaInfos;
+    void AssignProperties(const TCustomRDParaInfo& O);
+    TParaInfos* FOwner = nullptr;
 };
 
-class TParaInfo : public TCustomRDParaInfo {
- public:
-  using TCustomRDParaInfo::TCustomRDParaInfo;
-  void Assign(const TCustomRDParaInfo& Source) override;
+class TParaInfo : public TCustomRDParaInfo
+{
+public:
+    using TCustomRDParaInfo::TCustomRDParaInfo;
+    void Assign(const TCustomRDParaInfo& Source) override;
 };
 
-class TParaInfos {
- public:
-  TParaInfos() = default;
-  TParaInfos(const TParaInfos&) = delete;
-  TParaInfos& operator=(const TParaInfos&) = delete;
+class TParaInfos
+{
+public:
+    TParaInfos() = default;
+    TParaInfos(const TParaInfos&) = delete;
+    TParaInfos& operator=(const TParaInfos&) = delete;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TParaInfo* GetItem(int Index) const;
-  TParaInfo* operator[](int Index) const { return GetItem(Index); }
-  TParaInfo* Add();
-  TParaInfo* AddCopy(const TCustomRDParaInfo& Source);
-  void Delete(int Index);
-  void Clear();
-  void AssignFrom(const TParaInfos& Source);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TParaInfo* GetItem(int Index) const;
+    TParaInfo* operator[](int Index) const { return GetItem(Index); }
+    TParaInfo* Add();
+    TParaInfo* AddCopy(const TCustomRDParaInfo& Source);
+    void Delete(int Index);
+    void Clear();
+    void AssignFrom(const TParaInfos& Source);
 
-  int FindSuchStyle(const TCustomRDParaInfo& Style) const;
-  const std::vector<int>& SameKeyStyles(const TCustomRDParaInfo& Key) const;
-  void InvalidateIndex() const;
+    int FindSuchStyle(const TCustomRDParaInfo& Style) const;
+    const std::vector<int>& SameKeyStyles(const TCustomRDParaInfo& Key) const;
+    void InvalidateIndex() const;
 
- private:
-  void UpdateIndex() const;
-  std::vector<std::unique_ptr<TParaInfo>> FItems;
-  mutable std::unordered_map<std::size_t, std::vector<int>> FIndex;
-  mutable int FIndexedCount = 0;
+private:
+    void UpdateIndex() const;
+    std::vector<std::unique_ptr<TParaInfo>> FItems;
+    mutable std::unordered_map<std::size_t, std::vector<int>> FIndex;
+    mutable int FIndexedCount = 0;
 };
 
 // ------------------------------------------------------------------ list styles
@@ -312,64 +359,78 @@ class TParaInfos {
 // for the numbers of levels 1..9; a bullet level shows FormatString as it is,
 // a Unicode bullet FormatStringW. FormatString holds UTF-8.
 
-enum TRDListType : uint8_t { rdlstBullet, rdlstPicture, rdlstImageList, rdlstImageListCounter,
-                             rdlstDecimal, rdlstLowerAlpha, rdlstUpperAlpha, rdlstLowerRoman,
-                             rdlstUpperRoman, rdlstDecimalLeadingZero, rdlstUnicodeBullet };
+enum TRDListType : uint8_t {
+    rdlstBullet,
+    rdlstPicture,
+    rdlstImageList,
+    rdlstImageListCounter,
+    rdlstDecimal,
+    rdlstLowerAlpha,
+    rdlstUpperAlpha,
+    rdlstLowerRoman,
+    rdlstUpperRoman,
+    rdlstDecimalLeadingZero,
+    rdlstUnicodeBullet
+};
 enum TRDMarkerAlignment : uint8_t { rdmaLeft, rdmaRight, rdmaCenter };
 enum TRDListLevelOption : uint8_t { rdloContinuous, rdloLevelReset, rdloLegalStyleNumbering };
 using TRDListLevelOptions = TRDSet<TRDListLevelOption>;
 
-class TRDMarkerFont {
- public:
-  QString Name = QStringLiteral("Arial");
-  TAlphaColor Color = TAlphaColors::Black;
-  TRDFontCharset Charset = DEFAULT_CHARSET;
-  float Size = 10;
-  TFontStyles Style;
-  bool operator==(const TRDMarkerFont&) const = default;
+class TRDMarkerFont
+{
+public:
+    QString Name = QStringLiteral("Arial");
+    TAlphaColor Color = TAlphaColors::Black;
+    TRDFontCharset Charset = DEFAULT_CHARSET;
+    float Size = 10;
+    TFontStyles Style;
+    bool operator==(const TRDMarkerFont&) const = default;
 };
 
-class TRDListLevel {
- public:
-  TRDListType ListType = rdlstBullet;
-  int StartFrom = 1;
-  TRDAnsiString FormatString;
-  QString FormatStringW;
-  TRDStyleLength LeftIndent = 0;
-  TRDStyleLength FirstIndent = 10;
-  TRDStyleLength MarkerIndent = 0;
-  TRDMarkerAlignment MarkerAlignment = rdmaLeft;
-  TRDListLevelOptions Options = {rdloContinuous, rdloLevelReset};
-  TRDMarkerFont Font;
-  bool UsesFont() const {
-    return ListType != rdlstPicture && ListType != rdlstImageList &&
-           ListType != rdlstImageListCounter;
-  }
+class TRDListLevel
+{
+public:
+    TRDListType ListType = rdlstBullet;
+    int StartFrom = 1;
+    TRDAnsiString FormatString;
+    QString FormatStringW;
+    TRDStyleLength LeftIndent = 0;
+    TRDStyleLength FirstIndent = 10;
+    TRDStyleLength MarkerIndent = 0;
+    TRDMarkerAlignment MarkerAlignment = rdmaLeft;
+    TRDListLevelOptions Options = {rdloContinuous, rdloLevelReset};
+    TRDMarkerFont Font;
+    bool UsesFont() const
+    {
+        return ListType != rdlstPicture && ListType != rdlstImageList && ListType != rdlstImageListCounter;
+    }
 };
 
-class TRDListInfo : public TCustomRDInfo {
- public:
-  std::vector<TRDListLevel> Levels;
-  bool OneLevelPreview = false;
-  int ListID = 0;
-  int LevelCount() const { return static_cast<int>(Levels.size()); }
-  // Level out of range: nullptr (markers read from files may point anywhere).
-  const TRDListLevel* GetLevel(int Level) const;
+class TRDListInfo : public TCustomRDInfo
+{
+public:
+    std::vector<TRDListLevel> Levels;
+    bool OneLevelPreview = false;
+    int ListID = 0;
+    int LevelCount() const { return static_cast<int>(Levels.size()); }
+    // Level out of range: nullptr (markers read from files may point anywhere).
+    const TRDListLevel* GetLevel(int Level) const;
 };
 
-class TRDListInfos {
- public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  // nullptr when Index is out of range.
-  TRDListInfo* GetItem(int Index) const;
-  TRDListInfo* Add();
-  // Index out of range: nothing happens.
-  void Delete(int Index);
-  void Clear() { FItems.clear(); }
-  void AssignFrom(const TRDListInfos& Source);
+class TRDListInfos
+{
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // nullptr when Index is out of range.
+    TRDListInfo* GetItem(int Index) const;
+    TRDListInfo* Add();
+    // Index out of range: nothing happens.
+    void Delete(int Index);
+    void Clear() { FItems.clear(); }
+    void AssignFrom(const TRDListInfos& Source);
 
- private:
-  std::vector<std::unique_ptr<TRDListInfo>> FItems;
+private:
+    std::vector<std::unique_ptr<TRDListInfo>> FItems;
 };
 
 // ------------------------------------------------------------- style templates
@@ -377,83 +438,86 @@ class TRDListInfos {
 
 enum TRDStyleTemplateKind : uint8_t { rdstkParaText, rdstkPara, rdstkText };
 
-class TRDStyleTemplate {
- public:
-  QString Name;
-  int Id = 0;
-  int ParentId = -1;
-  int NextId = -1;
-  TRDStyleTemplateKind Kind = rdstkParaText;
-  TFontInfo TextStyle;
-  TParaInfo ParaStyle;
-  int GetId() const { return Id; }
+class TRDStyleTemplate
+{
+public:
+    QString Name;
+    int Id = 0;
+    int ParentId = -1;
+    int NextId = -1;
+    TRDStyleTemplateKind Kind = rdstkParaText;
+    TFontInfo TextStyle;
+    TParaInfo ParaStyle;
+    int GetId() const { return Id; }
 };
 
-class TRDStyleTemplateCollection {
- public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TRDStyleTemplate* GetItem(int Index) const;
-  TRDStyleTemplate* Add();
-  void Clear();
-  int FindById(int Id) const;
-  int FindItemByName(const QString& Name) const;
-  TRDStyleTemplate* NormalStyleTemplate() const { return FNormalStyleTemplate; }
-  void SetNormalStyleTemplate(TRDStyleTemplate* T) { FNormalStyleTemplate = T; }
+class TRDStyleTemplateCollection
+{
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TRDStyleTemplate* GetItem(int Index) const;
+    TRDStyleTemplate* Add();
+    void Clear();
+    int FindById(int Id) const;
+    int FindItemByName(const QString& Name) const;
+    TRDStyleTemplate* NormalStyleTemplate() const { return FNormalStyleTemplate; }
+    void SetNormalStyleTemplate(TRDStyleTemplate* T) { FNormalStyleTemplate = T; }
 
- private:
-  std::vector<std::unique_ptr<TRDStyleTemplate>> FItems;
-  TRDStyleTemplate* FNormalStyleTemplate = nullptr;
-  int FNextId = 1;
+private:
+    std::vector<std::unique_ptr<TRDStyleTemplate>> FItems;
+    TRDStyleTemplate* FNormalStyleTemplate = nullptr;
+    int FNextId = 1;
 };
 
 // ------------------------------------------------------------- the collection
 
-class TRDStyle {
- public:
-  TRDStyle();
-  TRDStyle(const TRDStyle&) = delete;
-  TRDStyle& operator=(const TRDStyle&) = delete;
+class TRDStyle
+{
+public:
+    TRDStyle();
+    TRDStyle(const TRDStyle&) = delete;
+    TRDStyle& operator=(const TRDStyle&) = delete;
 
-  TFontInfos TextStyles;
-  TParaInfos ParaStyles;
-  TRDListInfos ListStyles;
-  TRDStyleTemplateCollection StyleTemplates;
+    TFontInfos TextStyles;
+    TParaInfos ParaStyles;
+    TRDListInfos ListStyles;
+    TRDStyleTemplateCollection StyleTemplates;
 
-  TRDUnits Units = rduPixels;
-  int UnitsPixelsPerInch = 96;
-  // 0: a tab character is a tab item; > 0: tabs become this many spaces.
-  int SpacesInTab = 0;
-  TRDCodePage DefCodePage = 1252;
-  // Note numbering.
-  TRDSeqType FootnoteNumbering = rdseqDecimal;
-  TRDSeqType EndnoteNumbering = rdseqLowerRoman;
-  TRDSeqType SidenoteNumbering = rdseqLowerAlpha;
-  bool FootnotePageReset = true;
-  // The font that replaces a converted symbol font.
-  QString DefaultUnicodeSymbolFontName = QStringLiteral("DejaVu Sans");
+    TRDUnits Units = rduPixels;
+    int UnitsPixelsPerInch = 96;
+    // 0: a tab character is a tab item; > 0: tabs become this many spaces.
+    int SpacesInTab = 0;
+    TRDCodePage DefCodePage = 1252;
+    // Note numbering.
+    TRDSeqType FootnoteNumbering = rdseqDecimal;
+    TRDSeqType EndnoteNumbering = rdseqLowerRoman;
+    TRDSeqType SidenoteNumbering = rdseqLowerAlpha;
+    bool FootnotePageReset = true;
+    // The font that replaces a converted symbol font.
+    QString DefaultUnicodeSymbolFontName = QStringLiteral("DejaVu Sans");
 
-  // Index of a style equal to Style; a copy (Standard false) is appended when
-  // there is none. Existing styles are never changed.
-  int FindTextStyle(const TCustomRDFontInfo& Style);
-  int FindParaStyle(const TCustomRDParaInfo& Style);
+    // Index of a style equal to Style; a copy (Standard false) is appended when
+    // there is none. Existing styles are never changed.
+    int FindTextStyle(const TCustomRDFontInfo& Style);
+    int FindParaStyle(const TCustomRDParaInfo& Style);
 
-  // Unit conversions; results are rounded, halves to even.
-  double UnitsPerInch() const;
-  TRDStyleLength TwipsToUnits(double Twips) const;
-  TRDStyleLength EMUToUnits(double EMU) const;
-  TRDStyleLength StandardPixelsToUnits(double Pixels) const;
-  TRDStyleLength PointsToUnits(double Points) const;
-  int GetAsStandardPixels(TRDStyleLength Value) const;
-  int GetAsTwips(TRDStyleLength Value) const;
-  double GetAsPoints(TRDStyleLength Value) const;
-  // Pixels of a device with DevicePixelsPerInch (for drawing).
-  double GetAsDevicePixels(TRDStyleLength Value, double DevicePixelsPerInch) const;
+    // Unit conversions; results are rounded, halves to even.
+    double UnitsPerInch() const;
+    TRDStyleLength TwipsToUnits(double Twips) const;
+    TRDStyleLength EMUToUnits(double EMU) const;
+    TRDStyleLength StandardPixelsToUnits(double Pixels) const;
+    TRDStyleLength PointsToUnits(double Points) const;
+    int GetAsStandardPixels(TRDStyleLength Value) const;
+    int GetAsTwips(TRDStyleLength Value) const;
+    double GetAsPoints(TRDStyleLength Value) const;
+    // Pixels of a device with DevicePixelsPerInch (for drawing).
+    double GetAsDevicePixels(TRDStyleLength Value, double DevicePixelsPerInch) const;
 
-  // Code page of text style StyleNo (from its Charset; DefCodePage when the
-  // charset names none). A style number out of range gives DefCodePage.
-  TRDCodePage GetStyleCodePage(int StyleNo) const;
-  // StyleNo when it names a text style, else 0: styles read from files and
-  // style numbers past the end must never index out of the list.
-  int ValidTextStyleNo(int StyleNo) const;
-  int ValidParaStyleNo(int ParaNo) const;
+    // Code page of text style StyleNo (from its Charset; DefCodePage when the
+    // charset names none). A style number out of range gives DefCodePage.
+    TRDCodePage GetStyleCodePage(int StyleNo) const;
+    // StyleNo when it names a text style, else 0: styles read from files and
+    // style numbers past the end must never index out of the list.
+    int ValidTextStyleNo(int StyleNo) const;
+    int ValidParaStyleNo(int ParaNo) const;
 };

@@ -29,7 +29,7 @@ constexpr TAlphaColor Navy = 0xFF000080;
 constexpr TAlphaColor Green = 0xFF008000;
 constexpr TAlphaColor Yellow = 0xFFFFFF00;
 constexpr TAlphaColor Gray = 0xFF808080;
-}  // namespace TAlphaColors
+} // namespace TAlphaColors
 
 constexpr TRDCodePage CP_ACP = 0;
 constexpr TRDCodePage CP_OEMCP = 1;
@@ -41,63 +41,89 @@ constexpr TRDFontCharset SYMBOL_CHARSET = 2;
 
 // The error every part of the rich-text pack raises: bad indexes, absurd sizes
 // read from a file, pictures that cannot be decoded.
-class ERichDocError : public std::runtime_error {
- public:
-  explicit ERichDocError(const QString& Msg)
-      : std::runtime_error(Msg.toStdString()), FMessage(Msg) {}
-  const QString& Message() const { return FMessage; }
+class ERichDocError : public std::runtime_error
+{
+public:
+    explicit ERichDocError(const QString& Msg) : std::runtime_error(Msg.toStdString()), FMessage(Msg) {}
+    const QString& Message() const { return FMessage; }
 
- private:
-  QString FMessage;
+private:
+    QString FMessage;
 };
 
 // A set of enumeration values (up to 64 members), the model's stand-in for the
 // set types of its interfaces: `Style.Contains(fsBold)`, `Style.Include(fsBold)`.
 template <class E>
-class TRDSet {
- public:
-  constexpr TRDSet() = default;
-  constexpr TRDSet(std::initializer_list<E> Values) {
-    for (E V : Values) FBits |= Bit(V);
-  }
-  static constexpr TRDSet FromBits(uint64_t Bits) {
-    TRDSet S;
-    S.FBits = Bits;
-    return S;
-  }
-  constexpr uint64_t Bits() const { return FBits; }
-  constexpr bool Contains(E V) const { return (FBits & Bit(V)) != 0; }
-  constexpr bool IsEmpty() const { return FBits == 0; }
-  constexpr TRDSet& Include(E V) { FBits |= Bit(V); return *this; }
-  constexpr TRDSet& Exclude(E V) { FBits &= ~Bit(V); return *this; }
-  constexpr TRDSet& Toggle(E V) { FBits ^= Bit(V); return *this; }
-  constexpr TRDSet& Set(E V, bool On) { return On ? Include(V) : Exclude(V); }
-  constexpr TRDSet operator+(TRDSet O) const { return FromBits(FBits | O.FBits); }
-  constexpr TRDSet operator-(TRDSet O) const { return FromBits(FBits & ~O.FBits); }
-  constexpr TRDSet operator*(TRDSet O) const { return FromBits(FBits & O.FBits); }
-  constexpr TRDSet& operator+=(TRDSet O) { FBits |= O.FBits; return *this; }
-  constexpr TRDSet& operator-=(TRDSet O) { FBits &= ~O.FBits; return *this; }
-  constexpr bool operator==(const TRDSet&) const = default;
-  // True when every member of O is in this set.
-  constexpr bool ContainsAll(TRDSet O) const { return (FBits & O.FBits) == O.FBits; }
+class TRDSet
+{
+public:
+    constexpr TRDSet() = default;
+    constexpr TRDSet(std::initializer_list<E> Values)
+    {
+        for (E V : Values)
+            FBits |= Bit(V);
+    }
+    static constexpr TRDSet FromBits(uint64_t Bits)
+    {
+        TRDSet S;
+        S.FBits = Bits;
+        return S;
+    }
+    constexpr uint64_t Bits() const { return FBits; }
+    constexpr bool Contains(E V) const { return (FBits & Bit(V)) != 0; }
+    constexpr bool IsEmpty() const { return FBits == 0; }
+    constexpr TRDSet& Include(E V)
+    {
+        FBits |= Bit(V);
+        return *this;
+    }
+    constexpr TRDSet& Exclude(E V)
+    {
+        FBits &= ~Bit(V);
+        return *this;
+    }
+    constexpr TRDSet& Toggle(E V)
+    {
+        FBits ^= Bit(V);
+        return *this;
+    }
+    constexpr TRDSet& Set(E V, bool On) { return On ? Include(V) : Exclude(V); }
+    constexpr TRDSet operator+(TRDSet O) const { return FromBits(FBits | O.FBits); }
+    constexpr TRDSet operator-(TRDSet O) const { return FromBits(FBits & ~O.FBits); }
+    constexpr TRDSet operator*(TRDSet O) const { return FromBits(FBits & O.FBits); }
+    constexpr TRDSet& operator+=(TRDSet O)
+    {
+        FBits |= O.FBits;
+        return *this;
+    }
+    constexpr TRDSet& operator-=(TRDSet O)
+    {
+        FBits &= ~O.FBits;
+        return *this;
+    }
+    constexpr bool operator==(const TRDSet&) const = default;
+    // True when every member of O is in this set.
+    constexpr bool ContainsAll(TRDSet O) const { return (FBits & O.FBits) == O.FBits; }
 
- private:
-  static constexpr uint64_t Bit(E V) { return uint64_t{1} << static_cast<unsigned>(V); }
-  uint64_t FBits = 0;
+private:
+    static constexpr uint64_t Bit(E V) { return uint64_t{1} << static_cast<unsigned>(V); }
+    uint64_t FBits = 0;
 };
 
 // The common root of the pack's persistent objects (settings objects such as
 // the RTF reader's properties are handed around as this).
-class TPersistent {
- public:
-  virtual ~TPersistent() = default;
-  // Copies from an object of the same class; the base refuses every source.
-  virtual void Assign(const TPersistent* Source);
+class TPersistent
+{
+public:
+    virtual ~TPersistent() = default;
+    // Copies from an object of the same class; the base refuses every source.
+    virtual void Assign(const TPersistent* Source);
 };
 
-inline void TPersistent::Assign(const TPersistent* Source) {
-  if (Source != this)
-    throw ERichDocError(QStringLiteral("Cannot assign this object"));
+inline void TPersistent::Assign(const TPersistent* Source)
+{
+    if (Source != this)
+        throw ERichDocError(QStringLiteral("Cannot assign this object"));
 }
 
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -113,34 +139,40 @@ using TRDLength = double;
 enum TRDUnits : uint8_t { rduInches, rduCentimeters, rduMillimeters, rduPicas, rduPixels, rduPoints };
 
 // A rectangle of four lengths (border offsets, margins).
-struct TRDRect {
-  TRDStyleLength Left = 0;
-  TRDStyleLength Top = 0;
-  TRDStyleLength Right = 0;
-  TRDStyleLength Bottom = 0;
-  bool IsEqual(const TRDRect& O) const { return *this == O; }
-  void Assign(const TRDRect& O) { *this = O; }
-  bool operator==(const TRDRect&) const = default;
+struct TRDRect
+{
+    TRDStyleLength Left = 0;
+    TRDStyleLength Top = 0;
+    TRDStyleLength Right = 0;
+    TRDStyleLength Bottom = 0;
+    bool IsEqual(const TRDRect& O) const { return *this == O; }
+    void Assign(const TRDRect& O) { *this = O; }
+    bool operator==(const TRDRect&) const = default;
 };
 
 // The RTF options of a control, kept as a 16-bit value in the root properties.
 enum TRDRTFOption : uint8_t {
-  rdrtfSaveStyleSheet,      // bit 0
-  rdrtfDuplicateUnicode,    // bit 1
-  rdrtfSaveJpegAsJpeg,      // bit 2
-  rdrtfSavePngAsPng,        // bit 3
-  rdrtfSaveBitmapDefault,   // bit 4
-  rdrtfSavePicturesBinary,  // bit 5
-  rdrtfPNGInsteadOfBitmap,  // bit 6
-  rdrtfSaveDocParameters,   // bit 7
-  rdrtfSaveHeaderFooter,    // bit 8
+    rdrtfSaveStyleSheet,     // bit 0
+    rdrtfDuplicateUnicode,   // bit 1
+    rdrtfSaveJpegAsJpeg,     // bit 2
+    rdrtfSavePngAsPng,       // bit 3
+    rdrtfSaveBitmapDefault,  // bit 4
+    rdrtfSavePicturesBinary, // bit 5
+    rdrtfPNGInsteadOfBitmap, // bit 6
+    rdrtfSaveDocParameters,  // bit 7
+    rdrtfSaveHeaderFooter,   // bit 8
 };
 using TRDRTFOptions = TRDSet<TRDRTFOption>;
 constexpr TRDRTFOptions RDDefaultRTFOptions = TRDRTFOptions::FromBits(14);
 
 // The kind of document one RTF write produces.
-enum class TRDRTFDocType : uint8_t { rdrtfdtMain, rdrtfdtHeaderFooter, rdrtfdtNote, rdrtfdtSidenote,
-                                     rdrtfdtTextBox };
+enum class TRDRTFDocType : uint8_t {
+    rdrtfdtMain,
+    rdrtfdtHeaderFooter,
+    rdrtfdtNote,
+    rdrtfdtSidenote,
+    rdrtfdtTextBox
+};
 using enum TRDRTFDocType;
 
 // Formats of loading and saving; rdlfRTF is value 2.
@@ -152,12 +184,24 @@ enum TRDLongOperation : uint8_t { rdloLoading, rdloRTFRead, rdloRTFWrite, rdloDo
 enum TRDProgressStage : uint8_t { rdpstgStarting, rdpstgRunning, rdpstgEnding };
 
 // Numbering types of notes and sequences.
-enum TRDSeqType : uint8_t { rdseqDecimal, rdseqLowerAlpha, rdseqUpperAlpha, rdseqLowerRoman,
-                            rdseqUpperRoman };
+enum TRDSeqType : uint8_t {
+    rdseqDecimal,
+    rdseqLowerAlpha,
+    rdseqUpperAlpha,
+    rdseqLowerRoman,
+    rdseqUpperRoman
+};
 
 // Vertical alignment of pictures and other objects in a line.
-enum TRDVAlign : uint8_t { rdvaBaseline, rdvaMiddle, rdvaAbsTop, rdvaAbsBottom, rdvaAbsMiddle,
-                           rdvaLeft, rdvaRight };
+enum TRDVAlign : uint8_t {
+    rdvaBaseline,
+    rdvaMiddle,
+    rdvaAbsTop,
+    rdvaAbsBottom,
+    rdvaAbsMiddle,
+    rdvaLeft,
+    rdvaRight
+};
 
 // Owned by the writer (rtf/write); the model only passes them on.
 class TCustomRDRTFTables;

@@ -13,8 +13,14 @@ QString RDLowerCase(const QString& S);
 QString RDLowerCaseAscii(const QString& S);
 bool RDSameTextAscii(const QString& A, const QString& B);
 
-enum class TRDSymbolFontKind { rdsfkNone, rdsfkSymbol, rdsfkWingdings, rdsfkWingdings2,
-                               rdsfkWingdings3, rdsfkWebdings };
+enum class TRDSymbolFontKind {
+    rdsfkNone,
+    rdsfkSymbol,
+    rdsfkWingdings,
+    rdsfkWingdings2,
+    rdsfkWingdings3,
+    rdsfkWebdings
+};
 // Recognises "Symbol", "Wingdings", "Wingdings 2", "Wingdings 3" and "Webdings",
 // ignoring ASCII letter case.
 TRDSymbolFontKind RDGetSymbolFontKind(const QString& FontName);
@@ -50,13 +56,14 @@ int RDMulDiv(int A, int B, int C);
 int RDRound(double Value);
 
 // A list of integers with the few operations the reader and writer use.
-class TRDIntegerList : public std::vector<int> {
- public:
-  using std::vector<int>::vector;
-  int Count() const { return static_cast<int>(size()); }
-  void Add(int Value) { push_back(Value); }
-  int IndexOf(int Value) const;
-  void Clear() { clear(); }
-  // Items[Index] that tolerates an index out of range (returns Default).
-  int Get(int Index, int Default = -1) const;
+class TRDIntegerList : public std::vector<int>
+{
+public:
+    using std::vector<int>::vector;
+    int Count() const { return static_cast<int>(size()); }
+    void Add(int Value) { push_back(Value); }
+    int IndexOf(int Value) const;
+    void Clear() { clear(); }
+    // Items[Index] that tolerates an index out of range (returns Default).
+    int Get(int Index, int Default = -1) const;
 };

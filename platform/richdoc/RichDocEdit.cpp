@@ -14,21 +14,22 @@ using namespace TRDVirtualKeys;
 
 namespace {
 
-struct TKeyMap {
-  int QtKey;
-  int VirtualKey;
+struct TKeyMap
+{
+    int QtKey;
+    int VirtualKey;
 };
 
 constexpr TKeyMap KKeyMap[] = {
-    {Qt::Key_Backspace, vkBack},  {Qt::Key_Tab, vkTab},         {Qt::Key_Backtab, vkTab},
-    {Qt::Key_Return, vkReturn},   {Qt::Key_Enter, vkReturn},    {Qt::Key_Escape, vkEscape},
-    {Qt::Key_Space, 32},          {Qt::Key_PageUp, vkPrior},    {Qt::Key_PageDown, vkNext},
-    {Qt::Key_End, vkEnd},         {Qt::Key_Home, vkHome},       {Qt::Key_Left, vkLeft},
-    {Qt::Key_Up, vkUp},           {Qt::Key_Right, vkRight},     {Qt::Key_Down, vkDown},
-    {Qt::Key_Insert, vkInsert},   {Qt::Key_Delete, vkDelete},   {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},        {Qt::Key_Alt, 18},            {Qt::Key_Pause, 19},
-    {Qt::Key_CapsLock, 20},       {Qt::Key_Print, 44},          {Qt::Key_Meta, 91},
-    {Qt::Key_Menu, 93},           {Qt::Key_NumLock, 144},       {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Backspace, vkBack}, {Qt::Key_Tab, vkTab},       {Qt::Key_Backtab, vkTab},
+    {Qt::Key_Return, vkReturn},  {Qt::Key_Enter, vkReturn},  {Qt::Key_Escape, vkEscape},
+    {Qt::Key_Space, 32},         {Qt::Key_PageUp, vkPrior},  {Qt::Key_PageDown, vkNext},
+    {Qt::Key_End, vkEnd},        {Qt::Key_Home, vkHome},     {Qt::Key_Left, vkLeft},
+    {Qt::Key_Up, vkUp},          {Qt::Key_Right, vkRight},   {Qt::Key_Down, vkDown},
+    {Qt::Key_Insert, vkInsert},  {Qt::Key_Delete, vkDelete}, {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},       {Qt::Key_Alt, 18},          {Qt::Key_Pause, 19},
+    {Qt::Key_CapsLock, 20},      {Qt::Key_Print, 44},        {Qt::Key_Meta, 91},
+    {Qt::Key_Menu, 93},          {Qt::Key_NumLock, 144},     {Qt::Key_ScrollLock, 145},
 };
 
 const QColor KCaretColor(Qt::black);
@@ -36,7 +37,7 @@ const QColor KCaretColor(Qt::black);
 constexpr TAlphaColor KSelectionColor = 0x663399FF;
 constexpr TAlphaColor KInactiveSelectionColor = 0x50808890;
 
-}  // namespace
+} // namespace
 
 int RDVirtualKeyOf(int QtKey)
 {
@@ -240,7 +241,7 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
                 SN = Second;
             }
         } else if (D.GetItem(SN)->StyleNo >= 0 && SO > D.GetItemText(SN).size() && SN < EN) {
-            ++SN;  // the selection starts at the end of this item
+            ++SN; // the selection starts at the end of this item
         }
         std::map<int, int> NewStyles;
         auto Convert = [&](int Old, bool AppliedToText) {
@@ -356,46 +357,47 @@ bool TCustomRichDocEdit::DoNavigationKey(int Key, Qt::KeyboardModifiers Shift)
     const bool Ctrl = Shift.testFlag(Qt::ControlModifier);
     TRDLayoutGeometry G(*RDData(), L);
     switch (Key) {
-    case vkLeft:
-        // Without Shift, a selection collapses to its start.
-        FCaretAtLineEnd = false;
-        MoveCaret(!Extend && !(A == C) ? std::min(A, C) : PosLeft(C), Extend);
-        return true;
-    case vkRight:
-        FCaretAtLineEnd = false;
-        MoveCaret(!Extend && !(A == C) ? std::max(A, C) : PosRight(C), Extend);
-        return true;
-    case vkUp:
-    case vkDown:
-    case vkPrior:
-    case vkNext: {
-        int Lines = Key == vkUp ? -1 : Key == vkDown ? 1 : 0;
-        if (Key == vkPrior || Key == vkNext) {
-            const TRDLayoutLine& Cur = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
-            const qreal Y = Cur.Top + (Key == vkNext ? 1 : -1) * viewport()->height();
-            Lines = L.LineAtY(std::max<qreal>(Y, 0)) - G.LineOfPos(C, FCaretAtLineEnd);
-        }
-        MoveCaret(PosVertical(C, Lines), Extend, /*KeepDesiredX=*/true);
-        return true;
-    }
-    case vkHome: {
-        const int Start = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos;
-        FCaretAtLineEnd = false;
-        MoveCaret(Ctrl ? TRDLayoutPos{0, 0} : TRDLayoutPos{C.Para, Start}, Extend);
-        return true;
-    }
-    case vkEnd: {
-        if (Ctrl) {
+        case vkLeft:
+            // Without Shift, a selection collapses to its start.
             FCaretAtLineEnd = false;
-            MoveCaret({int(L.Paras.size()) - 1, L.Paras.back().TextLength}, Extend);
+            MoveCaret(!Extend && !(A == C) ? std::min(A, C) : PosLeft(C), Extend);
+            return true;
+        case vkRight:
+            FCaretAtLineEnd = false;
+            MoveCaret(!Extend && !(A == C) ? std::max(A, C) : PosRight(C), Extend);
+            return true;
+        case vkUp:
+        case vkDown:
+        case vkPrior:
+        case vkNext: {
+            int Lines = Key == vkUp ? -1 : Key == vkDown ? 1 : 0;
+            if (Key == vkPrior || Key == vkNext) {
+                const TRDLayoutLine& Cur = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
+                const qreal Y = Cur.Top + (Key == vkNext ? 1 : -1) * viewport()->height();
+                Lines = L.LineAtY(std::max<qreal>(Y, 0)) - G.LineOfPos(C, FCaretAtLineEnd);
+            }
+            MoveCaret(PosVertical(C, Lines), Extend, /*KeepDesiredX=*/true);
             return true;
         }
-        const TRDLayoutLine& Line = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
-        FCaretAtLineEnd = Line.EndPos < L.Paras[Line.Para].TextLength;
-        MoveCaret({C.Para, Line.EndPos}, Extend);
-        return true;
-    }
-    default: return false;
+        case vkHome: {
+            const int Start = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos;
+            FCaretAtLineEnd = false;
+            MoveCaret(Ctrl ? TRDLayoutPos{0, 0} : TRDLayoutPos{C.Para, Start}, Extend);
+            return true;
+        }
+        case vkEnd: {
+            if (Ctrl) {
+                FCaretAtLineEnd = false;
+                MoveCaret({int(L.Paras.size()) - 1, L.Paras.back().TextLength}, Extend);
+                return true;
+            }
+            const TRDLayoutLine& Line = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
+            FCaretAtLineEnd = Line.EndPos < L.Paras[Line.Para].TextLength;
+            MoveCaret({C.Para, Line.EndPos}, Extend);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

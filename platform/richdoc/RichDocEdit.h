@@ -15,110 +15,111 @@ class TCustomRichDocEdit;
 // arrows; 0 for a key that types a character), the character it types, and
 // the modifier keys. A handler that sets Key to 0 and KeyChar to the null
 // character swallows the key before the editor acts on it.
-using TRDKeyEvent = std::function<void(QObject* Sender, int& Key, QChar& KeyChar,
-                                       Qt::KeyboardModifiers Shift)>;
+using TRDKeyEvent =
+    std::function<void(QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift)>;
 using TRDNotifyEvent = std::function<void(QObject* Sender)>;
 // Asked once per distinct text style of a converted selection: StyleNo is the
 // current style, UserData the caller's value, AppliedToText whether the style
 // belongs to text (false for tabs); NewStyleNo starts as StyleNo.
-using TRDStyleConversionEvent = std::function<void(QObject* Sender, int StyleNo, int UserData,
-                                                   bool AppliedToText, int& NewStyleNo)>;
+using TRDStyleConversionEvent =
+    std::function<void(QObject* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>;
 
 // Virtual-key numbers of the keys the editor acts on.
 namespace TRDVirtualKeys {
-constexpr int vkBack = 8, vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34,
-              vkEnd = 35, vkHome = 36, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40,
-              vkInsert = 45, vkDelete = 46;
+constexpr int vkBack = 8, vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkEnd = 35,
+              vkHome = 36, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40, vkInsert = 45, vkDelete = 46;
 }
 
 // The virtual-key number of a Qt key (0 when it has none).
 int RDVirtualKeyOf(int QtKey);
 
-class TCustomRichDocEdit : public TCustomRichDoc {
-  Q_OBJECT
+class TCustomRichDocEdit : public TCustomRichDoc
+{
+    Q_OBJECT
 
- public:
-  explicit TCustomRichDocEdit(QWidget* Parent = nullptr);
-  ~TCustomRichDocEdit() override;
+public:
+    explicit TCustomRichDocEdit(QWidget* Parent = nullptr);
+    ~TCustomRichDocEdit() override;
 
-  TRDEditRDData* RDData() const { return static_cast<TRDEditRDData*>(TCustomRichDoc::RDData()); }
+    TRDEditRDData* RDData() const { return static_cast<TRDEditRDData*>(TCustomRichDoc::RDData()); }
 
-  // ---- events
-  TRDKeyEvent OnKeyDown;
-  TRDKeyEvent OnKeyUp;
-  TRDNotifyEvent OnEnter;
-  TRDNotifyEvent OnChange;
-  TRDStyleConversionEvent OnStyleConversion;
+    // ---- events
+    TRDKeyEvent OnKeyDown;
+    TRDKeyEvent OnKeyUp;
+    TRDNotifyEvent OnEnter;
+    TRDNotifyEvent OnChange;
+    TRDStyleConversionEvent OnStyleConversion;
 
-  // ---- caret and selection, in the document's (item, offset) positions
-  bool SelectionExists();
-  // Anchor first, caret second (the anchor may lie after the caret).
-  void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs);
-  void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
-  void Deselect();
-  void SelectAll();
-  // The selected text: paragraphs separated by CR LF, objects left out.
-  QString GetSelText();
-  // Text style of the text at the caret (with a selection: of its first
-  // selected character when the caret is at the selection's start).
-  int CurTextStyleNo();
-  // Gives every text style of the selection the style OnStyleConversion
-  // returns for it, splitting text items at the selection's ends; lays out
-  // again and raises OnChange. Recursive also converts table cells.
-  void ApplyStyleConversion(int UserData, bool Recursive = true);
-  void SetFocus();
+    // ---- caret and selection, in the document's (item, offset) positions
+    bool SelectionExists();
+    // Anchor first, caret second (the anchor may lie after the caret).
+    void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs);
+    void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+    void Deselect();
+    void SelectAll();
+    // The selected text: paragraphs separated by CR LF, objects left out.
+    QString GetSelText();
+    // Text style of the text at the caret (with a selection: of its first
+    // selected character when the caret is at the selection's start).
+    int CurTextStyleNo();
+    // Gives every text style of the selection the style OnStyleConversion
+    // returns for it, splitting text items at the selection's ends; lays out
+    // again and raises OnChange. Recursive also converts table cells.
+    void ApplyStyleConversion(int UserData, bool Recursive = true);
+    void SetFocus();
 
-  // Layout positions of the caret and the anchor (for tests and drawing).
-  TRDLayoutPos CaretPos();
-  TRDLayoutPos AnchorPos();
+    // Layout positions of the caret and the anchor (for tests and drawing).
+    TRDLayoutPos CaretPos();
+    TRDLayoutPos AnchorPos();
 
-  // TRDDataHost
-  void DocumentChanged() override;
+    // TRDDataHost
+    void DocumentChanged() override;
 
- protected:
-  void keyPressEvent(QKeyEvent* Event) override;
-  void keyReleaseEvent(QKeyEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
-  void mouseMoveEvent(QMouseEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
-  void mouseDoubleClickEvent(QMouseEvent* Event) override;
-  void focusInEvent(QFocusEvent* Event) override;
-  void focusOutEvent(QFocusEvent* Event) override;
-  void timerEvent(QTimerEvent* Event) override;
-  void PaintOverlay(QPainter& Painter) override;
-  bool PaintSelection(TRDPaintSelection& Sel) override;
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+    void PaintOverlay(QPainter& Painter) override;
+    bool PaintSelection(TRDPaintSelection& Sel) override;
 
-  // Acts on a navigation key; false when the key is none.
-  bool DoNavigationKey(int Key, Qt::KeyboardModifiers Shift);
-  void Change();
+    // Acts on a navigation key; false when the key is none.
+    bool DoNavigationKey(int Key, Qt::KeyboardModifiers Shift);
+    void Change();
 
- private:
-  void ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret);
-  void WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret);
-  void MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX = false);
-  TRDLayoutPos PosLeft(const TRDLayoutPos& P);
-  TRDLayoutPos PosRight(const TRDLayoutPos& P);
-  TRDLayoutPos PosVertical(const TRDLayoutPos& P, int Lines);
-  TRDLayoutPos PosOfPoint(const QPointF& ViewportPoint);
-  QString ParaText(int Para);
-  void EnsureCaretVisible();
-  void RestartBlink();
-  QRectF CaretRect();
+private:
+    void ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret);
+    void WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret);
+    void MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX = false);
+    TRDLayoutPos PosLeft(const TRDLayoutPos& P);
+    TRDLayoutPos PosRight(const TRDLayoutPos& P);
+    TRDLayoutPos PosVertical(const TRDLayoutPos& P, int Lines);
+    TRDLayoutPos PosOfPoint(const QPointF& ViewportPoint);
+    QString ParaText(int Para);
+    void EnsureCaretVisible();
+    void RestartBlink();
+    QRectF CaretRect();
 
-  TRDLayoutPos FAnchor, FCaret;
-  // The selection in layout positions is valid for this layout only; the
-  // document's item positions are the truth between layouts.
-  bool FPosValid = false;
-  bool FCaretAtLineEnd = false;
-  qreal FDesiredX = -1;
-  bool FDragging = false;
-  bool FCaretVisible = false;
-  QBasicTimer FBlink;
+    TRDLayoutPos FAnchor, FCaret;
+    // The selection in layout positions is valid for this layout only; the
+    // document's item positions are the truth between layouts.
+    bool FPosValid = false;
+    bool FCaretAtLineEnd = false;
+    qreal FDesiredX = -1;
+    bool FDragging = false;
+    bool FCaretVisible = false;
+    QBasicTimer FBlink;
 };
 
-class TRichDocEdit : public TCustomRichDocEdit {
-  Q_OBJECT
+class TRichDocEdit : public TCustomRichDocEdit
+{
+    Q_OBJECT
 
- public:
-  using TCustomRichDocEdit::TCustomRichDocEdit;
+public:
+    using TCustomRichDocEdit::TCustomRichDocEdit;
 };

@@ -8,29 +8,29 @@ using sv = std::string_view;
 
 constexpr TRDRTFsymbol Chr(sv Keyword, int32_t Char)
 {
-  return {Keyword, 0, false, rtf_kwd_Char, Char, rtf_af_None};
+    return {Keyword, 0, false, rtf_kwd_Char, Char, rtf_af_None};
 }
 constexpr TRDRTFsymbol Wide(sv Keyword, int32_t Unicode, int32_t AnsiFallback)
 {
-  return {Keyword, Unicode, false, rtf_kwd_WideChar, AnsiFallback, rtf_af_None};
+    return {Keyword, Unicode, false, rtf_kwd_WideChar, AnsiFallback, rtf_af_None};
 }
 constexpr TRDRTFsymbol Dest(sv Keyword, TRTFIDEST Dest, int32_t DefValue = 0)
 {
-  return {Keyword, DefValue, false, rtf_kwd_Dest, Dest, rtf_af_None};
+    return {Keyword, DefValue, false, rtf_kwd_Dest, Dest, rtf_af_None};
 }
 constexpr TRDRTFsymbol Special(sv Keyword, TRTFIPFN Action)
 {
-  return {Keyword, 0, false, rtf_kwd_Spec, Action, rtf_af_None};
+    return {Keyword, 0, false, rtf_kwd_Spec, Action, rtf_af_None};
 }
 // A property word that takes its parameter, with a default when it has none.
 constexpr TRDRTFsymbol Par(sv Keyword, TRTFIPROP Prop, int32_t DefValue, TRDRTFKeywordAffect Affect)
 {
-  return {Keyword, DefValue, false, rtf_kwd_Prop, Prop, Affect};
+    return {Keyword, DefValue, false, rtf_kwd_Prop, Prop, Affect};
 }
 // A property word that always carries the same value, whatever its parameter.
 constexpr TRDRTFsymbol Fix(sv Keyword, TRTFIPROP Prop, int32_t Value, TRDRTFKeywordAffect Affect)
 {
-  return {Keyword, Value, true, rtf_kwd_Prop, Prop, Affect};
+    return {Keyword, Value, true, rtf_kwd_Prop, Prop, Affect};
 }
 
 constexpr auto N = rtf_af_None;
@@ -483,24 +483,24 @@ constexpr TRDRTFsymbol Unsorted[] = {
 
 constexpr bool KeywordLess(const TRDRTFsymbol& A, const TRDRTFsymbol& B)
 {
-  return A.Keyword < B.Keyword;
+    return A.Keyword < B.Keyword;
 }
 
 constexpr std::array<TRDRTFsymbol, RDRTFSymbolCount> SortTable()
 {
-  std::array<TRDRTFsymbol, RDRTFSymbolCount> Table{};
-  std::copy(std::begin(Unsorted), std::end(Unsorted), Table.begin());
-  std::sort(Table.begin(), Table.end(), KeywordLess);
-  return Table;
+    std::array<TRDRTFsymbol, RDRTFSymbolCount> Table{};
+    std::copy(std::begin(Unsorted), std::end(Unsorted), Table.begin());
+    std::sort(Table.begin(), Table.end(), KeywordLess);
+    return Table;
 }
 
 constexpr std::size_t CountKind(TRDRTFKeywordType Kind)
 {
-  std::size_t Count = 0;
-  for (const TRDRTFsymbol& Symbol : Unsorted)
-    if (Symbol.Kwd == Kind)
-      ++Count;
-  return Count;
+    std::size_t Count = 0;
+    for (const TRDRTFsymbol& Symbol : Unsorted)
+        if (Symbol.Kwd == Kind)
+            ++Count;
+    return Count;
 }
 
 constexpr auto Sorted = SortTable();
@@ -514,11 +514,11 @@ static_assert(CountKind(rtf_kwd_Spec) == 3);
 static_assert(std::is_sorted(Sorted.begin(), Sorted.end(), KeywordLess), "sorted by keyword");
 static_assert(Sorted.front().Keyword == "\n" && Sorted.back().Keyword == "~");
 
-}  // namespace
+} // namespace
 
 const std::array<TRDRTFsymbol, RDRTFSymbolCount>& RDRTFSymbols()
 {
-  return Sorted;
+    return Sorted;
 }
 
 namespace {
@@ -527,28 +527,28 @@ namespace {
 // long and a library comparison per step costs more than the bytes.
 int CompareKeyword(std::string_view A, std::string_view B)
 {
-  const size_t Common = std::min(A.size(), B.size());
-  for (size_t i = 0; i < Common; ++i)
-    if (A[i] != B[i])
-      return static_cast<unsigned char>(A[i]) - static_cast<unsigned char>(B[i]);
-  return static_cast<int>(A.size()) - static_cast<int>(B.size());
+    const size_t Common = std::min(A.size(), B.size());
+    for (size_t i = 0; i < Common; ++i)
+        if (A[i] != B[i])
+            return static_cast<unsigned char>(A[i]) - static_cast<unsigned char>(B[i]);
+    return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
-}  // namespace
+} // namespace
 
 int RDRTFFindKeyword(std::string_view Keyword)
 {
-  size_t Low = 0;
-  size_t High = Sorted.size();
-  while (Low < High) {
-    const size_t Middle = (Low + High) / 2;
-    const int Order = CompareKeyword(Sorted[Middle].Keyword, Keyword);
-    if (Order == 0)
-      return static_cast<int>(Middle);
-    if (Order < 0)
-      Low = Middle + 1;
-    else
-      High = Middle;
-  }
-  return -1;
+    size_t Low = 0;
+    size_t High = Sorted.size();
+    while (Low < High) {
+        const size_t Middle = (Low + High) / 2;
+        const int Order = CompareKeyword(Sorted[Middle].Keyword, Keyword);
+        if (Order == 0)
+            return static_cast<int>(Middle);
+        if (Order < 0)
+            Low = Middle + 1;
+        else
+            High = Middle;
+    }
+    return -1;
 }

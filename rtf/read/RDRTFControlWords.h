@@ -11,13 +11,14 @@
 // One control word: its keyword without the backslash, the value used without
 // a parameter (or always, with UseDef), its kind, and the character,
 // destination, property or special action it stands for.
-struct TRDRTFsymbol {
-  std::string_view Keyword;
-  int32_t DefValue;
-  bool UseDef;
-  TRDRTFKeywordType Kwd;
-  int32_t Idx;
-  TRDRTFKeywordAffect AffectTo;
+struct TRDRTFsymbol
+{
+    std::string_view Keyword;
+    int32_t DefValue;
+    bool UseDef;
+    TRDRTFKeywordType Kwd;
+    int32_t Idx;
+    TRDRTFKeywordAffect AffectTo;
 };
 
 constexpr std::size_t RDRTFSymbolCount = 424;

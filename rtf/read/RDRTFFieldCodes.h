@@ -22,11 +22,12 @@ bool RDIsMergeField(const QString& Code);
 
 // A HYPERLINK instruction taken apart. Target keeps its percent escapes and
 // has "#" and the location appended when the \l switch gives one.
-struct TRDHyperlinkCode {
-  QString Target;
-  QString Extras;  // the instruction without the keyword and the target
-  QString Hint;    // the \o screen tip
-  bool OtherSwitches = false;  // switches other than \l and \o
+struct TRDHyperlinkCode
+{
+    QString Target;
+    QString Extras;             // the instruction without the keyword and the target
+    QString Hint;               // the \o screen tip
+    bool OtherSwitches = false; // switches other than \l and \o
 };
 // Code: trimmed, without a leading backslash, starting with "HYPERLINK".
 TRDHyperlinkCode RDSplitHyperlinkCode(const QString& Code);
@@ -38,18 +39,20 @@ bool RDIsPlainHyperlinkCode(const QString& Code);
 // Recognisers of the fields that become items of their own; each takes a
 // trimmed instruction and returns false (changing nothing) when it does not
 // match.
-struct TRDSymbolField {
-  uint32_t CharCode = 0;
-  bool IsUnicode = false;
-  QString FontName;
-  int32_t SizeDouble = -1;  // half-points, -1 when not given
+struct TRDSymbolField
+{
+    uint32_t CharCode = 0;
+    bool IsUnicode = false;
+    QString FontName;
+    int32_t SizeDouble = -1; // half-points, -1 when not given
 };
 bool RDProcessSymbolField(const QString& Code, TRDSymbolField& Symbol);
-struct TRDSeqField {
-  QString Name;
-  bool Reset = false;
-  int32_t StartFrom = 0;
-  TRDRTFSeqType Format = rtf_seqDecimal;
+struct TRDSeqField
+{
+    QString Name;
+    bool Reset = false;
+    int32_t StartFrom = 0;
+    TRDRTFSeqType Format = rtf_seqDecimal;
 };
 bool RDProcessSeqField(const QString& Code, TRDSeqField& Seq);
 bool RDProcessPageField(const QString& Code, bool& IsPage, TRDRTFPageNumberType& Format);

@@ -3,38 +3,45 @@
 #include "rtf/write/RDRTFSave.h"
 #include "rtf/write/RDRTFText.h"
 
-void TRDTabItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&,
-                             TRDRTFDocType, bool HiddenParent) {
-  Stream.append(Hidden || HiddenParent ? "{\\v\\tab}" : "\\tab ");
+void TRDTabItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&, TRDRTFDocType,
+                             bool HiddenParent)
+{
+    Stream.append(Hidden || HiddenParent ? "{\\v\\tab}" : "\\tab ");
 }
 
-void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*,
-                                       TCustomRDData*) {
-  if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
-    RTFTables->AddColor(BorderColor);
+void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
+{
+    if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
+        RTFTables->AddColor(BorderColor);
 }
 
 void TRDBreakItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int ALevel,
-                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent) {
-  const TRDStyle* Style = ARDData->GetRDStyle();
-  int ColorNo = 0;
-  if (Color != TAlphaColorNull && SavingData.RTFTables)
-    ColorNo = std::max(0, SavingData.RTFTables->GetColorIndex(Color));
-  QByteArray TableContext;
-  if (ALevel == 1) TableContext = "\\intbl\\itap1";
-  else if (ALevel >= 2) RDAppendWordInt(TableContext, "\\itap", ALevel);
-  // Never thinner than 5 twips, counted in the collection's units.
-  const int Width = Style->GetAsTwips(std::max(LineWidth, Style->TwipsToUnits(5)));
-  const bool IsHidden = Hidden || HiddenParent;
-  if (IsHidden) Stream.append("{\\v");
-  Stream.append("\\pard").append(TableContext).append("\\plain\\fs6\\brdrb\\brdrs");
-  RDAppendWordInt(Stream, "\\brdrw", Width);
-  RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
-  Stream.append("\\par\\pard").append(TableContext);
-  if (IsHidden) Stream.append('}');
+                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    const TRDStyle* Style = ARDData->GetRDStyle();
+    int ColorNo = 0;
+    if (Color != TAlphaColorNull && SavingData.RTFTables)
+        ColorNo = std::max(0, SavingData.RTFTables->GetColorIndex(Color));
+    QByteArray TableContext;
+    if (ALevel == 1)
+        TableContext = "\\intbl\\itap1";
+    else if (ALevel >= 2)
+        RDAppendWordInt(TableContext, "\\itap", ALevel);
+    // Never thinner than 5 twips, counted in the collection's units.
+    const int Width = Style->GetAsTwips(std::max(LineWidth, Style->TwipsToUnits(5)));
+    const bool IsHidden = Hidden || HiddenParent;
+    if (IsHidden)
+        Stream.append("{\\v");
+    Stream.append("\\pard").append(TableContext).append("\\plain\\fs6\\brdrb\\brdrs");
+    RDAppendWordInt(Stream, "\\brdrw", Width);
+    RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    Stream.append("\\par\\pard").append(TableContext);
+    if (IsHidden)
+        Stream.append('}');
 }
 
-void TRDBreakItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*,
-                                     TCustomRDData*) {
-  if (RTFTables) RTFTables->AddColor(Color);
+void TRDBreakItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
+{
+    if (RTFTables)
+        RTFTables->AddColor(Color);
 }

@@ -17,28 +17,27 @@
 // DoubleBackslashes: a backslash becomes four (inside a field instruction).
 // HexSpecials: backslash and braces become \'5c, \'7b, \'7d.
 // EscapeQuotes: a double quote gets two backslashes (a quoted field argument).
-void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
-                  bool DuplicateAnsi, bool ForceDuplicate, bool RawCode,
-                  bool DoubleBackslashes, bool HexSpecials, bool EscapeQuotes);
+void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi,
+                  bool ForceDuplicate, bool RawCode, bool DoubleBackslashes, bool HexSpecials,
+                  bool EscapeQuotes);
 
-TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi,
-                          bool ForceDuplicate, bool RawCode, bool HexSpecials);
+TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi, bool ForceDuplicate,
+                          bool RawCode, bool HexSpecials);
 // A target or bookmark inside a field instruction: duplicates always present,
 // backslashes doubled twice over, quotes escaped.
-TRDAnsiString MakeRTFFieldInstructionText(QStringView Text, TRDCodePage CodePage,
-                                          bool DuplicateAnsi);
+TRDAnsiString MakeRTFFieldInstructionText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi);
 // Names (fonts, styles, bookmarks) and field results: duplicates always present.
-TRDAnsiString MakeRTFTextWithAnsi(QStringView Text, TRDCodePage CodePage,
-                                  bool DuplicateAnsi);
+TRDAnsiString MakeRTFTextWithAnsi(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi);
 
 // Makes 8-bit text safe for RTF: specials escaped, bytes outside 32..127 as
 // \'hh (the no-break space as \~ with NbspAsTilde).
-TRDAnsiString EscapeRTFAnsiText(const TRDAnsiString& Text8, bool RawCode, bool NbspAsTilde,
-                                bool HexSpecials, bool EscapeQuotes);
+TRDAnsiString EscapeRTFAnsiText(const TRDAnsiString& Text8, bool RawCode, bool NbspAsTilde, bool HexSpecials,
+                                bool EscapeQuotes);
 
 // Fast number output for control words ("\fs" + 24).
 void RDAppendInt(QByteArray& Stream, long long Value);
-inline void RDAppendWordInt(QByteArray& Stream, const char* Word, long long Value) {
-  Stream.append(Word);
-  RDAppendInt(Stream, Value);
+inline void RDAppendWordInt(QByteArray& Stream, const char* Word, long long Value)
+{
+    Stream.append(Word);
+    RDAppendInt(Stream, Value);
 }

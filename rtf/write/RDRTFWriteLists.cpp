@@ -14,266 +14,300 @@ namespace {
 // The document whose markers the current write has numbered (main thread only).
 const TCustomRDData* GNumberedData = nullptr;
 
-std::mt19937& IdGenerator() {
-  static std::mt19937 Generator(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
-  return Generator;
+std::mt19937& IdGenerator()
+{
+    static std::mt19937 Generator(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+    return Generator;
 }
 
-int DrawId(const std::vector<int>& Avoid) {
-  std::uniform_int_distribution<int> Dist(0, 2147483646);
-  int R = 0;
-  do R = Dist(IdGenerator());
-  while (std::find(Avoid.begin(), Avoid.end(), R) != Avoid.end());
-  return R;
+int DrawId(const std::vector<int>& Avoid)
+{
+    std::uniform_int_distribution<int> Dist(0, 2147483646);
+    int R = 0;
+    do
+        R = Dist(IdGenerator());
+    while (std::find(Avoid.begin(), Avoid.end(), R) != Avoid.end());
+    return R;
 }
 
-int LevelNfc(TRDListType Type) {
-  switch (Type) {
-    case rdlstBullet:
-    case rdlstPicture:
-    case rdlstImageList:
-    case rdlstUnicodeBullet:
-      return 23;
-    case rdlstDecimal:
-    case rdlstImageListCounter:
-      return 0;
-    case rdlstDecimalLeadingZero:
-      return 22;
-    case rdlstLowerAlpha:
-      return 4;
-    case rdlstUpperAlpha:
-      return 3;
-    case rdlstLowerRoman:
-      return 2;
-    case rdlstUpperRoman:
-      return 1;
-  }
-  return 255;
+int LevelNfc(TRDListType Type)
+{
+    switch (Type) {
+        case rdlstBullet:
+        case rdlstPicture:
+        case rdlstImageList:
+        case rdlstUnicodeBullet:
+            return 23;
+        case rdlstDecimal:
+        case rdlstImageListCounter:
+            return 0;
+        case rdlstDecimalLeadingZero:
+            return 22;
+        case rdlstLowerAlpha:
+            return 4;
+        case rdlstUpperAlpha:
+            return 3;
+        case rdlstLowerRoman:
+            return 2;
+        case rdlstUpperRoman:
+            return 1;
+    }
+    return 255;
 }
 
-int LevelJc(TRDMarkerAlignment A) {
-  switch (A) {
-    case rdmaLeft:
-      return 0;
-    case rdmaCenter:
-      return 1;
-    case rdmaRight:
-      return 2;
-  }
-  return -1;
+int LevelJc(TRDMarkerAlignment A)
+{
+    switch (A) {
+        case rdmaLeft:
+            return 0;
+        case rdmaCenter:
+            return 1;
+        case rdmaRight:
+            return 2;
+    }
+    return -1;
 }
 
-void AppendHexByte(TRDAnsiString& S, int Value) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  S.append("\\'");
-  S.append(Hex[(Value >> 4) & 15]);
-  S.append(Hex[Value & 15]);
+void AppendHexByte(TRDAnsiString& S, int Value)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    S.append("\\'");
+    S.append(Hex[(Value >> 4) & 15]);
+    S.append(Hex[Value & 15]);
 }
 
 // Level text "\'LL..." (LL: its length in characters) with each level
 // placeholder as the byte of its level, and the level numbers: the positions
 // of those bytes.
-void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateAnsi,
-                   TRDAnsiString& LevelText, TRDAnsiString& LevelNumbers) {
-  LevelText.clear();
-  LevelNumbers.clear();
-  if (L.ListType == rdlstBullet || L.ListType == rdlstUnicodeBullet) {
-    const QString Text =
-        L.ListType == rdlstBullet ? QString::fromUtf8(L.FormatString) : L.FormatStringW;
-    AppendHexByte(LevelText, static_cast<int>(std::min<qsizetype>(Text.size(), 255)));
-    LevelText += MakeRTFText(Text, Style.DefCodePage, DuplicateAnsi, false, false, false);
-    return;
-  }
-  if (!RDListTypeHasNumbering(L.ListType)) {
-    if (L.ListType == rdlstPicture || L.ListType == rdlstImageList) LevelText = "\\'00";
-    return;
-  }
-  const QString Pattern = QString::fromUtf8(L.FormatString);
-  TRDAnsiString Body;
-  int Length = 0;
-  for (qsizetype i = 0; i < Pattern.size(); ++i) {
-    const QChar C = Pattern.at(i);
-    int Placeholder = -1;
-    if (C == u'%' && i + 1 < Pattern.size()) {
-      if (Pattern.at(i + 1) == u's') {
-        Placeholder = 0;
-        i += 1;
-      } else if (Pattern.at(i + 1) == u'%') {
-        ++i;
-      } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
-                 Pattern.at(i + 3) == u's') {
-        Placeholder = Pattern.at(i + 1).digitValue();
-        i += 3;
-      }
+void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateAnsi, TRDAnsiString& LevelText,
+                   TRDAnsiString& LevelNumbers)
+{
+    LevelText.clear();
+    LevelNumbers.clear();
+    if (L.ListType == rdlstBullet || L.ListType == rdlstUnicodeBullet) {
+        const QString Text = L.ListType == rdlstBullet ? QString::fromUtf8(L.FormatString) : L.FormatStringW;
+        AppendHexByte(LevelText, static_cast<int>(std::min<qsizetype>(Text.size(), 255)));
+        LevelText += MakeRTFText(Text, Style.DefCodePage, DuplicateAnsi, false, false, false);
+        return;
     }
-    ++Length;
-    if (Placeholder >= 0 && Placeholder <= 8) {
-      AppendHexByte(Body, Placeholder);
-      AppendHexByte(LevelNumbers, Length);
-    } else if (Placeholder > 8) {
-      Body.append('?');
-    } else {
-      // A character outside the BMP is escaped whole; it counts as two units.
-      const qsizetype Units =
-          C.isHighSurrogate() && i + 1 < Pattern.size() && Pattern.at(i + 1).isLowSurrogate() ? 2 : 1;
-      Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage, DuplicateAnsi, false,
-                          false, true);
-      Length += static_cast<int>(Units) - 1;
-      i += Units - 1;
+    if (!RDListTypeHasNumbering(L.ListType)) {
+        if (L.ListType == rdlstPicture || L.ListType == rdlstImageList)
+            LevelText = "\\'00";
+        return;
     }
-  }
-  AppendHexByte(LevelText, std::min(Length, 255));
-  LevelText += Body;
+    const QString Pattern = QString::fromUtf8(L.FormatString);
+    TRDAnsiString Body;
+    int Length = 0;
+    for (qsizetype i = 0; i < Pattern.size(); ++i) {
+        const QChar C = Pattern.at(i);
+        int Placeholder = -1;
+        if (C == u'%' && i + 1 < Pattern.size()) {
+            if (Pattern.at(i + 1) == u's') {
+                Placeholder = 0;
+                i += 1;
+            } else if (Pattern.at(i + 1) == u'%') {
+                ++i;
+            } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
+                       Pattern.at(i + 3) == u's') {
+                Placeholder = Pattern.at(i + 1).digitValue();
+                i += 3;
+            }
+        }
+        ++Length;
+        if (Placeholder >= 0 && Placeholder <= 8) {
+            AppendHexByte(Body, Placeholder);
+            AppendHexByte(LevelNumbers, Length);
+        } else if (Placeholder > 8) {
+            Body.append('?');
+        } else {
+            // A character outside the BMP is escaped whole; it counts as two units.
+            const qsizetype Units =
+                C.isHighSurrogate() && i + 1 < Pattern.size() && Pattern.at(i + 1).isLowSurrogate() ? 2 : 1;
+            Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage, DuplicateAnsi, false,
+                                false, true);
+            Length += static_cast<int>(Units) - 1;
+            i += Units - 1;
+        }
+    }
+    AppendHexByte(LevelText, std::min(Length, 255));
+    LevelText += Body;
 }
 
 void SaveListLevel(QByteArray& Stream, const TRDListLevel& L, const TRDStyle& Style,
-                   TCustomRDRTFTables* RTFTables, bool DuplicateAnsi) {
-  const int Nfc = LevelNfc(L.ListType);
-  RDAppendWordInt(Stream, "{\\listlevel\\levelnfc", Nfc);
-  RDAppendWordInt(Stream, "\\leveljc", LevelJc(L.MarkerAlignment));
-  RDAppendWordInt(Stream, "\\li", Style.GetAsTwips(L.LeftIndent));
-  RDAppendWordInt(Stream, "\\fi", Style.GetAsTwips(L.MarkerIndent - L.LeftIndent));
-  RDAppendWordInt(Stream, "\\jclisttab\\tx", Style.GetAsTwips(L.LeftIndent + L.FirstIndent));
-  if (Nfc != 23) RDAppendWordInt(Stream, "\\levelstartat", L.StartFrom);
-  if (L.Options.Contains(rdloLegalStyleNumbering)) Stream.append("\\levellegal1");
-  if (!L.Options.Contains(rdloLevelReset)) Stream.append("\\levelnorestart1");
-  TRDAnsiString LevelText, LevelNumbers;
-  MakeLevelText(L, Style, DuplicateAnsi, LevelText, LevelNumbers);
-  Stream.append("{\\leveltext");
-  Stream.append(LevelText);
-  Stream.append(";}{\\levelnumbers");
-  Stream.append(LevelNumbers);
-  Stream.append(";}");
-  if (L.UsesFont()) WriteMarkerFont(Stream, L.Font, RTFTables, &Style);
-  Stream.append("}\r\n");
+                   TCustomRDRTFTables* RTFTables, bool DuplicateAnsi)
+{
+    const int Nfc = LevelNfc(L.ListType);
+    RDAppendWordInt(Stream, "{\\listlevel\\levelnfc", Nfc);
+    RDAppendWordInt(Stream, "\\leveljc", LevelJc(L.MarkerAlignment));
+    RDAppendWordInt(Stream, "\\li", Style.GetAsTwips(L.LeftIndent));
+    RDAppendWordInt(Stream, "\\fi", Style.GetAsTwips(L.MarkerIndent - L.LeftIndent));
+    RDAppendWordInt(Stream, "\\jclisttab\\tx", Style.GetAsTwips(L.LeftIndent + L.FirstIndent));
+    if (Nfc != 23)
+        RDAppendWordInt(Stream, "\\levelstartat", L.StartFrom);
+    if (L.Options.Contains(rdloLegalStyleNumbering))
+        Stream.append("\\levellegal1");
+    if (!L.Options.Contains(rdloLevelReset))
+        Stream.append("\\levelnorestart1");
+    TRDAnsiString LevelText, LevelNumbers;
+    MakeLevelText(L, Style, DuplicateAnsi, LevelText, LevelNumbers);
+    Stream.append("{\\leveltext");
+    Stream.append(LevelText);
+    Stream.append(";}{\\levelnumbers");
+    Stream.append(LevelNumbers);
+    Stream.append(";}");
+    if (L.UsesFont())
+        WriteMarkerFont(Stream, L.Font, RTFTables, &Style);
+    Stream.append("}\r\n");
 }
 
 // One override per list, then one per restarting marker of lists counted
 // more than once.
 void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std::vector<int>& ListIds,
-                           const TRDIntegerList& Counts, const std::array<TCustomRDData*, 7>& Docs) {
-  int LS = 1;
-  for (int N = 0; N < Style.ListStyles.Count(); ++N) {
-    RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
-    RDAppendWordInt(Stream, "\\listoverridecount0\\ls", LS++);
-    Stream.append("}\r\n");
-    if (Counts.Get(N, 1) <= 1) continue;
-    for (TCustomRDData* Doc : Docs) {
-      if (!Doc || Doc->IsEmpty()) continue;
-      for (int i = 0; i < Doc->ItemCount(); ++i) {
-        const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc->GetItem(i));
-        if (!M || M->ListNo != N || M->Level < 0 || !M->Reset) continue;
-        const TRDListLevel* L = M->GetLevelInfo(&Style);
-        if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter) continue;
+                           const TRDIntegerList& Counts, const std::array<TCustomRDData*, 7>& Docs)
+{
+    int LS = 1;
+    for (int N = 0; N < Style.ListStyles.Count(); ++N) {
         RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
-        RDAppendWordInt(Stream, "\\listoverridecount", M->Level + 1);
-        for (int k = 0; k < M->Level; ++k) Stream.append("{\\lfolevel}");
-        RDAppendWordInt(Stream, "{\\lfolevel\\listoverridestartat\\levelstartat", M->StartFrom);
-        RDAppendWordInt(Stream, "}\\ls", LS++);
+        RDAppendWordInt(Stream, "\\listoverridecount0\\ls", LS++);
         Stream.append("}\r\n");
-      }
+        if (Counts.Get(N, 1) <= 1)
+            continue;
+        for (TCustomRDData* Doc : Docs) {
+            if (!Doc || Doc->IsEmpty())
+                continue;
+            for (int i = 0; i < Doc->ItemCount(); ++i) {
+                const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc->GetItem(i));
+                if (!M || M->ListNo != N || M->Level < 0 || !M->Reset)
+                    continue;
+                const TRDListLevel* L = M->GetLevelInfo(&Style);
+                if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter)
+                    continue;
+                RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
+                RDAppendWordInt(Stream, "\\listoverridecount", M->Level + 1);
+                for (int k = 0; k < M->Level; ++k)
+                    Stream.append("{\\lfolevel}");
+                RDAppendWordInt(Stream, "{\\lfolevel\\listoverridestartat\\levelstartat", M->StartFrom);
+                RDAppendWordInt(Stream, "}\\ls", LS++);
+                Stream.append("}\r\n");
+            }
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace
 
-void RDSeedListIds(uint32_t Seed) { IdGenerator().seed(Seed); }
+void RDSeedListIds(uint32_t Seed)
+{
+    IdGenerator().seed(Seed);
+}
 
 void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFTables* RTFTables,
-                          TRDIntegerList& Offsets, const std::array<TCustomRDData*, 6>& HeaderFooter) {
-  // The header numbered the main document's markers.
-  GNumberedData = &Data;
-  const TRDStyle& Style = *Data.GetRDStyle();
-  if (Style.ListStyles.Count() == 0) return;
-  const bool DuplicateAnsi = Data.GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
-  std::vector<int> ListIds, TemplateIds;
-  Stream.append("{\\*\\listtable");
-  for (int N = 0; N < Style.ListStyles.Count(); ++N) {
-    const TRDListInfo& List = *Style.ListStyles.GetItem(N);
-    const int TemplateId = DrawId(ListIds);
-    TemplateIds.push_back(TemplateId);
-    RDAppendWordInt(Stream, "{\\list\\listtemplateid", TemplateId);
-    if (List.LevelCount() == 1) Stream.append("\\listsimple1");
-    Stream.append("\r\n");
-    const int K = List.LevelCount();
-    const int Written = K > 1 ? 9 : K;
-    for (int J = 0; J < Written; ++J)
-      SaveListLevel(Stream, List.Levels[static_cast<size_t>(std::min(J, K - 1))], Style, RTFTables,
-                    DuplicateAnsi);
-    const int ListId = DrawId(TemplateIds);
-    ListIds.push_back(ListId);
-    RDAppendWordInt(Stream, "\\listid", ListId);
+                          TRDIntegerList& Offsets, const std::array<TCustomRDData*, 6>& HeaderFooter)
+{
+    // The header numbered the main document's markers.
+    GNumberedData = &Data;
+    const TRDStyle& Style = *Data.GetRDStyle();
+    if (Style.ListStyles.Count() == 0)
+        return;
+    const bool DuplicateAnsi = Data.GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
+    std::vector<int> ListIds, TemplateIds;
+    Stream.append("{\\*\\listtable");
+    for (int N = 0; N < Style.ListStyles.Count(); ++N) {
+        const TRDListInfo& List = *Style.ListStyles.GetItem(N);
+        const int TemplateId = DrawId(ListIds);
+        TemplateIds.push_back(TemplateId);
+        RDAppendWordInt(Stream, "{\\list\\listtemplateid", TemplateId);
+        if (List.LevelCount() == 1)
+            Stream.append("\\listsimple1");
+        Stream.append("\r\n");
+        const int K = List.LevelCount();
+        const int Written = K > 1 ? 9 : K;
+        for (int J = 0; J < Written; ++J)
+            SaveListLevel(Stream, List.Levels[static_cast<size_t>(std::min(J, K - 1))], Style, RTFTables,
+                          DuplicateAnsi);
+        const int ListId = DrawId(TemplateIds);
+        ListIds.push_back(ListId);
+        RDAppendWordInt(Stream, "\\listid", ListId);
+        Stream.append("}\r\n");
+    }
+    Stream.append("}\r\n{\\*\\listoverridetable\r\n");
+    while (Offsets.Count() < Style.ListStyles.Count())
+        Offsets.Add(1);
+    SaveListOverrideTable(Stream, Style, ListIds, Offsets,
+                          {HeaderFooter[0], HeaderFooter[1], HeaderFooter[2], HeaderFooter[3],
+                           HeaderFooter[4], HeaderFooter[5], &Data});
     Stream.append("}\r\n");
-  }
-  Stream.append("}\r\n{\\*\\listoverridetable\r\n");
-  while (Offsets.Count() < Style.ListStyles.Count()) Offsets.Add(1);
-  SaveListOverrideTable(Stream, Style, ListIds, Offsets,
-                        {HeaderFooter[0], HeaderFooter[1], HeaderFooter[2], HeaderFooter[3], HeaderFooter[4],
-                         HeaderFooter[5], &Data});
-  Stream.append("}\r\n");
-  // Counts into the \ls number of each list's first override.
-  int Next = 1;
-  for (int N = 0; N < Offsets.Count(); ++N) {
-    const int Count = Offsets[static_cast<size_t>(N)];
-    Offsets[static_cast<size_t>(N)] = Next;
-    Next += Count;
-  }
+    // Counts into the \ls number of each list's first override.
+    int Next = 1;
+    for (int N = 0; N < Offsets.Count(); ++N) {
+        const int Count = Offsets[static_cast<size_t>(N)];
+        Offsets[static_cast<size_t>(N)] = Next;
+        Next += Count;
+    }
 }
 
 const TRDListLevel* RDMarkerParaIndents(const TCustomRDItemInfo* Marker, const TRDStyle* Style,
-                                        TRDAnsiString& FILIText) {
-  FILIText.clear();
-  const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Marker);
-  const TRDListLevel* L = M ? M->GetLevelInfo(Style) : nullptr;
-  if (!L) return nullptr;
-  RDAppendWordInt(FILIText, "\\fi", Style->GetAsTwips(L->MarkerIndent - L->LeftIndent));
-  RDAppendWordInt(FILIText, "\\li", Style->GetAsTwips(L->LeftIndent));
-  RDAppendWordInt(FILIText, "\\jclisttab\\tx", Style->GetAsTwips(L->LeftIndent + L->FirstIndent));
-  return L;
+                                        TRDAnsiString& FILIText)
+{
+    FILIText.clear();
+    const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Marker);
+    const TRDListLevel* L = M ? M->GetLevelInfo(Style) : nullptr;
+    if (!L)
+        return nullptr;
+    RDAppendWordInt(FILIText, "\\fi", Style->GetAsTwips(L->MarkerIndent - L->LeftIndent));
+    RDAppendWordInt(FILIText, "\\li", Style->GetAsTwips(L->LeftIndent));
+    RDAppendWordInt(FILIText, "\\jclisttab\\tx", Style->GetAsTwips(L->LeftIndent + L->FirstIndent));
+    return L;
 }
 
 // ---- the marker item
 
 void TRDMarkerItemInfo::FillRTFTables(TCustomRDRTFTables*, TRDIntegerList* ListOverrideCountList,
-                                      TCustomRDData* ARDData) {
-  if (!Reset || ListNo < 0 || Level < 0 || !ListOverrideCountList || !ARDData) return;
-  const TRDListLevel* L = GetLevelInfo(ARDData->GetRDStyle());
-  if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter) return;
-  while (ListOverrideCountList->Count() <= ListNo) ListOverrideCountList->Add(1);
-  ++(*ListOverrideCountList)[static_cast<size_t>(ListNo)];
+                                      TCustomRDData* ARDData)
+{
+    if (!Reset || ListNo < 0 || Level < 0 || !ListOverrideCountList || !ARDData)
+        return;
+    const TRDListLevel* L = GetLevelInfo(ARDData->GetRDStyle());
+    if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter)
+        return;
+    while (ListOverrideCountList->Count() <= ListNo)
+        ListOverrideCountList->Add(1);
+    ++(*ListOverrideCountList)[static_cast<size_t>(ListNo)];
 }
 
 void TRDMarkerItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
-                                TRDRTFSavingData& SavingData, TRDRTFDocType, bool) {
-  const TRDStyle* Style = ARDData ? ARDData->GetRDStyle() : nullptr;
-  const TRDListLevel* L = GetLevelInfo(Style);
-  // Picture bullets are not kept by this program; a marker without a level
-  // writes nothing.
-  if (!L || !L->UsesFont()) return;
-  // The numbers of a nested document (a cell's) are counted once per write.
-  if (ARDData != GNumberedData) {
-    RDCalcMarkers(*ARDData);
-    GNumberedData = ARDData;
-  }
-  TRDIntegerList* Offsets1 = SavingData.ListOverrideOffsetsList1.get();
-  TRDIntegerList* Offsets2 = SavingData.ListOverrideOffsetsList2.get();
-  const bool WithTables = Offsets1 && Offsets2;
-  Stream.append(WithTables ? "{\\listtext\\pard\\plain" : "{\\pard\\plain");
-  WriteMarkerFont(Stream, L->Font, SavingData.RTFTables.get(), Style);
-  Stream.append(' ');
-  const QString Text = L->ListType == rdlstUnicodeBullet ? L->FormatStringW : DisplayString;
-  const bool Duplicate = ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
-  Stream.append(MakeRTFText(Text, Style->DefCodePage, Duplicate, false, false, false));
-  Stream.append("\\tab}");
-  if (!WithTables) return;
-  int N = 0;
-  if (Reset && RDListTypeHasNumbering(L->ListType) && ListNo < Offsets1->Count()) {
-    N = ++(*Offsets1)[static_cast<size_t>(ListNo)];
-  } else {
-    N = Offsets2->Get(ListNo, 1);
-  }
-  RDAppendWordInt(Stream, "\\ls", N);
-  RDAppendWordInt(Stream, "\\ilvl", Level);
-  Stream.append(' ');
+                                TRDRTFSavingData& SavingData, TRDRTFDocType, bool)
+{
+    const TRDStyle* Style = ARDData ? ARDData->GetRDStyle() : nullptr;
+    const TRDListLevel* L = GetLevelInfo(Style);
+    // Picture bullets are not kept by this program; a marker without a level
+    // writes nothing.
+    if (!L || !L->UsesFont())
+        return;
+    // The numbers of a nested document (a cell's) are counted once per write.
+    if (ARDData != GNumberedData) {
+        RDCalcMarkers(*ARDData);
+        GNumberedData = ARDData;
+    }
+    TRDIntegerList* Offsets1 = SavingData.ListOverrideOffsetsList1.get();
+    TRDIntegerList* Offsets2 = SavingData.ListOverrideOffsetsList2.get();
+    const bool WithTables = Offsets1 && Offsets2;
+    Stream.append(WithTables ? "{\\listtext\\pard\\plain" : "{\\pard\\plain");
+    WriteMarkerFont(Stream, L->Font, SavingData.RTFTables.get(), Style);
+    Stream.append(' ');
+    const QString Text = L->ListType == rdlstUnicodeBullet ? L->FormatStringW : DisplayString;
+    const bool Duplicate = ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
+    Stream.append(MakeRTFText(Text, Style->DefCodePage, Duplicate, false, false, false));
+    Stream.append("\\tab}");
+    if (!WithTables)
+        return;
+    int N = 0;
+    if (Reset && RDListTypeHasNumbering(L->ListType) && ListNo < Offsets1->Count()) {
+        N = ++(*Offsets1)[static_cast<size_t>(ListNo)];
+    } else {
+        N = Offsets2->Get(ListNo, 1);
+    }
+    RDAppendWordInt(Stream, "\\ls", N);
+    RDAppendWordInt(Stream, "\\ilvl", Level);
+    Stream.append(' ');
 }

@@ -13,186 +13,214 @@ namespace {
 
 constexpr int BmpFileHeaderSize = 14;
 
-struct TPictureWriter {
-  QByteArray& Stream;
-  TRDRTFOptions Options;
+struct TPictureWriter
+{
+    QByteArray& Stream;
+    TRDRTFOptions Options;
 
-  bool PngInsteadOfBitmap() const {
-    return Options.Contains(rdrtfPNGInsteadOfBitmap) ||
-           !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap);
-  }
-
-  void WriteHex(const char* Data, qsizetype Count) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    const qsizetype Start = Stream.size();
-    Stream.resize(Start + 2 * Count);
-    char* Out = Stream.data() + Start;
-    for (qsizetype i = 0; i < Count; ++i) {
-      const auto Byte = static_cast<uint8_t>(Data[i]);
-      *Out++ = Digits[Byte >> 4];
-      *Out++ = Digits[Byte & 15];
-    }
-  }
-
-  // The picture's file as it saves in format Type.
-  static QByteArray SaveAs(TRDGraphicFM& Picture, TRDGraphicType Type) {
-    const TRDGraphicType OldType = Picture.GraphicType();
-    Picture.SetGraphicType(Type);
-    QByteArray Bytes;
-    try {
-      Picture.SaveToStream(Bytes, false);
-    } catch (...) {
-      Picture.SetGraphicType(OldType);
-      throw;
-    }
-    Picture.SetGraphicType(OldType);
-    return Bytes;
-  }
-
-  // The file bytes from offset Skip on.
-  void WritePictureData(const QByteArray& Bytes, int Skip) {
-    if (Skip >= Bytes.size()) return;
-    const qsizetype Count = Bytes.size() - Skip;
-    if (Options.Contains(rdrtfSavePicturesBinary)) {
-      RDAppendWordInt(Stream, "{\\bin", static_cast<long long>(Count));
-      Stream.append(' ').append(Bytes.constData() + Skip, Count).append('}');
-    } else {
-      WriteHex(Bytes.constData() + Skip, Count);
-    }
-  }
-
-  void WriteSizeHeader(const char* Word, const TRDGraphicFM& Picture) {
-    Stream.append(Word);
-    RDAppendWordInt(Stream, "\\picw", Picture.Width());
-    RDAppendWordInt(Stream, "\\pich", Picture.Height());
-    Stream.append(' ');
-  }
-
-  bool WritePictureAsPng(TRDGraphicFM& Picture) {
-    if (Picture.IsEmpty()) return false;
-    const QByteArray Bytes = SaveAs(Picture, rdgtPNG);
-    WriteSizeHeader("\\pngblip", Picture);
-    WritePictureData(Bytes, 0);
-    return true;
-  }
-
-  void WritePictureAsDib(TRDGraphicFM& Picture) {
-    const QByteArray Bytes = SaveAs(Picture, rdgtBitmap);
-    int Bits = 24;
-    if (Bytes.size() >= BmpFileHeaderSize + 16)
-      Bits = static_cast<uint8_t>(Bytes[28]) | (static_cast<uint8_t>(Bytes[29]) << 8);
-    const auto WidthBytes = ((static_cast<int64_t>(Picture.Width()) * Bits + 31) / 32) * 4;
-    RDAppendWordInt(Stream, "\\dibitmap0\\wbmwidthbytes", WidthBytes);
-    WriteSizeHeader("", Picture);
-    WritePictureData(Bytes, BmpFileHeaderSize);
-  }
-
-  // Transparent parts become white.
-  void WriteBitmapPicture(const QImage& Raster) {
-    QImage Opaque(Raster.size(), QImage::Format_RGB32);
-    Opaque.fill(Qt::white);
+    bool PngInsteadOfBitmap() const
     {
-      QPainter P(&Opaque);
-      P.drawImage(0, 0, Raster);
+        return Options.Contains(rdrtfPNGInsteadOfBitmap) ||
+               !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap);
     }
-    std::unique_ptr<TRDRasterGraphicFM> Bitmap = TRDRasterGraphicFM::CreateFromBitmap(Opaque);
-    if (PngInsteadOfBitmap()) {
-      WritePictureAsPng(*Bitmap);
-      return;
-    }
-    WritePictureAsDib(*Bitmap);
-  }
 
-  // Draws any picture onto white.
-  static QImage DrawIntoBitmap(const TRDGraphicFM& Graphic) {
-    QImage Image(std::max(1, Graphic.Width()), std::max(1, Graphic.Height()), QImage::Format_RGB32);
-    Image.fill(Qt::white);
-    QPainter P(&Image);
-    Graphic.Draw(P, QRectF(0, 0, Image.width(), Image.height()));
-    return Image;
-  }
+    void WriteHex(const char* Data, qsizetype Count)
+    {
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        const qsizetype Start = Stream.size();
+        Stream.resize(Start + 2 * Count);
+        char* Out = Stream.data() + Start;
+        for (qsizetype i = 0; i < Count; ++i) {
+            const auto Byte = static_cast<uint8_t>(Data[i]);
+            *Out++ = Digits[Byte >> 4];
+            *Out++ = Digits[Byte & 15];
+        }
+    }
 
-  void WriteBody(TRDGraphicFM& Graphic) {
-    const TRDGraphicType T = RDGraphicHandler().GetWritableGraphicType(Graphic);
-    if (T == rdgtBitmap) {
-      if (Options.Contains(rdrtfPNGInsteadOfBitmap))
-        WritePictureAsPng(Graphic);
-      else
-        WritePictureAsDib(Graphic);
-      return;
+    // The picture's file as it saves in format Type.
+    static QByteArray SaveAs(TRDGraphicFM& Picture, TRDGraphicType Type)
+    {
+        const TRDGraphicType OldType = Picture.GraphicType();
+        Picture.SetGraphicType(Type);
+        QByteArray Bytes;
+        try {
+            Picture.SaveToStream(Bytes, false);
+        } catch (...) {
+            Picture.SetGraphicType(OldType);
+            throw;
+        }
+        Picture.SetGraphicType(OldType);
+        return Bytes;
     }
-    if (T == rdgtJPEG && Options.Contains(rdrtfSaveJpegAsJpeg)) {
-      WriteSizeHeader("\\jpegblip", Graphic);
-      WritePictureData(SaveAs(Graphic, rdgtJPEG), 0);
-      return;
+
+    // The file bytes from offset Skip on.
+    void WritePictureData(const QByteArray& Bytes, int Skip)
+    {
+        if (Skip >= Bytes.size())
+            return;
+        const qsizetype Count = Bytes.size() - Skip;
+        if (Options.Contains(rdrtfSavePicturesBinary)) {
+            RDAppendWordInt(Stream, "{\\bin", static_cast<long long>(Count));
+            Stream.append(' ').append(Bytes.constData() + Skip, Count).append('}');
+        } else {
+            WriteHex(Bytes.constData() + Skip, Count);
+        }
     }
-    if (T == rdgtPNG &&
-        (Options.Contains(rdrtfSavePngAsPng) || !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap))) {
-      WritePictureAsPng(Graphic);
-      return;
+
+    void WriteSizeHeader(const char* Word, const TRDGraphicFM& Picture)
+    {
+        Stream.append(Word);
+        RDAppendWordInt(Stream, "\\picw", Picture.Width());
+        RDAppendWordInt(Stream, "\\pich", Picture.Height());
+        Stream.append(' ');
     }
-    if (PngInsteadOfBitmap() && WritePictureAsPng(Graphic)) return;
-    WriteBitmapPicture(DrawIntoBitmap(Graphic));
-  }
+
+    bool WritePictureAsPng(TRDGraphicFM& Picture)
+    {
+        if (Picture.IsEmpty())
+            return false;
+        const QByteArray Bytes = SaveAs(Picture, rdgtPNG);
+        WriteSizeHeader("\\pngblip", Picture);
+        WritePictureData(Bytes, 0);
+        return true;
+    }
+
+    void WritePictureAsDib(TRDGraphicFM& Picture)
+    {
+        const QByteArray Bytes = SaveAs(Picture, rdgtBitmap);
+        int Bits = 24;
+        if (Bytes.size() >= BmpFileHeaderSize + 16)
+            Bits = static_cast<uint8_t>(Bytes[28]) | (static_cast<uint8_t>(Bytes[29]) << 8);
+        const auto WidthBytes = ((static_cast<int64_t>(Picture.Width()) * Bits + 31) / 32) * 4;
+        RDAppendWordInt(Stream, "\\dibitmap0\\wbmwidthbytes", WidthBytes);
+        WriteSizeHeader("", Picture);
+        WritePictureData(Bytes, BmpFileHeaderSize);
+    }
+
+    // Transparent parts become white.
+    void WriteBitmapPicture(const QImage& Raster)
+    {
+        QImage Opaque(Raster.size(), QImage::Format_RGB32);
+        Opaque.fill(Qt::white);
+        {
+            QPainter P(&Opaque);
+            P.drawImage(0, 0, Raster);
+        }
+        std::unique_ptr<TRDRasterGraphicFM> Bitmap = TRDRasterGraphicFM::CreateFromBitmap(Opaque);
+        if (PngInsteadOfBitmap()) {
+            WritePictureAsPng(*Bitmap);
+            return;
+        }
+        WritePictureAsDib(*Bitmap);
+    }
+
+    // Draws any picture onto white.
+    static QImage DrawIntoBitmap(const TRDGraphicFM& Graphic)
+    {
+        QImage Image(std::max(1, Graphic.Width()), std::max(1, Graphic.Height()), QImage::Format_RGB32);
+        Image.fill(Qt::white);
+        QPainter P(&Image);
+        Graphic.Draw(P, QRectF(0, 0, Image.width(), Image.height()));
+        return Image;
+    }
+
+    void WriteBody(TRDGraphicFM& Graphic)
+    {
+        const TRDGraphicType T = RDGraphicHandler().GetWritableGraphicType(Graphic);
+        if (T == rdgtBitmap) {
+            if (Options.Contains(rdrtfPNGInsteadOfBitmap))
+                WritePictureAsPng(Graphic);
+            else
+                WritePictureAsDib(Graphic);
+            return;
+        }
+        if (T == rdgtJPEG && Options.Contains(rdrtfSaveJpegAsJpeg)) {
+            WriteSizeHeader("\\jpegblip", Graphic);
+            WritePictureData(SaveAs(Graphic, rdgtJPEG), 0);
+            return;
+        }
+        if (T == rdgtPNG &&
+            (Options.Contains(rdrtfSavePngAsPng) || !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap))) {
+            WritePictureAsPng(Graphic);
+            return;
+        }
+        if (PngInsteadOfBitmap() && WritePictureAsPng(Graphic))
+            return;
+        WriteBitmapPicture(DrawIntoBitmap(Graphic));
+    }
 };
 
-int StandardPixelsToTwips(const TRDStyle& Style, int Pixels) {
-  return static_cast<int>(RDRound(static_cast<double>(Pixels) * 1440.0 / Style.UnitsPixelsPerInch));
+int StandardPixelsToTwips(const TRDStyle& Style, int Pixels)
+{
+    return static_cast<int>(RDRound(static_cast<double>(Pixels) * 1440.0 / Style.UnitsPixelsPerInch));
 }
 
-}  // namespace
+} // namespace
 
-void LimitPictureGoalSize(int& W, int& H) {
-  const int M = std::max(W, H);
-  if (M <= RDMaxPictureGoalTwips) return;
-  W = static_cast<int>(static_cast<int64_t>(W) * RDMaxPictureGoalTwips / M);
-  H = static_cast<int>(static_cast<int64_t>(H) * RDMaxPictureGoalTwips / M);
+void LimitPictureGoalSize(int& W, int& H)
+{
+    const int M = std::max(W, H);
+    if (M <= RDMaxPictureGoalTwips)
+        return;
+    W = static_cast<int>(static_cast<int64_t>(W) * RDMaxPictureGoalTwips / M);
+    H = static_cast<int>(static_cast<int64_t>(H) * RDMaxPictureGoalTwips / M);
 }
 
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,
                      TRDStyleLength ImageWidth, TRDStyleLength ImageHeight, TRDRTFOptions Options,
-                     int BlipTag, bool HasBlipTag) {
-  if (!Graphic) return;
-  // The writer switches the picture's type while it saves and switches it
-  // back; a copy keeps the document's picture untouched if saving fails.
-  std::unique_ptr<TRDGraphicFM> Work = Graphic->Clone();
-  const qsizetype Start = Stream.size();
-  try {
-    Stream.append("{\\pict");
-    int W = StandardPixelsToTwips(RDStyle, Graphic->Width());
-    int H = StandardPixelsToTwips(RDStyle, Graphic->Height());
-    if (ImageWidth > 0 && Graphic->Width() > 0) W = RDStyle.GetAsTwips(ImageWidth);
-    if (ImageHeight > 0 && Graphic->Height() > 0) H = RDStyle.GetAsTwips(ImageHeight);
-    LimitPictureGoalSize(W, H);
-    RDAppendWordInt(Stream, "\\picwgoal", W);
-    RDAppendWordInt(Stream, "\\pichgoal", H);
-    if (HasBlipTag) RDAppendWordInt(Stream, "\\bliptag", BlipTag);
-    TPictureWriter{Stream, Options}.WriteBody(*Work);
-    Stream.append('}');
-  } catch (...) {
-    Stream.truncate(Start);
-    throw;
-  }
+                     int BlipTag, bool HasBlipTag)
+{
+    if (!Graphic)
+        return;
+    // The writer switches the picture's type while it saves and switches it
+    // back; a copy keeps the document's picture untouched if saving fails.
+    std::unique_ptr<TRDGraphicFM> Work = Graphic->Clone();
+    const qsizetype Start = Stream.size();
+    try {
+        Stream.append("{\\pict");
+        int W = StandardPixelsToTwips(RDStyle, Graphic->Width());
+        int H = StandardPixelsToTwips(RDStyle, Graphic->Height());
+        if (ImageWidth > 0 && Graphic->Width() > 0)
+            W = RDStyle.GetAsTwips(ImageWidth);
+        if (ImageHeight > 0 && Graphic->Height() > 0)
+            H = RDStyle.GetAsTwips(ImageHeight);
+        LimitPictureGoalSize(W, H);
+        RDAppendWordInt(Stream, "\\picwgoal", W);
+        RDAppendWordInt(Stream, "\\pichgoal", H);
+        if (HasBlipTag)
+            RDAppendWordInt(Stream, "\\bliptag", BlipTag);
+        TPictureWriter{Stream, Options}.WriteBody(*Work);
+        Stream.append('}');
+    } catch (...) {
+        Stream.truncate(Start);
+        throw;
+    }
 }
 
 // A picture item: hidden group outside, character border group inside.
 void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int,
-                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent) {
-  if (!Image) return;
-  const TRDStyle& Style = *ARDData->GetRDStyle();
-  const bool IsHidden = Hidden || HiddenParent;
-  const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
-  if (IsHidden) Stream.append("{\\v");
-  if (HasBorder) {
-    RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
-    RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
-    const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
-    if (ColorNo >= 0) RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
-  }
-  int BlipTag = 0;
-  const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
-  WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
-                  ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
-  if (HasBorder) Stream.append('}');
-  if (IsHidden) Stream.append('}');
+                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    if (!Image)
+        return;
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    const bool IsHidden = Hidden || HiddenParent;
+    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
+    if (IsHidden)
+        Stream.append("{\\v");
+    if (HasBorder) {
+        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
+        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
+        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
+        if (ColorNo >= 0)
+            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    }
+    int BlipTag = 0;
+    const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
+    WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
+                    ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
+    if (HasBorder)
+        Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
 }

@@ -13,310 +13,320 @@ namespace {
 // The width tables are formatted for when written: a letter page's text width.
 constexpr double WriteDocWidthPx = 624;
 
-struct TRowWriter {
-  const TRDTableItemInfo& T;
-  TRDRTFSavingData& SavingData;
-  const TRDStyle& Style;
-  QByteArray& Stream;
-  bool HSpacing;  // cells stand apart horizontally
-  bool VSpacing;  // the border stands apart vertically
-  std::vector<double> ColWidths;  // content widths, pixels
+struct TRowWriter
+{
+    const TRDTableItemInfo& T;
+    TRDRTFSavingData& SavingData;
+    const TRDStyle& Style;
+    QByteArray& Stream;
+    bool HSpacing;                 // cells stand apart horizontally
+    bool VSpacing;                 // the border stands apart vertically
+    std::vector<double> ColWidths; // content widths, pixels
 
-  int Tw(double V) const { return Style.GetAsTwips(static_cast<TRDStyleLength>(std::lround(V))); }
-  int Half(int V) const { return static_cast<int>(std::nearbyint(Tw(V) / 2.0)); }
-  int ColorNo(TAlphaColor C) const
-  {
-    return SavingData.RTFTables ? std::max(0, SavingData.RTFTables->GetColorIndex(C)) : 0;
-  }
-  int PxToTw(double Px) const { return static_cast<int>(std::nearbyint(Px * 1440.0 / 96.0)); }
-
-  void BorderKeyword(TRDTableBorderStyle S, int Width, TAlphaColor Color)
-  {
-    if (S == rdtbRaised)
-      RDAppendWordInt(Stream, "\\brdroutset\\brdrw", Width);
-    else if (S == rdtbLowered)
-      RDAppendWordInt(Stream, "\\brdrinset\\brdrw", Width);
-    else {
-      RDAppendWordInt(Stream, "\\brdrs\\brdrw", Width);
-      RDAppendWordInt(Stream, "\\brdrcf", ColorNo(Color));
+    int Tw(double V) const { return Style.GetAsTwips(static_cast<TRDStyleLength>(std::lround(V))); }
+    int Half(int V) const { return static_cast<int>(std::nearbyint(Tw(V) / 2.0)); }
+    int ColorNo(TAlphaColor C) const
+    {
+        return SavingData.RTFTables ? std::max(0, SavingData.RTFTables->GetColorIndex(C)) : 0;
     }
-  }
-  void WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
-                    const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
-  void WriteCellWidth(const TRDTableCellData& M, int MC);
-  void WriteRowDefinition(int R, int LeftIndent, bool Nested);
-  void WritePaddingAndSpacing(int R);
-  void WriteRowWidth();
-  void WriteCellDefinitions(int R, int LeftIndent);
+    int PxToTw(double Px) const { return static_cast<int>(std::nearbyint(Px * 1440.0 / 96.0)); }
+
+    void BorderKeyword(TRDTableBorderStyle S, int Width, TAlphaColor Color)
+    {
+        if (S == rdtbRaised)
+            RDAppendWordInt(Stream, "\\brdroutset\\brdrw", Width);
+        else if (S == rdtbLowered)
+            RDAppendWordInt(Stream, "\\brdrinset\\brdrw", Width);
+        else {
+            RDAppendWordInt(Stream, "\\brdrs\\brdrw", Width);
+            RDAppendWordInt(Stream, "\\brdrcf", ColorNo(Color));
+        }
+    }
+    void WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
+                      const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
+    void WriteCellWidth(const TRDTableCellData& M, int MC);
+    void WriteRowDefinition(int R, int LeftIndent, bool Nested);
+    void WritePaddingAndSpacing(int R);
+    void WriteRowWidth();
+    void WriteCellDefinitions(int R, int LeftIndent);
 };
 
 void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                               const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC)
 {
-  if (Width <= 0)
-    return;
-  const int W = Tw(Width);
-  const TAlphaColor LT = S == rdtbRaisedColor ? Light : Color;
-  const TAlphaColor RB = S == rdtbLoweredColor ? Light : Color;
-  if (MR >= 0) {
-    if (HSpacing) {
-      Stream.append("\\trbrdrh");
-      BorderKeyword(S, W, LT);
+    if (Width <= 0)
+        return;
+    const int W = Tw(Width);
+    const TAlphaColor LT = S == rdtbRaisedColor ? Light : Color;
+    const TAlphaColor RB = S == rdtbLoweredColor ? Light : Color;
+    if (MR >= 0) {
+        if (HSpacing) {
+            Stream.append("\\trbrdrh");
+            BorderKeyword(S, W, LT);
+        }
+        if (VSpacing) {
+            Stream.append("\\trbrdrv");
+            BorderKeyword(S, W, LT);
+        }
     }
-    if (VSpacing) {
-      Stream.append("\\trbrdrv");
-      BorderKeyword(S, W, LT);
+    const TRDTableCellData* Main = MR >= 0 ? T.Cells(MR, MC) : nullptr;
+    const bool Absorb = T.BorderWidth > 0;
+    const int OuterH = W + Tw(T.BorderWidth) + Tw(T.BorderHSpacing);
+    const int OuterV = W + Tw(T.BorderWidth) + Tw(T.BorderVSpacing);
+    struct TSide
+    {
+        const char* Word;
+        bool On;
+        bool RowAllowed;
+        bool Outer;
+        int OuterWidth;
+        TAlphaColor Color;
+    };
+    const TSide Sides[4] = {
+        {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0, OuterH, LT},
+        {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0, OuterV, LT},
+        {"brdrr", Visible.Right, HSpacing, !HSpacing && Main && MC + Main->ColSpan == T.ColCount(), OuterH,
+         RB},
+        {"brdrb", Visible.Bottom, VSpacing, !VSpacing && Main && MR + Main->RowSpan == T.RowCount(), OuterV,
+         RB},
+    };
+    for (const TSide& Side : Sides) {
+        if (!Side.On || (MR < 0 && !Side.RowAllowed))
+            continue;
+        Stream.append('\\').append(Prefix).append(Side.Word);
+        BorderKeyword(S, MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W, Side.Color);
     }
-  }
-  const TRDTableCellData* Main = MR >= 0 ? T.Cells(MR, MC) : nullptr;
-  const bool Absorb = T.BorderWidth > 0;
-  const int OuterH = W + Tw(T.BorderWidth) + Tw(T.BorderHSpacing);
-  const int OuterV = W + Tw(T.BorderWidth) + Tw(T.BorderVSpacing);
-  struct TSide {
-    const char* Word;
-    bool On;
-    bool RowAllowed;
-    bool Outer;
-    int OuterWidth;
-    TAlphaColor Color;
-  };
-  const TSide Sides[4] = {
-      {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0, OuterH, LT},
-      {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0, OuterV, LT},
-      {"brdrr", Visible.Right, HSpacing, !HSpacing && Main && MC + Main->ColSpan == T.ColCount(), OuterH, RB},
-      {"brdrb", Visible.Bottom, VSpacing, !VSpacing && Main && MR + Main->RowSpan == T.RowCount(), OuterV, RB},
-  };
-  for (const TSide& Side : Sides) {
-    if (!Side.On || (MR < 0 && !Side.RowAllowed))
-      continue;
-    Stream.append('\\').append(Prefix).append(Side.Word);
-    BorderKeyword(S, MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W, Side.Color);
-  }
 }
 
 void TRowWriter::WriteCellWidth(const TRDTableCellData& M, int MC)
 {
-  if (M.BestWidth > 0 && T.Options.Contains(rdtoRTFSaveCellPixelBestWidth)) {
-    RDAppendWordInt(Stream, "\\clftsWidth3\\clwWidth",
-                    Tw(M.BestWidth + 2 * (T.CellHPadding + T.CellBorderWidth) + std::min(0, T.CellHSpacing)));
-  } else if (M.BestWidth > 0) {
-    double W = 0;
-    for (int C = MC; C < MC + M.ColSpan && C < static_cast<int>(ColWidths.size()); ++C)
-      W += ColWidths[static_cast<size_t>(C)];
-    RDAppendWordInt(Stream, "\\clftsWidth3\\clwWidth",
-                    PxToTw(W) + Tw(2 * T.CellBorderWidth + std::min(0, T.CellHSpacing)));
-  } else if (M.BestWidth < 0) {
-    RDAppendWordInt(Stream, "\\clftsWidth2\\clwWidth", -static_cast<long long>(M.BestWidth) * 50);
-  } else {
-    Stream.append("\\clftsWidth1");
-  }
-  // The style units here are pixels: the exact sizes go out as they are.
-  RDAppendWordInt(Stream, "\\richdoccbw", M.BestWidth);
-  RDAppendWordInt(Stream, "\\richdoccbh", M.BestHeight);
+    if (M.BestWidth > 0 && T.Options.Contains(rdtoRTFSaveCellPixelBestWidth)) {
+        RDAppendWordInt(
+            Stream, "\\clftsWidth3\\clwWidth",
+            Tw(M.BestWidth + 2 * (T.CellHPadding + T.CellBorderWidth) + std::min(0, T.CellHSpacing)));
+    } else if (M.BestWidth > 0) {
+        double W = 0;
+        for (int C = MC; C < MC + M.ColSpan && C < static_cast<int>(ColWidths.size()); ++C)
+            W += ColWidths[static_cast<size_t>(C)];
+        RDAppendWordInt(Stream, "\\clftsWidth3\\clwWidth",
+                        PxToTw(W) + Tw(2 * T.CellBorderWidth + std::min(0, T.CellHSpacing)));
+    } else if (M.BestWidth < 0) {
+        RDAppendWordInt(Stream, "\\clftsWidth2\\clwWidth", -static_cast<long long>(M.BestWidth) * 50);
+    } else {
+        Stream.append("\\clftsWidth1");
+    }
+    // The style units here are pixels: the exact sizes go out as they are.
+    RDAppendWordInt(Stream, "\\richdoccbw", M.BestWidth);
+    RDAppendWordInt(Stream, "\\richdoccbh", M.BestHeight);
 }
 
 void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
 {
-  RDAppendWordInt(Stream, "\\trowd\\trgaph",
-                  Half(std::max(0, T.CellHSpacing + 2 * (T.CellHPadding + T.CellBorderWidth))));
-  const TCustomRDParaInfo* Para = Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(T.ParaNo)]
-                                                              : nullptr;
-  if (Para && Para->Alignment == rdaRight)
-    Stream.append("\\trqr");
-  else if (Para && Para->Alignment == rdaCenter)
-    Stream.append("\\trqc");
-  RDAppendWordInt(Stream, "\\trleft", LeftIndent);
-  if (R < T.HeadingRowCount)
-    Stream.append("\\trhdr");
-  int H = 0;
-  bool Exact = false;
-  T.Rows[static_cast<size_t>(R)].GetBestHeight(H, Exact);
-  Exact = Exact || T.Options.Contains(rdtoIgnoreContentHeight);
-  const int Htw = Exact ? -Tw(H) : Tw(H);
-  if (Htw != 0)
-    RDAppendWordInt(Stream, "\\trrh", Htw);
-  WritePaddingAndSpacing(R);
-  WriteRowWidth();
-  if (!T.PrintOptions.Contains(rdtoRowsSplit))
-    Stream.append("\\trkeep\\trkeepfollow");
-  else if (T.Rows[static_cast<size_t>(R)].KeepTogether)
-    Stream.append("\\trkeep");
-  if (R == T.RowCount() - 1 && !Nested)
-    Stream.append("\\lastrow");
-  RDAppendWordInt(Stream, "\\richdoctbw", T.BestWidth);
-  WriteBorders(T.BorderStyle, T.BorderWidth, T.BorderColor, T.BorderLightColor, T.VisibleBorders, "tr", -1, -1);
-  if (T.Color != 0)
-    RDAppendWordInt(Stream, "\\trcbpat", ColorNo(T.Color));
-  WriteCellDefinitions(R, LeftIndent);
+    RDAppendWordInt(Stream, "\\trowd\\trgaph",
+                    Half(std::max(0, T.CellHSpacing + 2 * (T.CellHPadding + T.CellBorderWidth))));
+    const TCustomRDParaInfo* Para =
+        Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(T.ParaNo)] : nullptr;
+    if (Para && Para->Alignment == rdaRight)
+        Stream.append("\\trqr");
+    else if (Para && Para->Alignment == rdaCenter)
+        Stream.append("\\trqc");
+    RDAppendWordInt(Stream, "\\trleft", LeftIndent);
+    if (R < T.HeadingRowCount)
+        Stream.append("\\trhdr");
+    int H = 0;
+    bool Exact = false;
+    T.Rows[static_cast<size_t>(R)].GetBestHeight(H, Exact);
+    Exact = Exact || T.Options.Contains(rdtoIgnoreContentHeight);
+    const int Htw = Exact ? -Tw(H) : Tw(H);
+    if (Htw != 0)
+        RDAppendWordInt(Stream, "\\trrh", Htw);
+    WritePaddingAndSpacing(R);
+    WriteRowWidth();
+    if (!T.PrintOptions.Contains(rdtoRowsSplit))
+        Stream.append("\\trkeep\\trkeepfollow");
+    else if (T.Rows[static_cast<size_t>(R)].KeepTogether)
+        Stream.append("\\trkeep");
+    if (R == T.RowCount() - 1 && !Nested)
+        Stream.append("\\lastrow");
+    RDAppendWordInt(Stream, "\\richdoctbw", T.BestWidth);
+    WriteBorders(T.BorderStyle, T.BorderWidth, T.BorderColor, T.BorderLightColor, T.VisibleBorders, "tr", -1,
+                 -1);
+    if (T.Color != 0)
+        RDAppendWordInt(Stream, "\\trcbpat", ColorNo(T.Color));
+    WriteCellDefinitions(R, LeftIndent);
 }
 
 void TRowWriter::WritePaddingAndSpacing(int R)
 {
-  const int PadH = Tw(T.CellHPadding), PadV = Tw(T.CellVPadding);
-  RDAppendWordInt(Stream, "\\trpaddl", PadH);
-  RDAppendWordInt(Stream, "\\trpaddt", PadV);
-  RDAppendWordInt(Stream, "\\trpaddr", PadH);
-  RDAppendWordInt(Stream, "\\trpaddb", PadV);
-  Stream.append("\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3");
-  if (T.CellHSpacing > 0 || T.CellVSpacing > 0 || T.BorderVSpacing >= 0) {
-    const int HV = T.CellHSpacing > 0 ? Half(T.CellHSpacing) : 0, HU = T.CellHSpacing > 0 ? 3 : 0;
-    const int TopLen = R == 0 ? T.BorderVSpacing : T.CellVSpacing;
-    const int BotLen = R == T.RowCount() - 1 ? T.BorderVSpacing : T.CellVSpacing;
-    RDAppendWordInt(Stream, "\\trspdl", HV);
-    RDAppendWordInt(Stream, "\\trspdfl", HU);
-    RDAppendWordInt(Stream, "\\trspdr", HV);
-    RDAppendWordInt(Stream, "\\trspdfr", HU);
-    RDAppendWordInt(Stream, "\\trspdt", TopLen > 0 ? Half(TopLen) : 0);
-    RDAppendWordInt(Stream, "\\trspdft", TopLen > 0 ? 3 : 0);
-    RDAppendWordInt(Stream, "\\trspdb", BotLen > 0 ? Half(BotLen) : 0);
-    RDAppendWordInt(Stream, "\\trspdfb", BotLen > 0 ? 3 : 0);
-  }
+    const int PadH = Tw(T.CellHPadding), PadV = Tw(T.CellVPadding);
+    RDAppendWordInt(Stream, "\\trpaddl", PadH);
+    RDAppendWordInt(Stream, "\\trpaddt", PadV);
+    RDAppendWordInt(Stream, "\\trpaddr", PadH);
+    RDAppendWordInt(Stream, "\\trpaddb", PadV);
+    Stream.append("\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3");
+    if (T.CellHSpacing > 0 || T.CellVSpacing > 0 || T.BorderVSpacing >= 0) {
+        const int HV = T.CellHSpacing > 0 ? Half(T.CellHSpacing) : 0, HU = T.CellHSpacing > 0 ? 3 : 0;
+        const int TopLen = R == 0 ? T.BorderVSpacing : T.CellVSpacing;
+        const int BotLen = R == T.RowCount() - 1 ? T.BorderVSpacing : T.CellVSpacing;
+        RDAppendWordInt(Stream, "\\trspdl", HV);
+        RDAppendWordInt(Stream, "\\trspdfl", HU);
+        RDAppendWordInt(Stream, "\\trspdr", HV);
+        RDAppendWordInt(Stream, "\\trspdfr", HU);
+        RDAppendWordInt(Stream, "\\trspdt", TopLen > 0 ? Half(TopLen) : 0);
+        RDAppendWordInt(Stream, "\\trspdft", TopLen > 0 ? 3 : 0);
+        RDAppendWordInt(Stream, "\\trspdb", BotLen > 0 ? Half(BotLen) : 0);
+        RDAppendWordInt(Stream, "\\trspdfb", BotLen > 0 ? 3 : 0);
+    }
 }
 
 void TRowWriter::WriteRowWidth()
 {
-  const int ColCount = T.ColCount();
-  if (T.BestWidth > 0) {
-    RDAppendWordInt(Stream, "\\trftsWidth3\\trwWidth",
-                    std::max(Tw(T.BestWidth + 2 * T.BorderWidth) - std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)), 1));
-  } else if (T.BestWidth < 0) {
-    RDAppendWordInt(Stream, "\\trftsWidth2\\trwWidth", -static_cast<long long>(T.BestWidth) * 50);
-  } else if (T.Options.Contains(rdtoRTFAllowAutofit)) {
-    Stream.append("\\trftsWidth1\\trautofit1");
-  } else {
-    RDAppendWordInt(Stream, "\\trftsWidth3\\trwWidth",
-                    PxToTw(T.GetWidth(Style, WriteDocWidthPx)) - 2 * Tw(T.CellBorderWidth) -
-                        std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)));
-  }
+    const int ColCount = T.ColCount();
+    if (T.BestWidth > 0) {
+        RDAppendWordInt(
+            Stream, "\\trftsWidth3\\trwWidth",
+            std::max(Tw(T.BestWidth + 2 * T.BorderWidth) - std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)),
+                     1));
+    } else if (T.BestWidth < 0) {
+        RDAppendWordInt(Stream, "\\trftsWidth2\\trwWidth", -static_cast<long long>(T.BestWidth) * 50);
+    } else if (T.Options.Contains(rdtoRTFAllowAutofit)) {
+        Stream.append("\\trftsWidth1\\trautofit1");
+    } else {
+        RDAppendWordInt(Stream, "\\trftsWidth3\\trwWidth",
+                        PxToTw(T.GetWidth(Style, WriteDocWidthPx)) - 2 * Tw(T.CellBorderWidth) -
+                            std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)));
+    }
 }
 
 void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
 {
-  const int ColCount = T.ColCount();
-  // Padding, borders and spacing of one cell: in style units, and in pixels
-  // for the formatted column positions.
-  const int Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;
-  const double OuterPx = Style.GetAsDevicePixels(Outer, 96);
-  double Start = 0;
-  std::vector<double> Starts(static_cast<size_t>(ColCount) + 1, 0);
-  for (int C = 0; C < ColCount; ++C) {
-    Starts[static_cast<size_t>(C)] = Start;
-    Start += ColWidths[static_cast<size_t>(C)] + OuterPx;
-  }
-  for (int C = 0; C < ColCount; ++C) {
-    int MR = -1, MC = -1;
-    if (!T.GetMainCell(R, C, MR, MC) || C > MC)
-      continue;
-    const TRDTableCellData& M = *T.Cells(MR, MC);
-    const TRDTableCellData* Here = T.Cells(R, C);
-    if (!Here) {
-      if (MR == R && M.RowSpan > 1)
-        Stream.append("\\clvmgf");
-      if (MR < R)
-        Stream.append("\\clvmrg");
-    } else {
-      if (M.RowSpan > 1)
-        Stream.append("\\clvmgf");
-      WriteCellWidth(M, MC);
+    const int ColCount = T.ColCount();
+    // Padding, borders and spacing of one cell: in style units, and in pixels
+    // for the formatted column positions.
+    const int Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;
+    const double OuterPx = Style.GetAsDevicePixels(Outer, 96);
+    double Start = 0;
+    std::vector<double> Starts(static_cast<size_t>(ColCount) + 1, 0);
+    for (int C = 0; C < ColCount; ++C) {
+        Starts[static_cast<size_t>(C)] = Start;
+        Start += ColWidths[static_cast<size_t>(C)] + OuterPx;
     }
-    if (M.Rotation == rdrot90)
-      Stream.append("\\cltxtbrl");
-    else if (M.Rotation == rdrot270)
-      Stream.append("\\cltxbtlr");
-    WriteBorders(T.CellBorderStyle, T.CellBorderWidth, M.BorderColor ? M.BorderColor : T.CellBorderColor,
-                 M.BorderLightColor ? M.BorderLightColor : T.CellBorderLightColor, M.VisibleBorders, "cl", MR, MC);
-    if (const TAlphaColor Fill = T.GetCellColor(MR, MC, false); Fill != 0)
-      RDAppendWordInt(Stream, "\\clcbpat", ColorNo(Fill));
-    if (M.VAlign == rdcMiddle)
-      Stream.append("\\clvertalc");
-    else if (M.VAlign == rdcBottom)
-      Stream.append("\\clvertalb");
-    const int Last = MC + M.ColSpan - 1;
-    const double E = Starts[static_cast<size_t>(Last)] + ColWidths[static_cast<size_t>(Last)];
-    int X = PxToTw(E) + Tw(Outer);
-    if (T.CellHSpacing > 0)
-      X += MC + M.ColSpan == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
-    RDAppendWordInt(Stream, "\\cellx", X + LeftIndent);
-  }
+    for (int C = 0; C < ColCount; ++C) {
+        int MR = -1, MC = -1;
+        if (!T.GetMainCell(R, C, MR, MC) || C > MC)
+            continue;
+        const TRDTableCellData& M = *T.Cells(MR, MC);
+        const TRDTableCellData* Here = T.Cells(R, C);
+        if (!Here) {
+            if (MR == R && M.RowSpan > 1)
+                Stream.append("\\clvmgf");
+            if (MR < R)
+                Stream.append("\\clvmrg");
+        } else {
+            if (M.RowSpan > 1)
+                Stream.append("\\clvmgf");
+            WriteCellWidth(M, MC);
+        }
+        if (M.Rotation == rdrot90)
+            Stream.append("\\cltxtbrl");
+        else if (M.Rotation == rdrot270)
+            Stream.append("\\cltxbtlr");
+        WriteBorders(T.CellBorderStyle, T.CellBorderWidth, M.BorderColor ? M.BorderColor : T.CellBorderColor,
+                     M.BorderLightColor ? M.BorderLightColor : T.CellBorderLightColor, M.VisibleBorders, "cl",
+                     MR, MC);
+        if (const TAlphaColor Fill = T.GetCellColor(MR, MC, false); Fill != 0)
+            RDAppendWordInt(Stream, "\\clcbpat", ColorNo(Fill));
+        if (M.VAlign == rdcMiddle)
+            Stream.append("\\clvertalc");
+        else if (M.VAlign == rdcBottom)
+            Stream.append("\\clvertalb");
+        const int Last = MC + M.ColSpan - 1;
+        const double E = Starts[static_cast<size_t>(Last)] + ColWidths[static_cast<size_t>(Last)];
+        int X = PxToTw(E) + Tw(Outer);
+        if (T.CellHSpacing > 0)
+            X += MC + M.ColSpan == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
+        RDAppendWordInt(Stream, "\\cellx", X + LeftIndent);
+    }
 }
 
-}  // namespace
+} // namespace
 
 void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int ALevel,
                                TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent)
 {
-  if (RowCount() == 0 || ColCount() == 0)
-    return;
-  const TRDStyle& Style = *ARDData->GetRDStyle();
-  TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}};
-  const bool Nested = ALevel > 0;
-  const TCustomRDParaInfo* Para =
-      Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)] : nullptr;
-  const int LeftIndent = Para ? Style.GetAsTwips(Para->LeftIndent) : 0;
-  W.ColWidths = GetColumnWidths(Style, WriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
-  const bool IsHidden = Hidden || HiddenParent;
-  for (int R = 0; R < RowCount(); ++R) {
-    Stream.append('{');
-    if (IsHidden)
-      Stream.append("\\v");
-    Stream.append("\\pard\\intbl");
-    if (Nested)
-      RDAppendWordInt(Stream, "\\itap", ALevel + 1);
-    if (!Nested)
-      W.WriteRowDefinition(R, LeftIndent, false);
-    for (int C = 0; C < ColCount(); ++C) {
-      int MR = -1, MC = -1;
-      if (!GetMainCell(R, C, MR, MC) || C > MC)
-        continue;
-      Stream.append('{');
-      if (TRDTableCellData* Cell = Cells(R, C)) {
-        if (C == 0 && R > HeadingRowCount && Rows[static_cast<size_t>(R)].PageBreakBefore)
-          SavingData.SavePageBreakBeforePara = true;
-        Cell->SaveRTFToStream(Stream, false, ALevel + 1, 0, nullptr, SavingData, DocType, true, IsHidden, nullptr,
-                              nullptr, nullptr, nullptr, nullptr, nullptr);
-        SavingData.SavePageBreakBeforePara = false;
-      }
-      Stream.append(Nested ? "\\nestcell}" : "\\cell}");
+    if (RowCount() == 0 || ColCount() == 0)
+        return;
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}};
+    const bool Nested = ALevel > 0;
+    const TCustomRDParaInfo* Para =
+        Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)] : nullptr;
+    const int LeftIndent = Para ? Style.GetAsTwips(Para->LeftIndent) : 0;
+    W.ColWidths = GetColumnWidths(
+        Style, WriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
+    const bool IsHidden = Hidden || HiddenParent;
+    for (int R = 0; R < RowCount(); ++R) {
+        Stream.append('{');
+        if (IsHidden)
+            Stream.append("\\v");
+        Stream.append("\\pard\\intbl");
+        if (Nested)
+            RDAppendWordInt(Stream, "\\itap", ALevel + 1);
+        if (!Nested)
+            W.WriteRowDefinition(R, LeftIndent, false);
+        for (int C = 0; C < ColCount(); ++C) {
+            int MR = -1, MC = -1;
+            if (!GetMainCell(R, C, MR, MC) || C > MC)
+                continue;
+            Stream.append('{');
+            if (TRDTableCellData* Cell = Cells(R, C)) {
+                if (C == 0 && R > HeadingRowCount && Rows[static_cast<size_t>(R)].PageBreakBefore)
+                    SavingData.SavePageBreakBeforePara = true;
+                Cell->SaveRTFToStream(Stream, false, ALevel + 1, 0, nullptr, SavingData, DocType, true,
+                                      IsHidden, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                SavingData.SavePageBreakBeforePara = false;
+            }
+            Stream.append(Nested ? "\\nestcell}" : "\\cell}");
+        }
+        if (Nested) {
+            Stream.append("{\\*\\nesttableprops");
+            W.WriteRowDefinition(R, LeftIndent, true);
+            Stream.append("\\nestrow}");
+        } else {
+            W.WriteRowDefinition(R, LeftIndent, false);
+            Stream.append("\\row");
+        }
+        Stream.append('}');
     }
-    if (Nested) {
-      Stream.append("{\\*\\nesttableprops");
-      W.WriteRowDefinition(R, LeftIndent, true);
-      Stream.append("\\nestrow}");
-    } else {
-      W.WriteRowDefinition(R, LeftIndent, false);
-      Stream.append("\\row");
-    }
-    Stream.append('}');
-  }
 }
 
 void TRDTableItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
                                      TCustomRDData*)
 {
-  if (RTFTables) {
-    RTFTables->AddColor(Color);
-    auto AddStyleColors = [RTFTables](TRDTableBorderStyle S, TAlphaColor Dark, TAlphaColor Light) {
-      if (S == rdtbRaised || S == rdtbLowered) {
-        for (TAlphaColor Grey : {0xFFF5F5F5u, 0xFFA9A9A9u, 0xFFD3D3D3u})
-          RTFTables->AddColor(Grey);
-      } else {
-        RTFTables->AddColor(Dark);
-        if (S != rdtbColor)
-          RTFTables->AddColor(Light);
-      }
-    };
-    AddStyleColors(BorderStyle, BorderColor, BorderLightColor);
-    AddStyleColors(CellBorderStyle, CellBorderColor, CellBorderLightColor);
-  }
-  for (TRDTableRow& Row : Rows)
-    for (auto& Cell : Row.Cells) {
-      if (!Cell)
-        continue;
-      if (RTFTables) {
-        RTFTables->AddColor(Cell->Color);
-        RTFTables->AddColor(Cell->BorderColor);
-        RTFTables->AddColor(Cell->BorderLightColor);
-      }
-      Cell->FillRTFTables(RTFTables, ListOverrideCountList);
+    if (RTFTables) {
+        RTFTables->AddColor(Color);
+        auto AddStyleColors = [RTFTables](TRDTableBorderStyle S, TAlphaColor Dark, TAlphaColor Light) {
+            if (S == rdtbRaised || S == rdtbLowered) {
+                for (TAlphaColor Grey : {0xFFF5F5F5u, 0xFFA9A9A9u, 0xFFD3D3D3u})
+                    RTFTables->AddColor(Grey);
+            } else {
+                RTFTables->AddColor(Dark);
+                if (S != rdtbColor)
+                    RTFTables->AddColor(Light);
+            }
+        };
+        AddStyleColors(BorderStyle, BorderColor, BorderLightColor);
+        AddStyleColors(CellBorderStyle, CellBorderColor, CellBorderLightColor);
     }
+    for (TRDTableRow& Row : Rows)
+        for (auto& Cell : Row.Cells) {
+            if (!Cell)
+                continue;
+            if (RTFTables) {
+                RTFTables->AddColor(Cell->Color);
+                RTFTables->AddColor(Cell->BorderColor);
+                RTFTables->AddColor(Cell->BorderLightColor);
+            }
+            Cell->FillRTFTables(RTFTables, ListOverrideCountList);
+        }
 }

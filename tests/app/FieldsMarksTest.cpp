@@ -36,8 +36,9 @@ QString TargetOf(const TCustomRDData& Doc, const QString& Word)
 
 TEST_F(FieldsMarksTest, MarkingALinkKeepsItsTargetAndTheBookmark)
 {
-    const QString finding = FindingWith("{\\field{\\*\\fldinst HYPERLINK \"https://example.org/gutters guide\"}"
-                                        "{\\fldrslt \\cf1\\ul the gutter guide}}");
+    const QString finding =
+        FindingWith("{\\field{\\*\\fldinst HYPERLINK \"https://example.org/gutters guide\"}"
+                    "{\\fldrslt \\cf1\\ul the gutter guide}}");
     Open(WriteTemp(QStringLiteral("links.tzmo"), ListWithTexts({finding})));
     ASSERT_EQ(PanelsInOrder().size(), 1u);
     TFindingPanel* panel = PanelsInOrder()[0];
@@ -56,7 +57,8 @@ TEST_F(FieldsMarksTest, MarkingALinkKeepsItsTargetAndTheBookmark)
     ASSERT_TRUE(back.LoadRTFFromStream(stream));
     EXPECT_EQ(TargetOf(back, QStringLiteral("guide")), QStringLiteral("https://example.org/gutters guide"))
         << LinkedText(0).toStdString();
-    EXPECT_EQ(TargetOf(back, QStringLiteral("the gutter")), QStringLiteral("https://example.org/gutters guide"));
+    EXPECT_EQ(TargetOf(back, QStringLiteral("the gutter")),
+              QStringLiteral("https://example.org/gutters guide"));
     EXPECT_GE(back.FindCheckpointItemNo(QStringLiteral("gutter")), 0) << LinkedText(0).toStdString();
     EXPECT_TRUE(StyleOfText(back, QStringLiteral("corner")));
 }

@@ -51,7 +51,8 @@ TEST(GroupingTest, EntriesHoldHeadingsAndDistinctChaptersAndQualifiersInListOrde
 // A qualifier equal to a chapter or to a heading keeps its own entry, so its findings show.
 TEST(GroupingTest, EntriesAreDistinctWithinTheirKindOnly)
 {
-    const auto keys = Keys({{"Electrical", "Electrical"}, {"--- Qualifiers ---", "- None (group as received) -"}});
+    const auto keys =
+        Keys({{"Electrical", "Electrical"}, {"--- Qualifiers ---", "- None (group as received) -"}});
     const auto entries = MakeGroupEntries(keys);
     ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[2].Text, u"Electrical"_qs);
@@ -61,8 +62,10 @@ TEST(GroupingTest, EntriesAreDistinctWithinTheirKindOnly)
     EXPECT_EQ(entries[5].Text, u"Electrical"_qs);
     EXPECT_EQ(entries[5].Kind, gkQualifier);
     EXPECT_EQ(entries[6].Kind, gkQualifier);
-    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Qualifiers ---"_qs, gkQualifiersHeading}), (std::vector<int>{0, 1}));
-    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Chapters ---"_qs, gkChaptersHeading}), (std::vector<int>{0, 1}));
+    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Qualifiers ---"_qs, gkQualifiersHeading}),
+              (std::vector<int>{0, 1}));
+    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Chapters ---"_qs, gkChaptersHeading}),
+              (std::vector<int>{0, 1}));
 }
 
 struct TOrderCase
@@ -73,8 +76,7 @@ struct TOrderCase
 };
 
 class OrderOfFindingsTest : public ::testing::TestWithParam<TOrderCase>
-{
-};
+{};
 
 TEST_P(OrderOfFindingsTest, FollowsTheSelection)
 {
@@ -89,10 +91,11 @@ TEST_P(OrderOfFindingsTest, FollowsTheSelection)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OrderOfFindingsTest,
-    ::testing::Values(TOrderCase{"as received", {}, {0, 1, 2, 3, 4}},
-                      TOrderCase{"chapters", {u"--- Chapters ---"_qs, gkChaptersHeading}, {0, 2, 1, 4, 3}},
-                      TOrderCase{"one chapter first", {u"Electrical"_qs, gkChapter}, {3, 0, 2, 1, 4}},
-                      TOrderCase{"chapter in other case", {u"PLUMBING"_qs, gkChapter}, {1, 4, 0, 2, 3}},
-                      TOrderCase{"qualifiers", {u"--- Qualifiers ---"_qs, gkQualifiersHeading}, {0, 3, 1, 4, 2}},
-                      TOrderCase{"one qualifier first", {u"Monitor"_qs, gkQualifier}, {2, 0, 3, 1, 4}},
-                      TOrderCase{"an old selection that matches nothing", {u"Attic"_qs, gkChapter}, {0, 2, 1, 4, 3}}));
+    ::testing::Values(
+        TOrderCase{"as received", {}, {0, 1, 2, 3, 4}},
+        TOrderCase{"chapters", {u"--- Chapters ---"_qs, gkChaptersHeading}, {0, 2, 1, 4, 3}},
+        TOrderCase{"one chapter first", {u"Electrical"_qs, gkChapter}, {3, 0, 2, 1, 4}},
+        TOrderCase{"chapter in other case", {u"PLUMBING"_qs, gkChapter}, {1, 4, 0, 2, 3}},
+        TOrderCase{"qualifiers", {u"--- Qualifiers ---"_qs, gkQualifiersHeading}, {0, 3, 1, 4, 2}},
+        TOrderCase{"one qualifier first", {u"Monitor"_qs, gkQualifier}, {2, 0, 3, 1, 4}},
+        TOrderCase{"an old selection that matches nothing", {u"Attic"_qs, gkChapter}, {0, 2, 1, 4, 3}}));

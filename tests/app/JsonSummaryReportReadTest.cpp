@@ -111,8 +111,7 @@ constexpr TFailureCase KFailureCases[] = {
 };
 
 class ReadFailure : public ::testing::TestWithParam<std::tuple<TFailureCase, EEntry>>
-{
-};
+{};
 
 TEST_P(ReadFailure, FailsWithItsMessage)
 {
@@ -161,8 +160,8 @@ TEST(JsonSummaryReportRead, AbsentMembersKeepTheirConstructedValues)
     EXPECT_EQ(item.FundAmt, 0);
     EXPECT_EQ(item.CreditAmt, 0);
     EXPECT_TRUE(item.Images.empty());
-    EXPECT_TRUE(item.Qualifiers.isEmpty() && item.Chapter.isEmpty() && item.Topic.isEmpty()
-                && item.LinkedText.isEmpty() && item.Comment.isEmpty());
+    EXPECT_TRUE(item.Qualifiers.isEmpty() && item.Chapter.isEmpty() && item.Topic.isEmpty() &&
+                item.LinkedText.isEmpty() && item.Comment.isEmpty());
     ASSERT_EQ(report->Summary[1]->Images.size(), 1u);
     EXPECT_TRUE(report->Summary[1]->Images[0]->Name.isEmpty());
     EXPECT_EQ(report->Summary[1]->Images[0]->ImageIndex, 0);
@@ -170,11 +169,12 @@ TEST(JsonSummaryReportRead, AbsentMembersKeepTheirConstructedValues)
 
 TEST(JsonSummaryReportRead, EveryFieldInAnyOrder)
 {
-    const auto report = Read(R"({"Summary":[{"Comment":"Please fix","CreditAmt":-250,"FundAmt":1500,)"
-                             R"("Credit":true,"Fund":true,"Replace":true,"Repair":false,"Include":true,)"
-                             R"("Images":[{"Image":"iVBORw0KGgo=","Name":"roof.png"}],"LinkedText":"{\\rtf1 x}",)"
-                             R"("Topic":"Shingles","Chapter":"Roof","Qualifiers":"Safety"}],)"
-                             R"("PropertyAddress":"24 Harbor View Lane","CoverPage":"{\\rtf1 cover}"})");
+    const auto report =
+        Read(R"({"Summary":[{"Comment":"Please fix","CreditAmt":-250,"FundAmt":1500,)"
+             R"("Credit":true,"Fund":true,"Replace":true,"Repair":false,"Include":true,)"
+             R"("Images":[{"Image":"iVBORw0KGgo=","Name":"roof.png"}],"LinkedText":"{\\rtf1 x}",)"
+             R"("Topic":"Shingles","Chapter":"Roof","Qualifiers":"Safety"}],)"
+             R"("PropertyAddress":"24 Harbor View Lane","CoverPage":"{\\rtf1 cover}"})");
     EXPECT_EQ(report->CoverPage, QStringLiteral("{\\rtf1 cover}"));
     EXPECT_EQ(report->PropertyAddress, QStringLiteral("24 Harbor View Lane"));
     ASSERT_EQ(report->Summary.size(), 1u);
@@ -276,9 +276,18 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
         int Expected;
     };
     constexpr TCase cases[] = {
-        {"0", 0},           {"-0", 0},          {"1500", 1500},     {"1500.0", 1500},   {"15e2", 1500},
-        {"1.5E+3", 1500},   {"0.5e1", 5},       {"150000e-2", 1500}, {"0.0e99", 0},     {"-250", -250},
-        {"2147483647", 2147483647},             {"-2147483648", -2147483647 - 1},
+        {"0", 0},
+        {"-0", 0},
+        {"1500", 1500},
+        {"1500.0", 1500},
+        {"15e2", 1500},
+        {"1.5E+3", 1500},
+        {"0.5e1", 5},
+        {"150000e-2", 1500},
+        {"0.0e99", 0},
+        {"-250", -250},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
         {"21474836.47e2", 2147483647},
     };
     for (const TCase& c : cases) {
@@ -308,7 +317,8 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
         const char* Json;
         const char* Decoded; // UTF-8
     };
-    constexpr TTail tails[] = {{"", ""}, {"\\n", "\n"}, {"\\\"", "\""}, {"\xC3\xA7", "\xC3\xA7"}, {"\\u20AC", "\xE2\x82\xAC"}};
+    constexpr TTail tails[] = {
+        {"", ""}, {"\\n", "\n"}, {"\\\"", "\""}, {"\xC3\xA7", "\xC3\xA7"}, {"\\u20AC", "\xE2\x82\xAC"}};
     // Plain runs of every length up to a few vector widths, with a special character between.
     for (int length = 0; length < 70; ++length) {
         const std::string plain(size_t(length), 'A');
@@ -357,16 +367,16 @@ TEST(JsonSummaryReportFileRead, InvalidUtf8IsAnErrorWithItsPosition)
     };
     const QByteArray head = R"({"Comment":")";
     const TCase cases[] = {
-        {head + "\xFF\"}", head.size()},                       // never valid
-        {head + "\xC0\x80\"}", head.size()},                   // overlong NUL
-        {head + "\xE0\x80\xAF\"}", head.size()},               // overlong solidus
-        {head + "\xED\xA0\x80\"}", head.size()},               // encoded surrogate
-        {head + "\xF4\x90\x80\x80\"}", head.size()},           // above U+10FFFF
+        {head + "\xFF\"}", head.size()},             // never valid
+        {head + "\xC0\x80\"}", head.size()},         // overlong NUL
+        {head + "\xE0\x80\xAF\"}", head.size()},     // overlong solidus
+        {head + "\xED\xA0\x80\"}", head.size()},     // encoded surrogate
+        {head + "\xF4\x90\x80\x80\"}", head.size()}, // above U+10FFFF
         {head + "\xF5\x80\x80\x80\"}", head.size()},
-        {head + "ok \xC3\"}", head.size() + 3},                // sequence cut short
-        {head + "\x80\"}", head.size()},                       // stray continuation byte
+        {head + "ok \xC3\"}", head.size() + 3},                              // sequence cut short
+        {head + "\x80\"}", head.size()},                                     // stray continuation byte
         {head + "\"}" + QByteArray(40, ' ') + "\xE2\x82", head.size() + 42}, // at the very end
-        {"\xEF\xBB\xBF" + head + "\xFF\"}", head.size() + 3},  // offsets count the mark
+        {"\xEF\xBB\xBF" + head + "\xFF\"}", head.size() + 3},                // offsets count the mark
         {"\xEF\xBB\xBF\xFF", 3},
     };
     for (const TCase& c : cases) {
@@ -378,8 +388,9 @@ TEST(JsonSummaryReportFileRead, InvalidUtf8IsAnErrorWithItsPosition)
 
 TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
 {
-    const QByteArray bytes = "\xEF\xBB\xBF{\"PropertyAddress\":\"\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF "
-                             "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\"}";
+    const QByteArray bytes =
+        "\xEF\xBB\xBF{\"PropertyAddress\":\"\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF "
+        "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\"}";
     const auto report = ReadSummaryReportFileBytes(bytes);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->PropertyAddress.toStdU16String(),

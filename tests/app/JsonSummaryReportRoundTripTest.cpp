@@ -17,7 +17,8 @@ QByteArray ReadFileBytes(const QString& path)
 }
 
 const QString KCorpusList = QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo");
-const QString KSampleList = QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo");
+const QString KSampleList =
+    QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo");
 const QString KAppData = QStringLiteral(BRIVONE_TEST_DATA "/app/");
 
 TEST(JsonSummaryReportRoundTrip, CorpusListWritesBackByteForByte)
@@ -55,8 +56,9 @@ TEST(JsonSummaryReportRoundTrip, ForeignFormIsWrittenInTheListForm)
 QString RandomText(QRandomGenerator& random)
 {
     // Every kind of unit the escaping distinguishes, surrogates paired and lone.
-    constexpr char16_t units[] = {u'a', u'Z', u'0', u' ', u'/', u'"', u'\\', u'\b', u'\t', u'\n', u'\f', u'\r',
-                                  u'\0', u'\x1F', u'\x7F', u'\u00E7', u'\u20AC', u'\xD83D', u'\xDE00', u'\xFFFD'};
+    constexpr char16_t units[] = {u'a',    u'Z',      u'0',      u' ',      u'/',      u'"',     u'\\',
+                                  u'\b',   u'\t',     u'\n',     u'\f',     u'\r',     u'\0',    u'\x1F',
+                                  u'\x7F', u'\u00E7', u'\u20AC', u'\xD83D', u'\xDE00', u'\xFFFD'};
     QString text;
     const int length = random.bounded(0, 40);
     for (int i = 0; i < length; ++i)
@@ -163,7 +165,9 @@ TEST(SampleList, ReadsAndHoldsARealisticList)
             const QImage picture = QImage::fromData(data);
             EXPECT_FALSE(picture.isNull()) << image->Name.toStdString();
             EXPECT_GE(picture.width(), 200) << image->Name.toStdString();
-            formats.insert(data.startsWith("\x89PNG") ? "png" : data.startsWith("\xFF\xD8") ? "jpeg" : "other");
+            formats.insert(data.startsWith("\x89PNG")    ? "png"
+                           : data.startsWith("\xFF\xD8") ? "jpeg"
+                                                         : "other");
         }
     }
     EXPECT_GE(chapters.size(), 4);

@@ -67,18 +67,32 @@ QByteArray ReferenceEscape(const QString& text)
     for (QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case 0x08: out += "\\b"; break;
-        case 0x09: out += "\\t"; break;
-        case 0x0A: out += "\\n"; break;
-        case 0x0C: out += "\\f"; break;
-        case 0x0D: out += "\\r"; break;
-        default:
-            if (c < 0x20 || c > 0x7F)
-                out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0').toUpper();
-            else
-                out += char(c);
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case 0x08:
+                out += "\\b";
+                break;
+            case 0x09:
+                out += "\\t";
+                break;
+            case 0x0A:
+                out += "\\n";
+                break;
+            case 0x0C:
+                out += "\\f";
+                break;
+            case 0x0D:
+                out += "\\r";
+                break;
+            default:
+                if (c < 0x20 || c > 0x7F)
+                    out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0').toUpper();
+                else
+                    out += char(c);
         }
     }
     return out;
@@ -88,7 +102,8 @@ TEST(JsonSummaryReportWrite, MatchesAPlainEscaperOnRandomText)
 {
     // Mostly plain text with the odd special unit, so that long plain stretches and every
     // position of a special unit within them occur.
-    constexpr char16_t specials[] = {u'"', u'\\', u'\n', u'\x01', u'\x7F', u'\x80', u'\u00E7', u'\xD83D', u'\xFFFF', u'\x20'};
+    constexpr char16_t specials[] = {u'"',    u'\\',     u'\n',     u'\x01',   u'\x7F',
+                                     u'\x80', u'\u00E7', u'\xD83D', u'\xFFFF', u'\x20'};
     QRandomGenerator random(20240611);
     for (int round = 0; round < 2000; ++round) {
         QString text;
@@ -106,7 +121,8 @@ TEST(JsonSummaryReportWrite, MatchesAPlainEscaperOnRandomText)
 TEST(JsonSummaryReportWrite, EmptyDocumentWritesEveryKey)
 {
     TJsonSummaryReport report;
-    EXPECT_EQ(WriteSummaryReportUtf8(report), QByteArray(R"({"CoverPage":"","PropertyAddress":"","Summary":[]})"));
+    EXPECT_EQ(WriteSummaryReportUtf8(report),
+              QByteArray(R"({"CoverPage":"","PropertyAddress":"","Summary":[]})"));
 }
 
 TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)

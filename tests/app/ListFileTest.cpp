@@ -118,7 +118,8 @@ TEST(ListFileReadTest, FailuresCarryAMessage)
             ADD_FAILURE() << c.Name;
         } catch (const EListFileError& error) {
             EXPECT_EQ(error.Kind(), EListFileError::TKind::Content) << c.Name;
-            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.MessagePart))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.MessagePart)))
+                << error.Message().toStdString();
         }
     }
     EXPECT_THROW(ReadListFile(dir.filePath(QStringLiteral("missing.tzmo"))), EListFileError);

@@ -18,7 +18,8 @@ protected:
 };
 
 const char* const ListFinding =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 "
+    "Symbol;}}"
     "{\\*\\listtable{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1"
     "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720\\jclisttab\\tx720}\\listid1}"
     "{\\list\\listtemplateid2\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
@@ -48,7 +49,10 @@ QStringList Markers(TCustomRDData& Data)
     return out;
 }
 
-bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf) { return ReadRtfAsEditors(Rtf.toUtf8(), Doc); }
+bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf)
+{
+    return ReadRtfAsEditors(Rtf.toUtf8(), Doc);
+}
 
 } // namespace
 

@@ -57,8 +57,8 @@ TEST_F(PicturesMarksTest, MarkingAFindingWithPicturesKeepsThem)
 {
     const QByteArray png = PictureFile("red4x3.png");
     const QByteArray jpeg = PictureFile("photo6x4.jpg");
-    const QString finding = FindingWith(PictGroup("\\pngblip\\picwgoal600\\pichgoal450", png) +
-                                        PictGroup("\\jpegblip", jpeg));
+    const QString finding =
+        FindingWith(PictGroup("\\pngblip\\picwgoal600\\pichgoal450", png) + PictGroup("\\jpegblip", jpeg));
     Open(WriteTemp(QStringLiteral("pictures.tzmo"), ListWithTexts({finding})));
     ASSERT_EQ(PanelsInOrder().size(), 1u);
     TFindingPanel* panel = PanelsInOrder()[0];
@@ -70,7 +70,8 @@ TEST_F(PicturesMarksTest, MarkingAFindingWithPicturesKeepsThem)
     Window->btnUnderlineClick(panel->btnUnderline);
     ASSERT_NE(LinkedText(0), finding) << "the marked text is written back";
 
-    EXPECT_EQ(PictureBytes(LinkedText(0)), (std::vector<QByteArray>{png, jpeg})) << LinkedText(0).toStdString();
+    EXPECT_EQ(PictureBytes(LinkedText(0)), (std::vector<QByteArray>{png, jpeg}))
+        << LinkedText(0).toStdString();
     TRichDocRDData back(nullptr);
     QByteArray bytes = LinkedText(0).toUtf8();
     QBuffer stream(&bytes);

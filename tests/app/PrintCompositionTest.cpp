@@ -22,11 +22,15 @@ struct THeadingCase
 };
 
 const THeadingCase KHeadingCases[] = {
-    {"title and address", "7 Oak Lane, Springfield", "",
+    {"title and address",
+     "7 Oak Lane, Springfield",
+     "",
      {{"Repair Request List: 7 Oak Lane", 7, 1, {}, {}}, {"7 Oak Lane, Springfield", 1, 1, {}, {}}}},
     {"title only", "", "", {{"Repair Request List: 7 Oak Lane", 7, 1, {}, {}}}},
-    {"cover page", "7 Oak Lane, Springfield",
-     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Home Inspection Report\\par\\fs22 Prepared for the buyer\\par}",
+    {"cover page",
+     "7 Oak Lane, Springfield",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Home Inspection Report\\par\\fs22 Prepared for the "
+     "buyer\\par}",
      {{"Home Inspection Report", -1, -1, {}, {}}, {"Prepared for the buyer", -1, -1, {}, {}}}},
 };
 } // namespace
@@ -99,7 +103,10 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
         {0, 0, "", {"Repair or Replace"}},
         {1, 0, "Before closing", {"Replace", "Before closing"}},
         {2, 1500, "", {"Requests monetary compensation of $1,500.00."}},
-        {3, 250, "Roofer's estimate", {"Requested a credit amount of $250.00 towards purchase price.", "Roofer's estimate"}},
+        {3,
+         250,
+         "Roofer's estimate",
+         {"Requested a credit amount of $250.00 towards purchase price.", "Roofer's estimate"}},
         {3, 123456, "", {"Requested a credit amount of $123,456.00 towards purchase price."}},
         {-1, 0, "Only a note", {"Only a note"}},
         {-1, 0, "", {}},
@@ -160,7 +167,8 @@ TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)
 
 TEST_F(PrintTest, NoFindingIncludedPrintsTheHeadingOnly)
 {
-    OpenPrintList(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"), {{"Roof", "Finding 0", false}, {"Attic", "Finding 1", false}});
+    OpenPrintList(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"),
+                  {{"Roof", "Finding 0", false}, {"Attic", "Finding 1", false}});
     Print(PdfPath());
     EXPECT_EQ(Texts(Composed), (QStringList{"Repair Request List: 7 Oak Lane", "3 Test Road"}));
     ASSERT_EQ(Finished, std::vector<bool>{true});
@@ -168,9 +176,14 @@ TEST_F(PrintTest, NoFindingIncludedPrintsTheHeadingOnly)
 
 TEST_F(PrintTest, PicturesAtThreeEighthsAndBrokenOnesShownAsBroken)
 {
-    OpenPrintList(QStringLiteral("pictures.tzmo"),
-                  {{"Roof", "Pictures", true, 0, 0, "",
-                    {Base64TestPicture(800, 600), Base64TestPicture(3, 5), QStringLiteral("not a picture")}}});
+    OpenPrintList(QStringLiteral("pictures.tzmo"), {{"Roof",
+                                                     "Pictures",
+                                                     true,
+                                                     0,
+                                                     0,
+                                                     "",
+                                                     {Base64TestPicture(800, 600), Base64TestPicture(3, 5),
+                                                      QStringLiteral("not a picture")}}});
     Print(PdfPath());
     const QSize broken = PrintPictureSize(Window->imgBrokenImage->Bitmap().size());
     ASSERT_FALSE(broken.isEmpty());
@@ -190,5 +203,6 @@ TEST_F(PrintTest, FindingWithoutTextOrPicturesStillGetsItsResponse)
 {
     OpenPrintList(QStringLiteral("bare.tzmo"), {{"Roof", "", true, 1}});
     Print(PdfPath());
-    EXPECT_EQ(Texts(Composed), (QStringList{"Repair Request List: bare", "3 Test Road", "\n", "Buyer response: ", "Replace"}));
+    EXPECT_EQ(Texts(Composed),
+              (QStringList{"Repair Request List: bare", "3 Test Road", "\n", "Buyer response: ", "Replace"}));
 }

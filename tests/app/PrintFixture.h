@@ -59,16 +59,15 @@ inline QStringList Texts(const std::vector<TPrintedPara>& Paras)
 // A finding as the print tests make it.
 struct TPrintSpec
 {
-    TPrintSpec(const char* AChapter, const char* AText, bool AInclude = true, int ARequest = 0, int AAmount = 0,
-               const char* AComment = "", std::vector<QString> APictures = {})
-        : Chapter(AChapter), Text(AText), Include(AInclude), Request(ARequest), Amount(AAmount), Comment(AComment),
-          Pictures(std::move(APictures))
-    {
-    }
+    TPrintSpec(const char* AChapter, const char* AText, bool AInclude = true, int ARequest = 0,
+               int AAmount = 0, const char* AComment = "", std::vector<QString> APictures = {})
+        : Chapter(AChapter), Text(AText), Include(AInclude), Request(ARequest), Amount(AAmount),
+          Comment(AComment), Pictures(std::move(APictures))
+    {}
     const char* Chapter = "Roof";
-    const char* Text = "";    // one paragraph of finding text; empty for no text
+    const char* Text = ""; // one paragraph of finding text; empty for no text
     bool Include = true;
-    int Request = 0;          // 0 Repair, 1 Replace, 2 Fund, 3 Credit, -1 none
+    int Request = 0; // 0 Repair, 1 Replace, 2 Fund, 3 Credit, -1 none
     int Amount = 0;
     const char* Comment = "";
     std::vector<QString> Pictures; // base64 picture files
@@ -144,7 +143,8 @@ protected:
 
     // Opens a list written under Name and waits for its panels.
     void OpenPrintList(const QString& Name, const std::vector<TPrintSpec>& Findings,
-                       const QString& Address = QStringLiteral("3 Test Road"), const QString& CoverPage = QString())
+                       const QString& Address = QStringLiteral("3 Test Road"),
+                       const QString& CoverPage = QString())
     {
         Open(WriteTemp(Name, PrintListBytes(Findings, Address, CoverPage)));
     }

@@ -44,7 +44,8 @@ QString LongText(int Paragraphs)
     QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ");
     for (int i = 0; i < Paragraphs; ++i)
         rtf += QStringLiteral("Paragraph %1 of the observation, long enough to wrap across the printed line "
-                              "at least once on an A4 page with narrow margins.\\par ").arg(i + 1);
+                              "at least once on an A4 page with narrow margins.\\par ")
+                   .arg(i + 1);
     return rtf + u'}';
 }
 
@@ -106,7 +107,8 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
     }
     EXPECT_FALSE(text.contains(QStringLiteral("Insulation is thin.")));
 
-    EXPECT_EQ(Dialogs->Messages, QStringList{"PDF file created successfully!\nRepairRequest - 7 Oak Lane.pdf"});
+    EXPECT_EQ(Dialogs->Messages,
+              QStringList{"PDF file created successfully!\nRepairRequest - 7 Oak Lane.pdf"});
     EXPECT_EQ(Opened, QStringList{pdf});
     EXPECT_EQ(Window->FileToSave(), pdf);
     EXPECT_FALSE(Window->RDPrint1->VirtualPrinter.Active);
@@ -136,7 +138,8 @@ TEST_F(PrintTest, LongListsRunOverSeveralPages)
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Buyer response:")), 6);
     // Every picture is in the PDF, each at 450 by 338 pixels.
     const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12) << images.toStdString();
+    EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12)
+        << images.toStdString();
 }
 
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
@@ -189,12 +192,14 @@ TEST_F(PrintTest, FailuresAreReportedAndLeaveNoFile)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"), c.CoverPage);
+        OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"),
+                      c.CoverPage);
         Window->SummaryReport()->Summary.front()->LinkedText = c.FindingText;
         Dialogs->Messages.clear();
         Finished.clear();
         Opened.clear();
-        const QString pdf = c.InMissingFolder ? Temp.filePath(QStringLiteral("missing/out.pdf")) : PdfPath("fail.pdf");
+        const QString pdf =
+            c.InMissingFolder ? Temp.filePath(QStringLiteral("missing/out.pdf")) : PdfPath("fail.pdf");
         if (c.WithoutSaver)
             UnregisterRDSkiaPDFSaver();
         Print(pdf);
@@ -243,8 +248,8 @@ TEST_F(PrintTest, ViewerThatCannotOpenThePdfIsReported)
     const QString pdf = PdfPath("viewer.pdf");
     Print(pdf);
     EXPECT_EQ(Opened, QStringList{pdf});
-    EXPECT_EQ(Dialogs->Messages,
-              (QStringList{"PDF file created successfully!\nviewer.pdf", "The PDF file could not be opened:\n" + pdf}));
+    EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\nviewer.pdf",
+                                              "The PDF file could not be opened:\n" + pdf}));
     EXPECT_TRUE(QFileInfo::exists(pdf));
 }
 
@@ -294,13 +299,15 @@ TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
 TEST_F(PrintTest, TypingIsStoredBeforePrinting)
 {
     Window->activateWindow();
-    OpenPrintList(QStringLiteral("typing.tzmo"), {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
+    OpenPrintList(QStringLiteral("typing.tzmo"),
+                  {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
     const auto panels = PanelsInOrder();
     panels[0]->nbFundAmt->setFocus();
     panels[0]->nbFundAmt->selectAll();
     QTest::keyClicks(panels[0]->nbFundAmt, QStringLiteral("2500"));
     Print(PdfPath());
-    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")), QStringList{"Requests monetary compensation of $2,500.00."});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")),
+              QStringList{"Requests monetary compensation of $2,500.00."});
 
     panels[1]->txtComment->setFocus();
     QTest::keyClicks(panels[1]->txtComment, QStringLiteral("Typed just now"));

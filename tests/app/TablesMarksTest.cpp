@@ -21,11 +21,13 @@ const char* const TableFinding =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
     "{\\colortbl;\\red217\\green226\\blue243;}"
     "\\pard\\f0\\fs20 Receptacles tested:\\par"
-    "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+    "\\trowd\\trgaph108\\trleft-"
+    "108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
     "\\clbrdrr\\brdrs\\brdrw10\\clcbpat1\\cellx3000\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
     "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\clcbpat1\\cellx6000"
     "\\pard\\intbl Location\\cell Result\\cell\\row"
-    "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+    "\\trowd\\trgaph108\\trleft-"
+    "108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
     "\\clbrdrr\\brdrs\\brdrw10\\cellx3000\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
     "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx6000"
     "\\pard\\intbl Garage\\cell Did not trip\\cell\\row"
@@ -52,7 +54,10 @@ QString Tables(const TCustomRDData& Data)
     return out.join(u';');
 }
 
-bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf) { return ReadRtfAsEditors(Rtf.toUtf8(), Doc); }
+bool ReadAsEditors(TRichDocRDData& Doc, const QString& Rtf)
+{
+    return ReadRtfAsEditors(Rtf.toUtf8(), Doc);
+}
 
 } // namespace
 

@@ -65,10 +65,8 @@ struct TColorMarkCase
 };
 
 constexpr TColorMarkCase KColorMarkCases[] = {
-    {"Highlight", nullptr, "Yellow", KYellow},
-    {"Highlight", "Yellow", "None", 0},
-    {"Text Color", nullptr, "Red", KRed},
-    {"Text Color", nullptr, "Blue", 0xFF0000FF},
+    {"Highlight", nullptr, "Yellow", KYellow}, {"Highlight", "Yellow", "None", 0},
+    {"Text Color", nullptr, "Red", KRed},      {"Text Color", nullptr, "Blue", 0xFF0000FF},
     {"Text Color", "Red", "None", 0},
 };
 
@@ -200,14 +198,16 @@ TEST_F(TextMarksTest, TwoEqualMarksAddOneStyle)
     Window->btnFontBackColorClick(Panel(0)->btnHighlight);
     ChooseColor(QStringLiteral("Yellow"));
     EXPECT_EQ(TextStyleCount(), count + 1);
-    const int first = Editor(0)->RDData()->GetItemStyle(FindItem(*Editor(0)->RDData(), QStringLiteral("finding")));
+    const int first =
+        Editor(0)->RDData()->GetItemStyle(FindItem(*Editor(0)->RDData(), QStringLiteral("finding")));
 
     // The same mark in another editor finds the style the first one added.
     FocusAndSelect(1, QStringLiteral("text"));
     Window->btnFontBackColorClick(Panel(1)->btnHighlight);
     ChooseColor(QStringLiteral("Yellow"));
     EXPECT_EQ(TextStyleCount(), count + 1);
-    EXPECT_EQ(Editor(1)->RDData()->GetItemStyle(FindItem(*Editor(1)->RDData(), QStringLiteral("text"))), first);
+    EXPECT_EQ(Editor(1)->RDData()->GetItemStyle(FindItem(*Editor(1)->RDData(), QStringLiteral("text"))),
+              first);
     // Each mark went into its own finding only.
     EXPECT_EQ(StyleOfText(TReadBack(LinkedText(1)).Doc, QStringLiteral("text"))->BackColor, KYellow);
     EXPECT_EQ(StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("text"))->BackColor, 0u);
@@ -327,7 +327,8 @@ TEST_F(TextMarksTest, ExcludedFindingCannotBeMarked)
 TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
 {
     // A bad hexadecimal escape ends the read after "Hello marked".
-    const QString broken = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked\\par \\'zz world\\par}");
+    const QString broken =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked\\par \\'zz world\\par}");
     ASSERT_FALSE(TReadBack(broken).Complete) << "the fixture must be a text the reader refuses";
     OpenTexts({broken, PlainFindingRtf("Hello marked world")});
     TFindingPanel* panel = Panel(0);
@@ -354,8 +355,8 @@ TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
 TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
 {
     // The editor keeps no footnotes: marking this text and writing it back would drop the note.
-    const QString noted = QStringLiteral(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote See the roofer's note.} world\\par}");
+    const QString noted = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote "
+                                         "See the roofer's note.} world\\par}");
     ASSERT_TRUE(TReadBack(noted).Complete) << "the fixture must be a text the reader reads to the end";
     OpenTexts({noted, PlainFindingRtf("Hello marked world")});
     TFindingPanel* panel = Panel(0);

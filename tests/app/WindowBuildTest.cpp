@@ -37,8 +37,8 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
     QStringList texts;
     for (const TGroupEntry& entry : Window->GroupEntries())
         texts << entry.Text;
-    EXPECT_EQ(texts, (QStringList{"- None (group as received) -", "--- Chapters ---", "Roof", "Plumbing", "Electrical",
-                                  "--- Qualifiers ---", "Safety", "Repair", "Monitor"}));
+    EXPECT_EQ(texts, (QStringList{"- None (group as received) -", "--- Chapters ---", "Roof", "Plumbing",
+                                  "Electrical", "--- Qualifiers ---", "Safety", "Repair", "Monitor"}));
     EXPECT_EQ(ShownIndexes(), (std::vector<int>{0, 1, 2, 3, 4}));
     struct TCase
     {
@@ -69,7 +69,8 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
 
 TEST_F(WindowTest, PanelsStackWithTheirHeightsAndTheContainerCountsEveryFinding)
 {
-    Open(WriteList(QStringLiteral("h.tzmo"), {{"A", "x", true, 0, 0, 0}, {"B", "y", true, 0, 0, 1}, {"A", "z"}}));
+    Open(WriteList(QStringLiteral("h.tzmo"),
+                   {{"A", "x", true, 0, 0, 0}, {"B", "y", true, 0, 0, 1}, {"A", "z"}}));
     const auto panels = PanelsInOrder();
     ASSERT_EQ(panels.size(), 3u);
     EXPECT_EQ(panels[0]->geometry(), QRect(0, 0, Window->rectRepairItems->width(), 325));
@@ -112,8 +113,9 @@ TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
 {
     Window->show();
     const QString broken = QStringLiteral("%%% not base64 %%%");
-    const QString path = WriteTemp(QStringLiteral("p.tzmo"),
-                                   MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, broken));
+    const QString path =
+        WriteTemp(QStringLiteral("p.tzmo"),
+                  MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, broken));
     Open(path);
     const auto panels = PanelsInOrder();
     ASSERT_EQ(panels.size(), 2u);
@@ -190,7 +192,8 @@ TEST_F(WindowTest, WindowLooksRightWithTheSampleList)
         const QRect inside = panel->rect();
         for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(inside.contains(child->geometry())) << child->metaObject()->className();
-        EXPECT_LE(panel->flowChoices->Flow()->heightForWidth(panel->flowChoices->width()), panel->flowChoices->height());
+        EXPECT_LE(panel->flowChoices->Flow()->heightForWidth(panel->flowChoices->width()),
+                  panel->flowChoices->height());
     }
 }
 

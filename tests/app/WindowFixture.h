@@ -102,7 +102,8 @@ inline void SetRequest(TJsonSummaryReportListItem& Item, int Request, int Amount
     Item.CreditAmt = Request == 3 ? Amount : 0;
 }
 
-inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings, const QString& BadPicture = QString())
+inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings,
+                                const QString& BadPicture = QString())
 {
     TJsonSummaryReport report;
     report.PropertyAddress = QStringLiteral("3 Test Road");

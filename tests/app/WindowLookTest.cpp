@@ -13,11 +13,13 @@ TEST_F(WindowTest, GrabWithSampleList)
     if (target.isEmpty())
         GTEST_SKIP() << "set BRIVONE_GRAB to a PNG path to render the window";
     const QByteArray list = qgetenv("BRIVONE_GRAB_LIST");
-    Open(list.isEmpty() ? QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo")
-                        : QString::fromLocal8Bit(list));
+    Open(list.isEmpty()
+             ? QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo")
+             : QString::fromLocal8Bit(list));
     if (const int zoom = qEnvironmentVariableIntValue("BRIVONE_GRAB_ZOOM"))
         Window->trkScale->setValue(zoom);
-    Window->VertScrollBox1->verticalScrollBar()->setValue(qEnvironmentVariableIntValue("BRIVONE_GRAB_SCROLL"));
+    Window->VertScrollBox1->verticalScrollBar()->setValue(
+        qEnvironmentVariableIntValue("BRIVONE_GRAB_SCROLL"));
     QCoreApplication::processEvents();
     Window->grab().save(QString::fromLocal8Bit(target));
 }

@@ -16,14 +16,16 @@
 namespace {
 QStringList Totals(const TfrmBrivone& Window)
 {
-    return {Window.lblRepairRequests->text(), Window.lblReplaceRequests->text(), Window.lblFundRequests->text(),
-            Window.lblCreditRequests->text()};
+    return {Window.lblRepairRequests->text(), Window.lblReplaceRequests->text(),
+            Window.lblFundRequests->text(), Window.lblCreditRequests->text()};
 }
 } // namespace
 
 TEST_F(WindowTest, PanelsShowTheirFindingsRequests)
 {
-    Open(WriteList(QStringLiteral("r.tzmo"), {{"A", "x", true, 0}, {"A", "x", true, 1}, {"A", "x", true, 2, 1500},
+    Open(WriteList(QStringLiteral("r.tzmo"), {{"A", "x", true, 0},
+                                              {"A", "x", true, 1},
+                                              {"A", "x", true, 2, 1500},
                                               {"A", "x", false, 3, 250, 0, "Ask seller"}}));
     const auto panels = PanelsInOrder();
     ASSERT_EQ(panels.size(), 4u);
@@ -50,12 +52,12 @@ TEST_F(WindowTest, PanelsShowTheirFindingsRequests)
     EXPECT_TRUE(panels[3]->Editor->ReadOnly());
     EXPECT_FALSE(panels[3]->rectChoices->isEnabled());
     EXPECT_FALSE(panels[3]->btnHighlight->isEnabled());
-    EXPECT_EQ(Totals(*Window), (QStringList{"1 Repair or Replace request", "1 Replace request", "1 Fund request: $1,500",
-                                            "0 Credit requests: $0"}));
+    EXPECT_EQ(Totals(*Window), (QStringList{"1 Repair or Replace request", "1 Replace request",
+                                            "1 Fund request: $1,500", "0 Credit requests: $0"}));
     // Every control that acts on the finding carries its index.
     for (QObject* control : std::initializer_list<QObject*>{panels[3]->cbInclude, panels[3]->flowChoices,
-                                                           panels[3]->nbFundAmt, panels[3]->nbCreditAmt,
-                                                           panels[3]->txtComment, panels[3]->btnUnderline})
+                                                            panels[3]->nbFundAmt, panels[3]->nbCreditAmt,
+                                                            panels[3]->txtComment, panels[3]->btnUnderline})
         EXPECT_EQ(Tag(control), 3);
     EXPECT_EQ(panels[3]->Editor->Tag(), 3);
 }
@@ -63,8 +65,10 @@ TEST_F(WindowTest, PanelsShowTheirFindingsRequests)
 // The totals follow every change of include and request, for the whole list.
 TEST_F(WindowTest, IncludeAndRequestsUpdateTheTotals)
 {
-    Open(WriteList(QStringLiteral("t.tzmo"),
-                   {{"A", "x", true, 2, 1500}, {"B", "y", true, 2, 250}, {"A", "x", true, 0}, {"B", "y", false, 3, 99}}));
+    Open(WriteList(QStringLiteral("t.tzmo"), {{"A", "x", true, 2, 1500},
+                                              {"B", "y", true, 2, 250},
+                                              {"A", "x", true, 0},
+                                              {"B", "y", false, 3, 99}}));
     // Show chapter A only: findings of B still count.
     Window->cmbGroupBy->setCurrentIndex(2);
     ASSERT_TRUE(WaitForIdle(*Window));
@@ -83,15 +87,26 @@ TEST_F(WindowTest, IncludeAndRequestsUpdateTheTotals)
         QStringList Totals;
     };
     const TStep steps[] = {
-        {"as loaded", [] {}, {"1 Repair or Replace request", "0 Replace requests", "2 Fund requests: $1,750", "0 Credit requests: $0"}},
-        {"exclude a fund", [&] { panel(0)->cbInclude->setChecked(false); },
-         {"1 Repair or Replace request", "0 Replace requests", "1 Fund request: $250", "0 Credit requests: $0"}},
-        {"include it again", [&] { panel(0)->cbInclude->setChecked(true); },
-         {"1 Repair or Replace request", "0 Replace requests", "2 Fund requests: $1,750", "0 Credit requests: $0"}},
-        {"fund to replace", [&] { panel(0)->rbReplace->setChecked(true); },
-         {"1 Repair or Replace request", "1 Replace request", "1 Fund request: $250", "0 Credit requests: $0"}},
-        {"repair to credit", [&] { panel(2)->rbCredit->setChecked(true); },
-         {"0 Repair or Replace requests", "1 Replace request", "1 Fund request: $250", "1 Credit request: $0"}},
+        {"as loaded",
+         [] {},
+         {"1 Repair or Replace request", "0 Replace requests", "2 Fund requests: $1,750",
+          "0 Credit requests: $0"}},
+        {"exclude a fund",
+         [&] { panel(0)->cbInclude->setChecked(false); },
+         {"1 Repair or Replace request", "0 Replace requests", "1 Fund request: $250",
+          "0 Credit requests: $0"}},
+        {"include it again",
+         [&] { panel(0)->cbInclude->setChecked(true); },
+         {"1 Repair or Replace request", "0 Replace requests", "2 Fund requests: $1,750",
+          "0 Credit requests: $0"}},
+        {"fund to replace",
+         [&] { panel(0)->rbReplace->setChecked(true); },
+         {"1 Repair or Replace request", "1 Replace request", "1 Fund request: $250",
+          "0 Credit requests: $0"}},
+        {"repair to credit",
+         [&] { panel(2)->rbCredit->setChecked(true); },
+         {"0 Repair or Replace requests", "1 Replace request", "1 Fund request: $250",
+          "1 Credit request: $0"}},
     };
     for (const TStep& step : steps) {
         step.Act();
@@ -123,8 +138,8 @@ TEST_F(WindowTest, TotalsAreRecomputedAtTheEndOfABuild)
     Open(WriteList(QStringLiteral("a.tzmo"), {{"A", "x", true, 2, 700}}));
     EXPECT_EQ(Window->lblFundRequests->text(), u"1 Fund request: $700"_qs);
     Open(WriteList(QStringLiteral("b.tzmo"), {{"A", "x", true, -1}}));
-    EXPECT_EQ(Totals(*Window), (QStringList{"0 Repair or Replace requests", "0 Replace requests", "0 Fund requests: $0",
-                                            "0 Credit requests: $0"}));
+    EXPECT_EQ(Totals(*Window), (QStringList{"0 Repair or Replace requests", "0 Replace requests",
+                                            "0 Fund requests: $0", "0 Credit requests: $0"}));
 }
 
 TEST_F(WindowTest, AmountsAndCommentsAreStoredWhenLeft)
@@ -185,8 +200,8 @@ TEST_F(WindowTest, KeyFilterLetsOnlyMovingKeysThrough)
         bool Passes;
     };
     const TCase cases[] = {
-        {35, QChar(), true},  {36, QChar(), true},  {37, QChar(), true}, {38, QChar(), true},
-        {39, QChar(), true},  {40, QChar(), true},  {0, u'a', false},    {46, QChar(), false},
+        {35, QChar(), true},  {36, QChar(), true},  {37, QChar(), true},  {38, QChar(), true},
+        {39, QChar(), true},  {40, QChar(), true},  {0, u'a', false},     {46, QChar(), false},
         {8, QChar(), false},  {13, QChar(), false}, {34, QChar(), false}, {41, QChar(), false},
         {86, QChar(), false}, {0, QChar(), false},
     };

@@ -12,7 +12,8 @@
 TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
 {
     // A file in another form (spaces, members in another order) is saved in the list file's form.
-    const QByteArray loose = "{ \"Summary\" : [ { \"Chapter\":\"Roof\", \"Include\":true } ], \"PropertyAddress\":\"9 Elm\" }";
+    const QByteArray loose =
+        "{ \"Summary\" : [ { \"Chapter\":\"Roof\", \"Include\":true } ], \"PropertyAddress\":\"9 Elm\" }";
     const QString path = WriteTemp(QStringLiteral("loose.tzmo"), loose);
     Open(path);
     PanelsInOrder()[0]->rbReplace->setChecked(true);

@@ -51,38 +51,39 @@ bool WriteAll(const QString& File, const QByteArray& Bytes)
     return F.open(QIODevice::WriteOnly) && F.write(Bytes) == Bytes.size();
 }
 
-class RDSkiaPDFSaverTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      if (!PdfTools::Present())
-          GTEST_SKIP() << "poppler-utils are not installed";
-      ASSERT_TRUE(FDir.isValid());
-      RegisterRDSkiaPDFSaver();
-      Source.SetStyle(Style.get());
-      Print.AssignSource(&Source);
-      Print.TopMarginMM = Print.BottomMarginMM = Print.LeftMarginMM = Print.RightMarginMM = 10;
-      Print.VirtualPrinter.Active = true;
-  }
-  void TearDown() override { UnregisterRDSkiaPDFSaver(); }
+class RDSkiaPDFSaverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PdfTools::Present())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(FDir.isValid());
+        RegisterRDSkiaPDFSaver();
+        Source.SetStyle(Style.get());
+        Print.AssignSource(&Source);
+        Print.TopMarginMM = Print.BottomMarginMM = Print.LeftMarginMM = Print.RightMarginMM = 10;
+        Print.VirtualPrinter.Active = true;
+    }
+    void TearDown() override { UnregisterRDSkiaPDFSaver(); }
 
-  TRDEditRDData& Doc() { return *Source.RDData(); }
-  QString Path(const QString& Name) const { return FDir.filePath(Name); }
-  // Findings enough to fill several pages.
-  void AddFindings(int Count)
-  {
-      Doc().AddNL(QStringLiteral("Repair Request List"), 1, 0);
-      for (int I = 1; I <= Count; ++I) {
-          Doc().AddNL(QStringLiteral("Finding %1: the roof covering shows ").arg(I), 0, 0);
-          Doc().Add(QStringLiteral("missing shingles"), 2);
-          Doc().Add(QStringLiteral(" near the chimney; a qualified contractor should repair."), 0);
-      }
-  }
+    TRDEditRDData& Doc() { return *Source.RDData(); }
+    QString Path(const QString& Name) const { return FDir.filePath(Name); }
+    // Findings enough to fill several pages.
+    void AddFindings(int Count)
+    {
+        Doc().AddNL(QStringLiteral("Repair Request List"), 1, 0);
+        for (int I = 1; I <= Count; ++I) {
+            Doc().AddNL(QStringLiteral("Finding %1: the roof covering shows ").arg(I), 0, 0);
+            Doc().Add(QStringLiteral("missing shingles"), 2);
+            Doc().Add(QStringLiteral(" near the chimney; a qualified contractor should repair."), 0);
+        }
+    }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TRDStyle> Style = MakeStyle();
-  TRichDocEdit Source;
-  TRDPrint Print;
+    QTemporaryDir FDir;
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Source;
+    TRDPrint Print;
 };
 
 TEST_F(RDSkiaPDFSaverTest, OnePdfPagePerPrintedPageOnA4)
@@ -111,9 +112,10 @@ TEST_F(RDSkiaPDFSaverTest, OnePdfPagePerPrintedPageOnA4)
 TEST_F(RDSkiaPDFSaverTest, ThePageSizeComesFromTheVirtualPrinter)
 {
     AddFindings(3);
-    struct TCase {
-      int Width, Height;
-      const char* Expected;
+    struct TCase
+    {
+        int Width, Height;
+        const char* Expected;
     };
     constexpr TCase Cases[] = {
         {794, 1123, "595 x 842 pts (A4)"},
@@ -162,7 +164,7 @@ TEST_F(RDSkiaPDFSaverTest, PicturesAreDrawnAtTheirSizeInsideTheMargins)
     EXPECT_NEAR(Red.left(), Margin, 2);
     EXPECT_NEAR(Red.width(), 200, 2);
     EXPECT_NEAR(Red.height(), 100, 2);
-    EXPECT_GT(Red.top(), Margin + 10);  // below the first line
+    EXPECT_GT(Red.top(), Margin + 10); // below the first line
 }
 
 TEST_F(RDSkiaPDFSaverTest, MetadataWhenGiven)
@@ -211,20 +213,21 @@ TEST_F(RDSkiaPDFSaverTest, VirtualPrinterOffRaisesAndTouchesNoFile)
 }
 
 // Fails on one page, the way an error inside the drawing of a page does.
-class TFailingSaver : public TRDSkiaPDFSaver {
- public:
-  explicit TFailingSaver(int AFailAt) : FailAt(AFailAt) {}
-  int FailAt;
-  std::vector<int> Drawn;
+class TFailingSaver : public TRDSkiaPDFSaver
+{
+public:
+    explicit TFailingSaver(int AFailAt) : FailAt(AFailAt) {}
+    int FailAt;
+    std::vector<int> Drawn;
 
- protected:
-  void DrawPage(TRDPDFSaveJob& Job, int PageNo) override
-  {
-      Drawn.push_back(PageNo);
-      if (PageNo == FailAt)
-          throw std::runtime_error("drawing failed");
-      TRDSkiaPDFSaver::DrawPage(Job, PageNo);
-  }
+protected:
+    void DrawPage(TRDPDFSaveJob& Job, int PageNo) override
+    {
+        Drawn.push_back(PageNo);
+        if (PageNo == FailAt)
+            throw std::runtime_error("drawing failed");
+        TRDSkiaPDFSaver::DrawPage(Job, PageNo);
+    }
 };
 
 TEST_F(RDSkiaPDFSaverTest, AFailedPageStopsTheSaveAndKeepsTheOldFile)
@@ -249,9 +252,10 @@ TEST_F(RDSkiaPDFSaverTest, AFileThatCannotBeWrittenGivesFalse)
     AddFindings(3);
     const QString Folder = Path(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkpath(Folder));
-    struct TCase {
-      QString File;
-      const char* Why;
+    struct TCase
+    {
+        QString File;
+        const char* Why;
     };
     const TCase Cases[] = {
         {Path(QStringLiteral("missing/dir/report.pdf")), "directory does not exist"},
@@ -326,8 +330,8 @@ TEST(RDSkiaPDFSaverRegistration, CountedRegistration)
     EXPECT_TRUE(Print.CanSavePDF());
     UnregisterRDSkiaPDFSaver();
     EXPECT_FALSE(Print.CanSavePDF());
-    UnregisterRDSkiaPDFSaver();  // one too many does no harm
+    UnregisterRDSkiaPDFSaver(); // one too many does no harm
     EXPECT_FALSE(Print.CanSavePDF());
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,9 @@ bool HandOverWhileProcessing(const QString& Name, const QStringList& Paths)
 
 TEST(AppVersionTest, IsTheBuildsVersion)
 {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(TAppVersion::BundleVersionStr()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(TAppVersion::BundleVersionStr())
+                    .hasMatch())
         << TAppVersion::BundleVersionStr().toStdString();
 }
 

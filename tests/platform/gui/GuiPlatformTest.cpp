@@ -125,7 +125,8 @@ TEST(DialogsTest, FiltersBecomeQtNameFilters)
               QStringList{QStringLiteral("Vantrel Repair Request List (*.tzmo)")});
     EXPECT_EQ(QtNameFilters(QStringLiteral("PDF Files|*.pdf|All|*.*")),
               (QStringList{QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("All (*.*)")}));
-    EXPECT_EQ(QtNameFilters(QStringLiteral("Pictures|*.png;*.jpg")), QStringList{QStringLiteral("Pictures (*.png *.jpg)")});
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Pictures|*.png;*.jpg")),
+              QStringList{QStringLiteral("Pictures (*.png *.jpg)")});
 }
 
 TEST(ControlsTest, NumberBoxShowsWholeAmountsWithoutDecimalsAndIgnoresTheWheel)
@@ -218,7 +219,8 @@ TEST(MainThreadCallTest, CancelReleasesAWaitingCaller)
 {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> ran{false};
-    auto future = std::async(std::launch::async, [cancel, &ran] { return TMainThreadCall::Run(cancel, [&] { ran = true; }); });
+    auto future = std::async(std::launch::async,
+                             [cancel, &ran] { return TMainThreadCall::Run(cancel, [&] { ran = true; }); });
     QThread::msleep(30); // the main thread is busy
     *cancel = true;
     QElapsedTimer timer;

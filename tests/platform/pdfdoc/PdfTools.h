@@ -38,8 +38,8 @@ inline QMap<QString, QString> Info(const QString& File, const QStringList& Extra
     QMap<QString, QString> Result;
     const QString Out = Run(QStringLiteral("pdfinfo"),
                             QStringList{QStringLiteral("-rawdates"), QStringLiteral("-f"),
-                                        QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("9999")} + Extra + QStringList{File});
+                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999")} +
+                                Extra + QStringList{File});
     for (const QString& Line : Out.split(QLatin1Char('\n'))) {
         const qsizetype Colon = Line.indexOf(QLatin1Char(':'));
         if (Colon > 0)
@@ -67,8 +67,8 @@ inline QString Metadata(const QString& File)
 // The text of the pages, one form feed after each page.
 inline QString Text(const QString& File)
 {
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), File,
-                                             QStringLiteral("-")});
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), File, QStringLiteral("-")});
 }
 
 // Names of the fonts the pages use; a page drawn as a bitmap has none.
@@ -86,8 +86,8 @@ inline QStringList Fonts(const QString& File)
 inline QStringList ImageEncodings(const QString& File)
 {
     QStringList Encodings;
-    const QStringList Lines = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File})
-                                  .split(QLatin1Char('\n'));
+    const QStringList Lines =
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File}).split(QLatin1Char('\n'));
     for (qsizetype I = 2; I < Lines.size(); ++I) {
         const QStringList Columns = Lines[I].simplified().split(QLatin1Char(' '));
         if (Columns.size() > 8)
@@ -101,11 +101,10 @@ inline QImage Render(const QString& File, int N, int Dpi)
 {
     QTemporaryDir Dir;
     const QString Prefix = Dir.filePath(QStringLiteral("page"));
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-f"),
-         QString::number(N), QStringLiteral("-l"), QString::number(N), QStringLiteral("-singlefile"),
-         File, Prefix});
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi),
+                                     QStringLiteral("-f"), QString::number(N), QStringLiteral("-l"),
+                                     QString::number(N), QStringLiteral("-singlefile"), File, Prefix});
     return QImage(Prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-}  // namespace PdfTools
+} // namespace PdfTools

@@ -9,19 +9,20 @@
 
 namespace {
 
-class TTestWrapper : public ISkCanvasWrapper {
- public:
-  TTestWrapper(std::shared_ptr<ISkCanvas> C, float S) : FCanvas(std::move(C)), FScale(S) {}
-  std::shared_ptr<ISkCanvas> GetCanvas() override { return FCanvas; }
-  void CanvasEnd() override { ++Ends; }
-  int GetCanvasHeight() override { return 200; }
-  float GetCanvasScale() override { return FScale; }
-  int GetCanvasWidth() override { return 300; }
-  int Ends = 0;
+class TTestWrapper : public ISkCanvasWrapper
+{
+public:
+    TTestWrapper(std::shared_ptr<ISkCanvas> C, float S) : FCanvas(std::move(C)), FScale(S) {}
+    std::shared_ptr<ISkCanvas> GetCanvas() override { return FCanvas; }
+    void CanvasEnd() override { ++Ends; }
+    int GetCanvasHeight() override { return 200; }
+    float GetCanvasScale() override { return FScale; }
+    int GetCanvasWidth() override { return 300; }
+    int Ends = 0;
 
- private:
-  std::shared_ptr<ISkCanvas> FCanvas;
-  float FScale;
+private:
+    std::shared_ptr<ISkCanvas> FCanvas;
+    float FScale;
 };
 
 // A scene draws through the wrapped page's painter, scaled by the wrapper's
@@ -44,7 +45,7 @@ TEST(SkCanvasCustom, DrawsIntoTheWrappedPageWithItsScale)
         ASSERT_EQ(Canvas.Painter(), Page->Painter());
         const QTransform Before = Page->Painter()->transform();
         ASSERT_TRUE(Canvas.BeginScene());
-        EXPECT_TRUE(Canvas.BeginScene());  // nested
+        EXPECT_TRUE(Canvas.BeginScene()); // nested
         Canvas.Painter()->fillRect(QRectF(36, 36, 36, 36), Qt::blue);
         Canvas.EndScene();
         EXPECT_EQ(Wrapper->Ends, 0);
@@ -98,4 +99,4 @@ TEST(SkCanvasCustom, AnOpenSceneEndsWithTheCanvas)
     Doc->Close();
 }
 
-}  // namespace
+} // namespace

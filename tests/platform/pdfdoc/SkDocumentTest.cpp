@@ -11,49 +11,49 @@
 
 namespace {
 
-class SkDocumentTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      if (!PdfTools::Present())
-          GTEST_SKIP() << "poppler-utils are not installed";
-      ASSERT_TRUE(FDir.isValid());
-  }
-  QString Path(const char* Name) const { return FDir.filePath(QLatin1String(Name)); }
+class SkDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PdfTools::Present())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(FDir.isValid());
+    }
+    QString Path(const char* Name) const { return FDir.filePath(QLatin1String(Name)); }
 
-  // Writes a document of the given pages (points), each with its text line.
-  QString WritePages(const QList<QSizeF>& Sizes, const TSkPDFMetadata* Metadata = nullptr)
-  {
-      const QString File = Path("pages.pdf");
-      QFile Out(File);
-      EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
-      auto Doc = Metadata ? TSkDocument::MakePDF(&Out, *Metadata) : TSkDocument::MakePDF(&Out);
-      EXPECT_TRUE(Doc);
-      for (int I = 0; I < Sizes.size(); ++I) {
-          auto Canvas = Doc->BeginPage(Sizes[I].width(), Sizes[I].height());
-          Canvas->Painter()->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
-          Canvas->Painter()->drawText(QPointF(36, 72), QStringLiteral("Page number %1").arg(I + 1));
-          Doc->EndPage();
-      }
-      Doc->Close();
-      return File;
-  }
+    // Writes a document of the given pages (points), each with its text line.
+    QString WritePages(const QList<QSizeF>& Sizes, const TSkPDFMetadata* Metadata = nullptr)
+    {
+        const QString File = Path("pages.pdf");
+        QFile Out(File);
+        EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
+        auto Doc = Metadata ? TSkDocument::MakePDF(&Out, *Metadata) : TSkDocument::MakePDF(&Out);
+        EXPECT_TRUE(Doc);
+        for (int I = 0; I < Sizes.size(); ++I) {
+            auto Canvas = Doc->BeginPage(Sizes[I].width(), Sizes[I].height());
+            Canvas->Painter()->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+            Canvas->Painter()->drawText(QPointF(36, 72), QStringLiteral("Page number %1").arg(I + 1));
+            Doc->EndPage();
+        }
+        Doc->Close();
+        return File;
+    }
 
-  QTemporaryDir FDir;
+    QTemporaryDir FDir;
 };
 
-struct TPageSizeCase {
-  QSizeF Points;
-  const char* Expected;  // as pdfinfo reports it
+struct TPageSizeCase
+{
+    QSizeF Points;
+    const char* Expected; // as pdfinfo reports it
 };
 
 // The virtual printer's A4 page (794 x 1123 pixels at 96 per inch) is asked
 // for as 595.5 x 842.25 points; page boxes are whole points.
 constexpr TPageSizeCase PageSizeCases[] = {
-    {{595.5, 842.25}, "595 x 842 pts (A4)"},
-    {{595.276, 841.89}, "595 x 842 pts (A4)"},
-    {{842.25, 595.5}, "842 x 595 pts (A4)"},
-    {{612, 792}, "612 x 792 pts (letter)"},
+    {{595.5, 842.25}, "595 x 842 pts (A4)"}, {{595.276, 841.89}, "595 x 842 pts (A4)"},
+    {{842.25, 595.5}, "842 x 595 pts (A4)"}, {{612, 792}, "612 x 792 pts (letter)"},
     {{300, 200}, "300 x 200 pts"},
 };
 
@@ -109,8 +109,8 @@ TEST_F(SkDocumentTest, MetadataReachesTheDocumentInformation)
     M.Keywords = QStringLiteral("roof; plumbing");
     M.Creator = QStringLiteral("Vantrel Brivone");
     M.Producer = QStringLiteral("Brivone PDF");
-    M.Creation = 45000.5;   // 15 March 2023, noon
-    M.Modified = 45001.25;  // 16 March 2023, 6 am
+    M.Creation = 45000.5;  // 15 March 2023, noon
+    M.Modified = 45001.25; // 16 March 2023, 6 am
     const QString File = WritePages({{595.5, 842.25}}, &M);
     const auto Info = PdfTools::Info(File);
     EXPECT_EQ(Info.value(QStringLiteral("Title")), M.Title);
@@ -173,9 +173,10 @@ TEST_F(SkDocumentTest, EncodingQualityChoosesLosslessPictures)
     for (int Y = 0; Y < Photo.height(); ++Y)
         for (int X = 0; X < Photo.width(); ++X)
             Photo.setPixel(X, Y, qRgb(X * 3 % 256, Y * 5 % 256, X * Y % 256));
-    struct TCase {
-      std::optional<int> Quality;
-      const char* Encoding;
+    struct TCase
+    {
+        std::optional<int> Quality;
+        const char* Encoding;
     };
     const TCase Cases[] = {{std::nullopt, "jpeg"}, {101, "image"}, {80, "jpeg"}};
     for (const TCase& C : Cases) {
@@ -200,25 +201,26 @@ TEST_F(SkDocumentTest, EncodingQualityChoosesLosslessPictures)
 }
 
 // A stream that takes Limit bytes and refuses the rest, as a full disk does.
-class TLimitedDevice : public QIODevice {
- public:
-  explicit TLimitedDevice(qint64 Limit) : FLimit(Limit) { open(QIODevice::WriteOnly); }
-  qint64 Taken = 0;
+class TLimitedDevice : public QIODevice
+{
+public:
+    explicit TLimitedDevice(qint64 Limit) : FLimit(Limit) { open(QIODevice::WriteOnly); }
+    qint64 Taken = 0;
 
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char*, qint64 Len) override
-  {
-      if (Taken + Len > FLimit) {
-          setErrorString(QStringLiteral("No space left on device"));
-          return -1;
-      }
-      Taken += Len;
-      return Len;
-  }
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 Len) override
+    {
+        if (Taken + Len > FLimit) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        Taken += Len;
+        return Len;
+    }
 
- private:
-  qint64 FLimit;
+private:
+    qint64 FLimit;
 };
 
 // Draws and closes a three-page document; true when it reported success.
@@ -295,4 +297,4 @@ TEST(SkDocumentUse, MisuseRaisesAndNothingIsMadeWithoutAStream)
     EXPECT_FALSE(TSkDocument::MakePDF(&ReadOnly));
 }
 
-}  // namespace
+} // namespace

@@ -6,9 +6,10 @@
 
 namespace {
 
-struct TDateCase {
-  double Days;
-  const char* Expected;  // local date and time, or "" for none
+struct TDateCase
+{
+    double Days;
+    const char* Expected; // local date and time, or "" for none
 };
 
 // Days since 30 December 1899; for days before it the fraction still counts
@@ -55,7 +56,8 @@ TEST(SkPDFMetadataWriter, XmpEscapesMarkupAndDropsWhatXmlCannotCarry)
     M.Title = QStringLiteral("<a & 'b' \"c\">") + QChar(0x01) + QChar(0xD800) + QStringLiteral("end");
     const QByteArray Xmp = TSkPDFMetadataWriter::XmpPacket(M);
     // A lone surrogate reads as the replacement character.
-    EXPECT_TRUE(Xmp.contains("&lt;a &amp; &apos;b&apos; &quot;c&quot;&gt;\xEF\xBF\xBD" "end"));
+    EXPECT_TRUE(Xmp.contains("&lt;a &amp; &apos;b&apos; &quot;c&quot;&gt;\xEF\xBF\xBD"
+                             "end"));
     EXPECT_FALSE(Xmp.contains('\x01'));
     EXPECT_FALSE(Xmp.contains("pdfaid"));
     M.PDFA = true;
@@ -80,4 +82,4 @@ TEST(SkPDFMetadataWriter, TheUpdateChainsToThePreviousCrossReference)
     EXPECT_THROW(TSkPDFMetadataWriter::InfoUpdate("trailer\n<< /Size 3 >>\n", 30, M), ESkDocumentError);
 }
 
-}  // namespace
+} // namespace

@@ -14,47 +14,48 @@ using namespace TRDVirtualKeys;
 
 namespace {
 
-class EditorTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      Edit.SetStyle(Style.get());
-      Edit.resize(300, 120);
-      Edit.show();
-      Edit.setFocus();
-  }
-  // Paragraph 0: "Hello world, ..." wrapped over two lines at this width;
-  // paragraph 1: "Second " + "red" (style 2) + " line.".
-  void Fill()
-  {
-      TRDEditRDData& D = *Edit.RDData();
-      D.AddNL(QStringLiteral("Hello world, this is the first paragraph of a finding."), 0, 0);
-      D.AddNL(QStringLiteral("Second "), 0, 0);
-      D.Add(QStringLiteral("red"), 2);
-      D.Add(QStringLiteral(" line."), 0);
-  }
-  void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-  {
-      QTest::keyClick(&Edit, Qt::Key(QtKey), Mods);
-  }
-  // The point of a layout position in viewport coordinates.
-  QPoint PointOf(TRDLayoutPos P)
-  {
-      const TRDDocLayout& L = Edit.Layout();
-      TRDLayoutGeometry G(*Edit.RDData(), L);
-      const int Line = G.LineOfPos(P);
-      const QPointF LP(G.PosToX(Line, P.Pos), L.Lines[Line].Top + L.Lines[Line].Height / 2);
-      return (LP + QPointF(TCustomRichDoc::KMargin, TCustomRichDoc::KMargin)).toPoint();
-  }
-  std::string Selection()
-  {
-      int SN, SO, EN, EO;
-      Edit.GetSelectionBounds(SN, SO, EN, EO);
-      return QStringLiteral("%1:%2-%3:%4").arg(SN).arg(SO).arg(EN).arg(EO).toStdString();
-  }
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Edit.SetStyle(Style.get());
+        Edit.resize(300, 120);
+        Edit.show();
+        Edit.setFocus();
+    }
+    // Paragraph 0: "Hello world, ..." wrapped over two lines at this width;
+    // paragraph 1: "Second " + "red" (style 2) + " line.".
+    void Fill()
+    {
+        TRDEditRDData& D = *Edit.RDData();
+        D.AddNL(QStringLiteral("Hello world, this is the first paragraph of a finding."), 0, 0);
+        D.AddNL(QStringLiteral("Second "), 0, 0);
+        D.Add(QStringLiteral("red"), 2);
+        D.Add(QStringLiteral(" line."), 0);
+    }
+    void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        QTest::keyClick(&Edit, Qt::Key(QtKey), Mods);
+    }
+    // The point of a layout position in viewport coordinates.
+    QPoint PointOf(TRDLayoutPos P)
+    {
+        const TRDDocLayout& L = Edit.Layout();
+        TRDLayoutGeometry G(*Edit.RDData(), L);
+        const int Line = G.LineOfPos(P);
+        const QPointF LP(G.PosToX(Line, P.Pos), L.Lines[Line].Top + L.Lines[Line].Height / 2);
+        return (LP + QPointF(TCustomRichDoc::KMargin, TCustomRichDoc::KMargin)).toPoint();
+    }
+    std::string Selection()
+    {
+        int SN, SO, EN, EO;
+        Edit.GetSelectionBounds(SN, SO, EN, EO);
+        return QStringLiteral("%1:%2-%3:%4").arg(SN).arg(SO).arg(EN).arg(EO).toStdString();
+    }
 
-  std::unique_ptr<TRDStyle> Style = MakeStyle();
-  TRichDocEdit Edit;
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Edit;
 };
 
 TEST_F(EditorTest, DISABLED_RenderEditor)
@@ -111,10 +112,11 @@ TEST_F(EditorTest, ReadingRTFLaysTheTextOut)
 TEST_F(EditorTest, ArrowsHomeAndEndMoveTheCaret)
 {
     Fill();
-    struct Step {
-      int Key;
-      Qt::KeyboardModifiers Mods;
-      TRDLayoutPos Caret;
+    struct Step
+    {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        TRDLayoutPos Caret;
     };
     const TRDDocLayout& L = Edit.Layout();
     ASSERT_GE(L.Paras[0].LineCount, 2);
@@ -131,7 +133,7 @@ TEST_F(EditorTest, ArrowsHomeAndEndMoveTheCaret)
         {Qt::Key_Right, Qt::NoModifier, {1, 0}},
         {Qt::Key_End, Qt::ControlModifier, {1, L.Paras[1].TextLength}},
         {Qt::Key_Right, Qt::NoModifier, {1, L.Paras[1].TextLength}},
-        {Qt::Key_Up, Qt::NoModifier, {0, -1}},  // somewhere on the wrapped line
+        {Qt::Key_Up, Qt::NoModifier, {0, -1}}, // somewhere on the wrapped line
         {Qt::Key_Home, Qt::ControlModifier, {0, 0}},
         {Qt::Key_Left, Qt::NoModifier, {0, 0}},
     };
@@ -194,8 +196,7 @@ TEST_F(EditorTest, KeyHandlersSeeCodesAndCanSwallowKeys)
     EXPECT_EQ(Ups, 4);
     // The arrow moved; nothing else changed the document or the caret.
     EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 1}));
-    EXPECT_EQ(Edit.RDData()->GetItemText(0),
-              "Hello world, this is the first paragraph of a finding.");
+    EXPECT_EQ(Edit.RDData()->GetItemText(0), "Hello world, this is the first paragraph of a finding.");
     // A swallowed arrow does not move.
     Edit.OnKeyDown = [](QObject*, int& K, QChar& C, Qt::KeyboardModifiers) {
         K = 0;
@@ -240,32 +241,34 @@ TEST_F(EditorTest, ClickBelowTheTextGoesToTheLastLine)
 }
 
 // Underline toggled by conversion as the window does it: find or add a style.
-class StyleConversionTest : public EditorTest {
- protected:
-  void SetUp() override
-  {
-      EditorTest::SetUp();
-      Fill();
-      Edit.OnStyleConversion = [this](QObject*, int StyleNo, int UserData, bool, int& NewStyleNo) {
-          Calls.push_back(StyleNo);
-          TFontInfo Copy;
-          Copy.Assign(*Style->TextStyles[StyleNo]);
-          if (UserData == 3)
-              Copy.Style.Toggle(fsUnderline);
-          NewStyleNo = Style->FindTextStyle(Copy);
-      };
-      Edit.OnChange = [this](QObject*) { ++Changes; };
-  }
-  QString Items()
-  {
-      QString S;
-      for (int I = 0; I < Edit.RDData()->ItemCount(); ++I)
-          S += QStringLiteral("[%1:%2]").arg(Edit.RDData()->GetItem(I)->StyleNo).arg(
-              Edit.RDData()->GetItemText(I));
-      return S;
-  }
-  std::vector<int> Calls;
-  int Changes = 0;
+class StyleConversionTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        Fill();
+        Edit.OnStyleConversion = [this](QObject*, int StyleNo, int UserData, bool, int& NewStyleNo) {
+            Calls.push_back(StyleNo);
+            TFontInfo Copy;
+            Copy.Assign(*Style->TextStyles[StyleNo]);
+            if (UserData == 3)
+                Copy.Style.Toggle(fsUnderline);
+            NewStyleNo = Style->FindTextStyle(Copy);
+        };
+        Edit.OnChange = [this](QObject*) { ++Changes; };
+    }
+    QString Items()
+    {
+        QString S;
+        for (int I = 0; I < Edit.RDData()->ItemCount(); ++I)
+            S += QStringLiteral("[%1:%2]")
+                     .arg(Edit.RDData()->GetItem(I)->StyleNo)
+                     .arg(Edit.RDData()->GetItemText(I));
+        return S;
+    }
+    std::vector<int> Calls;
+    int Changes = 0;
 };
 
 TEST_F(StyleConversionTest, SplitsAtTheSelectionEndsAndCallsOncePerStyle)
@@ -297,7 +300,7 @@ TEST_F(StyleConversionTest, SplitsAtTheSelectionEndsAndCallsOncePerStyle)
 
 TEST_F(StyleConversionTest, SelectionInsideOneItemAndBackwards)
 {
-    Edit.SetSelectionBounds(0, 12, 0, 7);  // "world", made from right to left
+    Edit.SetSelectionBounds(0, 12, 0, 7); // "world", made from right to left
     EXPECT_EQ(Edit.CurTextStyleNo(), 0);
     Edit.ApplyStyleConversion(3);
     EXPECT_EQ(Calls.size(), 1u);
@@ -320,7 +323,7 @@ TEST_F(StyleConversionTest, NothingHappensWithoutSelectionOrWhenReadOnly)
 
 TEST_F(StyleConversionTest, WholeItemsAreNotSplit)
 {
-    Edit.SetSelectionBounds(2, 1, 2, 4);  // exactly "red"
+    Edit.SetSelectionBounds(2, 1, 2, 4); // exactly "red"
     Edit.ApplyStyleConversion(3);
     EXPECT_EQ(Calls, (std::vector<int>{2}));
     EXPECT_EQ(Edit.RDData()->ItemCount(), 4);
@@ -350,10 +353,11 @@ TEST_F(EditorTest, SelectionBoundsOutsideTheDocumentAreHarmless)
     Fill();
     Edit.SetSelectionBounds(99, 5, -3, 700);
     EXPECT_FALSE(Edit.SelectionExists());
-    Edit.SetSelectionBounds(1, 700, 0, -5);  // offsets clamp to the items
-    EXPECT_EQ(Edit.GetSelText(), QStringLiteral("Hello world, this is the first paragraph of a finding.\r\nSecond "));
+    Edit.SetSelectionBounds(1, 700, 0, -5); // offsets clamp to the items
+    EXPECT_EQ(Edit.GetSelText(),
+              QStringLiteral("Hello world, this is the first paragraph of a finding.\r\nSecond "));
     Key(Qt::Key_Right);
-    Edit.RDData()->DeleteItems(1, 3);  // the caret's item goes away
+    Edit.RDData()->DeleteItems(1, 3); // the caret's item goes away
     EXPECT_EQ(Edit.CaretPos().Para, 0);
     Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 54}));
@@ -402,4 +406,4 @@ TEST_F(EditorTest, BackgroundColourAndSelectionAreDrawn)
     EXPECT_GT(Sel.blue(), Sel.red());
 }
 
-}  // namespace
+} // namespace

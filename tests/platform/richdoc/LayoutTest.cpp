@@ -6,35 +6,36 @@ using namespace LayoutTest;
 
 namespace {
 
-class LayoutTest : public ::testing::Test {
- protected:
-  std::unique_ptr<TRDStyle> Style = MakeStyle();
-  TRichDocRDData Doc{Style.get()};
+class LayoutTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc{Style.get()};
 
-  static std::unique_ptr<TRDGraphicFM> Picture(int W, int H, QColor Color = Qt::blue)
-  {
-      QImage Img(W, H, QImage::Format_RGB32);
-      Img.fill(Color);
-      return TRDRasterGraphicFM::CreateFromBitmap(Img);
-  }
-  // The characters a layout shows, line by line, rebuilt from its fragments.
-  QString ShownText(const TRDDocLayout& L) const
-  {
-      QString S;
-      for (const TRDLayoutLine& Line : L.Lines) {
-          for (int I = 0; I < Line.FragCount; ++I) {
-              const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
-              if (F.Kind == TRDFragKind::Text)
-                  S += Doc.GetItemText(F.ItemNo).mid(F.StartOffs - 1, F.EndOffs - F.StartOffs);
-              else if (F.Kind == TRDFragKind::Tab)
-                  S += u'\t';
-              else
-                  S += u'*';
-          }
-          S += u'|';
-      }
-      return S;
-  }
+    static std::unique_ptr<TRDGraphicFM> Picture(int W, int H, QColor Color = Qt::blue)
+    {
+        QImage Img(W, H, QImage::Format_RGB32);
+        Img.fill(Color);
+        return TRDRasterGraphicFM::CreateFromBitmap(Img);
+    }
+    // The characters a layout shows, line by line, rebuilt from its fragments.
+    QString ShownText(const TRDDocLayout& L) const
+    {
+        QString S;
+        for (const TRDLayoutLine& Line : L.Lines) {
+            for (int I = 0; I < Line.FragCount; ++I) {
+                const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
+                if (F.Kind == TRDFragKind::Text)
+                    S += Doc.GetItemText(F.ItemNo).mid(F.StartOffs - 1, F.EndOffs - F.StartOffs);
+                else if (F.Kind == TRDFragKind::Tab)
+                    S += u'\t';
+                else
+                    S += u'*';
+            }
+            S += u'|';
+        }
+        return S;
+    }
 };
 
 const QString KLongText = QStringLiteral(
@@ -49,10 +50,14 @@ TEST_F(LayoutTest, DISABLED_RenderSample)
     Doc.Add(QStringLiteral("missing shingles"), 2);
     Doc.Add(QStringLiteral(" and "), 0);
     Doc.Add(QStringLiteral("highlighted damage"), 3);
-    Doc.Add(QStringLiteral(" near the chimney. A qualified roofing contractor should evaluate and repair as needed. m"), 0);
+    Doc.Add(QStringLiteral(
+                " near the chimney. A qualified roofing contractor should evaluate and repair as needed. m"),
+            0);
     Doc.Add(QStringLiteral("2"), 5);
     Doc.Add(QStringLiteral(" hidden"), 4);
-    Doc.AddNL(QStringLiteral("Justified text flows across the whole width of the line so that both edges are straight, which looks tidy in a report of many findings."), 0, 3);
+    Doc.AddNL(QStringLiteral("Justified text flows across the whole width of the line so that both edges are "
+                             "straight, which looks tidy in a report of many findings."),
+              0, 3);
     Doc.AddNL(QStringLiteral("Right aligned"), 0, 2);
     Doc.AddNL(QStringLiteral("1."), 0, 4);
     Doc.AddTab(0, -1);
@@ -62,7 +67,9 @@ TEST_F(LayoutTest, DISABLED_RenderSample)
     Doc.AddNL(QStringLiteral("all caps and mono "), 6, 5);
     Doc.Add(QStringLiteral("mono text"), 7);
     Doc.AddBreak(2, rdbsLine, TAlphaColors::Gray);
-    Doc.AddNL(QStringLiteral("After the rule: Supercalifragilisticexpialidociousandevenlongerwordthatcannotfit"), 0, 0);
+    Doc.AddNL(
+        QStringLiteral("After the rule: Supercalifragilisticexpialidociousandevenlongerwordthatcannotfit"), 0,
+        0);
     TRDDocLayout L = Format(Doc, 300);
     QImage Img = Render(Doc, L, 320, int(L.Height) + 10);
     Img.save("/tmp/layout_sample.png");
@@ -76,9 +83,10 @@ TEST_F(LayoutTest, SmallDocumentSnapshot)
     Doc.Add(QStringLiteral("red"), 2);
     Doc.Add(QStringLiteral(" end."), 0);
     const TRDDocLayout L = Format(Doc, 200);
-    EXPECT_EQ(Dump(L).toStdString(),
-              "line p0 y0.0 h20.8 [0,5) | 0:0:1-6 x80.8 w38.3\n"
-              "line p1 y20.8 h14.9 [0,14) | 0:1:1-7 x0.0 w33.3 | 0:2:1-4 x33.3 w19.3 | 0:3:1-6 x52.5 w29.6\n");
+    EXPECT_EQ(
+        Dump(L).toStdString(),
+        "line p0 y0.0 h20.8 [0,5) | 0:0:1-6 x80.8 w38.3\n"
+        "line p1 y20.8 h14.9 [0,14) | 0:1:1-7 x0.0 w33.3 | 0:2:1-4 x33.3 w19.3 | 0:3:1-6 x52.5 w29.6\n");
     EXPECT_DOUBLE_EQ(L.Height, L.Lines.back().Top + L.Lines.back().Height);
 }
 
@@ -98,9 +106,9 @@ TEST_F(LayoutTest, WrapsAtWordsWithinTheWidthForEveryWidth)
             // Trailing spaces may hang past the edge; the visible text may not.
             TRDLayoutGeometry G(Doc, L);
             const int LineNo = int(&Line - L.Lines.data());
-            EXPECT_LE(G.PosToX(LineNo, Line.EndPos - (int(Shown.size()) -
-                                                     int(QString(Shown).trimmed().size()))),
-                      Width + 0.01);
+            EXPECT_LE(
+                G.PosToX(LineNo, Line.EndPos - (int(Shown.size()) - int(QString(Shown).trimmed().size()))),
+                Width + 0.01);
             Joined += KLongText.mid(Line.StartPos, Line.EndPos - Line.StartPos);
             // A line ends after a space or at the end: never inside a word.
             if (Line.EndPos < KLongText.size()) {
@@ -132,9 +140,10 @@ TEST_F(LayoutTest, ZeroWidthStillMakesProgress)
 
 TEST_F(LayoutTest, AlignmentsPlaceTheLine)
 {
-    struct Case {
-      int ParaNo;
-      const char* Name;
+    struct Case
+    {
+        int ParaNo;
+        const char* Name;
     };
     for (Case C : {Case{0, "left"}, Case{1, "centre"}, Case{2, "right"}}) {
         SCOPED_TRACE(C.Name);
@@ -189,30 +198,34 @@ TEST_F(LayoutTest, TabsStopAtStopsHangingIndentAndDefaults)
     const auto& F = L.Frags;
     ASSERT_EQ(F.size(), 7u);
     EXPECT_EQ(F[1].Kind, TRDFragKind::Tab);
-    EXPECT_NEAR(F[2].Rect.left(), 40, 0.01);       // the hanging indent
-    EXPECT_NEAR(F[4].Rect.right(), 200, 0.01);     // right-aligned at the stop
+    EXPECT_NEAR(F[2].Rect.left(), 40, 0.01);   // the hanging indent
+    EXPECT_NEAR(F[4].Rect.right(), 200, 0.01); // right-aligned at the stop
     EXPECT_EQ(F[3].Leader, u'.');
-    EXPECT_NEAR(F[6].Rect.left(), 240, 0.01);      // next default stop (48 px grid)
+    EXPECT_NEAR(F[6].Rect.left(), 240, 0.01); // next default stop (48 px grid)
 }
 
 TEST_F(LayoutTest, LineSpacingTypes)
 {
-    const qreal Single = Format(Doc, 100).Height;  // empty document: 0
+    const qreal Single = Format(Doc, 100).Height; // empty document: 0
     EXPECT_EQ(Single, 0);
-    struct Case {
-      TRDLineSpacingType Type;
-      int Value;
-      qreal Factor;  // expected height = Natural * Factor + Add
-      qreal Add;
-      qreal Fixed;   // or a fixed height when > 0
+    struct Case
+    {
+        TRDLineSpacingType Type;
+        int Value;
+        qreal Factor; // expected height = Natural * Factor + Add
+        qreal Add;
+        qreal Fixed; // or a fixed height when > 0
     };
     TRichDocRDData Plain(Style.get());
     Plain.AddNL(QStringLiteral("x"), 0, 0);
     const qreal Natural = Format(Plain, 100).Lines[0].Height;
     const Case Cases[] = {
-        {rdlsPercent, 100, 1, 0, 0},        {rdlsPercent, 150, 1.5, 0, 0},
-        {rdlsPercent, 0, 1, 0, 0},          {rdlsSpaceBetween, 10, 1, 10, 0},
-        {rdlsLineHeightAtLeast, 40, 0, 0, 40}, {rdlsLineHeightAtLeast, 5, 1, 0, 0},
+        {rdlsPercent, 100, 1, 0, 0},
+        {rdlsPercent, 150, 1.5, 0, 0},
+        {rdlsPercent, 0, 1, 0, 0},
+        {rdlsSpaceBetween, 10, 1, 10, 0},
+        {rdlsLineHeightAtLeast, 40, 0, 0, 40},
+        {rdlsLineHeightAtLeast, 5, 1, 0, 0},
         {rdlsLineHeightExact, 30, 0, 0, 30},
     };
     for (const Case& C : Cases) {
@@ -234,13 +247,13 @@ TEST_F(LayoutTest, LineSpacingTypes)
 TEST_F(LayoutTest, SpaceAroundParagraphsAndTheirFlags)
 {
     Doc.AddNL(QStringLiteral("one"), 0, 0);
-    Doc.AddNL(QStringLiteral("two"), 0, 5);  // 6 px before and after, a 1 px border
+    Doc.AddNL(QStringLiteral("two"), 0, 5); // 6 px before and after, a 1 px border
     Doc.AddNL(QStringLiteral("three"), 0, 0);
     Doc.SetPageBreakBefore(2, true);
     const TRDDocLayout L = Format(Doc, 200);
     ASSERT_EQ(L.Paras.size(), 3u);
     EXPECT_NEAR(L.Paras[1].Top, L.Paras[0].Bottom + 6, 0.01);
-    EXPECT_NEAR(L.Lines[1].Top, L.Paras[1].Top + 1, 0.01);  // below the top border
+    EXPECT_NEAR(L.Lines[1].Top, L.Paras[1].Top + 1, 0.01); // below the top border
     EXPECT_NEAR(L.Paras[2].Top, L.Paras[1].Bottom + 6, 0.01);
     EXPECT_TRUE(L.Paras[2].PageBreakBefore);
     EXPECT_FALSE(L.Paras[1].PageBreakBefore);
@@ -274,11 +287,11 @@ TEST_F(LayoutTest, APictureOnTheBaselineCanBeShifted)
 {
     Doc.AddNL(QStringLiteral("x"), 0, 0);
     auto* Up = Doc.AddPicture(QStringLiteral("p"), Picture(20, 40), -1);
-    Up->VShift = 50;  // half its height up
+    Up->VShift = 50; // half its height up
     auto* Down = Doc.AddPicture(QStringLiteral("q"), Picture(20, 40), -1);
     Down->VShift = 10;
     Down->VShiftAbs = true;
-    Down->VShift = -10;  // ten pixels down
+    Down->VShift = -10; // ten pixels down
     const TRDDocLayout L = Format(Doc, 400);
     const qreal Base = L.Lines[0].Baseline;
     EXPECT_NEAR(L.Frags[1].ContentRect.bottom(), Base - 20, 0.01);
@@ -312,8 +325,8 @@ TEST_F(LayoutTest, EmptyParagraphHasTheHeightOfItsStyle)
     Doc.AddNL(QString(), 1, 0);
     const TRDDocLayout L = Format(Doc, 100);
     ASSERT_EQ(L.Lines.size(), 1u);
-    EXPECT_GT(L.Lines[0].Height, 20);  // 14 pt bold
-    ASSERT_EQ(L.Lines[0].FragCount, 1);  // a place for the caret
+    EXPECT_GT(L.Lines[0].Height, 20);   // 14 pt bold
+    ASSERT_EQ(L.Lines[0].FragCount, 1); // a place for the caret
 }
 
 TEST_F(LayoutTest, StyleNumbersPastTheEndAreHarmless)
@@ -333,11 +346,12 @@ TEST_F(LayoutTest, GeometryRoundTripsPositionsAndItems)
     Doc.AddNL(QStringLiteral("ef"), 0, 0);
     const TRDDocLayout L = Format(Doc, 400);
     TRDLayoutGeometry G(Doc, L);
-    struct Case {
-      int Item, Offs, Para, Pos;
+    struct Case
+    {
+        int Item, Offs, Para, Pos;
     };
-    for (Case C : {Case{0, 1, 0, 0}, Case{0, 3, 0, 2}, Case{1, 2, 0, 3}, Case{2, 0, 0, 4},
-                   Case{2, 1, 0, 5}, Case{3, 3, 1, 2}}) {
+    for (Case C : {Case{0, 1, 0, 0}, Case{0, 3, 0, 2}, Case{1, 2, 0, 3}, Case{2, 0, 0, 4}, Case{2, 1, 0, 5},
+                   Case{3, 3, 1, 2}}) {
         EXPECT_EQ(G.ItemToPos(C.Item, C.Offs), (TRDLayoutPos{C.Para, C.Pos}));
     }
     int Item, Offs;
@@ -415,4 +429,4 @@ TEST_F(LayoutTest, DrawsBackgroundUnderlineAndInkWhereTheLayoutSays)
     EXPECT_LE(Ink.bottom(), int(std::ceil(L.Lines[0].Top + L.Lines[0].Height)));
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,14 @@ inline std::unique_ptr<TRDStyle> MakeStyle()
         Fill(*F);
     };
     Text([](TFontInfo&) {});
-    Text([](TFontInfo& F) { F.SizeDouble = 28; F.Style.Include(fsBold); });
-    Text([](TFontInfo& F) { F.Style.Include(fsUnderline); F.Color = TAlphaColors::Red; });
+    Text([](TFontInfo& F) {
+        F.SizeDouble = 28;
+        F.Style.Include(fsBold);
+    });
+    Text([](TFontInfo& F) {
+        F.Style.Include(fsUnderline);
+        F.Color = TAlphaColors::Red;
+    });
     Text([](TFontInfo& F) { F.BackColor = TAlphaColors::Yellow; });
     Text([](TFontInfo& F) { F.Options.Include(rdteoHidden); });
     Text([](TFontInfo& F) { F.SubSuperScriptType = rdsssSuperScript; });
@@ -73,12 +79,12 @@ inline QString Dump(const TRDDocLayout& L)
     S.setRealNumberPrecision(1);
     S.setRealNumberNotation(QTextStream::FixedNotation);
     for (const TRDLayoutLine& Line : L.Lines) {
-        S << "line p" << Line.Para << " y" << Line.Top << " h" << Line.Height << " [" << Line.StartPos
-          << "," << Line.EndPos << ")";
+        S << "line p" << Line.Para << " y" << Line.Top << " h" << Line.Height << " [" << Line.StartPos << ","
+          << Line.EndPos << ")";
         for (int I = 0; I < Line.FragCount; ++I) {
             const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
-            S << " | " << int(F.Kind) << ":" << F.ItemNo << ":" << F.StartOffs << "-" << F.EndOffs
-              << " x" << F.Rect.left() << " w" << F.Rect.width();
+            S << " | " << int(F.Kind) << ":" << F.ItemNo << ":" << F.StartOffs << "-" << F.EndOffs << " x"
+              << F.Rect.left() << " w" << F.Rect.width();
         }
         S << "\n";
     }
@@ -123,4 +129,4 @@ inline QRect InkBox(const QImage& Img, QRect R = QRect(), int Threshold = 160)
     return X1 < 0 ? QRect() : QRect(QPoint(X0, Y0), QPoint(X1, Y1));
 }
 
-}  // namespace LayoutTest
+} // namespace LayoutTest

@@ -16,11 +16,12 @@ using namespace LayoutTest;
 
 namespace {
 
-bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf) {
-  QBuffer B;
-  B.setData(Rtf);
-  B.open(QIODevice::ReadOnly);
-  return Doc.LoadRTFFromStream(B);
+bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf)
+{
+    QBuffer B;
+    B.setData(Rtf);
+    B.open(QIODevice::ReadOnly);
+    return Doc.LoadRTFFromStream(B);
 }
 
 const QByteArray Lists =
@@ -33,118 +34,130 @@ const QByteArray Lists =
     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
     "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
     "\\pard\\f0\\fs20 Findings:\\par"
-    "\\pard\\ls1\\fi-360\\li720\\tx720 Roof covering shows granule loss over a wide area that needs a roofer's "
+    "\\pard\\ls1\\fi-360\\li720\\tx720 Roof covering shows granule loss over a wide area that needs a "
+    "roofer's "
     "evaluation soon\\par"
     "\\pard\\ls1\\fi-360\\li720\\tx720 Gutters\\par"
     "\\pard\\ls2\\fi-360\\li720\\tx720 First\\par"
     "\\pard\\ls2\\fi-360\\li720\\tx720 Second\\par"
     "\\pard\\ls2\\fi-360\\li720\\tx720 Third\\par}";
 
-struct TMarkerFrag {
-  const TRDLayoutFrag* Marker;
-  const TRDLayoutFrag* Text;  // the first text on the marker's line
+struct TMarkerFrag
+{
+    const TRDLayoutFrag* Marker;
+    const TRDLayoutFrag* Text; // the first text on the marker's line
 };
 
-std::vector<TMarkerFrag> MarkerFrags(const TRDDocLayout& L) {
-  std::vector<TMarkerFrag> Out;
-  for (const TRDLayoutLine& Line : L.Lines)
-    for (int I = 0; I < Line.FragCount; ++I) {
-      const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
-      if (F.Kind != TRDFragKind::Marker) continue;
-      const TRDLayoutFrag* Text = I + 1 < Line.FragCount ? &L.Frags[Line.FirstFrag + I + 1] : nullptr;
-      Out.push_back({&F, Text});
+std::vector<TMarkerFrag> MarkerFrags(const TRDDocLayout& L)
+{
+    std::vector<TMarkerFrag> Out;
+    for (const TRDLayoutLine& Line : L.Lines)
+        for (int I = 0; I < Line.FragCount; ++I) {
+            const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
+            if (F.Kind != TRDFragKind::Marker)
+                continue;
+            const TRDLayoutFrag* Text = I + 1 < Line.FragCount ? &L.Frags[Line.FirstFrag + I + 1] : nullptr;
+            Out.push_back({&F, Text});
+        }
+    return Out;
+}
+
+} // namespace
+
+TEST(ListsLayout, MarkersHangAtTheMarkerIndent)
+{
+    TRichDocRDData Doc;
+    ASSERT_TRUE(ReadRtf(Doc, Lists));
+    const TRDDocLayout L = Format(Doc, 400);
+    const auto Ms = MarkerFrags(L);
+    ASSERT_EQ(Ms.size(), 5u);
+    for (const TMarkerFrag& M : Ms) {
+        // 360 twips = 24 px for the marker, 720 twips = 48 px for the text.
+        EXPECT_NEAR(M.Marker->ContentRect.left(), 24, 0.5);
+        ASSERT_NE(M.Text, nullptr);
+        EXPECT_EQ(M.Text->Kind, TRDFragKind::Text);
+        EXPECT_NEAR(M.Text->Rect.left(), 48, 0.5);
+        EXPECT_GT(M.Marker->ContentRect.width(), 0);
     }
-  return Out;
+    // The wrapped second line of the long item starts at the text indent too.
+    int LongPara = L.ItemPara[Ms[0].Marker->ItemNo];
+    const TRDLayoutPara& P = L.Paras[LongPara];
+    ASSERT_GE(P.LineCount, 2);
+    EXPECT_NEAR(L.Lines[P.FirstLine + 1].Left, 48, 0.5);
+
+    RDCalcMarkers(Doc);
+    QStringList Shown;
+    for (const TMarkerFrag& M : Ms)
+        Shown << static_cast<const TRDMarkerItemInfo*>(Doc.GetItem(M.Marker->ItemNo))->DisplayString;
+    EXPECT_EQ(Shown, (QStringList{"\u2022", "\u2022", "1.", "2.", "3."}));
+
+    // Ink of the bullet lies left of the text, around the marker indent.
+    const QImage Img = Render(Doc, L, 400, int(L.Height) + 4);
+    const TRDLayoutFrag& B = *Ms[1].Marker;
+    const QRect Ink = InkBox(Img, QRect(0, int(B.Rect.top()), 46, int(B.Rect.height())));
+    ASSERT_FALSE(Ink.isNull());
+    EXPECT_GE(Ink.left(), 23);
+    EXPECT_LE(Ink.right(), 40);
+    if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
+        Img.save(QStringLiteral("/tmp/lists_layout.png"));
 }
 
-}  // namespace
-
-TEST(ListsLayout, MarkersHangAtTheMarkerIndent) {
-  TRichDocRDData Doc;
-  ASSERT_TRUE(ReadRtf(Doc, Lists));
-  const TRDDocLayout L = Format(Doc, 400);
-  const auto Ms = MarkerFrags(L);
-  ASSERT_EQ(Ms.size(), 5u);
-  for (const TMarkerFrag& M : Ms) {
-    // 360 twips = 24 px for the marker, 720 twips = 48 px for the text.
-    EXPECT_NEAR(M.Marker->ContentRect.left(), 24, 0.5);
-    ASSERT_NE(M.Text, nullptr);
-    EXPECT_EQ(M.Text->Kind, TRDFragKind::Text);
-    EXPECT_NEAR(M.Text->Rect.left(), 48, 0.5);
-    EXPECT_GT(M.Marker->ContentRect.width(), 0);
-  }
-  // The wrapped second line of the long item starts at the text indent too.
-  int LongPara = L.ItemPara[Ms[0].Marker->ItemNo];
-  const TRDLayoutPara& P = L.Paras[LongPara];
-  ASSERT_GE(P.LineCount, 2);
-  EXPECT_NEAR(L.Lines[P.FirstLine + 1].Left, 48, 0.5);
-
-  RDCalcMarkers(Doc);
-  QStringList Shown;
-  for (const TMarkerFrag& M : Ms)
-    Shown << static_cast<const TRDMarkerItemInfo*>(Doc.GetItem(M.Marker->ItemNo))->DisplayString;
-  EXPECT_EQ(Shown, (QStringList{"\u2022", "\u2022", "1.", "2.", "3."}));
-
-  // Ink of the bullet lies left of the text, around the marker indent.
-  const QImage Img = Render(Doc, L, 400, int(L.Height) + 4);
-  const TRDLayoutFrag& B = *Ms[1].Marker;
-  const QRect Ink = InkBox(Img, QRect(0, int(B.Rect.top()), 46, int(B.Rect.height())));
-  ASSERT_FALSE(Ink.isNull());
-  EXPECT_GE(Ink.left(), 23);
-  EXPECT_LE(Ink.right(), 40);
-  if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG")) Img.save(QStringLiteral("/tmp/lists_layout.png"));
-}
-
-TEST(ListsLayout, WideMarkerPushesTheTextPastIt) {
-  TRichDocRDData Doc;
-  // A number wider than the hanging space: the text moves right of it.
-  ASSERT_TRUE(ReadRtf(Doc, QByteArray(Lists).replace("\\levelstartat1{\\leveltext\\'02", "\\levelstartat100000{\\leveltext\\'02")));
-  const TRDDocLayout L = Format(Doc, 400);
-  const auto Ms = MarkerFrags(L);
-  ASSERT_EQ(Ms.size(), 5u);
-  const TMarkerFrag& N = Ms[2];
-  ASSERT_NE(N.Text, nullptr);
-  EXPECT_GT(N.Text->Rect.left(), N.Marker->ContentRect.right());
+TEST(ListsLayout, WideMarkerPushesTheTextPastIt)
+{
+    TRichDocRDData Doc;
+    // A number wider than the hanging space: the text moves right of it.
+    ASSERT_TRUE(ReadRtf(Doc, QByteArray(Lists).replace("\\levelstartat1{\\leveltext\\'02",
+                                                       "\\levelstartat100000{\\leveltext\\'02")));
+    const TRDDocLayout L = Format(Doc, 400);
+    const auto Ms = MarkerFrags(L);
+    ASSERT_EQ(Ms.size(), 5u);
+    const TMarkerFrag& N = Ms[2];
+    ASSERT_NE(N.Text, nullptr);
+    EXPECT_GT(N.Text->Rect.left(), N.Marker->ContentRect.right());
 }
 
 // The findings with lists of the sample list and of the LibreOffice list,
 // drawn for a person to look at (BRIVONE_SAVE_PNG=1).
-TEST(ListsLayout, SampleFindingsRender) {
-  struct TCase {
-    QString File;
-    int MinLists;
-  };
-  const TCase Cases[] = {
-      {QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"), 5},
-      {QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo"), 2}};
-  for (const TCase& C : Cases) {
-    QFile F(C.File);
-    ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << C.File.toStdString();
-    QByteArray Bytes = F.readAll();
-    if (Bytes.startsWith("\xEF\xBB\xBF")) Bytes.remove(0, 3);
-    const QJsonArray Findings =
-        QJsonDocument::fromJson(Bytes).object().value(QStringLiteral("Summary")).toArray();
-    int Drawn = 0;
-    for (int i = 0; i < Findings.size(); ++i) {
-      const QString Rtf = Findings[i].toObject().value(QStringLiteral("LinkedText")).toString();
-      // Findings whose paragraphs use a list (some carry only an unused list table).
-      static const QRegularExpression UsesList(QStringLiteral("\\\\listtext|\\\\pntext|\\\\pnlvl"));
-      if (!Rtf.contains(UsesList)) continue;
-      TRichDocRDData Doc;
-      ASSERT_TRUE(ReadRtf(Doc, Rtf.toUtf8())) << i;
-      const TRDDocLayout L = Format(Doc, 600);
-      const auto Ms = MarkerFrags(L);
-      EXPECT_FALSE(Ms.empty()) << "finding " << i;
-      for (const TMarkerFrag& M : Ms) {
-        if (M.Text) {
-          EXPECT_GT(M.Text->Rect.left(), M.Marker->ContentRect.right()) << "finding " << i;
+TEST(ListsLayout, SampleFindingsRender)
+{
+    struct TCase
+    {
+        QString File;
+        int MinLists;
+    };
+    const TCase Cases[] = {
+        {QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"), 5},
+        {QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo"), 2}};
+    for (const TCase& C : Cases) {
+        QFile F(C.File);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << C.File.toStdString();
+        QByteArray Bytes = F.readAll();
+        if (Bytes.startsWith("\xEF\xBB\xBF"))
+            Bytes.remove(0, 3);
+        const QJsonArray Findings =
+            QJsonDocument::fromJson(Bytes).object().value(QStringLiteral("Summary")).toArray();
+        int Drawn = 0;
+        for (int i = 0; i < Findings.size(); ++i) {
+            const QString Rtf = Findings[i].toObject().value(QStringLiteral("LinkedText")).toString();
+            // Findings whose paragraphs use a list (some carry only an unused list table).
+            static const QRegularExpression UsesList(QStringLiteral("\\\\listtext|\\\\pntext|\\\\pnlvl"));
+            if (!Rtf.contains(UsesList))
+                continue;
+            TRichDocRDData Doc;
+            ASSERT_TRUE(ReadRtf(Doc, Rtf.toUtf8())) << i;
+            const TRDDocLayout L = Format(Doc, 600);
+            const auto Ms = MarkerFrags(L);
+            EXPECT_FALSE(Ms.empty()) << "finding " << i;
+            for (const TMarkerFrag& M : Ms) {
+                if (M.Text) {
+                    EXPECT_GT(M.Text->Rect.left(), M.Marker->ContentRect.right()) << "finding " << i;
+                }
+            }
+            if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
+                Render(Doc, L, 600, int(L.Height) + 4)
+                    .save(QStringLiteral("/tmp/lists_%1_%2.png").arg(C.MinLists).arg(i));
+            ++Drawn;
         }
-      }
-      if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
-        Render(Doc, L, 600, int(L.Height) + 4)
-            .save(QStringLiteral("/tmp/lists_%1_%2.png").arg(C.MinLists).arg(i));
-      ++Drawn;
+        EXPECT_GE(Drawn, C.MinLists) << C.File.toStdString();
     }
-    EXPECT_GE(Drawn, C.MinLists) << C.File.toStdString();
-  }
 }

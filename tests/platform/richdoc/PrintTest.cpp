@@ -11,51 +11,52 @@ using namespace LayoutTest;
 
 namespace {
 
-class PrintTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      Source.SetStyle(Style.get());
-      Print.AssignSource(&Source);
-      Print.TopMarginMM = Print.BottomMarginMM = Print.LeftMarginMM = Print.RightMarginMM = 10;
-      Print.VirtualPrinter.Active = true;
-  }
-  TRDEditRDData& Doc() { return *Source.RDData(); }
-  static std::unique_ptr<TRDGraphicFM> Picture(int W, int H)
-  {
-      QImage Img(W, H, QImage::Format_RGB32);
-      Img.fill(Qt::darkGreen);
-      return TRDRasterGraphicFM::CreateFromBitmap(Img);
-  }
-  qreal ContentHeight() const { return 1123 - 2 * TCustomRDPrint::MMToPixels(10); }
-  // Lines of the plain style that fill one page.
-  int LinesPerPage() const
-  {
-      TRichDocRDData Probe(Style.get());
-      Probe.AddNL(QStringLiteral("x"), 0, 0);
-      return int(ContentHeight() / Format(Probe, 500).Lines[0].Height);
-  }
-  // Every line is on exactly one page, in order, and no page holds more than fits.
-  void CheckPages()
-  {
-      const auto& Pages = Print.Pages();
-      const auto& L = Print.PrintLayout();
-      int Next = 0;
-      for (const TRDPrintPage& P : Pages) {
-          EXPECT_EQ(P.FirstLine, Next);
-          EXPECT_GE(P.LastLine, P.FirstLine);
-          const TRDLayoutLine& Last = L.Lines[P.LastLine];
-          if (P.LastLine > P.FirstLine) {
-              EXPECT_LE(Last.Top + Last.Height - P.Top, ContentHeight() + 0.01);
-          }
-          Next = P.LastLine + 1;
-      }
-      EXPECT_EQ(Next, int(L.Lines.size()));
-  }
+class PrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Source.SetStyle(Style.get());
+        Print.AssignSource(&Source);
+        Print.TopMarginMM = Print.BottomMarginMM = Print.LeftMarginMM = Print.RightMarginMM = 10;
+        Print.VirtualPrinter.Active = true;
+    }
+    TRDEditRDData& Doc() { return *Source.RDData(); }
+    static std::unique_ptr<TRDGraphicFM> Picture(int W, int H)
+    {
+        QImage Img(W, H, QImage::Format_RGB32);
+        Img.fill(Qt::darkGreen);
+        return TRDRasterGraphicFM::CreateFromBitmap(Img);
+    }
+    qreal ContentHeight() const { return 1123 - 2 * TCustomRDPrint::MMToPixels(10); }
+    // Lines of the plain style that fill one page.
+    int LinesPerPage() const
+    {
+        TRichDocRDData Probe(Style.get());
+        Probe.AddNL(QStringLiteral("x"), 0, 0);
+        return int(ContentHeight() / Format(Probe, 500).Lines[0].Height);
+    }
+    // Every line is on exactly one page, in order, and no page holds more than fits.
+    void CheckPages()
+    {
+        const auto& Pages = Print.Pages();
+        const auto& L = Print.PrintLayout();
+        int Next = 0;
+        for (const TRDPrintPage& P : Pages) {
+            EXPECT_EQ(P.FirstLine, Next);
+            EXPECT_GE(P.LastLine, P.FirstLine);
+            const TRDLayoutLine& Last = L.Lines[P.LastLine];
+            if (P.LastLine > P.FirstLine) {
+                EXPECT_LE(Last.Top + Last.Height - P.Top, ContentHeight() + 0.01);
+            }
+            Next = P.LastLine + 1;
+        }
+        EXPECT_EQ(Next, int(L.Lines.size()));
+    }
 
-  std::unique_ptr<TRDStyle> Style = MakeStyle();
-  TRichDocEdit Source;
-  TRDPrint Print;
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Source;
+    TRDPrint Print;
 };
 
 // Writes the pages of a sample into /tmp/print_sample.pdf through QPdfWriter, for a person to look at.
@@ -98,8 +99,8 @@ TEST_F(PrintTest, DefaultsAndEmptyDocument)
     EXPECT_FALSE(P.VirtualPrinter.Active);
     EXPECT_EQ(P.VirtualPrinter.Canvas, nullptr);
     EXPECT_EQ(P.PagesCount(), 0);
-    EXPECT_EQ(P.FormatPages({rddoImages}), 0);  // no source
-    EXPECT_EQ(Print.FormatPages({rddoImages}), 0);  // empty source
+    EXPECT_EQ(P.FormatPages({rddoImages}), 0);     // no source
+    EXPECT_EQ(Print.FormatPages({rddoImages}), 0); // empty source
 }
 
 TEST_F(PrintTest, LongTextFillsPagesWithoutSplittingLines)
@@ -175,7 +176,7 @@ TEST_F(PrintTest, KeepWithNextMovesAHeadingAlong)
     Doc().AddNL(QStringLiteral("Its text"), 0, 0);
     Doc().AddNL(QStringLiteral("More text"), 0, 0);
     ASSERT_EQ(Print.FormatPages({}), 2);
-    EXPECT_EQ(Print.Pages()[1].FirstLine, Lines);  // the heading starts page 2
+    EXPECT_EQ(Print.Pages()[1].FirstLine, Lines); // the heading starts page 2
     CheckPages();
 }
 
@@ -216,7 +217,7 @@ TEST_F(PrintTest, DrawPreviewDrawsThePageInsideItsMargins)
         EXPECT_GE(Ink.left(), Margin);
         EXPECT_GE(Ink.top(), Margin);
         EXPECT_LE(Ink.bottom(), 1123 - Margin);
-        EXPECT_LT(Ink.top(), Margin + 15);  // the page starts with text at its top
+        EXPECT_LT(Ink.top(), Margin + 15); // the page starts with text at its top
     }
     // A preview at half size is the same page, scaled.
     QImage Small(397, 562, QImage::Format_ARGB32);
@@ -224,27 +225,29 @@ TEST_F(PrintTest, DrawPreviewDrawsThePageInsideItsMargins)
     QPainter P(&Small);
     TRDFMXCanvas C(&P, TAlphaColors::Black);
     Print.DrawPreview(1, &C, QRectF(0, 0, 397, 561.5));
-    Print.DrawPreview(9, &C, QRectF(0, 0, 397, 561.5));  // out of range: nothing
+    Print.DrawPreview(9, &C, QRectF(0, 0, 397, 561.5)); // out of range: nothing
     P.end();
     const QRect Ink = InkBox(Small, QRect(), 200);
     EXPECT_NEAR(Ink.left(), TCustomRDPrint::MMToPixels(10) / 2, 2);
 }
 
-class TRecordingSaver : public TRDPDFSaver {
- public:
-  bool SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth, int PageHeight,
-                 PRDPDFMetadata PDFInfo) override
-  {
-      Calls.push_back({RDP, FileName, PageWidth, PageHeight, PDFInfo});
-      return true;
-  }
-  struct Call {
-    TCustomRDPrint* RDP;
-    QString FileName;
-    int PageWidth, PageHeight;
-    PRDPDFMetadata PDFInfo;
-  };
-  static inline std::vector<Call> Calls;
+class TRecordingSaver : public TRDPDFSaver
+{
+public:
+    bool SaveToPDF(TCustomRDPrint* RDP, const QString& FileName, int PageWidth, int PageHeight,
+                   PRDPDFMetadata PDFInfo) override
+    {
+        Calls.push_back({RDP, FileName, PageWidth, PageHeight, PDFInfo});
+        return true;
+    }
+    struct Call
+    {
+        TCustomRDPrint* RDP;
+        QString FileName;
+        int PageWidth, PageHeight;
+        PRDPDFMetadata PDFInfo;
+    };
+    static inline std::vector<Call> Calls;
 };
 
 TEST_F(PrintTest, SavePDFNeedsARegisteredSaver)
@@ -294,4 +297,4 @@ TEST_F(PrintTest, ReportHelperFormatsPageByPage)
     EXPECT_EQ(Report.PageHeightPx(), 300);
 }
 
-}  // namespace
+} // namespace

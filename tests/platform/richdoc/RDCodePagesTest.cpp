@@ -4,10 +4,11 @@
 
 namespace {
 
-struct TRoundTrip {
-  TRDCodePage CodePage;
-  const char* Bytes;      // the text in that code page
-  const char16_t* Text;   // the same text in UTF-16
+struct TRoundTrip
+{
+    TRDCodePage CodePage;
+    const char* Bytes;    // the text in that code page
+    const char16_t* Text; // the same text in UTF-16
 };
 
 // One sample per code page the RTF charset table names, each with characters
@@ -36,61 +37,73 @@ const TRoundTrip RoundTrips[] = {
     {65001, "\xc3\xa9\xe2\x82\xac", u"é€"},
 };
 
-TEST(RDCodePages, RoundTripsEveryCodePage) {
-  for (const auto& C : RoundTrips) {
-    SCOPED_TRACE(C.CodePage);
-    const QString Text = QString::fromUtf16(C.Text);
-    EXPECT_EQ(RDAnsiToUnicode(C.CodePage, QByteArray(C.Bytes)), Text);
-    EXPECT_EQ(RDUnicodeToAnsi(C.CodePage, Text), QByteArray(C.Bytes));
-    EXPECT_TRUE(RDIsCodePageSupported(C.CodePage));
-  }
+TEST(RDCodePages, RoundTripsEveryCodePage)
+{
+    for (const auto& C : RoundTrips) {
+        SCOPED_TRACE(C.CodePage);
+        const QString Text = QString::fromUtf16(C.Text);
+        EXPECT_EQ(RDAnsiToUnicode(C.CodePage, QByteArray(C.Bytes)), Text);
+        EXPECT_EQ(RDUnicodeToAnsi(C.CodePage, Text), QByteArray(C.Bytes));
+        EXPECT_TRUE(RDIsCodePageSupported(C.CodePage));
+    }
 }
 
-TEST(RDCodePages, EveryByteOf1252RoundTrips) {
-  QByteArray All;
-  for (int b = 1; b < 256; ++b) All.append(static_cast<char>(b));
-  EXPECT_EQ(RDUnicodeToAnsi(1252, RDAnsiToUnicode(1252, All)), All);
+TEST(RDCodePages, EveryByteOf1252RoundTrips)
+{
+    QByteArray All;
+    for (int b = 1; b < 256; ++b)
+        All.append(static_cast<char>(b));
+    EXPECT_EQ(RDUnicodeToAnsi(1252, RDAnsiToUnicode(1252, All)), All);
 }
 
-TEST(RDCodePages, MissingCharactersBecomeOneQuestionMarkEach) {
-  // A Greek letter, a CJK character, an emoji (a surrogate pair) and a lone
-  // surrogate half: none exists in 1252.
-  const QString Text = QString::fromUtf16(u"a\u03B1b\u4E2Dc\U0001F600d") + QChar(0xD800) + "e";
-  EXPECT_EQ(RDUnicodeToAnsi(0, Text), QByteArray("a?b?c?d?e"));
-  EXPECT_EQ(RDUnicodeToAnsi(1251, Text), QByteArray("a?b?c?d?e"));
-  EXPECT_EQ(RDUnicodeToAnsi(932, QString::fromUtf16(u"\u0416\U0001F600x")),
-            QByteArray("\x84\x47?x"));
+TEST(RDCodePages, MissingCharactersBecomeOneQuestionMarkEach)
+{
+    // A Greek letter, a CJK character, an emoji (a surrogate pair) and a lone
+    // surrogate half: none exists in 1252.
+    const QString Text = QString::fromUtf16(u"a\u03B1b\u4E2Dc\U0001F600d") + QChar(0xD800) + "e";
+    EXPECT_EQ(RDUnicodeToAnsi(0, Text), QByteArray("a?b?c?d?e"));
+    EXPECT_EQ(RDUnicodeToAnsi(1251, Text), QByteArray("a?b?c?d?e"));
+    EXPECT_EQ(RDUnicodeToAnsi(932, QString::fromUtf16(u"\u0416\U0001F600x")), QByteArray("\x84\x47?x"));
 }
 
-TEST(RDCodePages, UndefinedBytesBecomeQuestionMarks) {
-  // 0xFF is never valid UTF-8; a lone lead byte in Shift JIS.
-  EXPECT_EQ(RDAnsiToUnicode(65001, QByteArray("a\xff" "b")), QString("a?b"));
-  EXPECT_EQ(RDAnsiToUnicode(932, QByteArray("a\x93")), QString("a?"));
+TEST(RDCodePages, UndefinedBytesBecomeQuestionMarks)
+{
+    // 0xFF is never valid UTF-8; a lone lead byte in Shift JIS.
+    EXPECT_EQ(RDAnsiToUnicode(65001, QByteArray("a\xff"
+                                                "b")),
+              QString("a?b"));
+    EXPECT_EQ(RDAnsiToUnicode(932, QByteArray("a\x93")), QString("a?"));
 }
 
-TEST(RDCodePages, UnsupportedCodePageFallsBackTo1252) {
-  EXPECT_FALSE(RDIsCodePageSupported(12345));
-  EXPECT_EQ(RDAnsiToUnicode(12345, QByteArray("\xe9")), QString::fromUtf16(u"é"));
-  EXPECT_EQ(RDUnicodeToAnsi(12345, QString::fromUtf16(u"é")), QByteArray("\xe9"));
-  EXPECT_TRUE(RDAnsiToUnicode(1250, QByteArray()).isEmpty());
-  EXPECT_TRUE(RDUnicodeToAnsi(1250, QString()).isEmpty());
+TEST(RDCodePages, UnsupportedCodePageFallsBackTo1252)
+{
+    EXPECT_FALSE(RDIsCodePageSupported(12345));
+    EXPECT_EQ(RDAnsiToUnicode(12345, QByteArray("\xe9")), QString::fromUtf16(u"é"));
+    EXPECT_EQ(RDUnicodeToAnsi(12345, QString::fromUtf16(u"é")), QByteArray("\xe9"));
+    EXPECT_TRUE(RDAnsiToUnicode(1250, QByteArray()).isEmpty());
+    EXPECT_TRUE(RDUnicodeToAnsi(1250, QString()).isEmpty());
 }
 
-TEST(RDCodePages, CharsetTables) {
-  struct TCase { int Charset; TRDCodePage CodePage; int Language; };
-  const TCase Cases[] = {
-      {0, 1252, 0},     {1, 0, 0},        {2, 0, 1024},     {77, 2, 1024},
-      {128, 932, 1041}, {129, 949, 1042}, {130, 1361, 2066}, {134, 936, 2052},
-      {136, 950, 1028}, {161, 1253, 1032}, {162, 1254, 1055}, {163, 1258, 1066},
-      {177, 1255, 1037}, {178, 1256, 0},  {186, 1257, 0},   {204, 1251, 1049},
-      {222, 874, 1054}, {238, 1250, 0},   {254, 1252, 1024}, {255, 1, 1024},
-      {3, 0, 1024},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Charset);
-    EXPECT_EQ(RDCharsetToCodePage(static_cast<TRDFontCharset>(C.Charset)), C.CodePage);
-    EXPECT_EQ(RDCharsetToLanguage(static_cast<TRDFontCharset>(C.Charset)), C.Language);
-  }
+TEST(RDCodePages, CharsetTables)
+{
+    struct TCase
+    {
+        int Charset;
+        TRDCodePage CodePage;
+        int Language;
+    };
+    const TCase Cases[] = {
+        {0, 1252, 0},      {1, 0, 0},         {2, 0, 1024},      {77, 2, 1024},     {128, 932, 1041},
+        {129, 949, 1042},  {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},  {161, 1253, 1032},
+        {162, 1254, 1055}, {163, 1258, 1066}, {177, 1255, 1037}, {178, 1256, 0},    {186, 1257, 0},
+        {204, 1251, 1049}, {222, 874, 1054},  {238, 1250, 0},    {254, 1252, 1024}, {255, 1, 1024},
+        {3, 0, 1024},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Charset);
+        EXPECT_EQ(RDCharsetToCodePage(static_cast<TRDFontCharset>(C.Charset)), C.CodePage);
+        EXPECT_EQ(RDCharsetToLanguage(static_cast<TRDFontCharset>(C.Charset)), C.Language);
+    }
 }
 
-}  // namespace
+} // namespace

@@ -11,144 +11,165 @@ using namespace buildertest;
 
 namespace {
 
-QString CorpusPath(const char* Name) {
-  return QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + QString::fromLatin1(Name);
+QString CorpusPath(const char* Name)
+{
+    return QStringLiteral(BRIVONE_CORPUS_DIR "/pandoc/") + QString::fromLatin1(Name);
 }
 
 // Reads a Haskell string literal starting after its opening quote.
-QString ReadHaskellString(const QString& S, qsizetype& I) {
-  QString Out;
-  while (I < S.size() && S[I] != u'"') {
-    if (S[I] != u'\\') {
-      Out += S[I++];
-      continue;
+QString ReadHaskellString(const QString& S, qsizetype& I)
+{
+    QString Out;
+    while (I < S.size() && S[I] != u'"') {
+        if (S[I] != u'\\') {
+            Out += S[I++];
+            continue;
+        }
+        ++I;
+        if (I >= S.size())
+            break;
+        if (S[I].isDigit()) {
+            uint Code = 0;
+            while (I < S.size() && S[I].isDigit())
+                Code = Code * 10 + static_cast<uint>(S[I++].digitValue());
+            Out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1);
+        } else if (S[I] == u'&') {
+            ++I;
+        } else if (S[I] == u'n') {
+            Out += u'\n';
+            ++I;
+        } else {
+            Out += S[I++];
+        }
     }
     ++I;
-    if (I >= S.size()) break;
-    if (S[I].isDigit()) {
-      uint Code = 0;
-      while (I < S.size() && S[I].isDigit()) Code = Code * 10 + static_cast<uint>(S[I++].digitValue());
-      Out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1);
-    } else if (S[I] == u'&') {
-      ++I;
-    } else if (S[I] == u'n') {
-      Out += u'\n';
-      ++I;
-    } else {
-      Out += S[I++];
-    }
-  }
-  ++I;
-  return Out;
+    return Out;
 }
 
 // Skips a group that starts at S[I] == Open, strings included.
-void SkipGroup(const QString& S, qsizetype& I, QChar Open, QChar Close) {
-  int Depth = 0;
-  while (I < S.size()) {
-    const QChar C = S[I++];
-    if (C == u'"') {
-      ReadHaskellString(S, I);
-    } else if (C == Open) {
-      ++Depth;
-    } else if (C == Close && --Depth == 0) {
-      return;
+void SkipGroup(const QString& S, qsizetype& I, QChar Open, QChar Close)
+{
+    int Depth = 0;
+    while (I < S.size()) {
+        const QChar C = S[I++];
+        if (C == u'"') {
+            ReadHaskellString(S, I);
+        } else if (C == Open) {
+            ++Depth;
+        } else if (C == Close && --Depth == 0) {
+            return;
+        }
     }
-  }
 }
 
 // Inline containers: their text runs on from the text before them.
-bool JoinsWords(const QString& Constructor) {
-  static const QStringList Inline = {QStringLiteral("Emph"),      QStringLiteral("Strong"),
-                                     QStringLiteral("Strikeout"), QStringLiteral("Superscript"),
-                                     QStringLiteral("Subscript"), QStringLiteral("SmallCaps"),
-                                     QStringLiteral("Underline"), QStringLiteral("Span"),
-                                     QStringLiteral("Link"),      QStringLiteral("Quoted")};
-  return Inline.contains(Constructor);
+bool JoinsWords(const QString& Constructor)
+{
+    static const QStringList Inline = {QStringLiteral("Emph"),      QStringLiteral("Strong"),
+                                       QStringLiteral("Strikeout"), QStringLiteral("Superscript"),
+                                       QStringLiteral("Subscript"), QStringLiteral("SmallCaps"),
+                                       QStringLiteral("Underline"), QStringLiteral("Span"),
+                                       QStringLiteral("Link"),      QStringLiteral("Quoted")};
+    return Inline.contains(Constructor);
 }
 
 // The words of the document body of a .native file: every Str, with notes
 // and the alternative texts of pictures left out (neither is body text).
-QString NativeText(const QString& Native) {
-  QString Out;
-  qsizetype I = Native.indexOf(QStringLiteral("\n  ["));
-  if (I < 0) return Out;
-  static const QString StrToken = QStringLiteral("Str \"");
-  while (I < Native.size()) {
-    if (Native.mid(I, StrToken.size()) == StrToken) {
-      I += StrToken.size();
-      Out += ReadHaskellString(Native, I);
-    } else if (Native[I] == u'"') {
-      ++I;
-      ReadHaskellString(Native, I);
-    } else if (Native[I].isUpper()) {
-      const qsizetype Start = I;
-      while (I < Native.size() && Native[I].isLetterOrNumber()) ++I;
-      const QString Constructor = Native.mid(Start, I - Start);
-      if (Constructor == QStringLiteral("Image")) {
-        // Its attributes come first, then the alternative text.
-        I = Native.indexOf(u'(', I);
-        if (I < 0) break;
-        SkipGroup(Native, I, u'(', u')');
-      }
-      if (Constructor == QStringLiteral("Note") || Constructor == QStringLiteral("Image")) {
-        I = Native.indexOf(u'[', I);
-        if (I < 0) break;
-        SkipGroup(Native, I, u'[', u']');
-      }
-      // Space, SoftBreak, Para, Cell...: the other constructors separate words.
-      if (!JoinsWords(Constructor)) Out += u' ';
-    } else {
-      ++I;
+QString NativeText(const QString& Native)
+{
+    QString Out;
+    qsizetype I = Native.indexOf(QStringLiteral("\n  ["));
+    if (I < 0)
+        return Out;
+    static const QString StrToken = QStringLiteral("Str \"");
+    while (I < Native.size()) {
+        if (Native.mid(I, StrToken.size()) == StrToken) {
+            I += StrToken.size();
+            Out += ReadHaskellString(Native, I);
+        } else if (Native[I] == u'"') {
+            ++I;
+            ReadHaskellString(Native, I);
+        } else if (Native[I].isUpper()) {
+            const qsizetype Start = I;
+            while (I < Native.size() && Native[I].isLetterOrNumber())
+                ++I;
+            const QString Constructor = Native.mid(Start, I - Start);
+            if (Constructor == QStringLiteral("Image")) {
+                // Its attributes come first, then the alternative text.
+                I = Native.indexOf(u'(', I);
+                if (I < 0)
+                    break;
+                SkipGroup(Native, I, u'(', u')');
+            }
+            if (Constructor == QStringLiteral("Note") || Constructor == QStringLiteral("Image")) {
+                I = Native.indexOf(u'[', I);
+                if (I < 0)
+                    break;
+                SkipGroup(Native, I, u'[', u']');
+            }
+            // Space, SoftBreak, Para, Cell...: the other constructors separate words.
+            if (!JoinsWords(Constructor))
+                Out += u' ';
+        } else {
+            ++I;
+        }
     }
-  }
-  return Out;
+    return Out;
 }
 
 // The text as the reader sees it: all-caps text in capitals.
-QString ShownText(const TCustomRDData& Doc) {
-  QString Out;
-  const TRDStyle& Style = *Doc.GetRDStyle();
-  for (int i = 0; i < Doc.ItemCount(); ++i) {
-    const TCustomRDItemInfo* Item = Doc.GetItem(i);
-    if (i > 0 && (Doc.IsParaStart(i) || Item->BR())) Out += u'\n';
-    if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
-      // A table shows its cells row by row.
-      for (int R = 0; R < Table->RowCount(); ++R)
-        for (int C = 0; C < Table->ColCount(); ++C)
-          if (const TRDTableCellData* Cell = Table->Cells(R, C)) Out += u' ' + ShownText(*Cell) + u' ';
-      continue;
+QString ShownText(const TCustomRDData& Doc)
+{
+    QString Out;
+    const TRDStyle& Style = *Doc.GetRDStyle();
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(i);
+        if (i > 0 && (Doc.IsParaStart(i) || Item->BR()))
+            Out += u'\n';
+        if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            // A table shows its cells row by row.
+            for (int R = 0; R < Table->RowCount(); ++R)
+                for (int C = 0; C < Table->ColCount(); ++C)
+                    if (const TRDTableCellData* Cell = Table->Cells(R, C))
+                        Out += u' ' + ShownText(*Cell) + u' ';
+            continue;
+        }
+        if (!Item->IsText()) {
+            Out += u' ';
+            continue;
+        }
+        const bool Caps = Style.TextStyles[Item->StyleNo]->StyleEx.Contains(rdfsAllCaps);
+        Out += Caps ? Doc.GetItemText(i).toUpper() : Doc.GetItemText(i);
     }
-    if (!Item->IsText()) {
-      Out += u' ';
-      continue;
-    }
-    const bool Caps = Style.TextStyles[Item->StyleNo]->StyleEx.Contains(rdfsAllCaps);
-    Out += Caps ? Doc.GetItemText(i).toUpper() : Doc.GetItemText(i);
-  }
-  return Out;
+    return Out;
 }
 
-QString Words(const QString& S) { return S.simplified(); }
-
-class TCorpus : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(TCorpus, TextMatchesPandoc) {
-  const QString Base = QString::fromLatin1(GetParam());
-  const QByteArray Rtf = FileBytes(CorpusPath(GetParam()) + QStringLiteral(".rtf"));
-  const QString Native = QString::fromUtf8(FileBytes(CorpusPath(GetParam()) + QStringLiteral(".native")));
-  ASSERT_FALSE(Rtf.isEmpty());
-  ASSERT_FALSE(Native.isEmpty());
-  TRichDocRDData Doc;
-  EXPECT_TRUE(Read(Doc, Rtf)) << RDRTFErrorCodeName(Props(Doc).RTFErrorCode());
-  EXPECT_EQ(Words(ShownText(Doc)).toStdString(), Words(NativeText(Native)).toStdString());
+QString Words(const QString& S)
+{
+    return S.simplified();
 }
 
-constexpr const char* CorpusFiles[] = {"accent", "bookmark", "footnote", "formatting", "heading", "image", "link",
-                                       "list_complex", "list_legacy", "list_multiparagraph", "list_simple",
-                                       "table_error_codes", "table_simple", "unicode"};
+class TCorpus : public ::testing::TestWithParam<const char*>
+{};
+
+TEST_P(TCorpus, TextMatchesPandoc)
+{
+    const QString Base = QString::fromLatin1(GetParam());
+    const QByteArray Rtf = FileBytes(CorpusPath(GetParam()) + QStringLiteral(".rtf"));
+    const QString Native = QString::fromUtf8(FileBytes(CorpusPath(GetParam()) + QStringLiteral(".native")));
+    ASSERT_FALSE(Rtf.isEmpty());
+    ASSERT_FALSE(Native.isEmpty());
+    TRichDocRDData Doc;
+    EXPECT_TRUE(Read(Doc, Rtf)) << RDRTFErrorCodeName(Props(Doc).RTFErrorCode());
+    EXPECT_EQ(Words(ShownText(Doc)).toStdString(), Words(NativeText(Native)).toStdString());
+}
+
+constexpr const char* CorpusFiles[] = {
+    "accent",       "bookmark",     "footnote",    "formatting",          "heading",     "image",
+    "link",         "list_complex", "list_legacy", "list_multiparagraph", "list_simple", "table_error_codes",
+    "table_simple", "unicode"};
 
 INSTANTIATE_TEST_SUITE_P(Pandoc, TCorpus, ::testing::ValuesIn(CorpusFiles),
                          [](const auto& Info) { return std::string(Info.param); });
 
-}  // namespace
+} // namespace

@@ -13,47 +13,47 @@ namespace tabletest {
 
 inline QString CellText(const TCustomRDData& Doc)
 {
-  QString Out;
-  for (int i = 0; i < Doc.ItemCount(); ++i) {
-    if (i > 0 && (Doc.IsParaStart(i) || Doc.GetItem(i)->BR()))
-      Out += u'/';
-    const TCustomRDItemInfo* Item = Doc.GetItem(i);
-    if (Item->IsText())
-      Out += Doc.GetItemText(i);
-    else if (Item->StyleNo == rdsoTable)
-      Out += QStringLiteral("[table]");
-  }
-  return Out;
+    QString Out;
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        if (i > 0 && (Doc.IsParaStart(i) || Doc.GetItem(i)->BR()))
+            Out += u'/';
+        const TCustomRDItemInfo* Item = Doc.GetItem(i);
+        if (Item->IsText())
+            Out += Doc.GetItemText(i);
+        else if (Item->StyleNo == rdsoTable)
+            Out += QStringLiteral("[table]");
+    }
+    return Out;
 }
 
 inline std::string TableDump(const TRDTableItemInfo& T)
 {
-  QStringList Rows;
-  for (int R = 0; R < T.RowCount(); ++R) {
-    QStringList Cells;
-    for (int C = 0; C < T.ColCount(); ++C) {
-      const TRDTableCellData* Cell = T.Cells(R, C);
-      if (!Cell) {
-        Cells << QStringLiteral("-");
-        continue;
-      }
-      QString S = CellText(*Cell);
-      if (Cell->ColSpan > 1 || Cell->RowSpan > 1)
-        S += QStringLiteral("<%1x%2>").arg(Cell->ColSpan).arg(Cell->RowSpan);
-      Cells << S;
+    QStringList Rows;
+    for (int R = 0; R < T.RowCount(); ++R) {
+        QStringList Cells;
+        for (int C = 0; C < T.ColCount(); ++C) {
+            const TRDTableCellData* Cell = T.Cells(R, C);
+            if (!Cell) {
+                Cells << QStringLiteral("-");
+                continue;
+            }
+            QString S = CellText(*Cell);
+            if (Cell->ColSpan > 1 || Cell->RowSpan > 1)
+                S += QStringLiteral("<%1x%2>").arg(Cell->ColSpan).arg(Cell->RowSpan);
+            Cells << S;
+        }
+        Rows << Cells.join(u',');
     }
-    Rows << Cells.join(u',');
-  }
-  return Rows.join(QStringLiteral(" | ")).toStdString();
+    return Rows.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The first table item of a document, or nullptr.
 inline const TRDTableItemInfo* FirstTable(const TCustomRDData& Doc)
 {
-  for (int i = 0; i < Doc.ItemCount(); ++i)
-    if (auto* T = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(i)))
-      return T;
-  return nullptr;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (auto* T = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(i)))
+            return T;
+    return nullptr;
 }
 
-}  // namespace tabletest
+} // namespace tabletest

@@ -11,46 +11,50 @@
 inline constexpr TRDRTFOptions AppRTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
 
 // A document with its own style collection and the editors' RTF options.
-class TTestDoc : public TRichDocRDData {
- public:
-  TTestDoc() { GetRootProperties()->RTFOptions = AppRTFOptions; }
-  TRDStyle& Style() { return *GetRDStyle(); }
-  // Adds a text style equal to style 0 changed by Change; returns its number.
-  template <class F>
-  int AddTextStyle(F Change) {
-    TFontInfo* S = Style().TextStyles.AddCopy(*Style().TextStyles[0]);
-    Change(*S);
-    Style().TextStyles.InvalidateIndex();
-    return Style().TextStyles.Count() - 1;
-  }
-  template <class F>
-  int AddParaStyle(F Change) {
-    TParaInfo* S = Style().ParaStyles.AddCopy(*Style().ParaStyles[0]);
-    Change(*S);
-    Style().ParaStyles.InvalidateIndex();
-    return Style().ParaStyles.Count() - 1;
-  }
+class TTestDoc : public TRichDocRDData
+{
+public:
+    TTestDoc() { GetRootProperties()->RTFOptions = AppRTFOptions; }
+    TRDStyle& Style() { return *GetRDStyle(); }
+    // Adds a text style equal to style 0 changed by Change; returns its number.
+    template <class F>
+    int AddTextStyle(F Change)
+    {
+        TFontInfo* S = Style().TextStyles.AddCopy(*Style().TextStyles[0]);
+        Change(*S);
+        Style().TextStyles.InvalidateIndex();
+        return Style().TextStyles.Count() - 1;
+    }
+    template <class F>
+    int AddParaStyle(F Change)
+    {
+        TParaInfo* S = Style().ParaStyles.AddCopy(*Style().ParaStyles[0]);
+        Change(*S);
+        Style().ParaStyles.InvalidateIndex();
+        return Style().ParaStyles.Count() - 1;
+    }
 };
 
-struct TSaveResult {
-  bool Ok;
-  std::string Rtf;
+struct TSaveResult
+{
+    bool Ok;
+    std::string Rtf;
 };
 
-inline TSaveResult SaveDoc(TCustomRDData& Doc, TAlphaColor Color = TAlphaColorNull,
-                           bool HiddenParent = false) {
-  TRDRTFSavingData SavingData;
-  QByteArray Out;
-  const bool Ok = Doc.SaveRTFToStream(Out, false, 0, Color, nullptr, SavingData, rdrtfdtMain, true,
-                                      HiddenParent, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
-  return {Ok, Out.toStdString()};
+inline TSaveResult SaveDoc(TCustomRDData& Doc, TAlphaColor Color = TAlphaColorNull, bool HiddenParent = false)
+{
+    TRDRTFSavingData SavingData;
+    QByteArray Out;
+    const bool Ok = Doc.SaveRTFToStream(Out, false, 0, Color, nullptr, SavingData, rdrtfdtMain, true,
+                                        HiddenParent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return {Ok, Out.toStdString()};
 }
 
 // Everything after the header line that ends the document header.
-inline std::string BodyOf(const std::string& Rtf) {
-  const auto Pos = Rtf.find("\\sftnrstpg\r\n");
-  return Pos == std::string::npos ? Rtf : Rtf.substr(Pos + 12);
+inline std::string BodyOf(const std::string& Rtf)
+{
+    const auto Pos = Rtf.find("\\sftnrstpg\r\n");
+    return Pos == std::string::npos ? Rtf : Rtf.substr(Pos + 12);
 }
 
 // The header of a document whose collection has one font (Arial) and only black.
