@@ -13,7 +13,7 @@
 #include "platform/richdoc/RDData.h"
 #include "bench/RtfBenchDocument.h"
 #include "rtf/read/RDRTFReaderProperties.h"
-#include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFSavingData.h"
 
 struct TRtfBenchWriteResult
 {

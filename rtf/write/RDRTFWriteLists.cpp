@@ -1,7 +1,7 @@
 #include "rtf/write/RDRTFWriteLists.h"
 
 #include "platform/richdoc/RDMarkerItem.h"
-#include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 
 #include <QDateTime>
@@ -246,6 +246,14 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
     }
 }
 
+void RDNumberMarkersOnce(TCustomRDData& Data)
+{
+    if (&Data == GNumberedData)
+        return;
+    RDCalcMarkers(Data);
+    GNumberedData = &Data;
+}
+
 const TRDListLevel* RDMarkerParaIndents(const TCustomRDItemInfo* Marker, const TRDStyle* Style,
                                         TRDAnsiString& FILIText)
 {
@@ -258,56 +266,4 @@ const TRDListLevel* RDMarkerParaIndents(const TCustomRDItemInfo* Marker, const T
     RDAppendWordInt(FILIText, "\\li", Style->GetAsTwips(L->LeftIndent));
     RDAppendWordInt(FILIText, "\\jclisttab\\tx", Style->GetAsTwips(L->LeftIndent + L->FirstIndent));
     return L;
-}
-
-// ---- the marker item
-
-void TRDMarkerItemInfo::FillRTFTables(TCustomRDRTFTables*, TRDIntegerList* ListOverrideCountList,
-                                      TCustomRDData* ARDData)
-{
-    if (!Reset || ListNo < 0 || Level < 0 || !ListOverrideCountList || !ARDData)
-        return;
-    const TRDListLevel* L = GetLevelInfo(ARDData->GetRDStyle());
-    if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter)
-        return;
-    while (ListOverrideCountList->Count() <= ListNo)
-        ListOverrideCountList->Add(1);
-    ++(*ListOverrideCountList)[static_cast<size_t>(ListNo)];
-}
-
-void TRDMarkerItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
-                                TRDRTFSavingData& SavingData, TRDRTFDocType, bool)
-{
-    const TRDStyle* Style = ARDData ? ARDData->GetRDStyle() : nullptr;
-    const TRDListLevel* L = GetLevelInfo(Style);
-    // Picture bullets are not kept by this program; a marker without a level
-    // writes nothing.
-    if (!L || !L->UsesFont())
-        return;
-    // The numbers of a nested document (a cell's) are counted once per write.
-    if (ARDData != GNumberedData) {
-        RDCalcMarkers(*ARDData);
-        GNumberedData = ARDData;
-    }
-    TRDIntegerList* Offsets1 = SavingData.ListOverrideOffsetsList1.get();
-    TRDIntegerList* Offsets2 = SavingData.ListOverrideOffsetsList2.get();
-    const bool WithTables = Offsets1 && Offsets2;
-    Stream.append(WithTables ? "{\\listtext\\pard\\plain" : "{\\pard\\plain");
-    WriteMarkerFont(Stream, L->Font, SavingData.RTFTables.get(), Style);
-    Stream.append(' ');
-    const QString Text = L->ListType == rdlstUnicodeBullet ? L->FormatStringW : DisplayString;
-    const bool Duplicate = ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
-    Stream.append(MakeRTFText(Text, Style->DefCodePage, Duplicate, false, false, false));
-    Stream.append("\\tab}");
-    if (!WithTables)
-        return;
-    int N = 0;
-    if (Reset && RDListTypeHasNumbering(L->ListType) && ListNo < Offsets1->Count()) {
-        N = ++(*Offsets1)[static_cast<size_t>(ListNo)];
-    } else {
-        N = Offsets2->Get(ListNo, 1);
-    }
-    RDAppendWordInt(Stream, "\\ls", N);
-    RDAppendWordInt(Stream, "\\ilvl", Level);
-    Stream.append(' ');
 }

@@ -20,6 +20,11 @@ void RDSeedListIds(uint32_t Seed);
 void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFTables* RTFTables,
                           TRDIntegerList& Offsets, const std::array<TCustomRDData*, 6>& HeaderFooter);
 
+// Numbers Data's markers unless this write has numbered them already: the
+// list table numbers the main document, a nested document (a cell's) is
+// numbered when its first marker is written.
+void RDNumberMarkersOnce(TCustomRDData& Data);
+
 // The indent words of a paragraph that begins with Marker (taken from its
 // list level); nullptr and no words when Marker is not a marker with a level.
 const TRDListLevel* RDMarkerParaIndents(const TCustomRDItemInfo* Marker, const TRDStyle* Style,

@@ -1,12 +1,11 @@
 // Picture groups of the RTF writer: the display size in twips, the format
 // header and the picture file's bytes in hexadecimal (or binary).
-#include "rtf/write/RDRTFPictures.h"
+#include "rtf/write/RDRTFWritePictures.h"
 
 #include <QPainter>
 #include <algorithm>
 
 #include "platform/richdoc/RDUtils.h"
-#include "rtf/write/RDRTFSave.h"
 #include "rtf/write/RDRTFText.h"
 
 namespace {
@@ -195,32 +194,4 @@ void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraph
         Stream.truncate(Start);
         throw;
     }
-}
-
-// A picture item: hidden group outside, character border group inside.
-void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int,
-                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
-{
-    if (!Image)
-        return;
-    const TRDStyle& Style = *ARDData->GetRDStyle();
-    const bool IsHidden = Hidden || HiddenParent;
-    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
-    if (IsHidden)
-        Stream.append("{\\v");
-    if (HasBorder) {
-        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
-        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
-        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
-        if (ColorNo >= 0)
-            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
-    }
-    int BlipTag = 0;
-    const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
-    WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
-                    ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
-    if (HasBorder)
-        Stream.append('}');
-    if (IsHidden)
-        Stream.append('}');
 }

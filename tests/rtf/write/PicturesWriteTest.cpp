@@ -10,7 +10,7 @@
 #include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RichDocEdit.h"
 #include "rtf/read/RDRTFReaderProperties.h"
-#include "rtf/write/RDRTFPictures.h"
+#include "rtf/write/RDRTFWritePictures.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "RTFWriteTestUtil.h"
+#include "rtf/write/RDRTFFormat.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFSavingData.h"
 
 // The options of the program's editors.
 inline constexpr TRDRTFOptions AppRTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};

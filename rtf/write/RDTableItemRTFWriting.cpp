@@ -1,9 +1,10 @@
-// The table item's RTF: per row "\trowd" with the row and cell definitions,
-// the cells' paragraphs each closed by "\cell", then "\row". Nested tables
-// use "\itap", "\nestcell" and "{\*\nesttableprops ... \nestrow}". The
-// system's own words carry the exact best sizes for a read back.
+// The RTF writer's members of the table item (RDTableItem.h): per row
+// "\trowd" with the row and cell definitions, the cells' paragraphs each
+// closed by "\cell", then "\row". Nested tables use "\itap", "\nestcell" and
+// "{\*\nesttableprops ... \nestrow}". The system's own words carry the exact
+// best sizes for a read back.
 #include "platform/richdoc/RDTableItem.h"
-#include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 
 #include <cmath>

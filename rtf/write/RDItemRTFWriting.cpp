@@ -1,7 +1,10 @@
-// The RTF writers of the simple items (pictures: RDRTFWritePictures.cpp).
+// The RTF writer's members of the simple items (RDItem.h): tabs, pictures,
+// horizontal lines.
+#include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDData.h"
-#include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
+#include "rtf/write/RDRTFWritePictures.h"
 
 void TRDTabItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&, TRDRTFDocType,
                              bool HiddenParent)
@@ -13,6 +16,34 @@ void TRDGraphicItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDInteger
 {
     if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
         RTFTables->AddColor(BorderColor);
+}
+
+// A picture item: hidden group outside, character border group inside.
+void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int,
+                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    if (!Image)
+        return;
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    const bool IsHidden = Hidden || HiddenParent;
+    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
+    if (IsHidden)
+        Stream.append("{\\v");
+    if (HasBorder) {
+        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
+        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
+        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
+        if (ColorNo >= 0)
+            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    }
+    int BlipTag = 0;
+    const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
+    WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
+                    ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
+    if (HasBorder)
+        Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
 }
 
 void TRDBreakItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int ALevel,

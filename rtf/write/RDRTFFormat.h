@@ -1,0 +1,20 @@
+// Formatting words that several writers share: colour references, the font
+// of a list level's marker, tab stops.
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/RDTypes.h"
+#include "rtf/write/RDRTFTables.h"
+
+// Word followed by ColorIndex; nothing for a colour the tables do not know.
+void WriteRTFColorWord(QByteArray& Stream, const char* Word, int ColorIndex);
+
+// The font of a list level's marker as character formatting.
+void WriteMarkerFont(QByteArray& Stream, const TRDMarkerFont& Font, TCustomRDRTFTables* RTFTables,
+                     const TRDStyle* RDStyle);
+void WriteMarkerFontStyle(QByteArray& Stream, TFontStyles Style);
+// Tab stops after MinAllowedTabPos.
+void WriteRTFTabs(QByteArray& Stream, const TCustomRDParaInfo& ParaStyle, TRDStyleLength MinAllowedTabPos,
+                  const TRDStyle* ARDStyle);
