@@ -59,7 +59,7 @@ bool IsAscii(const QString& Text)
 
 void WriteInfoEntry(QByteArray& Stream, const char* Keyword, const QString& Text, bool SaveAnsi)
 {
-    const TRDAnsiString U = MakeRTFText(Text, 0, SaveAnsi, false, false, false);
+    const TRDAnsiString U = MakeRTFText(Text, 0, {.DuplicateAnsi = SaveAnsi});
     if (IsAscii(Text)) {
         Stream.append("{\\").append(Keyword).append(' ').append(U).append('}');
         return;

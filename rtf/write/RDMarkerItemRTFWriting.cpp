@@ -37,7 +37,7 @@ void TRDMarkerItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int,
     Stream.append(' ');
     const QString Text = L->ListType == rdlstUnicodeBullet ? L->FormatStringW : DisplayString;
     const bool Duplicate = ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
-    Stream.append(MakeRTFText(Text, Style->DefCodePage, Duplicate, false, false, false));
+    Stream.append(MakeRTFText(Text, Style->DefCodePage, {.DuplicateAnsi = Duplicate}));
     Stream.append("\\tab}");
     if (!WithTables)
         return;

@@ -108,17 +108,17 @@ void RDAppendInt(QByteArray& Stream, long long Value)
     Stream.append(Buf, R.ptr - Buf);
 }
 
-void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi,
-                  bool ForceDuplicate, bool RawCode, bool DoubleBackslashes, bool HexSpecials,
-                  bool EscapeQuotes)
+void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
+                  const TRDRTFTextEscaping& Escaping)
 {
-    const int U0 = DuplicateAnsi ? 1 : 0;
+    const bool RawCode = Escaping.RawCode;
+    const int U0 = Escaping.DuplicateAnsi ? 1 : 0;
     int U = U0;
-    const bool Duplicates = DuplicateAnsi || ForceDuplicate;
+    const bool Duplicates = Escaping.DuplicateAnsi || Escaping.ForceDuplicate;
     const auto* P = reinterpret_cast<const char16_t*>(Text.utf16());
     const qsizetype N = Text.size();
     for (qsizetype i = 0; i < N;) {
-        const qsizetype Run = PlainAsciiRunLength(P + i, N - i, EscapeQuotes);
+        const qsizetype Run = PlainAsciiRunLength(P + i, N - i, Escaping.EscapeQuotes);
         if (Run > 0) {
             AppendLatin1(Stream, P + i, Run);
             i += Run;
@@ -126,11 +126,11 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bo
         }
         const char16_t C = P[i++];
         if (C >= 1 && C <= 127) {
-            if (!RawCode && C == '\\' && DoubleBackslashes)
+            if (!RawCode && C == '\\' && Escaping.DoubleBackslashes)
                 Stream.append("\\\\\\\\", 4);
             else
-                AppendEscapedByte(Stream, static_cast<unsigned char>(C), RawCode, false, HexSpecials,
-                                  EscapeQuotes);
+                AppendEscapedByte(Stream, static_cast<unsigned char>(C), RawCode, false, Escaping.HexSpecials,
+                                  Escaping.EscapeQuotes);
             continue;
         }
         if (!RawCode) {
@@ -150,7 +150,7 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bo
         RDAppendWordInt(Stream, "\\u", C);
         Stream.append(' ');
         if (Duplicates && !A.isEmpty())
-            Stream.append(EscapeRTFAnsiText(A, false, true, false, EscapeQuotes));
+            Stream.append(EscapeRTFAnsiText(A, false, true, false, Escaping.EscapeQuotes));
     }
     // The delimiter keeps a following blank or digit from being taken into the word.
     if (U != U0) {
@@ -159,26 +159,25 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bo
     }
 }
 
-TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi, bool ForceDuplicate,
-                          bool RawCode, bool HexSpecials)
+TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, const TRDRTFTextEscaping& Escaping)
 {
     TRDAnsiString Out;
-    WriteRTFText(Out, Text, CodePage, DuplicateAnsi, ForceDuplicate, RawCode, false, HexSpecials, false);
+    WriteRTFText(Out, Text, CodePage, Escaping);
     return Out;
 }
 
 TRDAnsiString MakeRTFFieldInstructionText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi)
 {
-    TRDAnsiString Out;
-    WriteRTFText(Out, Text, CodePage, DuplicateAnsi, true, false, true, false, true);
-    return Out;
+    return MakeRTFText(Text, CodePage,
+                       {.DuplicateAnsi = DuplicateAnsi,
+                        .ForceDuplicate = true,
+                        .DoubleBackslashes = true,
+                        .EscapeQuotes = true});
 }
 
 TRDAnsiString MakeRTFTextWithAnsi(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi)
 {
-    TRDAnsiString Out;
-    WriteRTFText(Out, Text, CodePage, DuplicateAnsi, true, false, false, false, false);
-    return Out;
+    return MakeRTFText(Text, CodePage, {.DuplicateAnsi = DuplicateAnsi, .ForceDuplicate = true});
 }
 
 TRDAnsiString EscapeRTFAnsiText(const TRDAnsiString& Text8, bool RawCode, bool NbspAsTilde, bool HexSpecials,

@@ -9,20 +9,28 @@
 
 #include "platform/richdoc/RDTypes.h"
 
-// Appends Text escaped for RTF to Stream.
-// DuplicateAnsi: after each \uN write the character's code-page bytes and
-//   start from \uc1 (the header's value when this is the document option).
-// ForceDuplicate: write the code-page bytes without changing the starting count.
-// RawCode: Text is RTF code: backslashes, braces and quotes stay as they are.
-// DoubleBackslashes: a backslash becomes four (inside a field instruction).
-// HexSpecials: backslash and braces become \'5c, \'7b, \'7d.
-// EscapeQuotes: a double quote gets two backslashes (a quoted field argument).
-void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi,
-                  bool ForceDuplicate, bool RawCode, bool DoubleBackslashes, bool HexSpecials,
-                  bool EscapeQuotes);
+// How a text is escaped for RTF.
+struct TRDRTFTextEscaping
+{
+    // After each \uN write the character's code-page bytes and start from \uc1
+    // (the header's value when this is the document option).
+    bool DuplicateAnsi = false;
+    // Write the code-page bytes without changing the starting count.
+    bool ForceDuplicate = false;
+    // Text is RTF code: backslashes, braces and quotes stay as they are.
+    bool RawCode = false;
+    // A backslash becomes four (inside a field instruction).
+    bool DoubleBackslashes = false;
+    // Backslash and braces become \'5c, \'7b, \'7d.
+    bool HexSpecials = false;
+    // A double quote gets two backslashes (a quoted field argument).
+    bool EscapeQuotes = false;
+};
 
-TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi, bool ForceDuplicate,
-                          bool RawCode, bool HexSpecials);
+// Appends Text escaped for RTF to Stream.
+void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
+                  const TRDRTFTextEscaping& Escaping);
+TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, const TRDRTFTextEscaping& Escaping = {});
 // A target or bookmark inside a field instruction: duplicates always present,
 // backslashes doubled twice over, quotes escaped.
 TRDAnsiString MakeRTFFieldInstructionText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi);

@@ -87,7 +87,7 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
     if (L.ListType == rdlstBullet || L.ListType == rdlstUnicodeBullet) {
         const QString Text = L.ListType == rdlstBullet ? QString::fromUtf8(L.FormatString) : L.FormatStringW;
         AppendHexByte(LevelText, static_cast<int>(std::min<qsizetype>(Text.size(), 255)));
-        LevelText += MakeRTFText(Text, Style.DefCodePage, DuplicateAnsi, false, false, false);
+        LevelText += MakeRTFText(Text, Style.DefCodePage, {.DuplicateAnsi = DuplicateAnsi});
         return;
     }
     if (!RDListTypeHasNumbering(L.ListType)) {
@@ -123,8 +123,8 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
             // A character outside the BMP is escaped whole; it counts as two units.
             const qsizetype Units =
                 C.isHighSurrogate() && i + 1 < Pattern.size() && Pattern.at(i + 1).isLowSurrogate() ? 2 : 1;
-            Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage, DuplicateAnsi, false,
-                                false, true);
+            Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage,
+                                {.DuplicateAnsi = DuplicateAnsi, .HexSpecials = true});
             Length += static_cast<int>(Units) - 1;
             i += Units - 1;
         }

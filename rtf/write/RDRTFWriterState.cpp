@@ -364,7 +364,7 @@ void TRDRTFWriterState::SaveHyperlinkStart(const TCustomRDItemInfo* Item, int It
     const TRDCodePage CodePage = RDStyle->DefCodePage;
     TRDAnsiString T = MakeRTFFieldInstructionText(Target, CodePage, DuplicateAnsi());
     const TRDAnsiString B = MakeRTFFieldInstructionText(Bookmark, CodePage, DuplicateAnsi());
-    const TRDAnsiString E = MakeRTFText(Extras, CodePage, DuplicateAnsi(), false, false, false);
+    const TRDAnsiString E = MakeRTFText(Extras, CodePage, {.DuplicateAnsi = DuplicateAnsi()});
     if (!T.isEmpty())
         T = '"' + T + '"';
     if (!B.isEmpty()) {
@@ -471,6 +471,7 @@ void TRDRTFWriterState::WriteBodyText(QStringView Text, int StyleNo)
     const TRDTextOptions& TextOptions = RDStyle->TextStyles[StyleNo]->Options;
     const bool RawCode = TextOptions.Contains(rdteoRTFCode);
     const TRDCodePage CodePage = RDStyle->GetStyleCodePage(StyleNo);
+    const TRDRTFTextEscaping Escaping{.DuplicateAnsi = DuplicateAnsi(), .RawCode = RawCode};
     // Line ends inside a text would be read back as byte escapes that break the
     // paragraph; in text they are line breaks, in RTF code they mean nothing.
     qsizetype Start = 0;
@@ -478,15 +479,14 @@ void TRDRTFWriterState::WriteBodyText(QStringView Text, int StyleNo)
         const char16_t C = Text[i].unicode();
         if (C != u'\r' && C != u'\n')
             continue;
-        WriteRTFText(Stream, Text.mid(Start, i - Start), CodePage, DuplicateAnsi(), false, RawCode, false,
-                     false, false);
+        WriteRTFText(Stream, Text.mid(Start, i - Start), CodePage, Escaping);
         if (C == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
             ++i;
         if (!RawCode)
             Stream.append("\\line ");
         Start = i + 1;
     }
-    WriteRTFText(Stream, Text.mid(Start), CodePage, DuplicateAnsi(), false, RawCode, false, false, false);
+    WriteRTFText(Stream, Text.mid(Start), CodePage, Escaping);
 }
 
 void TRDRTFWriterState::SaveCharacterRun(TCustomRDItemInfo* Item, int ItemNo, int StyleNo, QStringView Text)

@@ -12,7 +12,7 @@ struct TEscapeCase
 
 std::string Body(const QString& Text, TRDCodePage CodePage = 0, bool DuplicateAnsi = false)
 {
-    return MakeRTFText(Text, CodePage, DuplicateAnsi, false, false, false).toStdString();
+    return MakeRTFText(Text, CodePage, {.DuplicateAnsi = DuplicateAnsi}).toStdString();
 }
 
 // Body text with the program's options: no duplicates, no raw code.
@@ -50,7 +50,7 @@ TEST(RDRTFText, CodeUnitZeroTakesUnicodeRoute)
 TEST(RDRTFText, ControlCharactersAreByteEscapes)
 {
     EXPECT_EQ(Body(QStringLiteral("a\r\nb")), "a\\'0d\\'0ab");
-    EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}\t"), 0, false, false, true, false), "{\\b x}\\'09");
+    EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}\t"), 0, {.RawCode = true}), "{\\b x}\\'09");
 }
 
 TEST(RDRTFText, FieldInstructionText)
@@ -64,15 +64,14 @@ TEST(RDRTFText, FieldInstructionText)
 
 TEST(RDRTFText, HexSpecials)
 {
-    EXPECT_EQ(MakeRTFText(QStringLiteral("\\{}\""), 0, false, false, false, true), "\\'5c\\'7b\\'7d\"");
+    EXPECT_EQ(MakeRTFText(QStringLiteral("\\{}\""), 0, {.HexSpecials = true}), "\\'5c\\'7b\\'7d\"");
 }
 
 TEST(RDRTFText, RawCode)
 {
-    EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}"), 0, false, false, true, false), "{\\b x}");
+    EXPECT_EQ(MakeRTFText(QStringLiteral("{\\b x}"), 0, {.RawCode = true}), "{\\b x}");
     // Named words are for text, not code: an en dash in code is a Unicode word.
-    EXPECT_EQ(MakeRTFText(QString::fromUtf16(u"\u2013\u00a0"), 0, false, false, true, false),
-              "\\u8211 \\u160 ");
+    EXPECT_EQ(MakeRTFText(QString::fromUtf16(u"\u2013\u00a0"), 0, {.RawCode = true}), "\\u8211 \\u160 ");
 }
 
 TEST(RDRTFText, DuplicatesInWesternCodePage)
@@ -82,7 +81,8 @@ TEST(RDRTFText, DuplicatesInWesternCodePage)
     EXPECT_EQ(Body(QString::fromUtf16(u"\u0416"), 1252, true), "\\u1046 ?");
     // In raw code the no-break space has no named form, so its duplicate byte
     // 160 is the one that becomes a tilde.
-    EXPECT_EQ(MakeRTFText(QString::fromUtf16(u"\u00a0"), 1252, true, false, true, false), "\\u160 \\~");
+    EXPECT_EQ(MakeRTFText(QString::fromUtf16(u"\u00a0"), 1252, {.DuplicateAnsi = true, .RawCode = true}),
+              "\\u160 \\~");
 }
 
 TEST(RDRTFText, DuplicatesInDoubleByteCodePage)
@@ -119,7 +119,7 @@ TEST(RDRTFText, OutputIsSevenBit)
     for (int c = 1; c < 0x10000; c += 7)
         All.append(QChar(c));
     for (bool Dup : {false, true}) {
-        const QByteArray Out = MakeRTFText(All, 1251, Dup, false, false, false);
+        const QByteArray Out = MakeRTFText(All, 1251, {.DuplicateAnsi = Dup});
         for (char Ch : Out)
             ASSERT_GE(static_cast<signed char>(Ch), 0);
     }
