@@ -264,8 +264,8 @@ void TCustomRDData::MakeRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*
 
 void TCustomRDData::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList)
 {
-    for (int i = 0; i < ItemCount(); ++i) {
-        TCustomRDItemInfo* Item = GetItem(i);
+    for (int I = 0; I < ItemCount(); ++I) {
+        TCustomRDItemInfo* Item = GetItem(I);
         if (Item->StyleNo < 0)
             Item->FillRTFTables(RTFTables, ListOverrideCountList, this);
     }
@@ -288,8 +288,8 @@ bool TCustomRDData::GetRTFObjectId(int ItemNo, int& Id)
 
 bool TCustomRDData::NeedFormatForRTFSaving() const
 {
-    for (int i = 0; i < ItemCount(); ++i)
-        if (GetItem(i)->GetBoolValue(rdbpNeedFormatForRTFSaving))
+    for (int I = 0; I < ItemCount(); ++I)
+        if (GetItem(I)->GetBoolValue(rdbpNeedFormatForRTFSaving))
             return true;
     return false;
 }

@@ -13,7 +13,7 @@ struct TCharRange
 
 // The word processors' own table, not a Unicode property: it keeps only the
 // ends of the ideograph and syllable blocks, so it is held as data.
-constexpr TCharRange BookmarkNameChars[] = {
+constexpr TCharRange KBookmarkNameChars[] = {
     {0x0030, 0x0039}, {0x0041, 0x005A}, {0x005F, 0x005F}, {0x0061, 0x007A}, {0x00AA, 0x00AA},
     {0x00B5, 0x00B5}, {0x00BA, 0x00BA}, {0x00C0, 0x00D6}, {0x00D8, 0x00F6}, {0x00F8, 0x01BA},
     {0x01BC, 0x01BF}, {0x01C4, 0x0293}, {0x0295, 0x0365}, {0x0370, 0x0373}, {0x0376, 0x0377},
@@ -80,7 +80,7 @@ constexpr TCharRange BookmarkNameChars[] = {
 };
 
 // Digits may follow but never start a name.
-constexpr TCharRange DigitRanges[] = {
+constexpr TCharRange KDigitRanges[] = {
     {0x0030, 0x0039}, {0x0660, 0x0669}, {0x06F0, 0x06F9}, {0x0966, 0x096F},
     {0x0E50, 0x0E59}, {0x0ED0, 0x0ED9}, {0x0F18, 0x0F19}, {0x0F20, 0x0F33},
     {0x0F3E, 0x0F3F}, {0x17E0, 0x17E9}, {0x17F0, 0x17F9}, {0xFF10, 0xFF19},
@@ -88,17 +88,17 @@ constexpr TCharRange DigitRanges[] = {
 
 constexpr bool IsSortedAndDisjoint(const TCharRange* R, std::size_t N)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (R[i].First > R[i].Last)
+    for (std::size_t I = 0; I < N; ++I) {
+        if (R[I].First > R[I].Last)
             return false;
-        if (i > 0 && R[i].First <= R[i - 1].Last)
+        if (I > 0 && R[I].First <= R[I - 1].Last)
             return false;
     }
     return true;
 }
-static_assert(std::size(BookmarkNameChars) == 312);
-static_assert(IsSortedAndDisjoint(BookmarkNameChars, std::size(BookmarkNameChars)));
-static_assert(IsSortedAndDisjoint(DigitRanges, std::size(DigitRanges)));
+static_assert(std::size(KBookmarkNameChars) == 312);
+static_assert(IsSortedAndDisjoint(KBookmarkNameChars, std::size(KBookmarkNameChars)));
+static_assert(IsSortedAndDisjoint(KDigitRanges, std::size(KDigitRanges)));
 
 template <std::size_t N>
 bool InRanges(const TCharRange (&Ranges)[N], char16_t C)
@@ -108,18 +108,18 @@ bool InRanges(const TCharRange (&Ranges)[N], char16_t C)
     return It != std::begin(Ranges) && C <= std::prev(It)->Last;
 }
 
-constexpr int MaxBookmarkNameLength = 43;
+constexpr int KMaxBookmarkNameLength = 43;
 
 } // namespace
 
 bool IsBookmarkNameChar(char16_t C)
 {
-    return InRanges(BookmarkNameChars, C);
+    return InRanges(KBookmarkNameChars, C);
 }
 
 bool IsBookmarkNameStartChar(char16_t C)
 {
-    return IsBookmarkNameChar(C) && !InRanges(DigitRanges, C);
+    return IsBookmarkNameChar(C) && !InRanges(KDigitRanges, C);
 }
 
 QString MakeRTFBookmarkName(const QString& Name)
@@ -132,9 +132,9 @@ QString MakeRTFBookmarkName(const QString& Name)
         Result.prepend(QStringLiteral("bmk"));
         Start = 3;
     }
-    for (qsizetype i = Start; i < Result.size(); ++i)
-        if (!IsBookmarkNameChar(Result[i].unicode()))
-            Result[i] = QLatin1Char('_');
-    Result.truncate(MaxBookmarkNameLength);
+    for (qsizetype I = Start; I < Result.size(); ++I)
+        if (!IsBookmarkNameChar(Result[I].unicode()))
+            Result[I] = QLatin1Char('_');
+    Result.truncate(KMaxBookmarkNameLength);
     return Result;
 }

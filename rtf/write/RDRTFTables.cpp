@@ -5,9 +5,9 @@
 int TRDRTFFontTable::Find(const QString& FontName, TRDFontCharset Charset) const
 {
     const QString Lower = RDLowerCase(FontName);
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Charset == Charset && FItems[i]->LowerName() == Lower)
-            return static_cast<int>(i);
+    for (std::size_t I = 0; I < FItems.size(); ++I)
+        if (FItems[I]->Charset == Charset && FItems[I]->LowerName() == Lower)
+            return static_cast<int>(I);
     return -1;
 }
 
@@ -70,8 +70,8 @@ int TRDRTFTables::GetStyleSheetIndex(int StyleTemplateNo, bool CharStyle) const
     const auto It = std::find(FStyleSheetMap.begin(), FStyleSheetMap.end(), StyleTemplateNo);
     if (It == FStyleSheetMap.end())
         return -1;
-    const auto i = static_cast<std::size_t>(It - FStyleSheetMap.begin());
-    if (CharStyle && i + 1 < FStyleSheetMap.size() && FStyleSheetMap[i + 1] == StyleTemplateNo)
-        return static_cast<int>(i + 1);
-    return static_cast<int>(i);
+    const auto I = static_cast<std::size_t>(It - FStyleSheetMap.begin());
+    if (CharStyle && I + 1 < FStyleSheetMap.size() && FStyleSheetMap[I + 1] == StyleTemplateNo)
+        return static_cast<int>(I + 1);
+    return static_cast<int>(I);
 }

@@ -13,7 +13,7 @@ struct TNamedChar
 };
 
 // Characters that RTF has words for; readers that know no Unicode still show them.
-constexpr TNamedChar NamedChars[] = {
+constexpr TNamedChar KNamedChars[] = {
     {0x00A0, "\\~"},          {0x00AD, "\\-"},       {0x2002, "{\\enspace }"}, {0x2003, "{\\emspace }"},
     {0x2005, "{\\qmspace }"}, {0x200C, "\\zwnj "},   {0x200D, "\\zwj "},       {0x2013, "\\endash "},
     {0x2014, "\\emdash "},    {0x2018, "\\lquote "}, {0x2019, "\\rquote "},    {0x201C, "\\ldblquote "},
@@ -24,17 +24,17 @@ const char* NamedCharRtf(char16_t C)
 {
     if (C != 0x00A0 && C != 0x00AD && (C < 0x2002 || C > 0x2022))
         return nullptr;
-    for (const auto& N : NamedChars)
+    for (const auto& N : KNamedChars)
         if (N.Char == C)
             return N.Rtf;
     return nullptr;
 }
 
-constexpr char HexDigits[] = "0123456789abcdef";
+constexpr char KHexDigits[] = "0123456789abcdef";
 
 void AppendByteEscape(QByteArray& Out, unsigned char B)
 {
-    const char Esc[4] = {'\\', '\'', HexDigits[B >> 4], HexDigits[B & 15]};
+    const char Esc[4] = {'\\', '\'', KHexDigits[B >> 4], KHexDigits[B & 15]};
     Out.append(Esc, 4);
 }
 
@@ -74,14 +74,14 @@ void AppendEscapedByte(QByteArray& Out, unsigned char B, bool RawCode, bool Nbsp
 // Plain printable ASCII goes out in one piece.
 qsizetype PlainAsciiRunLength(const char16_t* P, qsizetype N, bool EscapeQuotes)
 {
-    qsizetype i = 0;
-    while (i < N) {
-        const char16_t C = P[i];
+    qsizetype I = 0;
+    while (I < N) {
+        const char16_t C = P[I];
         if (C < 32 || C > 126 || C == '\\' || C == '{' || C == '}' || (C == '"' && EscapeQuotes))
             break;
-        ++i;
+        ++I;
     }
-    return i;
+    return I;
 }
 
 void AppendLatin1(QByteArray& Out, const char16_t* P, qsizetype N)
@@ -89,8 +89,8 @@ void AppendLatin1(QByteArray& Out, const char16_t* P, qsizetype N)
     const qsizetype Old = Out.size();
     Out.resize(Old + N);
     char* D = Out.data() + Old;
-    for (qsizetype i = 0; i < N; ++i)
-        D[i] = static_cast<char>(P[i]);
+    for (qsizetype I = 0; I < N; ++I)
+        D[I] = static_cast<char>(P[I]);
 }
 
 TRDAnsiString ToCodePage(TRDCodePage CodePage, char16_t C)
@@ -117,14 +117,14 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
     const bool Duplicates = Escaping.DuplicateAnsi || Escaping.ForceDuplicate;
     const auto* P = reinterpret_cast<const char16_t*>(Text.utf16());
     const qsizetype N = Text.size();
-    for (qsizetype i = 0; i < N;) {
-        const qsizetype Run = PlainAsciiRunLength(P + i, N - i, Escaping.EscapeQuotes);
+    for (qsizetype I = 0; I < N;) {
+        const qsizetype Run = PlainAsciiRunLength(P + I, N - I, Escaping.EscapeQuotes);
         if (Run > 0) {
-            AppendLatin1(Stream, P + i, Run);
-            i += Run;
+            AppendLatin1(Stream, P + I, Run);
+            I += Run;
             continue;
         }
-        const char16_t C = P[i++];
+        const char16_t C = P[I++];
         if (C >= 1 && C <= 127) {
             if (!RawCode && C == '\\' && Escaping.DoubleBackslashes)
                 Stream.append("\\\\\\\\", 4);

@@ -70,10 +70,10 @@ int LevelJc(TRDMarkerAlignment A)
 
 void AppendHexByte(TRDAnsiString& S, int Value)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr char KHexDigits[] = "0123456789abcdef";
     S.append("\\'");
-    S.append(Hex[(Value >> 4) & 15]);
-    S.append(Hex[Value & 15]);
+    S.append(KHexDigits[(Value >> 4) & 15]);
+    S.append(KHexDigits[Value & 15]);
 }
 
 // Level text "\'LL..." (LL: its length in characters) with each level
@@ -98,19 +98,19 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
     const QString Pattern = QString::fromUtf8(L.FormatString);
     TRDAnsiString Body;
     int Length = 0;
-    for (qsizetype i = 0; i < Pattern.size(); ++i) {
-        const QChar C = Pattern.at(i);
+    for (qsizetype I = 0; I < Pattern.size(); ++I) {
+        const QChar C = Pattern.at(I);
         int Placeholder = -1;
-        if (C == u'%' && i + 1 < Pattern.size()) {
-            if (Pattern.at(i + 1) == u's') {
+        if (C == u'%' && I + 1 < Pattern.size()) {
+            if (Pattern.at(I + 1) == u's') {
                 Placeholder = 0;
-                i += 1;
-            } else if (Pattern.at(i + 1) == u'%') {
-                ++i;
-            } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
-                       Pattern.at(i + 3) == u's') {
-                Placeholder = Pattern.at(i + 1).digitValue();
-                i += 3;
+                I += 1;
+            } else if (Pattern.at(I + 1) == u'%') {
+                ++I;
+            } else if (I + 3 < Pattern.size() && Pattern.at(I + 1).isDigit() && Pattern.at(I + 2) == u':' &&
+                       Pattern.at(I + 3) == u's') {
+                Placeholder = Pattern.at(I + 1).digitValue();
+                I += 3;
             }
         }
         ++Length;
@@ -122,11 +122,11 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
         } else {
             // A character outside the BMP is escaped whole; it counts as two units.
             const qsizetype Units =
-                C.isHighSurrogate() && i + 1 < Pattern.size() && Pattern.at(i + 1).isLowSurrogate() ? 2 : 1;
-            Body += MakeRTFText(QStringView(Pattern).mid(i, Units), Style.DefCodePage,
+                C.isHighSurrogate() && I + 1 < Pattern.size() && Pattern.at(I + 1).isLowSurrogate() ? 2 : 1;
+            Body += MakeRTFText(QStringView(Pattern).mid(I, Units), Style.DefCodePage,
                                 {.DuplicateAnsi = DuplicateAnsi, .HexSpecials = true});
             Length += static_cast<int>(Units) - 1;
-            i += Units - 1;
+            I += Units - 1;
         }
     }
     AppendHexByte(LevelText, std::min(Length, 255));
@@ -175,8 +175,8 @@ void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std:
         for (TCustomRDData* Doc : Docs) {
             if (!Doc || Doc->IsEmpty())
                 continue;
-            for (int i = 0; i < Doc->ItemCount(); ++i) {
-                const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc->GetItem(i));
+            for (int I = 0; I < Doc->ItemCount(); ++I) {
+                const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc->GetItem(I));
                 if (!M || M->ListNo != N || M->Level < 0 || !M->Reset)
                     continue;
                 const TRDListLevel* L = M->GetLevelInfo(&Style);
@@ -184,7 +184,7 @@ void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std:
                     continue;
                 RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
                 RDAppendWordInt(Stream, "\\listoverridecount", M->Level + 1);
-                for (int k = 0; k < M->Level; ++k)
+                for (int J = 0; J < M->Level; ++J)
                     Stream.append("{\\lfolevel}");
                 RDAppendWordInt(Stream, "{\\lfolevel\\listoverridestartat\\levelstartat", M->StartFrom);
                 RDAppendWordInt(Stream, "}\\ls", LS++);
@@ -220,11 +220,11 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
         if (List.LevelCount() == 1)
             Stream.append("\\listsimple1");
         Stream.append("\r\n");
-        const int K = List.LevelCount();
-        const int Written = K > 1 ? 9 : K;
+        const int LevelCount = List.LevelCount();
+        const int Written = LevelCount > 1 ? 9 : LevelCount;
         for (int J = 0; J < Written; ++J)
-            SaveListLevel(Stream, List.Levels[static_cast<size_t>(std::min(J, K - 1))], Style, RTFTables,
-                          DuplicateAnsi);
+            SaveListLevel(Stream, List.Levels[static_cast<size_t>(std::min(J, LevelCount - 1))], Style,
+                          RTFTables, DuplicateAnsi);
         const int ListId = DrawId(TemplateIds);
         ListIds.push_back(ListId);
         RDAppendWordInt(Stream, "\\listid", ListId);

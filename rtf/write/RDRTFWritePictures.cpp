@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int BmpFileHeaderSize = 14;
+constexpr int KBmpFileHeaderSize = 14;
 
 struct TPictureWriter
 {
@@ -25,14 +25,14 @@ struct TPictureWriter
 
     void WriteHex(const char* Data, qsizetype Count)
     {
-        static constexpr char Digits[] = "0123456789ABCDEF";
+        static constexpr char KHexDigits[] = "0123456789ABCDEF";
         const qsizetype Start = Stream.size();
         Stream.resize(Start + 2 * Count);
         char* Out = Stream.data() + Start;
-        for (qsizetype i = 0; i < Count; ++i) {
-            const auto Byte = static_cast<uint8_t>(Data[i]);
-            *Out++ = Digits[Byte >> 4];
-            *Out++ = Digits[Byte & 15];
+        for (qsizetype I = 0; I < Count; ++I) {
+            const auto Byte = static_cast<uint8_t>(Data[I]);
+            *Out++ = KHexDigits[Byte >> 4];
+            *Out++ = KHexDigits[Byte & 15];
         }
     }
 
@@ -88,12 +88,12 @@ struct TPictureWriter
     {
         const QByteArray Bytes = SaveAs(Picture, rdgtBitmap);
         int Bits = 24;
-        if (Bytes.size() >= BmpFileHeaderSize + 16)
+        if (Bytes.size() >= KBmpFileHeaderSize + 16)
             Bits = static_cast<uint8_t>(Bytes[28]) | (static_cast<uint8_t>(Bytes[29]) << 8);
         const auto WidthBytes = ((static_cast<int64_t>(Picture.Width()) * Bits + 31) / 32) * 4;
         RDAppendWordInt(Stream, "\\dibitmap0\\wbmwidthbytes", WidthBytes);
         WriteSizeHeader("", Picture);
-        WritePictureData(Bytes, BmpFileHeaderSize);
+        WritePictureData(Bytes, KBmpFileHeaderSize);
     }
 
     // Transparent parts become white.
@@ -159,10 +159,10 @@ int StandardPixelsToTwips(const TRDStyle& Style, int Pixels)
 void LimitPictureGoalSize(int& W, int& H)
 {
     const int M = std::max(W, H);
-    if (M <= RDMaxPictureGoalTwips)
+    if (M <= KMaxPictureGoalTwips)
         return;
-    W = static_cast<int>(static_cast<int64_t>(W) * RDMaxPictureGoalTwips / M);
-    H = static_cast<int>(static_cast<int64_t>(H) * RDMaxPictureGoalTwips / M);
+    W = static_cast<int>(static_cast<int64_t>(W) * KMaxPictureGoalTwips / M);
+    H = static_cast<int>(static_cast<int64_t>(H) * KMaxPictureGoalTwips / M);
 }
 
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,

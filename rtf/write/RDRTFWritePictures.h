@@ -9,7 +9,7 @@
 
 // Largest goal size written, in twips: bigger pictures are scaled down to it
 // with their proportions kept.
-constexpr int RDMaxPictureGoalTwips = 31681;
+constexpr int KMaxPictureGoalTwips = 31681;
 
 // Writes "{\pict ...}" for Graphic shown at ImageWidth x ImageHeight (style
 // units, 0 = the picture's own size). JPEG and PNG pictures keep their bytes
@@ -19,5 +19,5 @@ constexpr int RDMaxPictureGoalTwips = 31681;
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,
                      TRDStyleLength ImageWidth, TRDStyleLength ImageHeight, TRDRTFOptions Options,
                      int BlipTag, bool HasBlipTag);
-// Scales W x H down so that neither exceeds RDMaxPictureGoalTwips.
+// Scales W x H down so that neither exceeds KMaxPictureGoalTwips.
 void LimitPictureGoalSize(int& W, int& H);

@@ -13,9 +13,10 @@
 namespace {
 
 // The text style number that stands for "the paragraph's default text style".
-constexpr int ParaDefaultStyleNo = INT_MAX;
+constexpr int KParaDefaultStyleNo = INT_MAX;
 
-constexpr const char* HeaderFooterNames[6] = {"header", "footer", "headerf", "footerf", "headerl", "footerl"};
+constexpr const char* KHeaderFooterNames[6] = {"header",  "footer",  "headerf",
+                                               "footerf", "headerl", "footerl"};
 
 bool HasRTFWriteableOptions(const TRDTextOptions& Options)
 {
@@ -46,9 +47,9 @@ void TRDRTFWriterState::SaveFontTable()
     if (!T)
         return;
     Stream.append("{\\fonttbl");
-    for (int i = 0; i < T->FontTable().Count(); ++i) {
-        const TRDRTFFontTableItem& Font = T->FontTable().Get(i);
-        RDAppendWordInt(Stream, "{\\f", i);
+    for (int I = 0; I < T->FontTable().Count(); ++I) {
+        const TRDRTFFontTableItem& Font = T->FontTable().Get(I);
+        RDAppendWordInt(Stream, "{\\f", I);
         Stream.append("\\fnil");
         if (Font.Charset != DEFAULT_CHARSET)
             RDAppendWordInt(Stream, "\\fcharset", Font.Charset);
@@ -66,10 +67,10 @@ void TRDRTFWriterState::SaveColorTable()
         return;
     Stream.append("{\\colortbl;");
     const auto& Colors = T->ColorList();
-    for (std::size_t i = 1; i < Colors.size(); ++i) {
-        RDAppendWordInt(Stream, "\\red", (Colors[i] >> 16) & 0xFF);
-        RDAppendWordInt(Stream, "\\green", (Colors[i] >> 8) & 0xFF);
-        RDAppendWordInt(Stream, "\\blue", Colors[i] & 0xFF);
+    for (std::size_t I = 1; I < Colors.size(); ++I) {
+        RDAppendWordInt(Stream, "\\red", (Colors[I] >> 16) & 0xFF);
+        RDAppendWordInt(Stream, "\\green", (Colors[I] >> 8) & 0xFF);
+        RDAppendWordInt(Stream, "\\blue", Colors[I] & 0xFF);
         Stream.append(';');
     }
     Stream.append('}');
@@ -79,8 +80,8 @@ void TRDRTFWriterState::SaveColorTable()
 
 bool TRDRTFWriterState::DocumentHasItemOfStyle(int StyleNo) const
 {
-    for (int i = 0; i < Data.ItemCount(); ++i)
-        if (Data.GetItemStyle(i) == StyleNo)
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (Data.GetItemStyle(I) == StyleNo)
             return true;
     return false;
 }
@@ -218,8 +219,8 @@ void TRDRTFWriterState::SaveRTFHeader()
         RDSaveRTFListTable97(Stream, Data, Tables(), *SavingData.ListOverrideOffsetsList1, HeaderFooter);
         *SavingData.ListOverrideOffsetsList2 = *SavingData.ListOverrideOffsetsList1;
     }
-    for (std::size_t i = 0; i < HeaderFooter.size(); ++i)
-        SaveHeaderFooterGroup(HeaderFooter[i], HeaderFooterNames[i]);
+    for (std::size_t I = 0; I < HeaderFooter.size(); ++I)
+        SaveHeaderFooterGroup(HeaderFooter[I], KHeaderFooterNames[I]);
     SavePageBackground();
     SaveNoteNumbering(false);
     Stream.append(ExtraCode(rd_rtfs_Doc, nullptr, -1, false));
@@ -328,14 +329,11 @@ bool TRDRTFWriterState::NeedsParaRestart(const TCustomRDItemInfo* Item) const
 
 void TRDRTFWriterState::CloseHyperlink()
 {
-    if (OpenLink.isEmpty())
+    if (Link.Instruction.isEmpty())
         return;
     Stream.append("}}");
     LastTextStyle = -1;
-    OpenLink.clear();
-    LinkTarget.clear();
-    LinkBookmark.clear();
-    LinkExtras.clear();
+    Link = {};
 }
 
 void TRDRTFWriterState::SaveHyperlinkStart(const TCustomRDItemInfo* Item, int ItemNo)
@@ -358,7 +356,7 @@ void TRDRTFWriterState::SaveHyperlinkStart(const TCustomRDItemInfo* Item, int It
     }
     if (!RootProperties->Options.Contains(rdoPercentEncodedURL))
         Target = RDEncodeURL(Target);
-    if (Target == LinkTarget && Bookmark == LinkBookmark && Extras == LinkExtras)
+    if (Target == Link.Target && Bookmark == Link.Bookmark && Extras == Link.Extras)
         return;
     CloseHyperlink();
     const TRDCodePage CodePage = RDStyle->DefCodePage;
@@ -376,10 +374,7 @@ void TRDRTFWriterState::SaveHyperlinkStart(const TCustomRDItemInfo* Item, int It
         T += ' ' + E;
     if (!T.isEmpty())
         Stream.append("{\\field{\\*\\fldinst HYPERLINK ").append(T).append("}{\\fldrslt ");
-    LinkTarget = Target;
-    LinkBookmark = Bookmark;
-    LinkExtras = Extras;
-    OpenLink = T;
+    Link = {T, Target, Bookmark, Extras};
     LastTextStyle = -1;
 }
 
@@ -436,7 +431,7 @@ bool TRDRTFWriterState::SaveLineStart(int ItemNo, int FirstItemNo)
 int TRDRTFWriterState::ResolveTextStyle(const TCustomRDItemInfo* Item) const
 {
     int StyleNo = Data.GetActualStyle(Item);
-    if (StyleNo == ParaDefaultStyleNo) {
+    if (StyleNo == KParaDefaultStyleNo) {
         const int ParaNo = RDStyle->ValidParaStyleNo(Item->ParaNo);
         StyleNo = RDStyle->ParaStyles.Count() > 0 ? RDStyle->ParaStyles[ParaNo]->DefStyleNo : -1;
         if (StyleNo < 0)
@@ -475,16 +470,16 @@ void TRDRTFWriterState::WriteBodyText(QStringView Text, int StyleNo)
     // Line ends inside a text would be read back as byte escapes that break the
     // paragraph; in text they are line breaks, in RTF code they mean nothing.
     qsizetype Start = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t C = Text[i].unicode();
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
         if (C != u'\r' && C != u'\n')
             continue;
-        WriteRTFText(Stream, Text.mid(Start, i - Start), CodePage, Escaping);
-        if (C == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
-            ++i;
+        WriteRTFText(Stream, Text.mid(Start, I - Start), CodePage, Escaping);
+        if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
+            ++I;
         if (!RawCode)
             Stream.append("\\line ");
-        Start = i + 1;
+        Start = I + 1;
     }
     WriteRTFText(Stream, Text.mid(Start), CodePage, Escaping);
 }
@@ -607,13 +602,13 @@ QString RDEncodeURL(const QString& URL)
 {
     if (URL.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
         return URL;
-    static constexpr char Unsafe[] = " \"%+<>^`{|}";
+    static constexpr char KUrlUnsafe[] = " \"%+<>^`{|}";
     QString Result;
     Result.reserve(URL.size());
     const QByteArray Utf8 = URL.toUtf8();
     for (const char Ch : Utf8) {
         const auto B = static_cast<unsigned char>(Ch);
-        if (B < 0x21 || B >= 0x7F || std::strchr(Unsafe, Ch)) {
+        if (B < 0x21 || B >= 0x7F || std::strchr(KUrlUnsafe, Ch)) {
             Result.append(QLatin1Char('%'));
             Result.append(QString::number(B, 16).toUpper().rightJustified(2, QLatin1Char('0')));
         } else {

@@ -99,8 +99,15 @@ private:
     // \pagebb stays in force for the following paragraphs until a \pard.
     bool ForceParaRestart = false;
     int DirPara = -1;
-    TRDAnsiString OpenLink;
-    QString LinkTarget, LinkBookmark, LinkExtras;
+    // The hyperlink field the text stands in, and what its instruction was made of.
+    struct TOpenLink
+    {
+        TRDAnsiString Instruction;
+        QString Target;
+        QString Bookmark;
+        QString Extras;
+    };
+    TOpenLink Link;
 };
 
 // Percent-encodes the characters of a link target that are unsafe in a URL

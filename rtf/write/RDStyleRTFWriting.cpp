@@ -11,14 +11,14 @@
 namespace {
 
 // Keywords in the order of TRDUnderlineType.
-constexpr const char* UnderlineKeywords[] = {
+constexpr const char* KUnderlineKeywords[] = {
     "\\ul",      "\\ulth",      "\\uldb",    "\\uld",       "\\ulthd",    "\\uldash",     "\\ulthdash",
     "\\ulldash", "\\ulthldash", "\\uldashd", "\\ulthdashd", "\\uldashdd", "\\ulthdashdd",
 };
-static_assert(std::size(UnderlineKeywords) == rdutThickDashDotDotted + 1);
+static_assert(std::size(KUnderlineKeywords) == rdutThickDashDotDotted + 1);
 
-constexpr const char* AlignmentLetters[] = {"l", "r", "c", "j", "d"};
-static_assert(std::size(AlignmentLetters) == rdaDistribute + 1);
+constexpr const char* KAlignmentLetters[] = {"l", "r", "c", "j", "d"};
+static_assert(std::size(KAlignmentLetters) == rdaDistribute + 1);
 
 void WriteCharacterEffects(QByteArray& Stream, const TCustomRDFontInfo& F, TCustomRDRTFTables* RTFTables,
                            const TRDStyle* ARDStyle)
@@ -29,7 +29,7 @@ void WriteCharacterEffects(QByteArray& Stream, const TCustomRDFontInfo& F, TCust
         Stream.append("\\i");
     if (F.Style.Contains(fsUnderline)) {
         const auto Type = static_cast<std::size_t>(F.UnderlineType);
-        Stream.append(Type < std::size(UnderlineKeywords) ? UnderlineKeywords[Type] : "\\ul");
+        Stream.append(Type < std::size(KUnderlineKeywords) ? KUnderlineKeywords[Type] : "\\ul");
         if (F.UnderlineColor != TAlphaColorNull && RTFTables)
             WriteRTFColorWord(Stream, "\\ulc", RTFTables->GetColorIndex(F.UnderlineColor));
     }
@@ -195,7 +195,7 @@ void TCustomRDParaInfo::SaveRTFToStream(QByteArray& Stream, TCustomRDRTFTables* 
     WriteRTFTabs(Stream, *this, MinAllowedTabPos, ARDStyle);
     const auto Align = static_cast<std::size_t>(Alignment);
     Stream.append("\\q");
-    Stream.append(Align < std::size(AlignmentLetters) ? AlignmentLetters[Align] : "l");
+    Stream.append(Align < std::size(KAlignmentLetters) ? KAlignmentLetters[Align] : "l");
     RDAppendWordInt(Stream, "\\ri", ARDStyle->GetAsTwips(RightIndent));
     if (IsHeading(9))
         RDAppendWordInt(Stream, "\\outlinelevel", OutlineLevel - 1);

@@ -12,7 +12,7 @@
 namespace {
 
 // The width tables are formatted for when written: a letter page's text width.
-constexpr double WriteDocWidthPx = 624;
+constexpr double KWriteDocWidthPx = 624;
 
 struct TRowWriter
 {
@@ -194,7 +194,7 @@ void TRowWriter::WriteRowWidth()
         Stream.append("\\trftsWidth1\\trautofit1");
     } else {
         RDAppendWordInt(Stream, "\\trftsWidth3\\trwWidth",
-                        PxToTw(T.GetWidth(Style, WriteDocWidthPx)) - 2 * Tw(T.CellBorderWidth) -
+                        PxToTw(T.GetWidth(Style, KWriteDocWidthPx)) - 2 * Tw(T.CellBorderWidth) -
                             std::min(0, Tw(T.CellHSpacing) * (ColCount + 1)));
     }
 }
@@ -264,7 +264,7 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
         Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)] : nullptr;
     const int LeftIndent = Para ? Style.GetAsTwips(Para->LeftIndent) : 0;
     W.ColWidths = GetColumnWidths(
-        Style, WriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
+        Style, KWriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
     const bool IsHidden = Hidden || HiddenParent;
     for (int R = 0; R < RowCount(); ++R) {
         Stream.append('{');

@@ -29,13 +29,13 @@ QByteArray Write(TCustomRDData& Doc)
 std::string Links(const TCustomRDData& Doc)
 {
     QString Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
-        if (i > 0)
-            Out += Doc.IsParaStart(i) ? QStringLiteral(" | ") : QStringLiteral(" ");
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (I > 0)
+            Out += Doc.IsParaStart(I) ? QStringLiteral(" | ") : QStringLiteral(" ");
         if (Item->Checkpoint)
             Out += u'@' + Item->Checkpoint->Name + u' ';
-        Out += u'"' + Doc.GetItemText(i) + u'"';
+        Out += u'"' + Doc.GetItemText(I) + u'"';
         if (Item->GetBoolValueEx(rdbpJump, Doc.GetRDStyle()))
             Out += QStringLiteral("=>") + Item->Tag;
     }

@@ -38,15 +38,15 @@ QStringList ListView(TCustomRDData& Doc)
     RDCalcMarkers(Doc);
     QStringList Out;
     QString Line;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        if (i > 0 && Doc.IsParaStart(i)) {
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        if (I > 0 && Doc.IsParaStart(I)) {
             Out << Line;
             Line.clear();
         }
-        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(i)))
+        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(I)))
             Line += QStringLiteral("[%1:%2] ").arg(M->Level).arg(M->DisplayString);
-        else if (Doc.GetItem(i)->IsText())
-            Line += Doc.GetItemText(i);
+        else if (Doc.GetItem(I)->IsText())
+            Line += Doc.GetItemText(I);
     }
     Out << Line;
     return Out;
@@ -57,8 +57,8 @@ QStringList LevelView(TCustomRDData& Doc)
 {
     QStringList Out;
     const TRDStyle* S = Doc.GetRDStyle();
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(i));
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(I));
         if (!M)
             continue;
         const TRDListLevel* L = M->GetLevelInfo(S);
@@ -66,7 +66,7 @@ QStringList LevelView(TCustomRDData& Doc)
             Out << QStringLiteral("none");
             continue;
         }
-        const TParaInfo* P = S->ParaStyles[Doc.GetItemPara(i)];
+        const TParaInfo* P = S->ParaStyles[Doc.GetItemPara(I)];
         Out << QStringLiteral("type %1 fmt '%2' w '%3' li %4 fi %5 mi %6 start %7 font %8 %9 para %10 %11")
                    .arg(L->ListType)
                    .arg(QString::fromLatin1(L->FormatString), L->FormatStringW)
@@ -82,7 +82,7 @@ QStringList LevelView(TCustomRDData& Doc)
     return Out;
 }
 
-const QByteArray WordLists =
+const QByteArray KWordLists =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 "
     "Symbol;}}"
     "{\\*\\listtable"
@@ -112,7 +112,7 @@ const QByteArray WordLists =
 TEST(ListsWrite, RoundTripKeepsBulletsNumbersLevelsAndIndents)
 {
     TRichDocRDData A;
-    ASSERT_TRUE(ReadRtf(WordLists, A));
+    ASSERT_TRUE(ReadRtf(KWordLists, A));
     const QStringList Expected = {
         "[0:\u00b7] Roof", "[0:\u00b7] Gutters", "Between",     "[0:1.] one", "[1:1.a)] sub a",
         "[1:1.b)] sub b",  "[0:2.] two",         "[0:5.] five", "[0:6.] six", "After"};
@@ -129,7 +129,7 @@ TEST(ListsWrite, RoundTripKeepsBulletsNumbersLevelsAndIndents)
 TEST(ListsWrite, ListTableAndOverrides)
 {
     TRichDocRDData A;
-    ASSERT_TRUE(ReadRtf(WordLists, A));
+    ASSERT_TRUE(ReadRtf(KWordLists, A));
     const std::string Rtf = Write(A);
     // The bullet list: one level, no start; the numbered list: nine levels.
     EXPECT_NE(Rtf.find("\\listsimple1\r\n{\\listlevel\\levelnfc23\\leveljc0\\li720\\fi-360\\jclisttab\\tx720"
@@ -157,7 +157,7 @@ TEST(ListsWrite, ListTableAndOverrides)
 TEST(ListsWrite, IdsComeFromTheSeededGenerator)
 {
     TRichDocRDData A;
-    ASSERT_TRUE(ReadRtf(WordLists, A));
+    ASSERT_TRUE(ReadRtf(KWordLists, A));
     const std::string Seeded = Write(A);
     EXPECT_EQ(Write(A), Seeded);
     RDSeedListIds(7);
@@ -301,9 +301,10 @@ TEST(ListsWrite, MarkersWithoutAListWriteNothing)
 // A list inside a table cell is read into the cell and written back there.
 TEST(ListsWrite, ListInATableCellRoundTrips)
 {
-    const QByteArray Rtf = QByteArray(WordLists).replace(
-        "\\pard After}", "\\trowd\\cellx4000\\pard\\intbl\\ls2\\fi-360\\li720 in cell\\par"
-                         "\\pard\\intbl\\ls2\\fi-360\\li720 second\\cell\\row\\pard After}");
+    const QByteArray Rtf =
+        QByteArray(KWordLists)
+            .replace("\\pard After}", "\\trowd\\cellx4000\\pard\\intbl\\ls2\\fi-360\\li720 in cell\\par"
+                                      "\\pard\\intbl\\ls2\\fi-360\\li720 second\\cell\\row\\pard After}");
     TRichDocRDData A;
     ASSERT_TRUE(ReadRtf(Rtf, A));
     const std::string First = Write(A);

@@ -28,7 +28,7 @@ std::unique_ptr<TRDGraphicFM> Picture(const QByteArray& Bytes)
 }
 
 std::string Written(const TRDGraphicFM* G, TRDStyleLength W = 0, TRDStyleLength H = 0,
-                    TRDRTFOptions Options = AppRTFOptions)
+                    TRDRTFOptions Options = KAppRTFOptions)
 {
     TRDStyle Style;
     QByteArray Out;
@@ -179,8 +179,8 @@ struct TPictureState
 std::vector<TPictureState> Pictures(const TCustomRDData& Doc)
 {
     std::vector<TPictureState> Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(i));
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I));
         if (!Item || !Item->Image)
             continue;
         auto* Raster = dynamic_cast<const TRDRasterGraphicFM*>(Item->Image.get());
@@ -202,17 +202,17 @@ void ExpectPicturesSurvive(TTestDoc& Doc, size_t Count)
     ASSERT_TRUE(ReadRtf(First, Again));
     const std::vector<TPictureState> After = Pictures(Again);
     ASSERT_EQ(After.size(), Count);
-    for (size_t i = 0; i < Count; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(After[i].Type, Before[i].Type);
-        EXPECT_EQ(After[i].Width, Before[i].Width);
-        EXPECT_EQ(After[i].Height, Before[i].Height);
-        EXPECT_EQ(After[i].ImageWidth, Before[i].ImageWidth);
-        EXPECT_EQ(After[i].ImageHeight, Before[i].ImageHeight);
-        if (Before[i].Type == rdgtBitmap) // the file header is made up on reading
-            EXPECT_EQ(After[i].Bytes.mid(14), Before[i].Bytes.mid(14));
+    for (size_t I = 0; I < Count; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(After[I].Type, Before[I].Type);
+        EXPECT_EQ(After[I].Width, Before[I].Width);
+        EXPECT_EQ(After[I].Height, Before[I].Height);
+        EXPECT_EQ(After[I].ImageWidth, Before[I].ImageWidth);
+        EXPECT_EQ(After[I].ImageHeight, Before[I].ImageHeight);
+        if (Before[I].Type == rdgtBitmap) // the file header is made up on reading
+            EXPECT_EQ(After[I].Bytes.mid(14), Before[I].Bytes.mid(14));
         else
-            EXPECT_EQ(After[i].Bytes, Before[i].Bytes);
+            EXPECT_EQ(After[I].Bytes, Before[I].Bytes);
     }
     EXPECT_EQ(Write(Again).toStdString(), First.toStdString());
 }
@@ -255,8 +255,8 @@ TEST(PicturesRoundTrip, PictureInATableCellSurvives)
         "\\pard\\intbl {\\pict\\pngblip\\picwgoal300\\pichgoal150 " +
         Png.toHex() + "}\\cell\\row\\pard after\\par}";
     auto CellPictures = [](const TCustomRDData& Doc) {
-        for (int i = 0; i < Doc.ItemCount(); ++i)
-            if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(i)))
+        for (int I = 0; I < Doc.ItemCount(); ++I)
+            if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(I)))
                 return Pictures(*Table->Cells(0, 1));
         return std::vector<TPictureState>();
     };
@@ -282,7 +282,7 @@ TEST(PicturesRoundTrip, MarkedTextKeepsThePictures)
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gutter {\\pict\\pngblip\\picwgoal600\\pichgoal450 " +
         Png.toHex() + "} loose {\\pict\\jpegblip " + Jpeg.toHex() + "}\\par}";
     TRichDocEdit Edit;
-    Edit.SetRTFOptions(AppRTFOptions);
+    Edit.SetRTFOptions(KAppRTFOptions);
     QBuffer In;
     In.setData(Source);
     In.open(QIODevice::ReadOnly);

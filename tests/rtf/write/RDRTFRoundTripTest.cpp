@@ -21,11 +21,11 @@ bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc)
     return ReadRtfAsEditors(Rtf, Doc);
 }
 
-std::string Describe(const TCustomRDData& Doc, int i)
+std::string Describe(const TCustomRDData& Doc, int I)
 {
-    const TCustomRDItemInfo* Item = Doc.GetItem(i);
-    return "item " + std::to_string(i) + " style " + std::to_string(Item->StyleNo) + " \"" +
-           Doc.GetItemText(i).toStdString() + "\"";
+    const TCustomRDItemInfo* Item = Doc.GetItem(I);
+    return "item " + std::to_string(I) + " style " + std::to_string(Item->StyleNo) + " \"" +
+           Doc.GetItemText(I).toStdString() + "\"";
 }
 
 // Same items, texts, paragraph breaks, character and paragraph formatting,
@@ -34,23 +34,23 @@ void ExpectSameDocument(const TCustomRDData& A, const TCustomRDData& B)
 {
     if (A.ItemCount() != B.ItemCount()) {
         std::string Items;
-        for (int i = 0; i < std::max(A.ItemCount(), B.ItemCount()); ++i)
-            Items += (i < A.ItemCount() ? Describe(A, i) : "") + " | " +
-                     (i < B.ItemCount() ? Describe(B, i) : "") + "\n";
+        for (int I = 0; I < std::max(A.ItemCount(), B.ItemCount()); ++I)
+            Items += (I < A.ItemCount() ? Describe(A, I) : "") + " | " +
+                     (I < B.ItemCount() ? Describe(B, I) : "") + "\n";
         FAIL() << "different item counts\n" << Items;
     }
     const TRDStyle& SA = *A.GetRDStyle();
     const TRDStyle& SB = *B.GetRDStyle();
-    for (int i = 0; i < A.ItemCount(); ++i) {
-        const TCustomRDItemInfo* IA = A.GetItem(i);
-        const TCustomRDItemInfo* IB = B.GetItem(i);
-        SCOPED_TRACE(Describe(A, i) + " vs " + Describe(B, i));
+    for (int I = 0; I < A.ItemCount(); ++I) {
+        const TCustomRDItemInfo* IA = A.GetItem(I);
+        const TCustomRDItemInfo* IB = B.GetItem(I);
+        SCOPED_TRACE(Describe(A, I) + " vs " + Describe(B, I));
         EXPECT_EQ(IA->IsText(), IB->IsText());
         if (!IA->IsText()) {
             EXPECT_EQ(IA->StyleNo, IB->StyleNo);
         }
-        EXPECT_EQ(A.GetItemText(i), B.GetItemText(i));
-        EXPECT_EQ(A.IsParaStart(i), B.IsParaStart(i));
+        EXPECT_EQ(A.GetItemText(I), B.GetItemText(I));
+        EXPECT_EQ(A.IsParaStart(I), B.IsParaStart(I));
         EXPECT_EQ(IA->BR(), IB->BR());
         const int TA = A.GetActualStyle(IA), TB = B.GetActualStyle(IB);
         if (TA >= 0 && TB >= 0) {
@@ -228,15 +228,15 @@ TEST(RDRTFRoundTrip, EveryCharacterAndParagraphProperty)
         },
     };
     int Para = 0;
-    for (std::size_t i = 0; i < TextChanges.size(); ++i) {
-        const int S = Doc.AddTextStyle(TextChanges[i]);
-        if (i < ParaChanges.size())
-            Para = Doc.AddParaStyle(ParaChanges[i]);
-        Doc.AddNL(QStringLiteral("text %1 ").arg(i), 0, i < ParaChanges.size() ? Para : 0);
+    for (std::size_t I = 0; I < TextChanges.size(); ++I) {
+        const int S = Doc.AddTextStyle(TextChanges[I]);
+        if (I < ParaChanges.size())
+            Para = Doc.AddParaStyle(ParaChanges[I]);
+        Doc.AddNL(QStringLiteral("text %1 ").arg(I), 0, I < ParaChanges.size() ? Para : 0);
         Doc.Add(QStringLiteral("styled"), S);
     }
-    for (std::size_t i = TextChanges.size(); i < ParaChanges.size(); ++i)
-        Doc.AddNL(QStringLiteral("para %1").arg(i), 0, Doc.AddParaStyle(ParaChanges[i]));
+    for (std::size_t I = TextChanges.size(); I < ParaChanges.size(); ++I)
+        Doc.AddNL(QStringLiteral("para %1").arg(I), 0, Doc.AddParaStyle(ParaChanges[I]));
     const QByteArray Rtf = Write(Doc);
     TTestDoc Read;
     ASSERT_TRUE(ReadRtf(Rtf, Read));

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const DefaultPara = "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ";
-const char* const DefaultRun = "\\plain \\f0\\fs20 ";
+const char* const KDefaultPara = "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ";
+const char* const KDefaultRun = "\\plain \\f0\\fs20 ";
 
 std::string Str(const std::string& A)
 {
@@ -23,7 +23,7 @@ TEST(RDRTFSave, OneEmptyTextItemIsACompleteDocument)
     Doc.AddNL(QString(), 0, 0);
     const TSaveResult R = SaveDoc(Doc);
     EXPECT_TRUE(R.Ok);
-    EXPECT_EQ(R.Rtf, Str(MinimalHeader) + "\r\n" + DefaultPara + DefaultRun + "\\par}");
+    EXPECT_EQ(R.Rtf, Str(KMinimalHeader) + "\r\n" + KDefaultPara + KDefaultRun + "\\par}");
 }
 
 // An empty document still gives a valid RTF document, so that writing it back
@@ -33,7 +33,7 @@ TEST(RDRTFSave, EmptyDocumentIsAMinimalDocument)
     TTestDoc Doc;
     const TSaveResult R = SaveDoc(Doc);
     EXPECT_TRUE(R.Ok);
-    EXPECT_EQ(R.Rtf, Str(MinimalHeader) + "}");
+    EXPECT_EQ(R.Rtf, Str(KMinimalHeader) + "}");
 }
 
 TEST(RDRTFSave, TwoParagraphsWithStyleChanges)
@@ -45,8 +45,9 @@ TEST(RDRTFSave, TwoParagraphsWithStyleChanges)
     Doc.AddNL(QStringLiteral("x"), 0, 0);
     const TSaveResult R = SaveDoc(Doc);
     ASSERT_TRUE(R.Ok);
-    EXPECT_EQ(BodyOf(R.Rtf), Str("\r\n") + DefaultPara + DefaultRun + "Hello" +
-                                 "\\plain \\f0\\b\\fs20  world" + "\r\n\\par " + DefaultRun + "x" + "\\par}");
+    EXPECT_EQ(BodyOf(R.Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "Hello" +
+                                 "\\plain \\f0\\b\\fs20  world" + "\r\n\\par " + KDefaultRun + "x" +
+                                 "\\par}");
 }
 
 TEST(RDRTFSave, SameStyleWritesOneCharacterStart)
@@ -54,7 +55,7 @@ TEST(RDRTFSave, SameStyleWritesOneCharacterStart)
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     Doc.Add(QStringLiteral("b"), 0);
-    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + DefaultPara + DefaultRun + "ab\\par}");
+    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "ab\\par}");
 }
 
 TEST(RDRTFSave, SuperscriptStandsInAGroup)
@@ -65,7 +66,7 @@ TEST(RDRTFSave, SuperscriptStandsInAGroup)
     Doc.Add(QStringLiteral("2"), Sup);
     Doc.Add(QStringLiteral("y"), 0);
     EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf),
-              Str("\r\n") + DefaultPara + DefaultRun + "x{\\plain \\f0\\super\\fs20 2}y\\par}");
+              Str("\r\n") + KDefaultPara + KDefaultRun + "x{\\plain \\f0\\super\\fs20 2}y\\par}");
 }
 
 TEST(RDRTFSave, LineBreakAndPageBreak)
@@ -75,7 +76,7 @@ TEST(RDRTFSave, LineBreakAndPageBreak)
     Doc.AddNL(QStringLiteral("b"), 0, -1)->SetBR(true);
     Doc.AddNL(QStringLiteral("c"), 0, 0)->SetPageBreakBefore(true);
     EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf),
-              Str("\r\n") + DefaultPara + DefaultRun + "a" + "\r\n\\line b" + "\r\n\\par \\page c\\par}");
+              Str("\r\n") + KDefaultPara + KDefaultRun + "a" + "\r\n\\line b" + "\r\n\\par \\page c\\par}");
 }
 
 TEST(RDRTFSave, ParagraphStyleChangeWritesPard)
@@ -84,8 +85,8 @@ TEST(RDRTFSave, ParagraphStyleChangeWritesPard)
     const int Centered = Doc.AddParaStyle([](TParaInfo& P) { P.Alignment = rdaCenter; });
     Doc.AddNL(QStringLiteral("a"), 0, Centered);
     Doc.AddNL(QStringLiteral("b"), 0, 0);
-    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n\\pard\\fi0\\li0\\qc\\ri0\\sb0\\sa0\\itap0 ") + DefaultRun +
-                                            "a\r\n\\par " + DefaultPara + "b\\par}");
+    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n\\pard\\fi0\\li0\\qc\\ri0\\sb0\\sa0\\itap0 ") + KDefaultRun +
+                                            "a\r\n\\par " + KDefaultPara + "b\\par}");
 }
 
 // Line ends inside a text item would come back as paragraph breaks.
@@ -93,7 +94,7 @@ TEST(RDRTFSave, LineEndsInsideTextAreLineBreaks)
 {
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("a\r\nb\nc"), 0, 0);
-    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + DefaultPara + DefaultRun + "a\\line b\\line c\\par}");
+    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "a\\line b\\line c\\par}");
 }
 
 TEST(RDRTFSave, CodeStyles)
@@ -103,7 +104,7 @@ TEST(RDRTFSave, CodeStyles)
     const int Html = Doc.AddTextStyle([](TFontInfo& F) { F.Options.Include(rdteoHTMLCode); });
     Doc.AddNL(QStringLiteral("{\\b x}"), Rtf, 0);
     Doc.Add(QStringLiteral("<b>"), Html);
-    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + DefaultPara + "\\plain \\f0\\fs20 {\\b x}\\par}");
+    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + KDefaultPara + "\\plain \\f0\\fs20 {\\b x}\\par}");
 }
 
 TEST(RDRTFSave, StyleNumberPastTheCollectionFallsBackToStyleZero)
@@ -113,7 +114,7 @@ TEST(RDRTFSave, StyleNumberPastTheCollectionFallsBackToStyleZero)
     Doc.GetItem(0)->ParaNo = 9;
     const TSaveResult R = SaveDoc(Doc);
     ASSERT_TRUE(R.Ok);
-    EXPECT_EQ(BodyOf(R.Rtf), Str("\r\n") + DefaultPara + DefaultRun + "a\\par}");
+    EXPECT_EQ(BodyOf(R.Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "a\\par}");
 }
 
 TEST(RDRTFSave, HiddenParentHidesEveryRun)
@@ -121,7 +122,7 @@ TEST(RDRTFSave, HiddenParentHidesEveryRun)
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     EXPECT_EQ(BodyOf(SaveDoc(Doc, TAlphaColorNull, true).Rtf),
-              Str("\r\n") + DefaultPara + "\\plain \\f0\\fs20\\v  a\\par}");
+              Str("\r\n") + KDefaultPara + "\\plain \\f0\\fs20\\v  a\\par}");
 }
 
 TEST(RDRTFSave, TabItem)
@@ -130,7 +131,7 @@ TEST(RDRTFSave, TabItem)
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     Doc.AddTab(0, -1);
     Doc.Add(QStringLiteral("b"), 0);
-    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + DefaultPara + DefaultRun + "a\\tab b\\par}");
+    EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "a\\tab b\\par}");
 }
 
 // ---------------------------------------------------------------- colours
@@ -209,8 +210,8 @@ TEST(RDRTFSave, Bookmarks)
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     Doc.SetCheckpoint(0, QStringLiteral("1st mark"));
     const std::string Rtf = SaveDoc(Doc).Rtf;
-    EXPECT_NE(Rtf.find(Str("\r\n") + DefaultPara + "{\\*\\bkmkstart bmk1st_mark}{\\*\\bkmkend bmk1st_mark}" +
-                       DefaultRun + "a"),
+    EXPECT_NE(Rtf.find(Str("\r\n") + KDefaultPara + "{\\*\\bkmkstart bmk1st_mark}{\\*\\bkmkend bmk1st_mark}" +
+                       KDefaultRun + "a"),
               std::string::npos)
         << Rtf;
 }
@@ -243,9 +244,9 @@ TEST_F(THyperlinkTest, ConsecutiveItemsShareOneField)
     Doc.Add(QStringLiteral("d"), 0);
     const std::string Run = "\\plain \\f0\\ul\\fs20\\cf1 ";
     EXPECT_EQ(BodyOf(SaveDoc(Doc).Rtf),
-              Str("\r\n") + DefaultPara + "{\\field{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt " +
+              Str("\r\n") + KDefaultPara + "{\\field{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt " +
                   Run + "ab}}{\\field{\\*\\fldinst HYPERLINK \"http://y.org/\"}{\\fldrslt " + Run + "c}}" +
-                  DefaultRun + "d\\par}");
+                  KDefaultRun + "d\\par}");
 }
 
 TEST_F(THyperlinkTest, TargetsAndBookmarks)
@@ -363,7 +364,7 @@ TEST(RDRTFSave, PageBreakBeforeParaIsWrittenOnce)
     const std::string Body = BodyOf(SaveDoc(Doc).Rtf);
     const std::string RightPara = "\\pard\\fi0\\li0\\qr\\ri0\\sb0\\sa0\\itap0";
     EXPECT_NE(
-        Body.find("\r\n\\par " + RightPara + "\\pagebb " + DefaultRun + "b\r\n\\par " + RightPara + " c"),
+        Body.find("\r\n\\par " + RightPara + "\\pagebb " + KDefaultRun + "b\r\n\\par " + RightPara + " c"),
         std::string::npos)
         << Body;
 }
@@ -402,7 +403,7 @@ namespace {
 TEST(RDRTFSave, ControlColourIsNotWrittenAsPageBackground)
 {
     TCustomRichDoc Edit;
-    Edit.SetRTFOptions(AppRTFOptions);
+    Edit.SetRTFOptions(KAppRTFOptions);
     Edit.SetColor(0xFFD3D3D3);
     Edit.RDData()->AddNL(QStringLiteral("a"), 0, 0);
     QBuffer Device;
@@ -432,7 +433,7 @@ TEST(RDRTFSave, Selections)
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("Hello world"), 0, 0);
     Doc.AddNL(QStringLiteral("second"), 0, 0);
-    const std::string Start = std::string("\r\n") + DefaultPara + DefaultRun;
+    const std::string Start = std::string("\r\n") + KDefaultPara + KDefaultRun;
     // Across a paragraph end, not reaching the end of the document: no final \par.
     EXPECT_EQ(SaveSelection(Doc, 0, 7, 1, 4), Start + "world\r\n\\par sec}");
     // Ending at the start of a paragraph ends the last one written.
@@ -461,7 +462,7 @@ TEST(RDRTFSave, HorizontalLine)
     const std::string Rtf = SaveDoc(Doc).Rtf;
     EXPECT_NE(Rtf.find("{\\colortbl;\\red255\\green0\\blue0;}"), std::string::npos) << Rtf;
     const std::string CenteredPara = "\\pard\\fi0\\li0\\qc\\ri0\\sb0\\sa0\\itap0 ";
-    EXPECT_EQ(BodyOf(Rtf), Str("\r\n") + CenteredPara + DefaultRun + "a" +
+    EXPECT_EQ(BodyOf(Rtf), Str("\r\n") + CenteredPara + KDefaultRun + "a" +
                                "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf1\\par\\pard" +
                                "\r\n\\par " + CenteredPara +
                                "{\\v\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0\\par\\pard}" +

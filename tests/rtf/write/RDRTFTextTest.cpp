@@ -116,8 +116,8 @@ TEST(RDRTFText, EscapeAnsiText)
 TEST(RDRTFText, OutputIsSevenBit)
 {
     QString All;
-    for (int c = 1; c < 0x10000; c += 7)
-        All.append(QChar(c));
+    for (int Code = 1; Code < 0x10000; Code += 7)
+        All.append(QChar(Code));
     for (bool Dup : {false, true}) {
         const QByteArray Out = MakeRTFText(All, 1251, {.DuplicateAnsi = Dup});
         for (char Ch : Out)

@@ -9,13 +9,13 @@
 #include "rtf/write/RDRTFSavingData.h"
 
 // The options of the program's editors.
-inline constexpr TRDRTFOptions AppRTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
+inline constexpr TRDRTFOptions KAppRTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
 
 // A document with its own style collection and the editors' RTF options.
 class TTestDoc : public TRichDocRDData
 {
 public:
-    TTestDoc() { GetRootProperties()->RTFOptions = AppRTFOptions; }
+    TTestDoc() { GetRootProperties()->RTFOptions = KAppRTFOptions; }
     TRDStyle& Style() { return *GetRDStyle(); }
     // Adds a text style equal to style 0 changed by Change; returns its number.
     template <class F>
@@ -59,6 +59,6 @@ inline std::string BodyOf(const std::string& Rtf)
 }
 
 // The header of a document whose collection has one font (Arial) and only black.
-inline const char* const MinimalHeader =
+inline const char* const KMinimalHeader =
     "{\\rtf1\\fbidis\\ansi\\ansicpg1252\\uc0\\deff0\\deflang0\\deflangfe0\\notvatxbx\\ftnrstpg"
     "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;}\\sftnrstpg\r\n";
