@@ -1,7 +1,8 @@
-// The RTF writer's state for one execution of the core: the document header
-// with its font, colour and style tables, and the body of paragraphs,
-// character runs, bookmarks and hyperlinks. Items other than text write
-// themselves (the <Class>RTFWriting.cpp files).
+// The RTF writer's state for one execution of the core (a document's
+// SaveRTFToStream, RDDataRTFWriting.cpp): the document header with its font,
+// colour and style tables, and the body of paragraphs, character runs,
+// bookmarks and hyperlinks. Items other than text write themselves (the
+// <Class>RTFWriting.cpp files).
 #pragma once
 
 #include <QByteArray>
