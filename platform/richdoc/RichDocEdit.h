@@ -5,6 +5,7 @@
 
 #include "platform/richdoc/CustomRichDoc.h"
 #include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDLayoutGeometry.h"
 
 #include <QBasicTimer>
 #include <functional>
