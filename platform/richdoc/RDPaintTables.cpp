@@ -79,11 +79,12 @@ void TRDLayoutPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayo
             Canvas.Save();
             Canvas.SetClipRect(Box);
             DrawLines(*Cell, CellLayout, Canvas, C.ContentRect.topLeft() + Offset, 0,
-                                        static_cast<int>(CellLayout.Lines.size()) - 1);
+                      static_cast<int>(CellLayout.Lines.size()) - 1);
             Canvas.Restore();
         }
         DrawSides(Canvas, Box, CellBorder,
-                  SideColors(Table->CellBorderStyle, Cell->BorderColor ? Cell->BorderColor : Table->CellBorderColor,
+                  SideColors(Table->CellBorderStyle,
+                             Cell->BorderColor ? Cell->BorderColor : Table->CellBorderColor,
                              Cell->BorderLightColor ? Cell->BorderLightColor : Table->CellBorderLightColor),
                   Cell->VisibleBorders, true, true);
     }
@@ -92,7 +93,7 @@ void TRDLayoutPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayo
     if (TableBorder > 0) {
         const int Last = static_cast<int>(TL.Lines.size()) - 1;
         DrawSides(Canvas, F.Rect.translated(Offset), TableBorder,
-                  SideColors(Table->BorderStyle, Table->BorderColor, Table->BorderLightColor), Table->VisibleBorders,
-                  Row == 0, Row == Last);
+                  SideColors(Table->BorderStyle, Table->BorderColor, Table->BorderLightColor),
+                  Table->VisibleBorders, Row == 0, Row == Last);
     }
 }
