@@ -8,10 +8,12 @@
 TRDItemFactory::TRDItemFactory()
 {
     RegisterItemClass(rdsoTab, [](TCustomRDData* Data) { return std::make_unique<TRDTabItemInfo>(Data); });
-    RegisterItemClass(rdsoPicture, [](TCustomRDData* Data) { return std::make_unique<TRDGraphicItemInfo>(Data); });
+    RegisterItemClass(rdsoPicture,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDGraphicItemInfo>(Data); });
     RegisterItemClass(rdsoHotPicture,
                       [](TCustomRDData* Data) { return std::make_unique<TRDHotGraphicItemInfo>(Data); });
-    RegisterItemClass(rdsoBreak, [](TCustomRDData* Data) { return std::make_unique<TRDBreakItemInfo>(Data); });
+    RegisterItemClass(rdsoBreak,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDBreakItemInfo>(Data); });
     RegisterItemClass(rdsoTable, RDCreateTableItemForFactory);
 }
 
