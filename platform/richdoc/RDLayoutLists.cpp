@@ -95,8 +95,8 @@ qreal RDPlaceMarker(qreal MarkerLeft, qreal Width, qreal LineLeft, qreal& X)
 
 void RDPrepareMarkers(const TCustomRDData& Data)
 {
-    for (int i = 0; i < Data.ItemCount(); ++i)
-        if (Data.GetItemStyle(i) == rdsoListMarker) {
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (Data.GetItemStyle(I) == rdsoListMarker) {
             // The numbers are derived from the document, kept on the markers.
             RDCalcMarkers(const_cast<TCustomRDData&>(Data));
             return;

@@ -175,17 +175,17 @@ void TFontInfos::UpdateIndex() const
 
 const std::vector<int>& TFontInfos::SameKeyStyles(const TCustomRDFontInfo& Key) const
 {
-    static const std::vector<int> None;
+    static const std::vector<int> KNone;
     UpdateIndex();
     auto It = FIndex.find(Key.KeyHash());
-    return It == FIndex.end() ? None : It->second;
+    return It == FIndex.end() ? KNone : It->second;
 }
 
 int TFontInfos::FindSuchStyle(const TCustomRDFontInfo& Style) const
 {
-    for (int i : SameKeyStyles(Style))
-        if (FItems[static_cast<std::size_t>(i)]->IsEqual(Style))
-            return i;
+    for (int I : SameKeyStyles(Style))
+        if (FItems[static_cast<std::size_t>(I)]->IsEqual(Style))
+            return I;
     return -1;
 }
 
@@ -294,17 +294,17 @@ void TParaInfos::UpdateIndex() const
 
 const std::vector<int>& TParaInfos::SameKeyStyles(const TCustomRDParaInfo& Key) const
 {
-    static const std::vector<int> None;
+    static const std::vector<int> KNone;
     UpdateIndex();
     auto It = FIndex.find(Key.KeyHash());
-    return It == FIndex.end() ? None : It->second;
+    return It == FIndex.end() ? KNone : It->second;
 }
 
 int TParaInfos::FindSuchStyle(const TCustomRDParaInfo& Style) const
 {
-    for (int i : SameKeyStyles(Style))
-        if (FItems[static_cast<std::size_t>(i)]->IsEqual(Style))
-            return i;
+    for (int I : SameKeyStyles(Style))
+        if (FItems[static_cast<std::size_t>(I)]->IsEqual(Style))
+            return I;
     return -1;
 }
 
@@ -368,17 +368,17 @@ void TRDStyleTemplateCollection::Clear()
 
 int TRDStyleTemplateCollection::FindById(int Id) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<std::size_t>(i)]->Id == Id)
-            return i;
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[static_cast<std::size_t>(I)]->Id == Id)
+            return I;
     return -1;
 }
 
 int TRDStyleTemplateCollection::FindItemByName(const QString& Name) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<std::size_t>(i)]->Name == Name)
-            return i;
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[static_cast<std::size_t>(I)]->Name == Name)
+            return I;
     return -1;
 }
 
