@@ -16,7 +16,7 @@ struct TCodePageName
 };
 
 // ICU's canonical names, so that no alias lookup is ambiguous.
-constexpr TCodePageName CodePageNames[] = {
+constexpr TCodePageName KCodePageNames[] = {
     {437, "ibm-437_P100-1995"},
     {850, "ibm-850_P100-1995"},
     {852, "ibm-852_P100-1995"},
@@ -42,7 +42,7 @@ constexpr TCodePageName CodePageNames[] = {
 // converted by table. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D are undefined in
 // it; like Windows we pass them through as the C1 controls of the same value,
 // which keeps them round-tripping.
-constexpr std::array<char16_t, 32> Cp1252High = {
+constexpr std::array<char16_t, 32> KCp1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
@@ -51,9 +51,9 @@ QString Cp1252ToUnicode(const TRDAnsiString& Text)
 {
     QString Result(Text.size(), Qt::Uninitialized);
     QChar* Out = Result.data();
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const auto B = static_cast<unsigned char>(Text[i]);
-        Out[i] = (B >= 0x80 && B < 0xA0) ? QChar(Cp1252High[B - 0x80]) : QChar(B);
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const auto B = static_cast<unsigned char>(Text[I]);
+        Out[I] = (B >= 0x80 && B < 0xA0) ? QChar(KCp1252High[B - 0x80]) : QChar(B);
     }
     return Result;
 }
@@ -62,9 +62,9 @@ char UnicodeToCp1252Byte(char16_t C)
 {
     if (C < 0x80 || (C >= 0xA0 && C <= 0xFF))
         return static_cast<char>(C);
-    for (std::size_t i = 0; i < Cp1252High.size(); ++i)
-        if (Cp1252High[i] == C)
-            return static_cast<char>(0x80 + i);
+    for (std::size_t I = 0; I < KCp1252High.size(); ++I)
+        if (KCp1252High[I] == C)
+            return static_cast<char>(0x80 + I);
     return '?';
 }
 
@@ -72,11 +72,11 @@ TRDAnsiString UnicodeToCp1252(const QString& Text)
 {
     TRDAnsiString Result;
     Result.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t C = Text[i].unicode();
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
         // A surrogate pair is one character, so it gives one "?".
-        if (QChar::isHighSurrogate(C) && i + 1 < Text.size() && QChar::isLowSurrogate(Text[i + 1].unicode()))
-            ++i;
+        if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && QChar::isLowSurrogate(Text[I + 1].unicode()))
+            ++I;
         Result.append(UnicodeToCp1252Byte(C));
     }
     return Result;
@@ -109,7 +109,7 @@ using TConverterPtr = std::unique_ptr<UConverter, TConverterCloser>;
 
 const char* IcuNameOf(TRDCodePage CodePage)
 {
-    for (const auto& N : CodePageNames)
+    for (const auto& N : KCodePageNames)
         if (N.CodePage == CodePage)
             return N.IcuName;
     return nullptr;
@@ -221,7 +221,7 @@ struct TCharsetRow
 };
 
 // Code pages follow the RTF reader's table; languages the RTF writer's.
-constexpr TCharsetRow CharsetTable[] = {
+constexpr TCharsetRow KCharsetTable[] = {
     {0, 1252, 0},      {1, 0, 0},         {77, 2, 1024},     {128, 932, 1041},  {129, 949, 1042},
     {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},  {161, 1253, 1032}, {162, 1254, 1055},
     {163, 1258, 1066}, {177, 1255, 1037}, {178, 1256, 0},    {186, 1257, 0},    {204, 1251, 1049},
@@ -230,7 +230,7 @@ constexpr TCharsetRow CharsetTable[] = {
 
 const TCharsetRow* FindCharset(TRDFontCharset Charset)
 {
-    for (const auto& R : CharsetTable)
+    for (const auto& R : KCharsetTable)
         if (R.Charset == Charset)
             return &R;
     return nullptr;

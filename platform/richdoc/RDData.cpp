@@ -141,9 +141,9 @@ int TCustomRDData::GetActualStyle(const TCustomRDItemInfo* Item) const
 
 int TCustomRDData::IndexOfItem(const TCustomRDItemInfo* Item) const
 {
-    for (int i = 0; i < ItemCount(); ++i)
-        if (FItems[static_cast<std::size_t>(i)].Item.get() == Item)
-            return i;
+    for (int I = 0; I < ItemCount(); ++I)
+        if (FItems[static_cast<std::size_t>(I)].Item.get() == Item)
+            return I;
     return -1;
 }
 
@@ -503,10 +503,10 @@ int TCustomRDData::GetCheckpointCount() const
 
 int TCustomRDData::FindCheckpointItemNo(const QString& Name) const
 {
-    for (int i = 0; i < ItemCount(); ++i) {
-        const auto& CP = FItems[static_cast<std::size_t>(i)].Item->Checkpoint;
+    for (int I = 0; I < ItemCount(); ++I) {
+        const auto& CP = FItems[static_cast<std::size_t>(I)].Item->Checkpoint;
         if (CP && CP->Name == Name)
-            return i;
+            return I;
     }
     return -1;
 }

@@ -30,7 +30,7 @@ struct TFormatRow
     const char* QtName;
 };
 
-constexpr TFormatRow FormatRows[] = {
+constexpr TFormatRow KFormatRows[] = {
     {rdgtBitmap, "bmp"}, {rdgtIcon, "ico"},  {rdgtJPEG, "jpeg"}, {rdgtPNG, "png"},
     {rdgtGIF, "gif"},    {rdgtTIFF, "tiff"}, {rdgtSVG, "svg"},   {rdgtWebP, "webp"},
 };
@@ -42,7 +42,7 @@ TRDGraphicType TypeOfQtFormat(const QByteArray& Format)
         return rdgtJPEG;
     if (F == "tif")
         return rdgtTIFF;
-    for (const auto& R : FormatRows)
+    for (const auto& R : KFormatRows)
         if (F == R.QtName)
             return R.Type;
     return rdgtOther;
@@ -205,7 +205,7 @@ std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::CreateGraphic(TRDGraphicType Ty
 
 QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type)
 {
-    for (const auto& R : FormatRows)
+    for (const auto& R : KFormatRows)
         if (R.Type == Type)
             return R.QtName;
     return QByteArray();
@@ -214,9 +214,9 @@ QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type)
 bool TRDGraphicHandler::CanWriteGraphicType(TRDGraphicType Type) const
 {
     // The plugin list does not change while the program runs.
-    static const QList<QByteArray> Writable = QImageWriter::supportedImageFormats();
+    static const QList<QByteArray> KWritable = QImageWriter::supportedImageFormats();
     const QByteArray Name = QtFormatName(Type);
-    return !Name.isEmpty() && Type != rdgtSVG && Writable.contains(Name);
+    return !Name.isEmpty() && Type != rdgtSVG && KWritable.contains(Name);
 }
 
 TRDGraphicType TRDGraphicHandler::GetWritableGraphicType(const TRDGraphicFM& Graphic) const

@@ -1,7 +1,4 @@
 #include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDTableItem.h"
-
-#include "platform/richdoc/RDData.h"
 
 #include <algorithm>
 
@@ -495,61 +492,4 @@ void TRDBreakItemInfo::Assign(const TCustomRDItemInfo& Source)
         LineWidth = S->LineWidth;
         Style = S->Style;
     }
-}
-
-// ------------------------------------------------------------------ factory
-
-TRDItemFactory::TRDItemFactory()
-{
-    RegisterItemClass(rdsoTab, [](TCustomRDData* D) { return std::make_unique<TRDTabItemInfo>(D); });
-    RegisterItemClass(rdsoPicture, [](TCustomRDData* D) { return std::make_unique<TRDGraphicItemInfo>(D); });
-    RegisterItemClass(rdsoHotPicture,
-                      [](TCustomRDData* D) { return std::make_unique<TRDHotGraphicItemInfo>(D); });
-    RegisterItemClass(rdsoBreak, [](TCustomRDData* D) { return std::make_unique<TRDBreakItemInfo>(D); });
-    RegisterItemClass(rdsoTable, RDCreateTableItemForFactory);
-}
-
-std::unique_ptr<TCustomRDItemInfo> TRDItemFactory::CreateTextItem(TCustomRDData* RDData) const
-{
-    return std::make_unique<TRDTextItemInfo>(RDData);
-}
-
-std::unique_ptr<TRDTabItemInfo> TRDItemFactory::CreateTabItem(TCustomRDData* RDData) const
-{
-    return std::make_unique<TRDTabItemInfo>(RDData);
-}
-
-std::unique_ptr<TCustomRDItemInfo> TRDItemFactory::CreateItemByStyleNo(TCustomRDData* RDData,
-                                                                       int StyleNo) const
-{
-    if (StyleNo >= 0) {
-        auto Item = CreateTextItem(RDData);
-        Item->StyleNo = StyleNo;
-        return Item;
-    }
-    for (const auto& [No, Creator] : FCreators)
-        if (No == StyleNo)
-            return Creator(RDData);
-    return nullptr;
-}
-
-void TRDItemFactory::RegisterItemClass(int StyleNo, TRDItemCreator Creator)
-{
-    for (auto& [No, C] : FCreators)
-        if (No == StyleNo) {
-            C = std::move(Creator);
-            return;
-        }
-    FCreators.emplace_back(StyleNo, std::move(Creator));
-}
-
-TRDItemFactory& RDItemFactory()
-{
-    static TRDItemFactory Factory;
-    return Factory;
-}
-
-std::unique_ptr<TCustomRDItemInfo> RDCreateItemByStyleNo(TCustomRDData* RDData, int StyleNo)
-{
-    return RDItemFactory().CreateItemByStyleNo(RDData, StyleNo);
 }

@@ -4,6 +4,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutLists.h"
+#include "platform/richdoc/RDLayoutMeasure.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -58,7 +59,6 @@ int TRDDocLayout::LineAtY(qreal Y) const
 
 namespace {
 
-constexpr qreal KPointsToPixels = 96.0 / 72.0;
 // Width of the default tab stops: half an inch.
 constexpr qreal KDefaultTabWidth = 48.0;
 constexpr qreal KMaxFontPixels = 1000.0;
@@ -96,11 +96,6 @@ TRDLookBorder BorderOf(TRDBorderStyle S)
     }
 }
 
-qreal Px(const TRDStyle& Style, TRDStyleLength V)
-{
-    return qreal(Style.GetAsStandardPixels(V));
-}
-
 TRDParaLook MakeParaLook(const TRDStyle& Style, const TCustomRDParaInfo& P)
 {
     TRDParaLook L;
@@ -113,23 +108,23 @@ TRDParaLook MakeParaLook(const TRDStyle& Style, const TCustomRDParaInfo& P)
         }
         L.BackColor = C;
     }
-    L.BackLeft = Px(Style, P.Background.BorderOffsets.Left);
-    L.BackTop = Px(Style, P.Background.BorderOffsets.Top);
-    L.BackRight = Px(Style, P.Background.BorderOffsets.Right);
-    L.BackBottom = Px(Style, P.Background.BorderOffsets.Bottom);
+    L.BackLeft = RDStylePixels(Style, P.Background.BorderOffsets.Left);
+    L.BackTop = RDStylePixels(Style, P.Background.BorderOffsets.Top);
+    L.BackRight = RDStylePixels(Style, P.Background.BorderOffsets.Right);
+    L.BackBottom = RDStylePixels(Style, P.Background.BorderOffsets.Bottom);
     L.Border = BorderOf(P.Border.Style);
     if (L.Border != TRDLookBorder::None) {
         L.BorderColor = P.Border.Color ? P.Border.Color : TAlphaColors::Black;
-        L.BorderWidth = std::clamp<qreal>(Px(Style, P.Border.Width), 1, 50);
-        L.BorderInternal = std::clamp<qreal>(Px(Style, P.Border.InternalWidth), 0, 50);
+        L.BorderWidth = std::clamp<qreal>(RDStylePixels(Style, P.Border.Width), 1, 50);
+        L.BorderInternal = std::clamp<qreal>(RDStylePixels(Style, P.Border.InternalWidth), 0, 50);
         L.BorderLeft = P.Border.VisibleBorders.Left;
         L.BorderTop = P.Border.VisibleBorders.Top;
         L.BorderRight = P.Border.VisibleBorders.Right;
         L.BorderBottom = P.Border.VisibleBorders.Bottom;
-        L.BorderOffLeft = Px(Style, P.Border.BorderOffsets.Left);
-        L.BorderOffTop = Px(Style, P.Border.BorderOffsets.Top);
-        L.BorderOffRight = Px(Style, P.Border.BorderOffsets.Right);
-        L.BorderOffBottom = Px(Style, P.Border.BorderOffsets.Bottom);
+        L.BorderOffLeft = RDStylePixels(Style, P.Border.BorderOffsets.Left);
+        L.BorderOffTop = RDStylePixels(Style, P.Border.BorderOffsets.Top);
+        L.BorderOffRight = RDStylePixels(Style, P.Border.BorderOffsets.Right);
+        L.BorderOffBottom = RDStylePixels(Style, P.Border.BorderOffsets.Bottom);
     }
     return L;
 }
@@ -146,14 +141,6 @@ qreal BorderThickness(const TRDParaLook& L)
         default:
             return L.BorderWidth;
     }
-}
-
-char32_t CodePointAt(const QString& S, int I)
-{
-    const QChar C = S.at(I);
-    if (C.isHighSurrogate() && I + 1 < S.size() && S.at(I + 1).isLowSurrogate())
-        return QChar::surrogateToUcs4(C, S.at(I + 1));
-    return C.unicode();
 }
 
 } // namespace
@@ -182,7 +169,7 @@ TRDTextLook TRDLayoutEngine::MakeTextLook(const TRDStyle& Style, int StyleNo)
     L.AllCaps = F.StyleEx.Contains(rdfsAllCaps);
     L.Hidden = F.Options.Contains(rdteoHidden);
     L.Scale = float(std::clamp(F.CharScale, 1, 1000) / 100.0);
-    L.Spacing = float(std::clamp<qreal>(Px(Style, F.CharSpacing), -Key.PixelSize / 2, 1000));
+    L.Spacing = float(std::clamp<qreal>(RDStylePixels(Style, F.CharSpacing), -Key.PixelSize / 2, 1000));
     qreal Shift = std::clamp(F.VShift, -1000, 1000) / 100.0 * FullPx;
     if (F.SubSuperScriptType == rdsssSuperScript)
         Shift += FullPx * 0.33;
@@ -190,24 +177,6 @@ TRDTextLook TRDLayoutEngine::MakeTextLook(const TRDStyle& Style, int StyleNo)
         Shift -= FullPx * 0.15;
     L.BaselineShift = float(Shift);
     return L;
-}
-
-char32_t TRDLayoutEngine::DisplayChar(const TRDTextLook& Look, char32_t C)
-{
-    if (Look.AllCaps) {
-        const char32_t U = QChar::toUpper(C);
-        // Only one-for-one case mappings keep positions and characters aligned.
-        if ((C < 0x10000) == (U < 0x10000))
-            return U;
-    }
-    return C;
-}
-
-qreal TRDLayoutEngine::CharAdvance(const TRDTextLook& Look, char32_t C)
-{
-    if (!Look.Font)
-        return 0;
-    return Look.Font->Advance(DisplayChar(Look, C)) * Look.Scale + Look.Spacing;
 }
 
 // ------------------------------------------------------------------ the pass
@@ -253,6 +222,34 @@ private:
     qreal SegmentWidth(int From) const;
     int FillLine(int Pos, bool FirstLine, qreal& LineLeft);
     void EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, qreal& Y);
+
+    // How a line is aligned: moved right by Shift, and every space from
+    // JustifyFrom on widened by Extra.
+    struct TLineAlignment
+    {
+        qreal Shift = 0;
+        float Extra = 0;
+        int JustifyFrom = 0;
+    };
+    // The positions of the line being emitted, and the x of the line when it
+    // shows none.
+    struct TLineSpan
+    {
+        int Pos = 0;
+        int End = 0;
+        qreal EmptyLeft = 0;
+    };
+    TRDAlignment LineAlignment(int End, bool LastOfPara) const;
+    TLineAlignment AlignLine(int Pos, int TrimEnd, TRDAlignment Align, qreal Free) const;
+    // Moves the line's positions to their aligned x; answers how far its end moved.
+    qreal ApplyAlignment(int Pos, int End, const TLineAlignment& Align);
+    TRDLayoutLine LineRecord(const TLineSpan& Span, bool LastOfPara, qreal Y) const;
+    qreal XAt(const TLineSpan& Span, int P) const;
+    void EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastOfPara, const TLineAlignment& Align);
+    static void SetFontBox(TRDLayoutFrag& F, const TRDTextLook& TextLook);
+    void FillTextFrag(TRDLayoutFrag& F, const TRun& R, int From, int To, float SpaceExtra);
+    void FillTabFrag(TRDLayoutFrag& F, const TRun& R);
+    void FillObjectFrag(TRDLayoutFrag& F, const TRun& R, const TRDLayoutLine& L) const;
     void LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qreal& Desc) const;
     qreal LineHeight(qreal Asc, qreal Desc) const;
     bool RunInLine(const TRun& R, int Pos, int End, bool LastOfPara) const;
@@ -309,31 +306,32 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
     const qreal Avail = std::max<qreal>(FRightLimit - FLeftIndent, 1);
     if (R.Kind == TRunKind::Picture) {
         const auto& G = static_cast<const TRDGraphicItemInfo&>(Item);
-        qreal W = G.ImageWidth > 0 ? Px(FStyle, G.ImageWidth) : (G.Image ? G.Image->Width() : 0);
-        qreal H = G.ImageHeight > 0 ? Px(FStyle, G.ImageHeight) : (G.Image ? G.Image->Height() : 0);
+        qreal W = G.ImageWidth > 0 ? RDStylePixels(FStyle, G.ImageWidth) : (G.Image ? G.Image->Width() : 0);
+        qreal H =
+            G.ImageHeight > 0 ? RDStylePixels(FStyle, G.ImageHeight) : (G.Image ? G.Image->Height() : 0);
         W = std::clamp<qreal>(W, 1, 100000);
         H = std::clamp<qreal>(H, 1, 100000);
-        const qreal Frame = 2 * std::clamp<qreal>(Px(FStyle, G.Spacing + G.BorderWidth), 0, 100);
-        const qreal Outer = 2 * std::clamp<qreal>(Px(FStyle, G.OuterHSpacing), 0, 100);
+        const qreal Frame = 2 * std::clamp<qreal>(RDStylePixels(FStyle, G.Spacing + G.BorderWidth), 0, 100);
+        const qreal Outer = 2 * std::clamp<qreal>(RDStylePixels(FStyle, G.OuterHSpacing), 0, 100);
         // A picture wider than the text shrinks to fit, keeping its proportions.
         if (W + Frame + Outer > Avail && W > 1) {
             const qreal NewW = std::max<qreal>(Avail - Frame - Outer, 1);
             H = std::max<qreal>(H * NewW / W, 1);
             W = NewW;
         }
-        const qreal FrameV = Frame + 2 * std::clamp<qreal>(Px(FStyle, G.OuterVSpacing), 0, 100);
+        const qreal FrameV = Frame + 2 * std::clamp<qreal>(RDStylePixels(FStyle, G.OuterVSpacing), 0, 100);
         if (FOpt.MaxObjectHeight > 0 && H + FrameV > FOpt.MaxObjectHeight && H > 1) {
             const qreal NewH = std::max<qreal>(FOpt.MaxObjectHeight - FrameV, 1);
             W = std::max<qreal>(W * NewH / H, 1);
             H = NewH;
         }
         R.Width = W + Frame + Outer;
-        R.Height = H + Frame + 2 * std::clamp<qreal>(Px(FStyle, G.OuterVSpacing), 0, 100);
+        R.Height = H + Frame + 2 * std::clamp<qreal>(RDStylePixels(FStyle, G.OuterVSpacing), 0, 100);
         R.VAlign = G.VAlign;
         // A picture on the baseline may be raised (or lowered) by its shift.
         const qreal Shift = G.VAlign != rdvaBaseline ? 0
-                            : G.VShiftAbs            ? std::clamp<qreal>(Px(FStyle, G.VShift), -2000, 2000)
-                                                     : R.Height * std::clamp(G.VShift, -1000, 1000) / 100.0;
+                            : G.VShiftAbs ? std::clamp<qreal>(RDStylePixels(FStyle, G.VShift), -2000, 2000)
+                                          : R.Height * std::clamp(G.VShift, -1000, 1000) / 100.0;
         R.Asc = R.Height + Shift;
         R.Desc = std::max<qreal>(-Shift, 0);
         if (G.VAlign == rdvaMiddle) {
@@ -346,7 +344,7 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
     } else if (R.Kind == TRunKind::HLine) {
         const auto& B = static_cast<const TRDBreakItemInfo&>(Item);
         R.Width = Avail;
-        R.Height = std::clamp<qreal>(Px(FStyle, B.LineWidth), 1, 100) + 2 * KRuleSpacing;
+        R.Height = std::clamp<qreal>(RDStylePixels(FStyle, B.LineWidth), 1, 100) + 2 * KRuleSpacing;
         R.Asc = R.Height;
         R.Desc = 0;
     }
@@ -372,16 +370,13 @@ void TParaBuilder::CollectRuns(int First, int Last)
             R.Asc = L.Font ? L.Font->Ascent() + L.BaselineShift : 0;
             R.Desc = L.Font ? L.Font->Descent() - L.BaselineShift : 0;
             if (!R.Hidden) {
-                const QString& S = FData.GetItemText(I);
-                R.Len = int(S.size());
-                FText += S;
-                for (int K = 0; K < R.Len; ++K) {
-                    const QChar C = S.at(K);
-                    if (C.isLowSurrogate() && K > 0 && S.at(K - 1).isHighSurrogate())
-                        FAdv.push_back(0);
-                    else
-                        FAdv.push_back(float(TRDLayoutEngine::CharAdvance(L, CodePointAt(S, K))));
-                }
+                const QString& Text = FData.GetItemText(I);
+                R.Len = int(Text.size());
+                FText += Text;
+                // The low half of a surrogate pair takes no width of its own.
+                FAdv.resize(FAdv.size() + size_t(R.Len), 0);
+                for (TRDTextWalk Walk(Text, 0, R.Len, L); Walk.Next();)
+                    FAdv[size_t(R.Start + Walk.Index())] = float(Walk.Advance());
             }
         } else {
             const auto* NonText = dynamic_cast<const TRDNonTextItemInfo*>(&Item);
@@ -460,19 +455,19 @@ qreal TParaBuilder::TabWidth(int K, qreal X, bool FirstLine, QChar& Leader) cons
     constexpr qreal KEps = 0.5;
     const TRDTabInfo* Stop = nullptr;
     for (const TRDTabInfo& T : FTabs)
-        if (Px(FStyle, T.Position) > X + KEps) {
+        if (RDStylePixels(FStyle, T.Position) > X + KEps) {
             Stop = &T;
             break;
         }
     // A hanging first line tabs to the paragraph's indent before any later stop.
     if (FirstLine && FFirstIndent < 0 && FLeftIndent > X + KEps &&
-        (!Stop || Px(FStyle, Stop->Position) > FLeftIndent))
+        (!Stop || RDStylePixels(FStyle, Stop->Position) > FLeftIndent))
         return FLeftIndent - X;
     if (!Stop) {
         const qreal Next = (std::floor((X + KEps) / KDefaultTabWidth) + 1) * KDefaultTabWidth;
         return Next - X;
     }
-    const qreal StopX = Px(FStyle, Stop->Position);
+    const qreal StopX = RDStylePixels(FStyle, Stop->Position);
     if (!Stop->Leader.isEmpty())
         Leader = Stop->Leader.at(0);
     switch (Stop->Align) {
@@ -576,7 +571,7 @@ void TParaBuilder::LineMetrics(int Pos, int End, bool LastOfPara, qreal& Asc, qr
 qreal TParaBuilder::LineHeight(qreal Asc, qreal Desc) const
 {
     const qreal Natural = Asc + Desc;
-    const qreal V = FPara->LineSpacingType == rdlsPercent ? 0 : Px(FStyle, FPara->LineSpacing);
+    const qreal V = FPara->LineSpacingType == rdlsPercent ? 0 : RDStylePixels(FStyle, FPara->LineSpacing);
     switch (FPara->LineSpacingType) {
         case rdlsPercent: {
             const int Pct = FPara->LineSpacing > 0 ? std::clamp(FPara->LineSpacing, 10, 1000) : 100;
@@ -594,153 +589,188 @@ qreal TParaBuilder::LineHeight(qreal Asc, qreal Desc) const
 
 void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, qreal& Y)
 {
-    const int N = int(FText.size());
     // x after the line's last unit, and after its last visible (non-space) unit.
-    qreal XEnd = LineLeft;
     int TrimEnd = End;
-    if (End > Pos)
-        XEnd = FX[End - 1] + FAdv[End - 1];
     while (TrimEnd > Pos && FText.at(TrimEnd - 1) == u' ')
         --TrimEnd;
     const qreal XTrim = TrimEnd > Pos ? FX[TrimEnd - 1] + FAdv[TrimEnd - 1] : LineLeft;
-    const qreal Free = FRightLimit - XTrim;
+    const qreal XEnd = End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft;
+    const TLineAlignment Align = AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XTrim);
+    const qreal Moved = ApplyAlignment(Pos, End, Align);
+    const TLineSpan Span{Pos, End, LineLeft + Align.Shift};
+    TRDLayoutLine L = LineRecord(Span, LastOfPara, Y);
+    L.Right = XEnd + Moved;
+    EmitFrags(L, Span, LastOfPara, Align);
+    FOut.ContentWidth = std::max(FOut.ContentWidth, XTrim + Align.Shift);
+    FOut.Lines.push_back(L);
+    Y += L.Height;
+}
 
+TRDAlignment TParaBuilder::LineAlignment(int End, bool LastOfPara) const
+{
     // A line that ends the paragraph or is followed by a line break takes the
     // last-line alignment.
+    const int N = int(FText.size());
     const bool EndsHard =
         LastOfPara || (End < N && FRuns[FRunOf[End]].Start == End && FRuns[FRunOf[End]].BreakBefore);
-    TRDAlignment Align = FPara->Alignment;
-    if ((Align == rdaJustify || Align == rdaDistribute) && EndsHard) {
-        switch (FPara->LastLineAlignment) {
-            case rdllaRight:
-                Align = rdaRight;
-                break;
-            case rdllaCenter:
-                Align = rdaCenter;
-                break;
-            case rdllaJustify:
-                Align = rdaJustify;
-                break;
-            default:
-                Align = rdaLeft;
-                break;
-        }
+    const TRDAlignment Align = FPara->Alignment;
+    if ((Align != rdaJustify && Align != rdaDistribute) || !EndsHard)
+        return Align;
+    switch (FPara->LastLineAlignment) {
+        case rdllaRight:
+            return rdaRight;
+        case rdllaCenter:
+            return rdaCenter;
+        case rdllaJustify:
+            return rdaJustify;
+        default:
+            return rdaLeft;
     }
-    qreal Shift = 0;
-    float Extra = 0;
-    int JustifyFrom = Pos;
+}
+
+TParaBuilder::TLineAlignment TParaBuilder::AlignLine(int Pos, int TrimEnd, TRDAlignment Align,
+                                                     qreal Free) const
+{
+    TLineAlignment Result;
+    Result.JustifyFrom = Pos;
     if (Align == rdaRight)
-        Shift = std::max<qreal>(Free, 0);
+        Result.Shift = std::max<qreal>(Free, 0);
     else if (Align == rdaCenter)
-        Shift = std::max<qreal>(Free / 2, 0);
+        Result.Shift = std::max<qreal>(Free / 2, 0);
     else if ((Align == rdaJustify || Align == rdaDistribute) && Free > 0) {
+        // Text before the line's last tab keeps its place at the tab stops.
         for (int K = Pos; K < TrimEnd; ++K)
             if (FText.at(K) == u'\t')
-                JustifyFrom = K + 1;
+                Result.JustifyFrom = K + 1;
         int Spaces = 0;
-        for (int K = JustifyFrom; K < TrimEnd; ++K)
+        for (int K = Result.JustifyFrom; K < TrimEnd; ++K)
             Spaces += FText.at(K) == u' ';
         if (Spaces > 0)
-            Extra = float(Free / Spaces);
+            Result.Extra = float(Free / Spaces);
     }
-    // Final x of every position of the line.
-    qreal Acc = Shift;
+    return Result;
+}
+
+qreal TParaBuilder::ApplyAlignment(int Pos, int End, const TLineAlignment& Align)
+{
+    qreal Moved = Align.Shift;
     for (int K = Pos; K < End; ++K) {
-        FX[K] += float(Acc);
-        if (Extra != 0 && K >= JustifyFrom && FText.at(K) == u' ') {
-            FAdv[K] += Extra;
-            Acc += Extra;
+        FX[K] += float(Moved);
+        if (Align.Extra != 0 && K >= Align.JustifyFrom && FText.at(K) == u' ') {
+            FAdv[K] += Align.Extra;
+            Moved += Align.Extra;
         }
     }
-    XEnd += Acc;
+    return Moved;
+}
 
+TRDLayoutLine TParaBuilder::LineRecord(const TLineSpan& Span, bool LastOfPara, qreal Y) const
+{
     qreal Asc, Desc;
-    LineMetrics(Pos, End, LastOfPara, Asc, Desc);
+    LineMetrics(Span.Pos, Span.End, LastOfPara, Asc, Desc);
     TRDLayoutLine L;
     L.Top = Y;
     L.Height = LineHeight(Asc, Desc);
     L.Baseline = L.Height >= Asc + Desc ? Y + (L.Height - Asc - Desc) + Asc : Y + L.Height - Desc;
-    L.Left = End > Pos ? FX[Pos] : LineLeft + Shift;
-    L.Right = XEnd;
+    L.Left = Span.End > Span.Pos ? FX[Span.Pos] : Span.EmptyLeft;
     L.Para = FParaIndex;
-    L.StartPos = Pos;
-    L.EndPos = End;
+    L.StartPos = Span.Pos;
+    L.EndPos = Span.End;
     L.FirstFrag = int(FOut.Frags.size());
+    return L;
+}
 
-    auto XAt = [&](int P) -> qreal {
-        if (P < End)
-            return FX[P];
-        return End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft + Shift;
-    };
-    for (auto It = FRuns.begin() + FirstRunAt(Pos); It != FRuns.end(); ++It) {
+qreal TParaBuilder::XAt(const TLineSpan& Span, int P) const
+{
+    if (P < Span.End)
+        return FX[P];
+    return Span.End > Span.Pos ? FX[Span.End - 1] + FAdv[Span.End - 1] : Span.EmptyLeft;
+}
+
+void TParaBuilder::EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastOfPara,
+                             const TLineAlignment& Align)
+{
+    for (auto It = FRuns.begin() + FirstRunAt(Span.Pos); It != FRuns.end(); ++It) {
         const TRun& R = *It;
-        if (R.Start > End)
+        if (R.Start > Span.End)
             break;
-        if (!RunInLine(R, Pos, End, LastOfPara))
+        if (!RunInLine(R, Span.Pos, Span.End, LastOfPara))
             continue;
-        const int From = std::max(R.Start, Pos);
-        const int To = std::min(R.Start + R.Len, End);
+        const int From = std::max(R.Start, Span.Pos);
+        const int To = std::min(R.Start + R.Len, Span.End);
         TRDLayoutFrag F;
         F.ItemNo = R.ItemNo;
         F.StyleNo = R.StyleNo;
-        const qreal X0 = XAt(From);
-        const qreal X1 = To > From ? XAt(To - 1) + FAdv[To - 1] : X0;
+        const qreal X0 = XAt(Span, From);
+        const qreal X1 = To > From ? XAt(Span, To - 1) + FAdv[To - 1] : X0;
         F.Rect = QRectF(X0, L.Top, X1 - X0, L.Height);
         F.Baseline = L.Baseline;
         switch (R.Kind) {
-            case TRunKind::Text: {
-                F.Kind = TRDFragKind::Text;
-                F.StartOffs = From - R.Start + 1;
-                F.EndOffs = To - R.Start + 1;
-                F.SpaceExtra = To > JustifyFrom ? Extra : 0;
-                const TRDTextLook& Lk = Look(R.StyleNo);
-                F.Baseline = L.Baseline - Lk.BaselineShift;
-                if (Lk.Font)
-                    F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
-                                           Lk.Font->Ascent() + Lk.Font->Descent());
+            case TRunKind::Text:
+                FillTextFrag(F, R, From, To, To > Align.JustifyFrom ? Align.Extra : 0);
                 break;
-            }
-            case TRunKind::Tab: {
-                F.Kind = TRDFragKind::Tab;
-                F.StartOffs = 0;
-                F.EndOffs = 1;
-                const auto& Tab = static_cast<const TRDTabItemInfo&>(*FData.GetItem(R.ItemNo));
-                // The stop's leader, else the tab item's own.
-                F.Leader = FLeaders[&R - FRuns.data()];
-                if (F.Leader.isNull() && !Tab.Leader.isEmpty())
-                    F.Leader = Tab.Leader.at(0);
-                const TRDTextLook& Lk = Look(R.StyleNo);
-                if (Lk.Font)
-                    F.ContentRect = QRectF(X0, F.Baseline - Lk.Font->Ascent(), X1 - X0,
-                                           Lk.Font->Ascent() + Lk.Font->Descent());
+            case TRunKind::Tab:
+                FillTabFrag(F, R);
                 break;
-            }
-            default: {
-                F.Kind = R.Kind == TRunKind::Picture  ? TRDFragKind::Picture
-                         : R.Kind == TRunKind::HLine  ? TRDFragKind::HLine
-                         : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
-                                                      : TRDFragKind::Object;
-                F.StartOffs = 0;
-                F.EndOffs = 1;
-                qreal Top = L.Baseline - R.Asc;
-                if (R.VAlign == rdvaAbsTop)
-                    Top = L.Top;
-                else if (R.VAlign == rdvaAbsBottom)
-                    Top = L.Top + L.Height - R.Height;
-                else if (R.VAlign == rdvaAbsMiddle)
-                    Top = L.Top + (L.Height - R.Height) / 2;
-                F.ContentRect = QRectF(X0, Top, R.Width, R.Height);
+            default:
+                FillObjectFrag(F, R, L);
                 break;
-            }
         }
         FOut.Frags.push_back(F);
         if (R.Kind == TRunKind::Picture || R.Kind == TRunKind::HLine || R.Kind == TRunKind::Object)
             L.Unbreakable = true;
     }
     L.FragCount = int(FOut.Frags.size()) - L.FirstFrag;
-    FOut.ContentWidth = std::max(FOut.ContentWidth, XTrim + Shift);
-    FOut.Lines.push_back(L);
-    Y += L.Height;
+}
+
+// A text or tab fragment's content box: its font's extent around its baseline.
+void TParaBuilder::SetFontBox(TRDLayoutFrag& F, const TRDTextLook& TextLook)
+{
+    if (TextLook.Font)
+        F.ContentRect = QRectF(F.Rect.left(), F.Baseline - TextLook.Font->Ascent(), F.Rect.width(),
+                               TextLook.Font->Ascent() + TextLook.Font->Descent());
+}
+
+void TParaBuilder::FillTextFrag(TRDLayoutFrag& F, const TRun& R, int From, int To, float SpaceExtra)
+{
+    F.Kind = TRDFragKind::Text;
+    F.StartOffs = From - R.Start + 1;
+    F.EndOffs = To - R.Start + 1;
+    F.SpaceExtra = SpaceExtra;
+    const TRDTextLook& TextLook = Look(R.StyleNo);
+    F.Baseline -= TextLook.BaselineShift;
+    SetFontBox(F, TextLook);
+}
+
+void TParaBuilder::FillTabFrag(TRDLayoutFrag& F, const TRun& R)
+{
+    F.Kind = TRDFragKind::Tab;
+    F.StartOffs = 0;
+    F.EndOffs = 1;
+    const auto& Tab = static_cast<const TRDTabItemInfo&>(*FData.GetItem(R.ItemNo));
+    // The stop's leader, else the tab item's own.
+    F.Leader = FLeaders[size_t(&R - FRuns.data())];
+    if (F.Leader.isNull() && !Tab.Leader.isEmpty())
+        F.Leader = Tab.Leader.at(0);
+    SetFontBox(F, Look(R.StyleNo));
+}
+
+void TParaBuilder::FillObjectFrag(TRDLayoutFrag& F, const TRun& R, const TRDLayoutLine& L) const
+{
+    F.Kind = R.Kind == TRunKind::Picture  ? TRDFragKind::Picture
+             : R.Kind == TRunKind::HLine  ? TRDFragKind::HLine
+             : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
+                                          : TRDFragKind::Object;
+    F.StartOffs = 0;
+    F.EndOffs = 1;
+    qreal Top = L.Baseline - R.Asc;
+    if (R.VAlign == rdvaAbsTop)
+        Top = L.Top;
+    else if (R.VAlign == rdvaAbsBottom)
+        Top = L.Top + L.Height - R.Height;
+    else if (R.VAlign == rdvaAbsMiddle)
+        Top = L.Top + (L.Height - R.Height) / 2;
+    F.ContentRect = QRectF(F.Rect.left(), Top, R.Width, R.Height);
 }
 
 qreal TParaBuilder::Run(int First, int Last, qreal Y)
@@ -750,9 +780,9 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     static const TParaInfo KDefaultPara;
     FPara = ParaNo >= 0 ? FStyle.ParaStyles[ParaNo] : &KDefaultPara;
     FParaIndex = int(FOut.Paras.size());
-    FLeftIndent = std::clamp<qreal>(Px(FStyle, FPara->LeftIndent), 0, 10000);
-    FFirstIndent = std::clamp<qreal>(Px(FStyle, FPara->FirstIndent), -FLeftIndent, 10000);
-    FRightLimit = FOpt.Width - std::clamp<qreal>(Px(FStyle, FPara->RightIndent), 0, 10000);
+    FLeftIndent = std::clamp<qreal>(RDStylePixels(FStyle, FPara->LeftIndent), 0, 10000);
+    FFirstIndent = std::clamp<qreal>(RDStylePixels(FStyle, FPara->FirstIndent), -FLeftIndent, 10000);
+    FRightLimit = FOpt.Width - std::clamp<qreal>(RDStylePixels(FStyle, FPara->RightIndent), 0, 10000);
     FRightLimit = std::max(FRightLimit, FLeftIndent + std::max<qreal>(FFirstIndent, 0) + 1);
     FWrap = FOpt.WordWrap && !FPara->Options.Contains(rdpaoNoWrap);
     FTabs.assign(FPara->Tabs.begin(), FPara->Tabs.end());
@@ -766,8 +796,8 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     P.PageBreakBefore = FirstItem.PageBreakBefore();
     P.KeepWithNext = FPara->Options.Contains(rdpaoKeepWithNext);
     P.KeepLinesTogether = FPara->Options.Contains(rdpaoKeepLinesTogether);
-    P.SpaceBefore = std::clamp<qreal>(Px(FStyle, FPara->SpaceBefore), 0, 2000);
-    P.SpaceAfter = std::clamp<qreal>(Px(FStyle, FPara->SpaceAfter), 0, 2000);
+    P.SpaceBefore = std::clamp<qreal>(RDStylePixels(FStyle, FPara->SpaceBefore), 0, 2000);
+    P.SpaceAfter = std::clamp<qreal>(RDStylePixels(FStyle, FPara->SpaceAfter), 0, 2000);
     P.Left = FLeftIndent + std::min<qreal>(FFirstIndent, 0);
     P.Right = FRightLimit;
     P.FirstLine = int(FOut.Lines.size());
@@ -843,169 +873,4 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
         First = Last + 1;
     }
     Out.Height = Y;
-}
-
-// ------------------------------------------------------------------ geometry
-
-int TRDLayoutGeometry::FragStartPos(const TRDLayoutFrag& F) const
-{
-    const int Base = FLayout.ItemPos[F.ItemNo];
-    return F.Kind == TRDFragKind::Text ? Base + F.StartOffs - 1 : Base + F.StartOffs;
-}
-
-int TRDLayoutGeometry::FragEndPos(const TRDLayoutFrag& F) const
-{
-    const int Base = FLayout.ItemPos[F.ItemNo];
-    return F.Kind == TRDFragKind::Text ? Base + F.EndOffs - 1 : Base + F.EndOffs;
-}
-
-qreal TRDLayoutGeometry::FragPosToX(const TRDLayoutFrag& F, int Pos) const
-{
-    const int S = FragStartPos(F);
-    const int E = FragEndPos(F);
-    if (Pos <= S)
-        return F.Rect.left();
-    if (Pos >= E)
-        return F.Rect.right();
-    if (F.Kind != TRDFragKind::Text)
-        return F.Rect.left();
-    const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
-    const QString& Text = FData.GetItemText(F.ItemNo);
-    qreal X = F.Rect.left();
-    const int Base = FLayout.ItemPos[F.ItemNo];
-    for (int P = S; P < Pos; ++P) {
-        const int I = P - Base;
-        const QChar C = Text.at(I);
-        if (C.isLowSurrogate() && I > 0 && Text.at(I - 1).isHighSurrogate())
-            continue;
-        X += TRDLayoutEngine::CharAdvance(Look, CodePointAt(Text, I));
-        if (C == u' ')
-            X += F.SpaceExtra;
-    }
-    return X;
-}
-
-qreal TRDLayoutGeometry::PosToX(int LineNo, int Pos) const
-{
-    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
-        return 0;
-    const TRDLayoutLine& L = FLayout.Lines[LineNo];
-    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
-        const TRDLayoutFrag& F = FLayout.Frags[I];
-        if (Pos >= FragStartPos(F) && Pos <= FragEndPos(F))
-            return FragPosToX(F, Pos);
-    }
-    if (L.FragCount == 0 || Pos <= L.StartPos)
-        return L.Left;
-    return FLayout.Frags[L.FirstFrag + L.FragCount - 1].Rect.right();
-}
-
-int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
-{
-    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
-        return 0;
-    const TRDLayoutLine& L = FLayout.Lines[LineNo];
-    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
-        const TRDLayoutFrag& F = FLayout.Frags[I];
-        if (X >= F.Rect.right() && I + 1 < L.FirstFrag + L.FragCount)
-            continue;
-        const int S = FragStartPos(F);
-        const int E = FragEndPos(F);
-        if (X <= F.Rect.left())
-            return S;
-        if (F.Kind != TRDFragKind::Text)
-            return X < F.Rect.center().x() ? S : E;
-        const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
-        const QString& Text = FData.GetItemText(F.ItemNo);
-        const int Base = FLayout.ItemPos[F.ItemNo];
-        qreal CX = F.Rect.left();
-        for (int P = S; P < E; ++P) {
-            const int I = P - Base;
-            const QChar C = Text.at(I);
-            if (C.isLowSurrogate() && I > 0 && Text.at(I - 1).isHighSurrogate())
-                continue;
-            qreal W = TRDLayoutEngine::CharAdvance(Look, CodePointAt(Text, I));
-            if (C == u' ')
-                W += F.SpaceExtra;
-            if (X < CX + W / 2)
-                return P;
-            CX += W;
-        }
-        return E;
-    }
-    return L.EndPos;
-}
-
-int TRDLayoutGeometry::LineOfPos(const TRDLayoutPos& P, bool AtLineEnd) const
-{
-    if (P.Para < 0 || P.Para >= int(FLayout.Paras.size()))
-        return -1;
-    const TRDLayoutPara& Para = FLayout.Paras[P.Para];
-    const int First = Para.FirstLine;
-    const int Last = Para.FirstLine + Para.LineCount - 1;
-    auto Begin = FLayout.Lines.begin() + First;
-    auto End = FLayout.Lines.begin() + Last + 1;
-    // The last line whose start is at or before the position.
-    auto It =
-        std::upper_bound(Begin, End, P.Pos, [](int Pos, const TRDLayoutLine& L) { return Pos < L.StartPos; });
-    int Line = It == Begin ? First : int(It - FLayout.Lines.begin()) - 1;
-    if (AtLineEnd && Line > First && FLayout.Lines[Line].StartPos == P.Pos)
-        --Line;
-    return Line;
-}
-
-TRDLayoutPos TRDLayoutGeometry::PosAtPoint(qreal X, qreal Y) const
-{
-    const int Line = FLayout.LineAtY(Y);
-    if (Line < 0)
-        return {};
-    return {FLayout.Lines[Line].Para, XToPos(Line, X)};
-}
-
-TRDLayoutPos TRDLayoutGeometry::ItemToPos(int ItemNo, int Offs) const
-{
-    if (ItemNo < 0 || ItemNo >= int(FLayout.ItemPos.size()))
-        return {};
-    const bool Text = FData.GetItem(ItemNo)->StyleNo >= 0;
-    const int Rel = std::clamp(Text ? Offs - 1 : Offs, 0, FLayout.ItemLen[ItemNo]);
-    return {FLayout.ItemPara[ItemNo], FLayout.ItemPos[ItemNo] + Rel};
-}
-
-bool TRDLayoutGeometry::IsHiddenItem(int ItemNo) const
-{
-    if (FLayout.ItemLen[ItemNo] > 0)
-        return false;
-    const TCustomRDItemInfo* Item = FData.GetItem(ItemNo);
-    if (Item->StyleNo < 0)
-        return true;
-    const size_t No = size_t(Item->StyleNo);
-    return FLayout.TextLook(int(No)).Hidden;
-}
-
-void TRDLayoutGeometry::PosToItem(const TRDLayoutPos& P, int& ItemNo, int& Offs, bool PreferNext) const
-{
-    ItemNo = -1;
-    Offs = 0;
-    if (P.Para < 0 || P.Para >= int(FLayout.Paras.size()))
-        return;
-    const TRDLayoutPara& Para = FLayout.Paras[P.Para];
-    // The first and the last visible item that touch the position: at a
-    // boundary the first one ends there and the last one begins there.
-    int First = -1, Last = -1;
-    for (int I = Para.FirstItem; I <= Para.LastItem; ++I) {
-        const int S = FLayout.ItemPos[I];
-        if (S > P.Pos)
-            break;
-        if (P.Pos > S + FLayout.ItemLen[I] || IsHiddenItem(I))
-            continue;
-        if (First < 0)
-            First = I;
-        Last = I;
-    }
-    int Chosen = PreferNext ? Last : First;
-    if (Chosen < 0)
-        Chosen = Para.FirstItem;
-    ItemNo = Chosen;
-    const int Rel = P.Pos - FLayout.ItemPos[Chosen];
-    Offs = FData.GetItem(Chosen)->StyleNo >= 0 ? Rel + 1 : std::clamp(Rel, 0, 1);
 }

@@ -1,5 +1,4 @@
-// List markers in the layout: what a marker shows, where it hangs, and how
-// it is drawn.
+// List markers in the layout: what a marker shows and where it hangs.
 #pragma once
 
 #include <QPointF>
@@ -9,9 +8,8 @@
 #include "platform/richdoc/RDTypes.h"
 
 class TCustomRDData;
-class TRDFMXCanvas;
 class TRDLayoutFont;
-struct TRDLayoutFrag;
+struct TRDTextLook;
 
 struct TRDMarkerShape
 {
@@ -26,6 +24,8 @@ struct TRDMarkerShape
     TRDMarkerAlignment Alignment = rdmaLeft;
     // x of the text's left edge for the marker's alignment at its indent.
     qreal Left() const;
+    // The marker's font as a text look, to measure its text like a text's.
+    TRDTextLook Look() const;
 };
 
 // The marker item ItemNo of Data as it is shown; not Valid for a marker
@@ -46,7 +46,3 @@ qreal RDPlaceMarker(qreal MarkerLeft, qreal Width, qreal LineLeft, qreal& X);
 // Numbers the document's markers when it has any (the layout shows the
 // numbers the markers hold).
 void RDPrepareMarkers(const TCustomRDData& Data);
-
-// Draws the marker fragment F; Offset maps layout to canvas coordinates.
-void RDDrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
-                      const QPointF& Offset);

@@ -1,10 +1,9 @@
 #include "platform/richdoc/RDLayoutPainter.h"
-#include "platform/richdoc/RDLayoutTables.h"
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutFonts.h"
-#include "platform/richdoc/RDLayoutLists.h"
+#include "platform/richdoc/RDLayoutMeasure.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -172,10 +171,10 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             DrawRule(F);
             break;
         case TRDFragKind::Marker:
-            RDDrawMarkerFrag(FData, F, FCanvas, FOffset);
+            TRDLayoutPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);
             break;
         case TRDFragKind::Table:
-            RDDrawTableFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset);
             break;
         default:
             break;
@@ -198,23 +197,15 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     QList<QPointF> MainPos, FallbackPos;
     qreal X = 0;
     qreal TrimmedX = 0;
-    for (int I = From; I < To; ++I) {
-        const QChar C = Text.at(I);
-        if (C.isLowSurrogate() && I > From && Text.at(I - 1).isHighSurrogate())
-            continue;
-        char32_t CP = C.unicode();
-        if (C.isHighSurrogate() && I + 1 < To && Text.at(I + 1).isLowSurrogate())
-            CP = QChar::surrogateToUcs4(C, Text.at(I + 1));
-        const TRDGlyphInfo& G = Look.Font->Glyph(TRDLayoutEngine::DisplayChar(Look, CP));
-        const QPointF P(X / Look.Scale, 0);
-        if (C != u' ' && C != QChar(0xA0) && CP >= 0x20) {
+    for (TRDTextWalk Walk(Text, From, To, Look, F.SpaceExtra); Walk.Next();) {
+        const char32_t CodePoint = Walk.CodePoint();
+        if (CodePoint > 0x20 && CodePoint != 0xA0) {
+            const TRDGlyphInfo& G = Look.Font->Glyph(RDDisplayChar(Look, CodePoint));
             (G.Fallback ? Fallback : Main).push_back(G.Glyph);
-            (G.Fallback ? FallbackPos : MainPos).push_back(P);
+            (G.Fallback ? FallbackPos : MainPos).push_back(QPointF(X / Look.Scale, 0));
         }
-        X += G.Advance * Look.Scale + Look.Spacing;
-        if (C == u' ')
-            X += F.SpaceExtra;
-        else
+        X += Walk.Advance();
+        if (CodePoint != u' ')
             TrimmedX = X;
     }
     const QPointF Origin = Map(QPointF(F.Rect.left(), F.Baseline));
@@ -309,8 +300,8 @@ void TPainter::DrawPicture(const TRDLayoutFrag& F)
     if (!Item)
         return;
     const TRDStyle* Style = FData.GetRDStyle();
-    auto Px = [&](TRDStyleLength V) {
-        return std::clamp<qreal>(Style ? Style->GetAsStandardPixels(V) : V, 0, 100);
+    auto Px = [&](TRDStyleLength Value) {
+        return std::clamp<qreal>(Style ? RDStylePixels(*Style, Value) : Value, 0, 100);
     };
     QRectF R = F.ContentRect.adjusted(Px(Item->OuterHSpacing), Px(Item->OuterVSpacing),
                                       -Px(Item->OuterHSpacing), -Px(Item->OuterVSpacing));

@@ -3,7 +3,8 @@
 // editor, images and PDF pages are drawn by the same code.
 #pragma once
 
-#include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDLayout.h"
+#include "platform/richdoc/RDLayoutGeometry.h"
 #include "platform/richdoc/RDTypes.h"
 
 #include <QPointF>
@@ -31,4 +32,11 @@ public:
     // Draws the lines that meet Clip (layout coordinates).
     static void Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
                      const QPointF& Offset, const QRectF& Clip, const TRDPaintSelection* Selection = nullptr);
+
+    // Draws the table row shown by fragment F of Layout: cells, backgrounds, borders.
+    static void DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
+                              TRDFMXCanvas& Canvas, const QPointF& Offset);
+    // Draws the list marker fragment F.
+    static void DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
+                               const QPointF& Offset);
 };

@@ -1,24 +1,25 @@
 #include "platform/richdoc/RDLayoutTables.h"
 
-#include "platform/richdoc/RDFMXCanvas.h"
-#include "platform/richdoc/RDLayoutPainter.h"
+#include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDTableItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-qreal Px(const TRDStyle& Style, int V)
+qreal Px(const TRDStyle& Style, int Value)
 {
-    return Style.GetAsDevicePixels(V, 96);
+    return RDStylePixels(Style, Value, TRDPixelRounding::Exact);
 }
 
-// A visible border is never thinner than one pixel.
-qreal LineWidth(const TRDStyle& Style, int V)
+} // namespace
+
+qreal RDTableLineWidth(const TRDStyle& Style, int Width)
 {
-    return V > 0 ? std::max<qreal>(Px(Style, V), 1) : 0;
+    return Width > 0 ? std::max<qreal>(Px(Style, Width), 1) : 0;
 }
+
+namespace {
 
 struct TCellBox
 {
@@ -31,19 +32,23 @@ struct TCellBox
 class TTableLayouter
 {
 public:
-    TTableLayouter(const TRDTableItemInfo& T, const TRDStyle& Style, const TRDLayoutOptions& Options)
-        : T(T), Style(Style), Options(Options), Rows(T.RowCount()), Cols(T.ColCount())
+    TTableLayouter(const TRDTableItemInfo& Table, const TRDStyle& Style, const TRDLayoutOptions& Options)
+        : FTable(Table), FStyle(Style), FOptions(Options), FRows(Table.RowCount()), FCols(Table.ColCount())
     {
-        Pad = Px(Style, std::max(T.CellHPadding, 0));
-        VPad = Px(Style, std::max(T.CellVPadding, 0));
-        CB = LineWidth(Style, T.CellBorderWidth);
-        HS = Px(Style, T.CellHSpacing);
-        VS = Px(Style, T.CellVSpacing);
-        const qreal BW = LineWidth(Style, T.BorderWidth);
+        FCellHPadding = Px(Style, std::max(Table.CellHPadding, 0));
+        FCellVPadding = Px(Style, std::max(Table.CellVPadding, 0));
+        FCellBorder = RDTableLineWidth(Style, Table.CellBorderWidth);
+        FCellHSpacing = Px(Style, Table.CellHSpacing);
+        FCellVSpacing = Px(Style, Table.CellVSpacing);
+        const qreal TableBorder = RDTableLineWidth(Style, Table.BorderWidth);
         // Cells that share their borders (negative spacing) reach into the border space.
-        EdgeH = BW + std::max<qreal>(Px(Style, T.BorderHSpacing) + std::min<qreal>(HS, 0), 0);
-        EdgeV = BW + std::max<qreal>(Px(Style, T.BorderVSpacing) + std::min<qreal>(VS, 0), 0);
-        OuterH = 2 * (Pad + CB);
+        FTableInsetH =
+            TableBorder +
+            std::max<qreal>(Px(Style, Table.BorderHSpacing) + std::min<qreal>(FCellHSpacing, 0), 0);
+        FTableInsetV =
+            TableBorder +
+            std::max<qreal>(Px(Style, Table.BorderVSpacing) + std::min<qreal>(FCellVSpacing, 0), 0);
+        FCellFrameH = 2 * (FCellHPadding + FCellBorder);
     }
 
     // Column lefts from the table's left edge for Avail pixels; the table's width.
@@ -53,78 +58,86 @@ public:
     qreal PlaceRows(qreal Y);
     std::unique_ptr<TRDDocLayout> TableLayout(qreal TableX, qreal TableW, qreal Y, qreal Bottom);
 
-    std::vector<qreal> RowY, RowH;
+    std::vector<qreal> RowTop, RowHeight;
 
 private:
-    const TRDTableItemInfo& T;
-    const TRDStyle& Style;
-    const TRDLayoutOptions& Options;
-    int Rows, Cols;
-    qreal Pad, VPad, CB, HS, VS, EdgeH, EdgeV, OuterH;
-    std::vector<qreal> ColX;
-    std::vector<TCellBox> Boxes;
+    const TRDTableItemInfo& FTable;
+    const TRDStyle& FStyle;
+    const TRDLayoutOptions& FOptions;
+    int FRows, FCols;
+    // Cell padding, cell border width and the spacing between cells, in pixels.
+    qreal FCellHPadding, FCellVPadding, FCellBorder, FCellHSpacing, FCellVSpacing;
+    // From the table's edge to its first cell: its border and border spacing.
+    qreal FTableInsetH, FTableInsetV;
+    // Padding and border on both sides of a cell's content.
+    qreal FCellFrameH;
+    std::vector<qreal> FColLeft;
+    std::vector<TCellBox> FBoxes;
 };
 
 qreal TTableLayouter::Columns(qreal Avail)
 {
-    const std::vector<double> W = T.GetColumnWidths(Style, Avail);
-    ColX.assign(static_cast<size_t>(Cols) + 1, EdgeH);
-    for (int C = 0; C < Cols; ++C)
-        ColX[static_cast<size_t>(C) + 1] =
-            ColX[static_cast<size_t>(C)] + W[static_cast<size_t>(C)] + OuterH + HS;
-    return ColX[static_cast<size_t>(Cols)] - HS + EdgeH;
+    const std::vector<double> Widths = FTable.GetColumnWidths(FStyle, Avail);
+    FColLeft.assign(static_cast<size_t>(FCols) + 1, FTableInsetH);
+    for (int C = 0; C < FCols; ++C)
+        FColLeft[static_cast<size_t>(C) + 1] =
+            FColLeft[static_cast<size_t>(C)] + Widths[static_cast<size_t>(C)] + FCellFrameH + FCellHSpacing;
+    return FColLeft[static_cast<size_t>(FCols)] - FCellHSpacing + FTableInsetH;
 }
 
 // Every cell laid out by the same pass at its columns' width; the rows take
 // the height of their one-row cells (exact best heights cut the content).
 void TTableLayouter::LayoutCells()
 {
-    RowH.assign(static_cast<size_t>(Rows), 0);
-    for (int R = 0; R < Rows; ++R)
-        for (int C = 0; C < Cols; ++C) {
-            const TRDTableCellData* Cell = T.Cells(R, C);
+    RowHeight.assign(static_cast<size_t>(FRows), 0);
+    for (int R = 0; R < FRows; ++R)
+        for (int C = 0; C < FCols; ++C) {
+            const TRDTableCellData* Cell = FTable.Cells(R, C);
             if (!Cell)
                 continue;
-            const int Span = std::clamp(Cell->ColSpan, 1, Cols - C);
+            const int Span = std::clamp(Cell->ColSpan, 1, FCols - C);
             TCellBox B;
             B.Row = R;
             B.Col = C;
             B.Cell = Cell;
             B.Layout = std::make_unique<TRDDocLayout>();
-            TRDLayoutOptions CellOpt = Options;
-            CellOpt.Width = std::max<qreal>(
-                ColX[static_cast<size_t>(C + Span)] - ColX[static_cast<size_t>(C)] - HS - OuterH, 1);
+            TRDLayoutOptions CellOpt = FOptions;
+            CellOpt.Width =
+                std::max<qreal>(FColLeft[static_cast<size_t>(C + Span)] - FColLeft[static_cast<size_t>(C)] -
+                                    FCellHSpacing - FCellFrameH,
+                                1);
             TRDLayoutEngine::Format(*Cell, CellOpt, *B.Layout);
-            const qreal Best = Px(Style, std::max(Cell->BestHeight, 0));
+            const qreal Best = Px(FStyle, std::max(Cell->BestHeight, 0));
             const qreal H = Cell->IgnoreContentHeight && Best > 0
                                 ? Best
-                                : std::max(B.Layout->Height + 2 * (VPad + CB), Best);
+                                : std::max(B.Layout->Height + 2 * (FCellVPadding + FCellBorder), Best);
             if (Cell->RowSpan <= 1)
-                RowH[static_cast<size_t>(R)] = std::max(RowH[static_cast<size_t>(R)], H);
-            Boxes.push_back(std::move(B));
+                RowHeight[static_cast<size_t>(R)] = std::max(RowHeight[static_cast<size_t>(R)], H);
+            FBoxes.push_back(std::move(B));
         }
-    for (qreal& H : RowH)
-        H = std::max<qreal>(H, 2 * CB + 1);
+    for (qreal& H : RowHeight)
+        H = std::max<qreal>(H, 2 * FCellBorder + 1);
     // A cell spanning rows makes its last row taller when the rows are too low.
-    for (const TCellBox& B : Boxes) {
-        const int Last = std::min(B.Row + std::max(B.Cell->RowSpan, 1), Rows) - 1;
+    for (const TCellBox& B : FBoxes) {
+        const int Last = std::min(B.Row + std::max(B.Cell->RowSpan, 1), FRows) - 1;
         if (Last == B.Row)
             continue;
         qreal Have = 0;
         for (int R = B.Row; R <= Last; ++R)
-            Have += RowH[static_cast<size_t>(R)] + (R > B.Row ? VS : 0);
-        const qreal Need = B.Layout->Height + 2 * (VPad + CB);
+            Have += RowHeight[static_cast<size_t>(R)] + (R > B.Row ? FCellVSpacing : 0);
+        const qreal Need = B.Layout->Height + 2 * (FCellVPadding + FCellBorder);
         if (Need > Have)
-            RowH[static_cast<size_t>(Last)] += Need - Have;
+            RowHeight[static_cast<size_t>(Last)] += Need - Have;
     }
 }
 
 qreal TTableLayouter::PlaceRows(qreal Y)
 {
-    RowY.assign(static_cast<size_t>(Rows) + 1, Y + EdgeV);
-    for (int R = 0; R < Rows; ++R)
-        RowY[static_cast<size_t>(R) + 1] = RowY[static_cast<size_t>(R)] + RowH[static_cast<size_t>(R)] + VS;
-    return RowY[static_cast<size_t>(Rows)] - VS + EdgeV;
+    RowTop.assign(static_cast<size_t>(FRows) + 1, Y + FTableInsetV);
+    for (int R = 0; R < FRows; ++R)
+        RowTop[static_cast<size_t>(R) + 1] =
+            RowTop[static_cast<size_t>(R)] + RowHeight[static_cast<size_t>(R)] + FCellVSpacing;
+    return RowTop[static_cast<size_t>(FRows)] - FCellVSpacing + FTableInsetV;
 }
 
 // The nested layout: one line per row, one fragment per cell.
@@ -133,36 +146,36 @@ std::unique_ptr<TRDDocLayout> TTableLayouter::TableLayout(qreal TableX, qreal Ta
     auto TL = std::make_unique<TRDDocLayout>();
     TL->Width = TableW;
     TL->Height = Bottom - Y;
-    TL->Lines.resize(static_cast<size_t>(Rows));
+    TL->Lines.resize(static_cast<size_t>(FRows));
     size_t K = 0;
-    for (int R = 0; R < Rows; ++R) {
+    for (int R = 0; R < FRows; ++R) {
         TRDLayoutLine& L = TL->Lines[static_cast<size_t>(R)];
-        L.Top = RowY[static_cast<size_t>(R)];
-        L.Height = RowH[static_cast<size_t>(R)];
+        L.Top = RowTop[static_cast<size_t>(R)];
+        L.Height = RowHeight[static_cast<size_t>(R)];
         L.Left = TableX;
         L.Right = TableX + TableW;
         L.Para = -1;
         L.FirstFrag = static_cast<int>(TL->Frags.size());
-        for (; K < Boxes.size() && Boxes[K].Row == R; ++K) {
-            TCellBox& B = Boxes[K];
-            const int Span = std::clamp(B.Cell->ColSpan, 1, Cols - B.Col);
-            const int Last = std::min(R + std::max(B.Cell->RowSpan, 1), Rows) - 1;
-            const qreal X0 = TableX + ColX[static_cast<size_t>(B.Col)];
-            const qreal X1 = TableX + ColX[static_cast<size_t>(B.Col + Span)] - HS;
-            const qreal Y0 = RowY[static_cast<size_t>(R)];
-            const qreal Y1 = RowY[static_cast<size_t>(Last)] + RowH[static_cast<size_t>(Last)];
+        for (; K < FBoxes.size() && FBoxes[K].Row == R; ++K) {
+            TCellBox& B = FBoxes[K];
+            const int Span = std::clamp(B.Cell->ColSpan, 1, FCols - B.Col);
+            const int Last = std::min(R + std::max(B.Cell->RowSpan, 1), FRows) - 1;
+            const qreal X0 = TableX + FColLeft[static_cast<size_t>(B.Col)];
+            const qreal X1 = TableX + FColLeft[static_cast<size_t>(B.Col + Span)] - FCellHSpacing;
+            const qreal Y0 = RowTop[static_cast<size_t>(R)];
+            const qreal Y1 = RowTop[static_cast<size_t>(Last)] + RowHeight[static_cast<size_t>(Last)];
             TRDLayoutFrag F;
             F.Kind = TRDFragKind::Table;
-            F.ItemNo = R * Cols + B.Col;
+            F.ItemNo = R * FCols + B.Col;
             F.Rect = QRectF(X0, Y0, X1 - X0, Y1 - Y0);
             const qreal Content = B.Layout->Height;
-            const qreal Room = Y1 - Y0 - 2 * (VPad + CB);
-            qreal Top = Y0 + CB + VPad;
+            const qreal Room = Y1 - Y0 - 2 * (FCellVPadding + FCellBorder);
+            qreal Top = Y0 + FCellBorder + FCellVPadding;
             if (B.Cell->VAlign == rdcMiddle)
                 Top += std::max<qreal>((Room - Content) / 2, 0);
             else if (B.Cell->VAlign == rdcBottom)
                 Top += std::max<qreal>(Room - Content, 0);
-            F.ContentRect = QRectF(X0 + CB + Pad, Top, X1 - X0 - OuterH, Content);
+            F.ContentRect = QRectF(X0 + FCellBorder + FCellHPadding, Top, X1 - X0 - FCellFrameH, Content);
             F.SubLayout = static_cast<int>(TL->SubLayouts.size());
             TL->SubLayouts.push_back(std::move(B.Layout));
             TL->Frags.push_back(F);
@@ -178,9 +191,9 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
                         const TRDLayoutOptions& Options, TRDDocLayout& Out, int ParaIndex, qreal Left,
                         qreal Right, TRDAlignment Alignment, qreal Y)
 {
-    const auto& T = static_cast<const TRDTableItemInfo&>(*Data.GetItem(ItemNo));
-    const int Rows = T.RowCount();
-    if (Rows == 0 || T.ColCount() == 0) {
+    const auto& Table = static_cast<const TRDTableItemInfo&>(*Data.GetItem(ItemNo));
+    const int Rows = Table.RowCount();
+    if (Rows == 0 || Table.ColCount() == 0) {
         // A table without cells still has its paragraph's one line, empty.
         TRDLayoutLine L;
         L.Top = L.Baseline = Y;
@@ -191,7 +204,7 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
         Out.Lines.push_back(L);
         return Y;
     }
-    TTableLayouter Layouter(T, Style, Options);
+    TTableLayouter Layouter(Table, Style, Options);
     const qreal Avail = std::max<qreal>(Right - std::max<qreal>(Left, 0), 1);
     const qreal TableW = Layouter.Columns(Avail);
     qreal TableX = std::max<qreal>(Left, 0);
@@ -203,14 +216,14 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
     const qreal Bottom = Layouter.PlaceRows(Y);
     const int TableLayout = static_cast<int>(Out.SubLayouts.size());
     Out.SubLayouts.push_back(Layouter.TableLayout(TableX, TableW, Y, Bottom));
-    const std::vector<qreal>& RowY = Layouter.RowY;
-    const std::vector<qreal>& RowH = Layouter.RowH;
+    const std::vector<qreal>& RowTop = Layouter.RowTop;
+    const std::vector<qreal>& RowHeight = Layouter.RowHeight;
 
     // One line of the holding document per row, the lines tiling the table.
     for (int R = 0; R < Rows; ++R) {
         TRDLayoutLine L;
-        L.Top = R == 0 ? Y : RowY[static_cast<size_t>(R)];
-        const qreal LineBottom = R == Rows - 1 ? Bottom : RowY[static_cast<size_t>(R) + 1];
+        L.Top = R == 0 ? Y : RowTop[static_cast<size_t>(R)];
+        const qreal LineBottom = R == Rows - 1 ? Bottom : RowTop[static_cast<size_t>(R) + 1];
         L.Height = LineBottom - L.Top;
         L.Baseline = LineBottom;
         L.Left = TableX;
@@ -228,100 +241,12 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
         F.EndOffs = 1;
         F.Rect = QRectF(TableX, L.Top, TableW, L.Height);
         F.Baseline = LineBottom;
-        F.ContentRect = QRectF(TableX, RowY[static_cast<size_t>(R)], TableW, RowH[static_cast<size_t>(R)]);
+        F.ContentRect =
+            QRectF(TableX, RowTop[static_cast<size_t>(R)], TableW, RowHeight[static_cast<size_t>(R)]);
         F.SubLayout = TableLayout;
         Out.Frags.push_back(F);
         Out.Lines.push_back(L);
     }
     Out.ContentWidth = std::max(Out.ContentWidth, TableX + TableW);
     return Bottom;
-}
-
-namespace {
-
-// Colours of the four sides of a border of the given style: left, top, right, bottom.
-std::array<TAlphaColor, 4> SideColors(TRDTableBorderStyle S, TAlphaColor Color, TAlphaColor Light)
-{
-    switch (S) {
-        case rdtbRaisedColor:
-            return {Light, Light, Color, Color};
-        case rdtbLoweredColor:
-            return {Color, Color, Light, Light};
-        case rdtbRaised:
-            return {0xFFF5F5F5u, 0xFFF5F5F5u, 0xFFA9A9A9u, 0xFFA9A9A9u};
-        case rdtbLowered:
-            return {0xFFA9A9A9u, 0xFFA9A9A9u, 0xFFF5F5F5u, 0xFFF5F5F5u};
-        default:
-            return {Color, Color, Color, Color};
-    }
-}
-
-void DrawSides(TRDFMXCanvas& Canvas, const QRectF& R, qreal Width, const std::array<TAlphaColor, 4>& Colors,
-               const TRDBooleanRect& Visible, bool Top, bool Bottom)
-{
-    if (Width <= 0)
-        return;
-    const qreal H = Width / 2;
-    if (Visible.Left)
-        Canvas.DrawLine(QPointF(R.left() + H, R.top()), QPointF(R.left() + H, R.bottom()), Colors[0], Width);
-    if (Visible.Top && Top)
-        Canvas.DrawLine(QPointF(R.left(), R.top() + H), QPointF(R.right(), R.top() + H), Colors[1], Width);
-    if (Visible.Right)
-        Canvas.DrawLine(QPointF(R.right() - H, R.top()), QPointF(R.right() - H, R.bottom()), Colors[2],
-                        Width);
-    if (Visible.Bottom && Bottom)
-        Canvas.DrawLine(QPointF(R.left(), R.bottom() - H), QPointF(R.right(), R.bottom() - H), Colors[3],
-                        Width);
-}
-
-} // namespace
-
-void RDDrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                     TRDFMXCanvas& Canvas, const QPointF& Offset)
-{
-    const auto* T = dynamic_cast<const TRDTableItemInfo*>(Data.GetItem(F.ItemNo));
-    if (!T || F.SubLayout < 0 || F.SubLayout >= static_cast<int>(Layout.SubLayouts.size()))
-        return;
-    const TRDDocLayout& TL = *Layout.SubLayouts[static_cast<size_t>(F.SubLayout)];
-    const TRDStyle& Style = *Data.GetRDStyle();
-    const int Cols = T->ColCount();
-    int Row = -1;
-    for (int R = 0; R < static_cast<int>(TL.Lines.size()); ++R)
-        if (TL.Lines[static_cast<size_t>(R)].Top == F.ContentRect.top()) {
-            Row = R;
-            break;
-        }
-    if (Row < 0 || Cols == 0)
-        return;
-    const TRDLayoutLine& Line = TL.Lines[static_cast<size_t>(Row)];
-    const qreal CB = LineWidth(Style, T->CellBorderWidth);
-    for (int I = Line.FirstFrag; I < Line.FirstFrag + Line.FragCount; ++I) {
-        const TRDLayoutFrag& C = TL.Frags[static_cast<size_t>(I)];
-        const TRDTableCellData* Cell = T->Cells(C.ItemNo / Cols, C.ItemNo % Cols);
-        if (!Cell)
-            continue;
-        const QRectF Box = C.Rect.translated(Offset);
-        if (const TAlphaColor Fill = T->GetCellColor(C.ItemNo / Cols, C.ItemNo % Cols, true); Fill != 0)
-            Canvas.FillRect(Box, Fill);
-        const TRDDocLayout& CellLayout = *TL.SubLayouts[static_cast<size_t>(C.SubLayout)];
-        if (!CellLayout.Lines.empty()) {
-            Canvas.Save();
-            Canvas.SetClipRect(Box);
-            TRDLayoutPainter::DrawLines(*Cell, CellLayout, Canvas, C.ContentRect.topLeft() + Offset, 0,
-                                        static_cast<int>(CellLayout.Lines.size()) - 1);
-            Canvas.Restore();
-        }
-        DrawSides(Canvas, Box, CB,
-                  SideColors(T->CellBorderStyle, Cell->BorderColor ? Cell->BorderColor : T->CellBorderColor,
-                             Cell->BorderLightColor ? Cell->BorderLightColor : T->CellBorderLightColor),
-                  Cell->VisibleBorders, true, true);
-    }
-    // The table's own border, the part this row's line shows.
-    const qreal BW = LineWidth(Style, T->BorderWidth);
-    if (BW > 0) {
-        const int Last = static_cast<int>(TL.Lines.size()) - 1;
-        DrawSides(Canvas, F.Rect.translated(Offset), BW,
-                  SideColors(T->BorderStyle, T->BorderColor, T->BorderLightColor), T->VisibleBorders,
-                  Row == 0, Row == Last);
-    }
 }

@@ -12,7 +12,6 @@
 #include "platform/richdoc/RDStyle.h"
 
 class TCustomRDData;
-class TRDFMXCanvas;
 
 // Emits the row lines of the table item ItemNo into Out for paragraph
 // ParaIndex between Left and Right from Y; returns the y below the table.
@@ -20,6 +19,6 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
                         const TRDLayoutOptions& Options, TRDDocLayout& Out, int ParaIndex, qreal Left,
                         qreal Right, TRDAlignment Alignment, qreal Y);
 
-// Draws the table row shown by fragment F of Layout (cells, backgrounds, borders).
-void RDDrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                     TRDFMXCanvas& Canvas, const QPointF& Offset);
+// Width of a table or cell border of Width style units in pixels: a visible
+// border is never thinner than one pixel.
+qreal RDTableLineWidth(const TRDStyle& Style, int Width);

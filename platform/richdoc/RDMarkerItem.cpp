@@ -76,11 +76,11 @@ QString Roman(int N, bool Upper)
         int Value;
         const char* Text;
     };
-    static constexpr TRomanDigit Digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
-                                             {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
-                                             {5, "v"},    {4, "iv"},   {1, "i"}};
+    static constexpr TRomanDigit KDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                              {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                                              {5, "v"},    {4, "iv"},   {1, "i"}};
     QString Result;
-    for (const TRomanDigit& D : Digits)
+    for (const TRomanDigit& D : KDigits)
         while (N >= D.Value) {
             Result += QLatin1String(D.Text);
             N -= D.Value;
@@ -134,26 +134,26 @@ QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters)
     const bool Legal = L->Options.Contains(rdloLegalStyleNumbering);
     QString Result;
     Result.reserve(Pattern.size() + 8);
-    for (qsizetype i = 0; i < Pattern.size(); ++i) {
-        const QChar C = Pattern.at(i);
-        if (C != u'%' || i + 1 >= Pattern.size()) {
+    for (qsizetype I = 0; I < Pattern.size(); ++I) {
+        const QChar C = Pattern.at(I);
+        if (C != u'%' || I + 1 >= Pattern.size()) {
             Result += C;
             continue;
         }
         // "%s", "%N:s" or "%%".
         int Placeholder = -1;
-        qsizetype End = i;
-        if (Pattern.at(i + 1) == u's') {
+        qsizetype End = I;
+        if (Pattern.at(I + 1) == u's') {
             Placeholder = 0;
-            End = i + 1;
-        } else if (Pattern.at(i + 1) == u'%') {
+            End = I + 1;
+        } else if (Pattern.at(I + 1) == u'%') {
             Result += u'%';
-            ++i;
+            ++I;
             continue;
-        } else if (i + 3 < Pattern.size() && Pattern.at(i + 1).isDigit() && Pattern.at(i + 2) == u':' &&
-                   Pattern.at(i + 3) == u's') {
-            Placeholder = Pattern.at(i + 1).digitValue();
-            End = i + 3;
+        } else if (I + 3 < Pattern.size() && Pattern.at(I + 1).isDigit() && Pattern.at(I + 2) == u':' &&
+                   Pattern.at(I + 3) == u's') {
+            Placeholder = Pattern.at(I + 1).digitValue();
+            End = I + 3;
         }
         if (Placeholder < 0) {
             Result += C;
@@ -166,7 +166,7 @@ QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters)
             Result += NumberText(Type == rdlstBullet || Type == rdlstUnicodeBullet ? rdlstDecimal : Type,
                                  Counters[Placeholder], Legal && Placeholder != Level);
         }
-        i = End;
+        I = End;
     }
     return Result;
 }
@@ -182,8 +182,8 @@ void RDCalcMarkers(TCustomRDData& RDData)
         std::array<bool, 9> Started{};
     };
     std::map<int, TListState> States;
-    for (int i = 0; i < RDData.ItemCount(); ++i) {
-        auto* M = dynamic_cast<TRDMarkerItemInfo*>(RDData.GetItem(i));
+    for (int I = 0; I < RDData.ItemCount(); ++I) {
+        auto* M = dynamic_cast<TRDMarkerItemInfo*>(RDData.GetItem(I));
         if (!M)
             continue;
         const TRDListInfo* List = Style->ListStyles.GetItem(M->ListNo);
@@ -203,16 +203,16 @@ void RDCalcMarkers(TCustomRDData& RDData)
             S.Counters[Lv] = L->StartFrom;
         S.Started[Lv] = true;
         // Deeper levels start again unless they continue across.
-        for (int d = Lv + 1; d < 9; ++d) {
-            const TRDListLevel* DL = List->GetLevel(d);
+        for (int Deeper = Lv + 1; Deeper < 9; ++Deeper) {
+            const TRDListLevel* DL = List->GetLevel(Deeper);
             if (!DL || DL->Options.Contains(rdloLevelReset))
-                S.Started[d] = false;
+                S.Started[Deeper] = false;
         }
         // Levels above that never had a marker show their start value.
-        for (int u = 0; u < Lv; ++u)
-            if (!S.Started[u]) {
-                const TRDListLevel* UL = List->GetLevel(u);
-                S.Counters[u] = UL ? UL->StartFrom : 1;
+        for (int Upper = 0; Upper < Lv; ++Upper)
+            if (!S.Started[Upper]) {
+                const TRDListLevel* UL = List->GetLevel(Upper);
+                S.Counters[Upper] = UL ? UL->StartFrom : 1;
             }
         M->Counter = S.Counters[Lv];
         M->DisplayString = RDMarkerText(*List, Lv, S.Counters.data());

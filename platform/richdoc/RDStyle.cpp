@@ -65,39 +65,11 @@ TRDStyleLength TRDBorder::GetTotalWidth() const
 
 TCustomRDFontInfo::~TCustomRDFontInfo() = default;
 
-void TCustomRDFontInfo::AssignProperties(const TCustomRDFontInfo& O)
-{
-    StyleName = O.StyleName;
-    Standard = O.Standard;
-    StyleTemplateId = O.StyleTemplateId;
-    FontName = O.FontName;
-    SizeDouble = O.SizeDouble;
-    Style = O.Style;
-    StyleEx = O.StyleEx;
-    Color = O.Color;
-    BackColor = O.BackColor;
-    HoverColor = O.HoverColor;
-    HoverBackColor = O.HoverBackColor;
-    Charset = O.Charset;
-    CharScale = O.CharScale;
-    CharSpacing = O.CharSpacing;
-    SubSuperScriptType = O.SubSuperScriptType;
-    VShift = O.VShift;
-    UnderlineType = O.UnderlineType;
-    UnderlineColor = O.UnderlineColor;
-    Options = O.Options;
-    BiDiMode = O.BiDiMode;
-    Protection = O.Protection;
-    Jump = O.Jump;
-    EmptyWidth = O.EmptyWidth;
-    ParaStyleTemplateId = O.ParaStyleTemplateId;
-}
-
 void TCustomRDFontInfo::Assign(const TCustomRDFontInfo& Source)
 {
     if (&Source == this)
         return;
-    AssignProperties(Source);
+    TCustomRDFontInfo::operator=(Source);
     if (FOwner)
         FOwner->InvalidateIndex();
 }
@@ -161,7 +133,7 @@ TFontInfo* TFontInfos::AddCopy(const TCustomRDFontInfo& Source)
 {
     TFontInfo* F = Add();
     // Not indexed yet, so the index stays valid.
-    F->AssignProperties(Source);
+    static_cast<TCustomRDFontInfo&>(*F) = Source;
     if (auto* S = dynamic_cast<const TFontInfo*>(&Source))
         F->NextStyleNo = S->NextStyleNo;
     return F;
@@ -203,17 +175,17 @@ void TFontInfos::UpdateIndex() const
 
 const std::vector<int>& TFontInfos::SameKeyStyles(const TCustomRDFontInfo& Key) const
 {
-    static const std::vector<int> None;
+    static const std::vector<int> KNone;
     UpdateIndex();
     auto It = FIndex.find(Key.KeyHash());
-    return It == FIndex.end() ? None : It->second;
+    return It == FIndex.end() ? KNone : It->second;
 }
 
 int TFontInfos::FindSuchStyle(const TCustomRDFontInfo& Style) const
 {
-    for (int i : SameKeyStyles(Style))
-        if (FItems[static_cast<std::size_t>(i)]->IsEqual(Style))
-            return i;
+    for (int I : SameKeyStyles(Style))
+        if (FItems[static_cast<std::size_t>(I)]->IsEqual(Style))
+            return I;
     return -1;
 }
 
@@ -221,35 +193,11 @@ int TFontInfos::FindSuchStyle(const TCustomRDFontInfo& Style) const
 
 TCustomRDParaInfo::~TCustomRDParaInfo() = default;
 
-void TCustomRDParaInfo::AssignProperties(const TCustomRDParaInfo& O)
-{
-    StyleName = O.StyleName;
-    Standard = O.Standard;
-    StyleTemplateId = O.StyleTemplateId;
-    Alignment = O.Alignment;
-    LastLineAlignment = O.LastLineAlignment;
-    FirstIndent = O.FirstIndent;
-    LeftIndent = O.LeftIndent;
-    RightIndent = O.RightIndent;
-    SpaceBefore = O.SpaceBefore;
-    SpaceAfter = O.SpaceAfter;
-    LineSpacing = O.LineSpacing;
-    LineSpacingType = O.LineSpacingType;
-    OutlineLevel = O.OutlineLevel;
-    Background = O.Background;
-    Border = O.Border;
-    Options = O.Options;
-    Tabs = O.Tabs;
-    BiDiMode = O.BiDiMode;
-    NextParaNo = O.NextParaNo;
-    DefStyleNo = O.DefStyleNo;
-}
-
 void TCustomRDParaInfo::Assign(const TCustomRDParaInfo& Source)
 {
     if (&Source == this)
         return;
-    AssignProperties(Source);
+    TCustomRDParaInfo::operator=(Source);
     if (FOwner)
         FOwner->InvalidateIndex();
 }
@@ -306,7 +254,7 @@ TParaInfo* TParaInfos::Add()
 TParaInfo* TParaInfos::AddCopy(const TCustomRDParaInfo& Source)
 {
     TParaInfo* P = Add();
-    P->AssignProperties(Source);
+    static_cast<TCustomRDParaInfo&>(*P) = Source;
     return P;
 }
 
@@ -346,17 +294,17 @@ void TParaInfos::UpdateIndex() const
 
 const std::vector<int>& TParaInfos::SameKeyStyles(const TCustomRDParaInfo& Key) const
 {
-    static const std::vector<int> None;
+    static const std::vector<int> KNone;
     UpdateIndex();
     auto It = FIndex.find(Key.KeyHash());
-    return It == FIndex.end() ? None : It->second;
+    return It == FIndex.end() ? KNone : It->second;
 }
 
 int TParaInfos::FindSuchStyle(const TCustomRDParaInfo& Style) const
 {
-    for (int i : SameKeyStyles(Style))
-        if (FItems[static_cast<std::size_t>(i)]->IsEqual(Style))
-            return i;
+    for (int I : SameKeyStyles(Style))
+        if (FItems[static_cast<std::size_t>(I)]->IsEqual(Style))
+            return I;
     return -1;
 }
 
@@ -420,17 +368,17 @@ void TRDStyleTemplateCollection::Clear()
 
 int TRDStyleTemplateCollection::FindById(int Id) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<std::size_t>(i)]->Id == Id)
-            return i;
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[static_cast<std::size_t>(I)]->Id == Id)
+            return I;
     return -1;
 }
 
 int TRDStyleTemplateCollection::FindItemByName(const QString& Name) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<std::size_t>(i)]->Name == Name)
-            return i;
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[static_cast<std::size_t>(I)]->Name == Name)
+            return I;
     return -1;
 }
 

@@ -152,6 +152,29 @@ private:
 
 // ------------------------------------------------------------------ text styles
 
+// A style's link to the collection that holds it. A copy of a style takes
+// its properties, never its place: copying leaves the link as it is, so that a
+// copy belongs to no collection until one adds it and a style assigned to
+// stays in its own.
+template <class TOwner>
+class TRDOwnerLink
+{
+public:
+    TRDOwnerLink() = default;
+    TRDOwnerLink(const TRDOwnerLink&) {}
+    TRDOwnerLink& operator=(const TRDOwnerLink&) { return *this; }
+    TRDOwnerLink& operator=(TOwner* Owner)
+    {
+        FOwner = Owner;
+        return *this;
+    }
+    operator TOwner*() const { return FOwner; }
+    TOwner* operator->() const { return FOwner; }
+
+private:
+    TOwner* FOwner = nullptr;
+};
+
 // Common part of text and paragraph styles.
 class TCustomRDInfo
 {
@@ -168,12 +191,9 @@ class TCustomRDFontInfo : public TCustomRDInfo
 {
 public:
     TCustomRDFontInfo() = default;
-    TCustomRDFontInfo(const TCustomRDFontInfo& O) { AssignProperties(O); }
-    TCustomRDFontInfo& operator=(const TCustomRDFontInfo& O)
-    {
-        AssignProperties(O);
-        return *this;
-    }
+    // Copies every property; the owner link stays (see TRDOwnerLink).
+    TCustomRDFontInfo(const TCustomRDFontInfo&) = default;
+    TCustomRDFontInfo& operator=(const TCustomRDFontInfo&) = default;
     ~TCustomRDFontInfo() override;
 
     QString FontName = QStringLiteral("Arial");
@@ -220,8 +240,7 @@ public:
 
 private:
     friend class TFontInfos;
-    void AssignProperties(const TCustomRDFontInfo& O);
-    TFontInfos* FOwner = nullptr;
+    TRDOwnerLink<TFontInfos> FOwner;
 };
 
 class TFontInfo : public TCustomRDFontInfo
@@ -276,12 +295,9 @@ class TCustomRDParaInfo : public TCustomRDInfo
 {
 public:
     TCustomRDParaInfo() = default;
-    TCustomRDParaInfo(const TCustomRDParaInfo& O) { AssignProperties(O); }
-    TCustomRDParaInfo& operator=(const TCustomRDParaInfo& O)
-    {
-        AssignProperties(O);
-        return *this;
-    }
+    // Copies every property; the owner link stays (see TRDOwnerLink).
+    TCustomRDParaInfo(const TCustomRDParaInfo&) = default;
+    TCustomRDParaInfo& operator=(const TCustomRDParaInfo&) = default;
     ~TCustomRDParaInfo() override;
 
     TRDAlignment Alignment = rdaLeft;
@@ -315,8 +331,7 @@ public:
 
 private:
     friend class TParaInfos;
-    void AssignProperties(const TCustomRDParaInfo& O);
-    TParaInfos* FOwner = nullptr;
+    TRDOwnerLink<TParaInfos> FOwner;
 };
 
 class TParaInfo : public TCustomRDParaInfo

@@ -46,14 +46,14 @@ TRDSymbolFontKind RDGetSymbolFontKind(const QString& FontName)
         const char* Name;
         TRDSymbolFontKind Kind;
     };
-    static constexpr TRow Rows[] = {
+    static constexpr TRow KRows[] = {
         {"symbol", TRDSymbolFontKind::rdsfkSymbol},
         {"wingdings", TRDSymbolFontKind::rdsfkWingdings},
         {"wingdings 2", TRDSymbolFontKind::rdsfkWingdings2},
         {"wingdings 3", TRDSymbolFontKind::rdsfkWingdings3},
         {"webdings", TRDSymbolFontKind::rdsfkWebdings},
     };
-    for (const auto& R : Rows)
+    for (const auto& R : KRows)
         if (RDSameTextAscii(FontName, QLatin1String(R.Name)))
             return R.Kind;
     return TRDSymbolFontKind::rdsfkNone;
@@ -63,7 +63,7 @@ namespace {
 
 // The Symbol font's characters 0x20..0xFF as Unicode (0 = no equal, kept in the
 // private-use range).
-constexpr std::array<char16_t, 224> SymbolToUnicode = {
+constexpr std::array<char16_t, 224> KSymbolToUnicode = {
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, // 20
     0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033,
     0x0034, 0x0035, 0x0036, 0x0037, // 30
@@ -98,7 +98,7 @@ char16_t SymbolCharToUnicode(TRDSymbolFontKind Kind, unsigned Code)
     if (Code < 0x20)
         return static_cast<char16_t>(Code);
     if (Kind == TRDSymbolFontKind::rdsfkSymbol && Code < 0x100) {
-        const char16_t U = SymbolToUnicode[Code - 0x20];
+        const char16_t U = KSymbolToUnicode[Code - 0x20];
         if (U)
             return U;
     }

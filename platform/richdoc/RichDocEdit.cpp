@@ -220,63 +220,79 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
 {
     if (ReadOnly() || !SelectionExists())
         return;
-    TRDLayoutPos A, C;
-    ReadSelection(A, C);
-    const TRDLayoutPos S = std::min(A, C), E = std::max(A, C);
-    TRDEditRDData& D = *RDData();
-    {
-        // Items of the selection, with the text items at its ends split so
-        // that only the selected characters change.
-        TRDLayoutGeometry G(D, Layout());
-        int SN, SO, EN, EO;
-        G.PosToItem(S, SN, SO, /*PreferNext=*/true);
-        G.PosToItem(E, EN, EO, /*PreferNext=*/false);
-        if (D.GetItem(EN)->StyleNo >= 0 && EO > 1 && EO <= D.GetItemText(EN).size())
-            D.SplitTextItem(EN, EO);
-        if (D.GetItem(SN)->StyleNo >= 0 && SO > 1 && SO <= D.GetItemText(SN).size()) {
-            const int Second = D.SplitTextItem(SN, SO);
-            if (Second >= 0) {
-                if (EN >= SN)
-                    ++EN;
-                SN = Second;
-            }
-        } else if (D.GetItem(SN)->StyleNo >= 0 && SO > D.GetItemText(SN).size() && SN < EN) {
-            ++SN; // the selection starts at the end of this item
-        }
-        std::map<int, int> NewStyles;
-        auto Convert = [&](int Old, bool AppliedToText) {
-            auto It = NewStyles.find(Old);
-            if (It != NewStyles.end())
-                return It->second;
-            int New = Old;
-            if (OnStyleConversion)
-                OnStyleConversion(this, Old, UserData, AppliedToText, New);
-            if (!Style() || New < 0 || New >= Style()->TextStyles.Count())
-                New = Old;
-            NewStyles.emplace(Old, New);
-            return New;
-        };
-        for (int I = SN; I <= EN; ++I) {
-            TCustomRDItemInfo* Item = D.GetItem(I);
-            if (Item->StyleNo >= 0) {
-                // An empty end piece (selection ending at an item's start) keeps its style.
-                if (I == EN && EO <= 1 && SN != EN && !D.GetItemText(I).isEmpty())
-                    continue;
-                Item->StyleNo = Convert(Item->StyleNo, true);
-            } else if (Item->AssociatedTextStyleNo() >= 0) {
-                Item->SetAssociatedTextStyleNo(Convert(Item->AssociatedTextStyleNo(), false));
-            }
-        }
-        const int First = std::max(0, D.GetFirstParaItem(SN));
-        const int Last = D.GetLastParaItem(std::min(EN + 1, D.ItemCount() - 1));
-        D.NormalizeItemRange(First, Last, false);
-    }
-    D.Changed();
+    TRDLayoutPos Anchor, Caret;
+    ReadSelection(Anchor, Caret);
+    const TSelectedItems Items = SplitSelectionEnds(std::min(Anchor, Caret), std::max(Anchor, Caret));
+    ConvertItemStyles(Items, UserData);
+    TRDEditRDData& Data = *RDData();
+    const int First = std::max(0, Data.GetFirstParaItem(Items.First));
+    const int Last = Data.GetLastParaItem(std::min(Items.Last + 1, Data.ItemCount() - 1));
+    Data.NormalizeItemRange(First, Last, false);
+    Data.Changed();
     Format();
     // Positions inside paragraphs survive splitting and joining.
-    WriteSelection(A, C);
+    WriteSelection(Anchor, Caret);
     viewport()->update();
     Change();
+}
+
+TCustomRichDocEdit::TSelectedItems TCustomRichDocEdit::SplitSelectionEnds(const TRDLayoutPos& Start,
+                                                                          const TRDLayoutPos& End)
+{
+    TRDEditRDData& Data = *RDData();
+    TSelectedItems Items;
+    int FirstOffs = 0;
+    {
+        const TRDLayoutGeometry Geometry(Data, Layout());
+        Geometry.PosToItem(Start, Items.First, FirstOffs, /*PreferNext=*/true);
+        Geometry.PosToItem(End, Items.Last, Items.LastOffs, /*PreferNext=*/false);
+    }
+    auto IsText = [&Data](int ItemNo) { return Data.GetItem(ItemNo)->StyleNo >= 0; };
+    if (IsText(Items.Last) && Items.LastOffs > 1 && Items.LastOffs <= Data.GetItemText(Items.Last).size())
+        Data.SplitTextItem(Items.Last, Items.LastOffs);
+    if (IsText(Items.First) && FirstOffs > 1 && FirstOffs <= Data.GetItemText(Items.First).size()) {
+        const int Second = Data.SplitTextItem(Items.First, FirstOffs);
+        if (Second >= 0) {
+            if (Items.Last >= Items.First)
+                ++Items.Last;
+            Items.First = Second;
+        }
+    } else if (IsText(Items.First) && FirstOffs > Data.GetItemText(Items.First).size() &&
+               Items.First < Items.Last) {
+        ++Items.First; // the selection starts at the end of this item
+    }
+    return Items;
+}
+
+void TCustomRichDocEdit::ConvertItemStyles(const TSelectedItems& Items, int UserData)
+{
+    TRDEditRDData& Data = *RDData();
+    // Each style is asked about once, however many items use it.
+    std::map<int, int> NewStyles;
+    auto Convert = [&](int OldStyle, bool AppliedToText) {
+        auto It = NewStyles.find(OldStyle);
+        if (It != NewStyles.end())
+            return It->second;
+        int NewStyle = OldStyle;
+        if (OnStyleConversion)
+            OnStyleConversion(this, OldStyle, UserData, AppliedToText, NewStyle);
+        if (!Style() || NewStyle < 0 || NewStyle >= Style()->TextStyles.Count())
+            NewStyle = OldStyle;
+        NewStyles.emplace(OldStyle, NewStyle);
+        return NewStyle;
+    };
+    for (int I = Items.First; I <= Items.Last; ++I) {
+        TCustomRDItemInfo* Item = Data.GetItem(I);
+        if (Item->StyleNo >= 0) {
+            // An empty end piece (selection ending at an item's start) keeps its style.
+            if (I == Items.Last && Items.LastOffs <= 1 && Items.First != Items.Last &&
+                !Data.GetItemText(I).isEmpty())
+                continue;
+            Item->StyleNo = Convert(Item->StyleNo, true);
+        } else if (Item->AssociatedTextStyleNo() >= 0) {
+            Item->SetAssociatedTextStyleNo(Convert(Item->AssociatedTextStyleNo(), false));
+        }
+    }
 }
 
 void TCustomRichDocEdit::Change()

@@ -5,6 +5,7 @@
 
 #include "platform/richdoc/CustomRichDoc.h"
 #include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDLayoutGeometry.h"
 
 #include <QBasicTimer>
 #include <functional>
@@ -93,6 +94,17 @@ protected:
     void Change();
 
 private:
+    // The items a selection covers; LastOffs is the selection's end in the last.
+    struct TSelectedItems
+    {
+        int First = -1;
+        int Last = -1;
+        int LastOffs = 0;
+    };
+    // Splits the text items at the selection's ends so that only the selected
+    // characters change; answers the items between.
+    TSelectedItems SplitSelectionEnds(const TRDLayoutPos& Start, const TRDLayoutPos& End);
+    void ConvertItemStyles(const TSelectedItems& Items, int UserData);
     void ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret);
     void WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret);
     void MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX = false);

@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/RDLayoutGeometry.h"
 #include "platform/richdoc/RDLayoutPainter.h"
 
 #include <QImage>

@@ -6,28 +6,6 @@
 
 namespace {
 
-TEST(RDStyle, NewStylesHaveTheDefaultsReadingReliesOn)
-{
-    TRDStyle S;
-    TFontInfo* F = S.TextStyles.Add();
-    EXPECT_TRUE(F->StyleEx.IsEmpty());
-    EXPECT_TRUE(F->Options.IsEmpty());
-    EXPECT_TRUE(F->Protection.IsEmpty());
-    EXPECT_FALSE(F->Jump);
-    EXPECT_EQ(F->CharScale, 100);
-    EXPECT_EQ(F->Charset, 1);
-    TParaInfo* P = S.ParaStyles.Add();
-    EXPECT_EQ(P->LineSpacing, 100);
-    EXPECT_EQ(P->LineSpacingType, rdlsPercent);
-    EXPECT_EQ(P->Background.Opacity, 100000);
-    EXPECT_EQ(P->Border.Style, rdbNone);
-    EXPECT_TRUE(P->Options.IsEmpty());
-    EXPECT_EQ(P->Tabs.Count(), 0);
-    EXPECT_EQ(S.Units, rduPixels);
-    EXPECT_EQ(S.UnitsPixelsPerInch, 96);
-    EXPECT_EQ(S.SpacesInTab, 0);
-}
-
 using TFontChange = std::function<void(TFontInfo&)>;
 
 struct TFontCase

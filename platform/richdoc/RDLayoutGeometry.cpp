@@ -1,0 +1,155 @@
+#include "platform/richdoc/RDLayoutGeometry.h"
+
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDLayoutMeasure.h"
+
+#include <algorithm>
+
+int TRDLayoutGeometry::FragStartPos(const TRDLayoutFrag& F) const
+{
+    const int Base = FLayout.ItemPos[F.ItemNo];
+    return F.Kind == TRDFragKind::Text ? Base + F.StartOffs - 1 : Base + F.StartOffs;
+}
+
+int TRDLayoutGeometry::FragEndPos(const TRDLayoutFrag& F) const
+{
+    const int Base = FLayout.ItemPos[F.ItemNo];
+    return F.Kind == TRDFragKind::Text ? Base + F.EndOffs - 1 : Base + F.EndOffs;
+}
+
+qreal TRDLayoutGeometry::FragPosToX(const TRDLayoutFrag& F, int Pos) const
+{
+    const int S = FragStartPos(F);
+    const int E = FragEndPos(F);
+    if (Pos <= S)
+        return F.Rect.left();
+    if (Pos >= E)
+        return F.Rect.right();
+    if (F.Kind != TRDFragKind::Text)
+        return F.Rect.left();
+    const int Base = FLayout.ItemPos[F.ItemNo];
+    qreal X = F.Rect.left();
+    for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, Pos - Base, FLayout.TextLook(F.StyleNo),
+                          F.SpaceExtra);
+         Walk.Next();)
+        X += Walk.Advance();
+    return X;
+}
+
+qreal TRDLayoutGeometry::PosToX(int LineNo, int Pos) const
+{
+    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
+        return 0;
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
+        const TRDLayoutFrag& F = FLayout.Frags[I];
+        if (Pos >= FragStartPos(F) && Pos <= FragEndPos(F))
+            return FragPosToX(F, Pos);
+    }
+    if (L.FragCount == 0 || Pos <= L.StartPos)
+        return L.Left;
+    return FLayout.Frags[L.FirstFrag + L.FragCount - 1].Rect.right();
+}
+
+int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
+{
+    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
+        return 0;
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
+        const TRDLayoutFrag& F = FLayout.Frags[I];
+        if (X >= F.Rect.right() && I + 1 < L.FirstFrag + L.FragCount)
+            continue;
+        const int S = FragStartPos(F);
+        const int E = FragEndPos(F);
+        if (X <= F.Rect.left())
+            return S;
+        if (F.Kind != TRDFragKind::Text)
+            return X < F.Rect.center().x() ? S : E;
+        const int Base = FLayout.ItemPos[F.ItemNo];
+        qreal CharX = F.Rect.left();
+        for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, E - Base, FLayout.TextLook(F.StyleNo),
+                              F.SpaceExtra);
+             Walk.Next();) {
+            if (X < CharX + Walk.Advance() / 2)
+                return Base + Walk.Index();
+            CharX += Walk.Advance();
+        }
+        return E;
+    }
+    return L.EndPos;
+}
+
+int TRDLayoutGeometry::LineOfPos(const TRDLayoutPos& P, bool AtLineEnd) const
+{
+    if (P.Para < 0 || P.Para >= int(FLayout.Paras.size()))
+        return -1;
+    const TRDLayoutPara& Para = FLayout.Paras[P.Para];
+    const int First = Para.FirstLine;
+    const int Last = Para.FirstLine + Para.LineCount - 1;
+    auto Begin = FLayout.Lines.begin() + First;
+    auto End = FLayout.Lines.begin() + Last + 1;
+    // The last line whose start is at or before the position.
+    auto It =
+        std::upper_bound(Begin, End, P.Pos, [](int Pos, const TRDLayoutLine& L) { return Pos < L.StartPos; });
+    int Line = It == Begin ? First : int(It - FLayout.Lines.begin()) - 1;
+    if (AtLineEnd && Line > First && FLayout.Lines[Line].StartPos == P.Pos)
+        --Line;
+    return Line;
+}
+
+TRDLayoutPos TRDLayoutGeometry::PosAtPoint(qreal X, qreal Y) const
+{
+    const int Line = FLayout.LineAtY(Y);
+    if (Line < 0)
+        return {};
+    return {FLayout.Lines[Line].Para, XToPos(Line, X)};
+}
+
+TRDLayoutPos TRDLayoutGeometry::ItemToPos(int ItemNo, int Offs) const
+{
+    if (ItemNo < 0 || ItemNo >= int(FLayout.ItemPos.size()))
+        return {};
+    const bool Text = FData.GetItem(ItemNo)->StyleNo >= 0;
+    const int Rel = std::clamp(Text ? Offs - 1 : Offs, 0, FLayout.ItemLen[ItemNo]);
+    return {FLayout.ItemPara[ItemNo], FLayout.ItemPos[ItemNo] + Rel};
+}
+
+bool TRDLayoutGeometry::IsHiddenItem(int ItemNo) const
+{
+    if (FLayout.ItemLen[ItemNo] > 0)
+        return false;
+    const TCustomRDItemInfo* Item = FData.GetItem(ItemNo);
+    if (Item->StyleNo < 0)
+        return true;
+    const size_t No = size_t(Item->StyleNo);
+    return FLayout.TextLook(int(No)).Hidden;
+}
+
+void TRDLayoutGeometry::PosToItem(const TRDLayoutPos& P, int& ItemNo, int& Offs, bool PreferNext) const
+{
+    ItemNo = -1;
+    Offs = 0;
+    if (P.Para < 0 || P.Para >= int(FLayout.Paras.size()))
+        return;
+    const TRDLayoutPara& Para = FLayout.Paras[P.Para];
+    // The first and the last visible item that touch the position: at a
+    // boundary the first one ends there and the last one begins there.
+    int First = -1, Last = -1;
+    for (int I = Para.FirstItem; I <= Para.LastItem; ++I) {
+        const int S = FLayout.ItemPos[I];
+        if (S > P.Pos)
+            break;
+        if (P.Pos > S + FLayout.ItemLen[I] || IsHiddenItem(I))
+            continue;
+        if (First < 0)
+            First = I;
+        Last = I;
+    }
+    int Chosen = PreferNext ? Last : First;
+    if (Chosen < 0)
+        Chosen = Para.FirstItem;
+    ItemNo = Chosen;
+    const int Rel = P.Pos - FLayout.ItemPos[Chosen];
+    Offs = FData.GetItem(Chosen)->StyleNo >= 0 ? Rel + 1 : std::clamp(Rel, 0, 1);
+}
