@@ -8,7 +8,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDStyle.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QString>

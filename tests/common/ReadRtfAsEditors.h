@@ -4,7 +4,7 @@
 // link paths left as they are.
 
 #include "platform/richdoc/RDData.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QByteArray>

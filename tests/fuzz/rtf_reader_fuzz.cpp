@@ -1,6 +1,6 @@
 // libFuzzer target: the RTF parser over arbitrary bytes, with a sink that
 // listens to every event and asks the reader back as the builder does.
-#include "rtf/read/RDRTFReader.h"
+#include "rtf/read/parser/RDRTFReader.h"
 
 #include <QBuffer>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RichDocEdit.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFPictures.h"
 
 namespace {
