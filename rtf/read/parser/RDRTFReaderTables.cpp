@@ -8,7 +8,7 @@ void ApplyWidthUnit(int32_t Unit, bool& InvertWidth, int32_t& BestWidth)
 {
     if (Unit == 2) {
         InvertWidth = true;
-        BestWidth = -BestWidth;
+        BestWidth = RDRTFNegate32(BestWidth);
     } else if (Unit != 3) {
         BestWidth = 0;
     }
@@ -83,7 +83,7 @@ bool TRDRTFReader::ApplyRowProp(TRTFIPROP Prop, int32_t Val)
             break;
         case ipropTRRowHeight:
             Row.FExactHeight = Val < 0;
-            Row.FHeightTw = Val < 0 ? -Val : Val;
+            Row.FHeightTw = Val < 0 ? RDRTFNegate32(Val) : Val;
             break;
         case ipropTRHeader:
             Row.FHeading = true;
@@ -119,7 +119,7 @@ bool TRDRTFReader::ApplyRowProp(TRTFIPROP Prop, int32_t Val)
             Row.FUseSpacing[static_cast<size_t>(Prop - ipropTRSpdFL)] = Val == 3;
             break;
         case ipropTRwWidth:
-            Row.FBestWidth = Row.InvertWidth ? -Val : Val;
+            Row.FBestWidth = Row.InvertWidth ? RDRTFNegate32(Val) : Val;
             break;
         case ipropTRftsWidth:
             ApplyWidthUnit(Val, Row.InvertWidth, Row.FBestWidth);
@@ -195,7 +195,7 @@ bool TRDRTFReader::ApplyCellProp(TRTFIPROP Prop, int32_t Val)
             Cell.FVAlign = static_cast<TRDRTFVAlign>(Val);
             break;
         case ipropCLwWidth:
-            Cell.FBestWidth = Cell.InvertWidth ? -Val : Val;
+            Cell.FBestWidth = Cell.InvertWidth ? RDRTFNegate32(Val) : Val;
             break;
         case ipropCLftsWidth:
             ApplyWidthUnit(Val, Cell.InvertWidth, Cell.FBestWidth);

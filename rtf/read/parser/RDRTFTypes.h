@@ -416,6 +416,12 @@ constexpr int32_t RDRTFClamp32(int64_t Value)
     return static_cast<int32_t>(Value);
 }
 
+// -Value, saturated: the smallest 32-bit value has no negation of its own.
+constexpr int32_t RDRTFNegate32(int32_t Value)
+{
+    return RDRTFClamp32(-int64_t{Value});
+}
+
 // The value of a hexadecimal digit; -1 for any other byte.
 constexpr int RDRTFHexDigitValue(uint8_t Ch)
 {

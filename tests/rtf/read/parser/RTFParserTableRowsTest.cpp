@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int32_t KMaxInt32 = std::numeric_limits<int32_t>::max();
+
 struct TEventCase
 {
     const char* Name;
@@ -137,6 +139,35 @@ TEST(RTFParserRowProps, HugeOwnSizesSaturate)
     const TRowProbe P = ProbeRow("\\trowd\\richdoctbw2000000000\\richdoccbw183119419\\cellx1000");
     EXPECT_EQ(P.BestWidth, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(P.CellWidths, (std::vector<int32_t>{std::numeric_limits<int32_t>::max()}));
+}
+
+// The smallest parameter has no 32-bit negation: heights and percent widths saturate instead.
+struct TNegatedSizeCase
+{
+    const char* Name;
+    const char* Words;
+    int32_t HeightTw;
+    int32_t BestWidth;
+    std::vector<int32_t> CellWidths;
+};
+
+const TNegatedSizeCase KNegatedSizeCases[] = {
+    {"ExactHeight", "\\trowd\\trrh-2147483648\\cellx1000", KMaxInt32, 0, {0}},
+    {"RowPercentAfterItsUnit", "\\trowd\\trftsWidth2\\trwWidth-2147483648\\cellx1000", 0, KMaxInt32, {0}},
+    {"RowPercentBeforeItsUnit", "\\trowd\\trwWidth-2147483648\\trftsWidth2\\cellx1000", 0, KMaxInt32, {0}},
+    {"CellPercentAfterItsUnit", "\\trowd\\clftsWidth2\\clwWidth-2147483648\\cellx1000", 0, 0, {KMaxInt32}},
+    {"CellPercentBeforeItsUnit", "\\trowd\\clwWidth-2147483648\\clftsWidth2\\cellx1000", 0, 0, {KMaxInt32}},
+};
+
+TEST(RTFParserRowProps, NegatedSizesSaturate)
+{
+    for (const TNegatedSizeCase& Case : KNegatedSizeCases) {
+        SCOPED_TRACE(Case.Name);
+        const TRowProbe P = ProbeRow(Case.Words);
+        EXPECT_EQ(P.HeightTw, Case.HeightTw);
+        EXPECT_EQ(P.BestWidth, Case.BestWidth);
+        EXPECT_EQ(P.CellWidths, Case.CellWidths);
+    }
 }
 
 } // namespace
