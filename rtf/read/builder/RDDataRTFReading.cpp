@@ -1,17 +1,12 @@
-// The RTF reader's members of the document model's classes: the reading entry
-// points of a document, which hand the work to the reading settings of the
-// control that shows it.
+// What the document model declares and the RTF reader defines: the reading
+// entry points of a document, which hand the work to the reading settings of
+// the control that shows it, and the maker of those settings.
 #include "platform/richdoc/RDData.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <algorithm>
 
 namespace {
-
-TRDRTFReaderProperties* ReaderProperties(TCustomRDData& Data)
-{
-    return dynamic_cast<TRDRTFReaderProperties*>(Data.GetRTFProperties());
-}
 
 // Joins the text items that reading left side by side, from the item before
 // the first new one to the end. A failure here fails the read, never escapes.
@@ -27,6 +22,12 @@ bool TidyNewItems(TCustomRDData& Data, int CountBefore)
 
 } // namespace
 
+// The control owns one of these, made on first use.
+std::unique_ptr<TPersistent> RDCreateRTFReaderProperties(TCustomRDData* ARDData)
+{
+    return std::make_unique<TRDRTFReaderProperties>(ARDData);
+}
+
 bool TCustomRDData::LoadRTFFromStream(QIODevice& Stream)
 {
     return LoadRTFOrDocXFromStream(Stream, rdlfRTF);
@@ -39,7 +40,7 @@ bool TCustomRDData::LoadRTF(const QString& FileName)
 
 bool TCustomRDData::LoadRTFOrDocXFromStream(QIODevice& Stream, TRDLoadFormat DocFormat)
 {
-    TRDRTFReaderProperties* Props = ReaderProperties(*this);
+    TRDRTFReaderProperties* Props = RTFReaderPropertiesOf(*this);
     if (!Props)
         return false;
     const int CountBefore = ItemCount();
@@ -49,7 +50,7 @@ bool TCustomRDData::LoadRTFOrDocXFromStream(QIODevice& Stream, TRDLoadFormat Doc
 
 bool TCustomRDData::LoadRTFOrDocXFromFile(const QString& FileName, TRDLoadFormat DocFormat)
 {
-    TRDRTFReaderProperties* Props = ReaderProperties(*this);
+    TRDRTFReaderProperties* Props = RTFReaderPropertiesOf(*this);
     if (!Props)
         return false;
     const int CountBefore = ItemCount();

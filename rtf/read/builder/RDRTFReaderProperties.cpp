@@ -1,5 +1,6 @@
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
+#include "platform/richdoc/CustomRichDoc.h"
 #include "platform/richdoc/RDCodePages.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDUtils.h"
@@ -26,10 +27,16 @@ bool FillsWholeLine(const TCustomRDData& Data, int ItemNo)
 
 } // namespace
 
-// The control owns one of these, made on first use.
-std::unique_ptr<TPersistent> RDCreateRTFReaderProperties(TCustomRDData* ARDData)
+// The document hands its settings around as TPersistent; every one of them is made by
+// RDCreateRTFReaderProperties, so the cast fails only when there are none.
+TRDRTFReaderProperties* RTFReaderPropertiesOf(TCustomRDData& Data)
 {
-    return std::make_unique<TRDRTFReaderProperties>(ARDData);
+    return dynamic_cast<TRDRTFReaderProperties*>(Data.GetRTFProperties());
+}
+
+TRDRTFReaderProperties* RTFReaderPropertiesOf(TCustomRichDoc& Editor)
+{
+    return dynamic_cast<TRDRTFReaderProperties*>(Editor.RTFReadProperties());
 }
 
 TRDRTFReaderProperties::TRDRTFReaderProperties(TCustomRDData* ARDData) : RDData(ARDData) {}

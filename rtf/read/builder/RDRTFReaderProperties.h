@@ -23,6 +23,7 @@
 
 class QIODevice;
 class TCustomRDMSWordReader;
+class TCustomRichDoc;
 class TRDRTFReader;
 class TRDRTFCustomMarkerProperties;
 class TRDRTFMarkerProperties;
@@ -365,6 +366,12 @@ protected:
     int NoteCharTextStyleNo = -1;
     QString NextNoteFormatString;
 };
+
+// The reading settings of the control that shows Data (a cell or note document asks its root),
+// typed; nullptr when no control shows it.
+TRDRTFReaderProperties* RTFReaderPropertiesOf(TCustomRDData& Data);
+// The reading settings of an editor, made on first use.
+TRDRTFReaderProperties* RTFReaderPropertiesOf(TCustomRichDoc& Editor);
 
 // The reading settings of the application's editors and print document: hidden
 // text kept, symbol fonts and link paths left as the text has them.

@@ -152,7 +152,7 @@ TEST(PicturesWrite, HiddenPictureWithBorderNestsTheGroups)
 
 bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc)
 {
-    auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+    auto* Props = RTFReaderPropertiesOf(Doc);
     Props->SetSkipHiddenText(false);
     QBuffer Device;
     Device.setData(Rtf);

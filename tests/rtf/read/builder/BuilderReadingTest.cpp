@@ -119,7 +119,7 @@ TEST(BuilderReading, EditorRelaysToItsDocument)
     Buffer.open(QIODevice::ReadOnly);
     ASSERT_TRUE(Editor.LoadRTFFromStream(Buffer));
     EXPECT_EQ(DocText(*Editor.RDData()), QStringLiteral("In the editor"));
-    EXPECT_NE(dynamic_cast<TRDRTFReaderProperties*>(Editor.RTFReadProperties()), nullptr);
+    EXPECT_NE(RTFReaderPropertiesOf(Editor), nullptr);
 }
 
 TEST(BuilderReading, BrokenRtfKeepsPlacedTextAndReportsFalse)

@@ -17,7 +17,7 @@ namespace buildertest {
 
 inline TRDRTFReaderProperties& Props(TRichDocRDData& Doc)
 {
-    return *dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+    return *RTFReaderPropertiesOf(Doc);
 }
 
 // Reads Rtf into Doc the way the editors do (through the document's entry point).
