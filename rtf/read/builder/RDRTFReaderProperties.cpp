@@ -287,8 +287,8 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
             DoNewText(S, T, P);
         };
         R->OnTranslateKeyword = [this](TCustomRDMSWordReader* S, const TRDAnsiString& K, int32_t Param,
-                                       bool fParam, TRDAnsiString& T, bool& DoDefault) {
-            TranslateKeywordHook(S, K, Param, fParam, T, DoDefault);
+                                       bool HasParam, TRDAnsiString& T, bool& DoDefault) {
+            TranslateKeywordHook(S, K, Param, HasParam, T, DoDefault);
         };
     }
     AReader.OnNewUnicodeText = [this](TCustomRDMSWordReader* S, const QString& T, TRDRTFPosition P) {
@@ -389,9 +389,9 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const T
         Text.clear();
         return Tab;
     }
-    static const TRDAnsiString NoAnsi;
-    static const QString NoWide;
-    return CreateTextItem(AnsiText ? *AnsiText : NoAnsi, WideText ? *WideText : NoWide, StyleNo, ParaNo,
+    static const TRDAnsiString KNoAnsi;
+    static const QString KNoWide;
+    return CreateTextItem(AnsiText ? *AnsiText : KNoAnsi, WideText ? *WideText : KNoWide, StyleNo, ParaNo,
                           WideText != nullptr, Text, SymbolFontName);
 }
 
@@ -429,8 +429,8 @@ void TRDRTFReaderProperties::DoRequiredPageBreak(TCustomRDMSWordReader*)
 void TRDRTFReaderProperties::DoReaderProgress(TCustomRDMSWordReader*, TRDRTFProgressStage Stage,
                                               uint8_t PercentDone)
 {
-    static constexpr TRDProgressStage Stages[] = {rdpstgStarting, rdpstgRunning, rdpstgEnding};
-    RDData->GetRootEvents()->Progress(rdloRTFRead, Stages[Stage], PercentDone);
+    static constexpr TRDProgressStage KStages[] = {rdpstgStarting, rdpstgRunning, rdpstgEnding};
+    RDData->GetRootEvents()->Progress(rdloRTFRead, KStages[Stage], PercentDone);
 }
 
 // ----------------------------------------------------------- placing items

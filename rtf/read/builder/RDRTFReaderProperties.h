@@ -87,7 +87,7 @@ public:
     // ExplicitTableWidth, BasePath, StyleComparer).
     void Assign(const TPersistent* Source) override;
     virtual void TranslateKeywordHook(TCustomRDMSWordReader* Sender, const TRDAnsiString& Keyword,
-                                      int32_t Param, bool fParam, TRDAnsiString& Text, bool& DoDefault);
+                                      int32_t Param, bool HasParam, TRDAnsiString& Text, bool& DoDefault);
     // Called by the setters when a setting changes.
     virtual void SettingChanged() {}
     // The parser class of a read; a descendant may return its own.

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int NoneScore = 0;
+constexpr int KNoneScore = 0;
 
 int Sign(int64_t V)
 {
@@ -68,17 +68,17 @@ int TRDRTFReaderProperties::FindClosestTextStyle(bool Hypertext, bool NoteRefere
     TFontInfo Expected;
     ExpectedTextStyle(Expected, Hypertext, NoteReference, SymbolFontName, false);
     const TFontInfos& Styles = FRDStyle->TextStyles;
-    int Best = 0, BestScore = NoneScore;
-    for (int i = 0; i < Styles.Count(); ++i) {
-        if (!IsStyleAllowed(i, true))
+    int Best = 0, BestScore = KNoneScore;
+    for (int I = 0; I < Styles.Count(); ++I) {
+        if (!IsStyleAllowed(I, true))
             continue;
-        const TFontInfo& S = *Styles[i];
+        const TFontInfo& S = *Styles[I];
         if (Hypertext ? !S.Jump : (S.Jump && !FUseHypertextStyles))
             continue;
         const int Score = TextStyleScore(S, Expected);
         if (Score > BestScore) {
             BestScore = Score;
-            Best = i;
+            Best = I;
         }
     }
     return Best;
@@ -151,14 +151,14 @@ int TRDRTFReaderProperties::FindClosestParaStyle()
         }
     }
     const TParaInfos& Styles = FRDStyle->ParaStyles;
-    int Best = 0, BestScore = NoneScore;
-    for (int i = 0; i < Styles.Count(); ++i) {
-        if (!IsStyleAllowed(i, false))
+    int Best = 0, BestScore = KNoneScore;
+    for (int I = 0; I < Styles.Count(); ++I) {
+        if (!IsStyleAllowed(I, false))
             continue;
-        const int Score = ParaStyleScore(*Styles[i], Want);
+        const int Score = ParaStyleScore(*Styles[I], Want);
         if (Score > BestScore) {
             BestScore = Score;
-            Best = i;
+            Best = I;
         }
     }
     return Best;
@@ -263,12 +263,12 @@ int TRDRTFReaderProperties::TabsScore(const TCustomRDParaInfo& S) const
     const int RTFCount = Tabs ? Tabs->Count() : 0;
     const int N = std::min(RTFCount, S.Tabs.Count());
     int Score = 0;
-    for (int i = 0; i < N; ++i) {
-        const TRDRTFTab& T = (*Tabs)[i];
-        Score += Similarity(T.FPositionTW, FRDStyle->GetAsTwips(S.Tabs[i].Position), 13);
-        if (TabAlignFromRTF(T.FAlign) == S.Tabs[i].Align)
+    for (int I = 0; I < N; ++I) {
+        const TRDRTFTab& T = (*Tabs)[I];
+        Score += Similarity(T.FPositionTW, FRDStyle->GetAsTwips(S.Tabs[I].Position), 13);
+        if (TabAlignFromRTF(T.FAlign) == S.Tabs[I].Align)
             Score += 100;
-        if (TabLeaderText(T.FLeader) == S.Tabs[i].Leader)
+        if (TabLeaderText(T.FLeader) == S.Tabs[I].Leader)
             Score += 50;
     }
     return Score - 400 * (RTFCount - N + S.Tabs.Count() - N);

@@ -12,9 +12,9 @@
 namespace {
 
 // What a bullet in a symbol font becomes shown in after conversion to Unicode.
-const QString DefaultBulletFontName = QStringLiteral("Helvetica");
+const QString KDefaultBulletFontName = QStringLiteral("Helvetica");
 
-constexpr int NoTab = -1000;
+constexpr int KNoTab = -1000;
 
 TRDListType ListTypeOf(TRDRTFParaListType Type)
 {
@@ -99,7 +99,7 @@ void TRDRTFReaderProperties::ConvertMarkerSymbolFont(QString& F1, QString& F2, Q
     F1 = RDSymbolFontTextToUnicode(F1, FontName);
     F2 = RDSymbolFontTextToUnicode(F2, FontName);
     Charset = 0;
-    FontName = DefaultBulletFontName;
+    FontName = KDefaultBulletFontName;
 }
 
 // ---- Word 97 lists
@@ -110,18 +110,18 @@ void TRDRTFReaderProperties::GetLevel97Format(TRDRTFListLevel97& L, TRDListType&
     ListType = L.FGraphic ? rdlstPicture : ListTypeOf(L.FListType);
     F1 = L.FText.mid(1);
     F2 = F1;
-    for (qsizetype i = F1.size() - 1; i >= 0; --i) {
-        const ushort Code = F1.at(i).unicode();
+    for (qsizetype I = F1.size() - 1; I >= 0; --I) {
+        const ushort Code = F1.at(I).unicode();
         if (Code > 9)
             continue;
         if (ListType == rdlstBullet) {
-            F1.remove(i, 1);
-            F2.remove(i, 1);
+            F1.remove(I, 1);
+            F2.remove(I, 1);
             continue;
         }
         const QString Placeholder = QStringLiteral("%%1:s").arg(Code);
-        F2.replace(i, 1, Placeholder);
-        F1.replace(i, 1, Code == 0 ? QStringLiteral("%s") : Placeholder);
+        F2.replace(I, 1, Placeholder);
+        F1.replace(I, 1, Code == 0 ? QStringLiteral("%s") : Placeholder);
     }
     MarkerFont(L, FontName, Charset);
     ConvertMarkerSymbolFont(F1, F2, FontName, Charset);
@@ -141,7 +141,7 @@ void TRDRTFReaderProperties::FillListLevel97(TRDListLevel& Level, TRDRTFListLeve
     Level.Font.Size = static_cast<float>(L.FFontSize);
     Level.LeftIndent = FRDStyle->TwipsToUnits(L.FLeftIndentTw);
     Level.MarkerIndent = FRDStyle->TwipsToUnits(L.FFirstIndentTw) + Level.LeftIndent;
-    Level.FirstIndent = L.FTabPosTw == NoTab ? 0 : FRDStyle->TwipsToUnits(L.FTabPosTw) - Level.LeftIndent;
+    Level.FirstIndent = L.FTabPosTw == KNoTab ? 0 : FRDStyle->TwipsToUnits(L.FTabPosTw) - Level.LeftIndent;
     Level.StartFrom = L.FDefinedProperties.Contains(rtfmp_Start) ? L.FStart : 1;
     Level.Options.Set(rdloLevelReset, !L.FNoRestart);
     Level.Options.Set(rdloLegalStyleNumbering, L.FLegal);
@@ -178,8 +178,8 @@ bool TRDRTFReaderProperties::SameList97(const TRDListInfo& Style, TRDRTFList97& 
 {
     if (Style.LevelCount() < List.Count())
         return false;
-    for (int j = 0; j < List.Count(); ++j)
-        if (!SameListLevel97(Style.Levels[static_cast<size_t>(j)], *List.Get(j)))
+    for (int J = 0; J < List.Count(); ++J)
+        if (!SameListLevel97(Style.Levels[static_cast<size_t>(J)], *List.Get(J)))
             return false;
     return true;
 }
@@ -188,10 +188,10 @@ int TRDRTFReaderProperties::FindReusableListStyle(TRDRTFList97& List, const std:
 {
     if (FParaStyleMode != rdrsAddIfNeeded)
         return -1;
-    for (int i = 0; i < FRDStyle->ListStyles.Count(); ++i)
-        if (std::find(Used.begin(), Used.end(), i) == Used.end() &&
-            SameList97(*FRDStyle->ListStyles.GetItem(i), List))
-            return i;
+    for (int I = 0; I < FRDStyle->ListStyles.Count(); ++I)
+        if (std::find(Used.begin(), Used.end(), I) == Used.end() &&
+            SameList97(*FRDStyle->ListStyles.GetItem(I), List))
+            return I;
     return -1;
 }
 
@@ -205,17 +205,17 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
     Map = std::make_unique<TRDIntegerList>();
     std::vector<int> Used;
     TRDRTFListTable97& Table = Reader->ListTable();
-    for (int i = 0; i < Table.Count(); ++i) {
-        TRDRTFList97& List = Table[i];
+    for (int I = 0; I < Table.Count(); ++I) {
+        TRDRTFList97& List = Table[I];
         int R = (FCanReuseNumberedLists && InsertFlag2) || !List.HasNumbering()
                     ? FindReusableListStyle(List, Used)
                     : -1;
         if (R < 0) {
             TRDListInfo* Style = FRDStyle->ListStyles.Add();
             Style->Standard = false;
-            for (int j = 0; j < List.Count(); ++j) {
+            for (int J = 0; J < List.Count(); ++J) {
                 Style->Levels.emplace_back();
-                FillListLevel97(Style->Levels.back(), *List.Get(j));
+                FillListLevel97(Style->Levels.back(), *List.Get(J));
             }
             R = FRDStyle->ListStyles.Count() - 1;
             CurrentRDData->AfterAddStyle(Style);
@@ -233,9 +233,9 @@ void TRDRTFReaderProperties::AddMissingListLevels(int ListNo, int RTFListIndex)
         RTFListIndex >= Reader->ListTable().Count())
         return;
     TRDRTFList97& List = Reader->ListTable()[RTFListIndex];
-    for (int j = Style->LevelCount(); j < List.Count(); ++j) {
+    for (int J = Style->LevelCount(); J < List.Count(); ++J) {
         Style->Levels.emplace_back();
-        FillListLevel97(Style->Levels.back(), *List.Get(j));
+        FillListLevel97(Style->Levels.back(), *List.Get(J));
     }
 }
 
@@ -252,7 +252,7 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
     if (PP.FListOverrideIndex < 0 || PP.FListOverrideIndex >= Overrides.Count())
         return false;
     TRDRTFListOverride97& O = Overrides[static_cast<int>(PP.FListOverrideIndex)];
-    const int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::MaxLevels - 1);
+    const int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1);
     int Start = 1;
     bool UseStart = false;
     if (Level < O.Count() && !O[Level].Used) {
@@ -328,8 +328,8 @@ int TRDRTFReaderProperties::GetListStyleForPNMarker(const TRDRTFMarkerProperties
     if (M->FDefinedProperties.Contains(rtfmp_Start))
         Wanted.StartFrom = M->FStart;
 
-    for (int i = 0; i < FRDStyle->ListStyles.Count(); ++i) {
-        const TRDListLevel* L = FRDStyle->ListStyles.GetItem(i)->GetLevel(0);
+    for (int I = 0; I < FRDStyle->ListStyles.Count(); ++I) {
+        const TRDListLevel* L = FRDStyle->ListStyles.GetItem(I)->GetLevel(0);
         if (!L || !SameListType(L->ListType, Wanted.ListType) || L->MarkerAlignment != Wanted.MarkerAlignment)
             continue;
         if (L->LeftIndent != Wanted.LeftIndent || L->FirstIndent != Wanted.FirstIndent ||
@@ -339,8 +339,8 @@ int TRDRTFReaderProperties::GetListStyleForPNMarker(const TRDRTFMarkerProperties
             L->Font.Color != Wanted.Font.Color || !RDSameTextAscii(L->Font.Name, FontName) ||
             !SameLevelText(*L, F1, F2) || L->StartFrom != Wanted.StartFrom)
             continue;
-        (*LevelToListNo)[Slot] = i;
-        return i;
+        (*LevelToListNo)[Slot] = I;
+        return I;
     }
     TRDListInfo* Style = FRDStyle->ListStyles.Add();
     Style->Standard = false;
@@ -390,11 +390,11 @@ void TRDRTFReaderProperties::UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMark
     if (Parts.Contains(rtf_ump_FontSize))
         Level.Font.Size = static_cast<float>(static_cast<int>(C.SizeDouble()) / 2);
     const TFontStyles TextStyle = C.Style();
-    constexpr std::pair<TRDUpdateMarkerPart, TFontStyle> Styles[] = {{rtf_ump_Bold, fsBold},
-                                                                     {rtf_ump_Italic, fsItalic},
-                                                                     {rtf_ump_Underline, fsUnderline},
-                                                                     {rtf_ump_StrikeOut, fsStrikeOut}};
-    for (auto [Part, Style] : Styles)
+    constexpr std::pair<TRDUpdateMarkerPart, TFontStyle> KStyles[] = {{rtf_ump_Bold, fsBold},
+                                                                      {rtf_ump_Italic, fsItalic},
+                                                                      {rtf_ump_Underline, fsUnderline},
+                                                                      {rtf_ump_StrikeOut, fsStrikeOut}};
+    for (auto [Part, Style] : KStyles)
         if (Parts.Contains(Part) && TextStyle.Contains(Style))
             Level.Font.Style.Include(Style);
     if (Parts.Contains(rtf_ump_Color))
@@ -412,7 +412,7 @@ void TRDRTFReaderProperties::UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUp
     if (ListIndex < 0 || ListIndex >= Reader->ListTable().Count())
         return;
     TRDRTFListLevel97* RL = Reader->ListTable()[static_cast<int>(ListIndex)].Get(
-        std::clamp(P.FListLevel, 0, TRDRTFList97::MaxLevels - 1));
+        std::clamp(P.FListLevel, 0, TRDRTFList97::KMaxLevels - 1));
     if (!RL)
         return;
     const bool MayChange = Marker.ListNo >= ListStylesCountBefore;
@@ -425,10 +425,10 @@ void TRDRTFReaderProperties::UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUp
             const TRDStyleLength D = L.LeftIndent + L.FirstIndent - L.MarkerIndent;
             L.MarkerIndent = FRDStyle->TwipsToUnits(static_cast<double>(LI) + P.FFirstIndentTw);
             L.LeftIndent = FRDStyle->TwipsToUnits(LI);
-            if (P.FFirstIndentTw < 0 && P.FMarkerTabTw == NoTab)
+            if (P.FFirstIndentTw < 0 && P.FMarkerTabTw == KNoTab)
                 P.FMarkerTabTw = LI;
-            L.FirstIndent = P.FMarkerTabTw == NoTab ? L.MarkerIndent + D - L.LeftIndent
-                                                    : FRDStyle->TwipsToUnits(P.FMarkerTabTw) - L.LeftIndent;
+            L.FirstIndent = P.FMarkerTabTw == KNoTab ? L.MarkerIndent + D - L.LeftIndent
+                                                     : FRDStyle->TwipsToUnits(P.FMarkerTabTw) - L.LeftIndent;
             LastMarkerFirstIndent = L.FirstIndent;
         }
         RL->FIndentsUpdated = true;
@@ -486,8 +486,8 @@ bool SameListStyle(const TRDListInfo& A, const TRDListInfo& B)
 {
     if (A.LevelCount() != B.LevelCount())
         return false;
-    for (int i = 0; i < A.LevelCount(); ++i)
-        if (!SameLevel(A.Levels[static_cast<size_t>(i)], B.Levels[static_cast<size_t>(i)]))
+    for (int I = 0; I < A.LevelCount(); ++I)
+        if (!SameLevel(A.Levels[static_cast<size_t>(I)], B.Levels[static_cast<size_t>(I)]))
             return false;
     return true;
 }
@@ -514,8 +514,8 @@ void TRDRTFReaderProperties::MergeReadListStyles()
     std::vector<TRDMarkerItemInfo*> Ms;
     std::vector<bool> Taken(static_cast<size_t>(Start), false);
     std::vector<bool> Referenced(static_cast<size_t>(Count - Start), false);
-    for (int i = 0; i < RDData->ItemCount(); ++i) {
-        TCustomRDItemInfo* Item = RDData->GetItem(i);
+    for (int I = 0; I < RDData->ItemCount(); ++I) {
+        TCustomRDItemInfo* Item = RDData->GetItem(I);
         if (Item->StyleNo == rdsoTable)
             return;
         auto* M = dynamic_cast<TRDMarkerItemInfo*>(Item);
@@ -530,26 +530,26 @@ void TRDRTFReaderProperties::MergeReadListStyles()
     // New index of each style this read made: an older style, a kept one, or -1.
     std::vector<int> Target(static_cast<size_t>(Count - Start), -1);
     int Kept = 0;
-    for (int n = Start; n < Count; ++n) {
-        if (!Referenced[static_cast<size_t>(n - Start)])
+    for (int N = Start; N < Count; ++N) {
+        if (!Referenced[static_cast<size_t>(N - Start)])
             continue;
         int Found = -1;
-        for (int e = 0; e < Start && Found < 0; ++e)
-            if (!Taken[static_cast<size_t>(e)] && SameListStyle(*Lists.GetItem(e), *Lists.GetItem(n)))
-                Found = e;
+        for (int E = 0; E < Start && Found < 0; ++E)
+            if (!Taken[static_cast<size_t>(E)] && SameListStyle(*Lists.GetItem(E), *Lists.GetItem(N)))
+                Found = E;
         if (Found >= 0) {
             Taken[static_cast<size_t>(Found)] = true;
-            Target[static_cast<size_t>(n - Start)] = Found;
+            Target[static_cast<size_t>(N - Start)] = Found;
             continue;
         }
         const int NewIndex = Start + Kept++;
-        if (NewIndex != n)
-            *Lists.GetItem(NewIndex) = *Lists.GetItem(n);
-        Target[static_cast<size_t>(n - Start)] = NewIndex;
+        if (NewIndex != N)
+            *Lists.GetItem(NewIndex) = *Lists.GetItem(N);
+        Target[static_cast<size_t>(N - Start)] = NewIndex;
     }
     for (TRDMarkerItemInfo* M : Ms)
         if (M->ListNo >= Start)
             M->ListNo = Target[static_cast<size_t>(M->ListNo - Start)];
-    for (int n = Count - 1; n >= Start + Kept; --n)
-        Lists.Delete(n);
+    for (int N = Count - 1; N >= Start + Kept; --N)
+        Lists.Delete(N);
 }

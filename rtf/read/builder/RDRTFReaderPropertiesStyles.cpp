@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr TRDProtectOptions ProtectedTextOptions = {rdprStyleProtect, rdprModifyProtect, rdprDeleteProtect,
-                                                    rdprDoNotAutoSwitch, rdprSticking};
-constexpr TRDProtectOptions NoteReferenceOptions = {rdprDoNotAutoSwitch};
+constexpr TRDProtectOptions KProtectedTextOptions = {rdprStyleProtect, rdprModifyProtect, rdprDeleteProtect,
+                                                     rdprDoNotAutoSwitch, rdprSticking};
+constexpr TRDProtectOptions KNoteReferenceOptions = {rdprDoNotAutoSwitch};
 
 // Sizes of 0 (and nonsense below) are read as half a point.
 int TextSize(const TRDRTFCharProperties& CP)
@@ -244,7 +244,7 @@ void TRDRTFReaderProperties::TextStyleFromCharProps(const TRDRTFCharProperties& 
     TS.Options.Set(rdteoHidden, CP.FHidden);
     TS.BiDiMode = CurrentRDData->GetBiDiMode() == rdbdUnspecified ? rdbdUnspecified
                                                                   : static_cast<TRDBiDiMode>(CP.FBiDiMode);
-    TS.Protection = CP.FIsProtected ? ProtectedTextOptions : TRDProtectOptions{};
+    TS.Protection = CP.FIsProtected ? KProtectedTextOptions : TRDProtectOptions{};
     if (UseComparer && StyleComparer)
         StyleComparer->AssignFromRTF(TS, CP);
 }
@@ -307,8 +307,8 @@ void TRDRTFReaderProperties::ParaStyleFromParaProps(const TRDRTFParaProperties& 
     P.Options.Set(rdpaoWidowOrphanControl, Reader->GetWidowOrphanControl(PP));
     P.Tabs.Clear();
     if (const TRDRTFTabList* Tabs = PP.TabsOrNull())
-        for (int i = 0; i < Tabs->Count(); ++i) {
-            const TRDRTFTab& T = (*Tabs)[i];
+        for (int I = 0; I < Tabs->Count(); ++I) {
+            const TRDRTFTab& T = (*Tabs)[I];
             P.Tabs.Add(TRDTabInfo{FRDStyle->TwipsToUnits(T.FPositionTW), TabAlignFromRTF(T.FAlign),
                                   TabLeaderText(T.FLeader)});
         }
@@ -393,7 +393,7 @@ void TRDRTFReaderProperties::ExpectedTextStyle(TCustomRDFontInfo& TS, bool Hyper
     TS.Jump = Hypertext;
     TextStyleFromCharProps(Reader->CurCharProps(), TS, SymbolFontName, UseComparer);
     if (NoteReference)
-        TS.Protection = NoteReferenceOptions;
+        TS.Protection = KNoteReferenceOptions;
 }
 
 bool TRDRTFReaderProperties::TextStyleMatches(const TFontInfo& S, const TCustomRDFontInfo& E,
@@ -424,13 +424,13 @@ int TRDRTFReaderProperties::FindExactTextStyle(bool Hypertext, bool NoteReferenc
     TFontInfo Expected;
     ExpectedTextStyle(Expected, Hypertext, NoteReference, SymbolFontName, false);
     const TFontInfos& Styles = FRDStyle->TextStyles;
-    for (int i : Styles.SameKeyStyles(Expected)) {
-        const TFontInfo& S = *Styles[i];
+    for (int I : Styles.SameKeyStyles(Expected)) {
+        const TFontInfo& S = *Styles[I];
         if (!TextStyleMatches(S, Expected, Hypertext))
             continue;
         if (StyleComparer && !StyleComparer->AreMatched(S, Reader->CurCharProps()))
             continue;
-        return i;
+        return I;
     }
     return -1;
 }
@@ -505,9 +505,9 @@ int TRDRTFReaderProperties::FindExactParaStyle(const TRDParaBorderValues& Border
     ExpectedParaStyle(Expected, Border);
     const bool HasBorder = Reader->CurParaProps().HasBorder();
     const TParaInfos& Styles = FRDStyle->ParaStyles;
-    for (int i : Styles.SameKeyStyles(Expected))
-        if (ParaStyleMatches(*Styles[i], Expected, HasBorder))
-            return i;
+    for (int I : Styles.SameKeyStyles(Expected))
+        if (ParaStyleMatches(*Styles[I], Expected, HasBorder))
+            return I;
     return -1;
 }
 
@@ -521,9 +521,9 @@ void TRDRTFReaderProperties::ApplyParaStyleToParagraph(TCustomRDData* ARDData, i
     const int ParaNo = GetCurrentParaStyleNo();
     if (ARDData->GetItemPara(FirstItemNo) == ParaNo)
         return;
-    for (int i = FirstItemNo; i < ARDData->ItemCount(); ++i) {
-        if (i > FirstItemNo && ARDData->IsParaStart(i))
+    for (int I = FirstItemNo; I < ARDData->ItemCount(); ++I) {
+        if (I > FirstItemNo && ARDData->IsParaStart(I))
             break;
-        ARDData->GetItem(i)->ParaNo = ParaNo;
+        ARDData->GetItem(I)->ParaNo = ParaNo;
     }
 }

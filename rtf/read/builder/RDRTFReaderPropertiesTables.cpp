@@ -12,11 +12,11 @@
 namespace {
 
 // Cells without a boundary of their own get this width.
-constexpr int32_t DefaultCellWidthTw = 1440;
-constexpr int32_t BoundaryToleranceTw = 1;
+constexpr int32_t KDefaultCellWidthTw = 1440;
+constexpr int32_t KBoundaryToleranceTw = 1;
 // Word allows 63 columns; a damaged file with thousands of different cell
 // boundaries gets a coarser grid instead of one the size of its cells squared.
-constexpr int MaxGridColumns = 200;
+constexpr int KMaxGridColumns = 200;
 
 struct TGrid;
 struct TTableStats;
@@ -335,13 +335,13 @@ std::vector<int32_t> RowEdges(const TReadRow& Row)
     const int DefCount = Defs.Count();
     const int Count = std::max(DefCount, static_cast<int>(Row.Cells.size()));
     int32_t Left = Row.Props->FLeftTw;
-    if (DefCount > 0 && Left > Defs[0].FRightBoundaryTw + BoundaryToleranceTw)
+    if (DefCount > 0 && Left > Defs[0].FRightBoundaryTw + KBoundaryToleranceTw)
         Left = Defs[0].FRightBoundaryTw - 10;
     std::vector<int32_t> Edges{Left};
     for (int I = 0; I < Count; ++I) {
         const int32_t Prev = Edges.back();
-        int32_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + DefaultCellWidthTw;
-        if (V <= Prev + BoundaryToleranceTw)
+        int32_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + KDefaultCellWidthTw;
+        if (V <= Prev + KBoundaryToleranceTw)
             V = Prev + 15;
         Edges.push_back(V);
     }
@@ -471,7 +471,7 @@ namespace {
 struct TGrid
 {
     std::vector<int32_t> HRules;
-    int32_t Tolerance = BoundaryToleranceTw;
+    int32_t Tolerance = KBoundaryToleranceTw;
     int Rows = 0;
     int Cols = 0;
     std::vector<int> Owner;
@@ -495,7 +495,7 @@ TGrid MakeGrid(const std::vector<std::vector<int32_t>>& Edges)
     std::sort(All.begin(), All.end());
     TGrid G;
     G.HRules = MakeHRules(All, G.Tolerance);
-    while (static_cast<int>(G.HRules.size()) > MaxGridColumns + 1 && G.Tolerance < (1 << 28)) {
+    while (static_cast<int>(G.HRules.size()) > KMaxGridColumns + 1 && G.Tolerance < (1 << 28)) {
         G.Tolerance *= 2;
         G.HRules = MakeHRules(All, G.Tolerance);
     }

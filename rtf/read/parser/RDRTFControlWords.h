@@ -21,11 +21,11 @@ struct TRDRTFsymbol
     TRDRTFKeywordAffect AffectTo;
 };
 
-constexpr std::size_t RDRTFSymbolCount = 424;
+constexpr std::size_t KRdrtfSymbolCount = 424;
 
 // The table in byte order of the keywords (a keyword that is a prefix of
 // another sorts first).
-const std::array<TRDRTFsymbol, RDRTFSymbolCount>& RDRTFSymbols();
+const std::array<TRDRTFsymbol, KRdrtfSymbolCount>& RDRTFSymbols();
 
 // Index of Keyword in RDRTFSymbols(), or -1 when the word is unknown.
 int RDRTFFindKeyword(std::string_view Keyword);

@@ -13,10 +13,10 @@ bool IsBlank(QChar C)
 // end so that an escaping backslash is never taken as escaped itself.
 void UnescapeTarget(QString& T)
 {
-    for (qsizetype i = T.size() - 1; i > 0; --i)
-        if ((T.at(i) == u'\\' || T.at(i) == u'"') && T.at(i - 1) == u'\\') {
-            T.remove(i - 1, 1);
-            --i;
+    for (qsizetype I = T.size() - 1; I > 0; --I)
+        if ((T.at(I) == u'\\' || T.at(I) == u'"') && T.at(I - 1) == u'\\') {
+            T.remove(I - 1, 1);
+            --I;
         }
 }
 
@@ -64,15 +64,15 @@ QString RDGetFieldCommandValueEx(const QString& S, int& StartIndex, int& Len, bo
     Len = 0;
     const qsizetype N = S.size();
     qsizetype Start = -1;
-    for (qsizetype i = 1; i < N; ++i) {
-        const QChar C = S.at(i);
+    for (qsizetype I = 1; I < N; ++I) {
+        const QChar C = S.at(I);
         if (C == u'\\' && !IgnorePrefixes) {
-            const QChar Next = i + 1 < N ? S.at(i + 1) : QChar();
+            const QChar Next = I + 1 < N ? S.at(I + 1) : QChar();
             if (Next != u'\\' && Next != u'"')
                 return {};
         }
-        if (!IsBlank(C) && C != u'\\' && IsBlank(S.at(i - 1))) {
-            Start = i;
+        if (!IsBlank(C) && C != u'\\' && IsBlank(S.at(I - 1))) {
+            Start = I;
             break;
         }
     }
@@ -81,15 +81,15 @@ QString RDGetFieldCommandValueEx(const QString& S, int& StartIndex, int& Len, bo
     qsizetype End = N;
     if (S.at(Start) == u'"') {
         // A quoted value ends at a blank right after an unescaped closing quote.
-        for (qsizetype j = Start + 2; j < N; ++j)
-            if (IsBlank(S.at(j)) && S.at(j - 1) == u'"' && S.at(j - 2) != u'\\') {
-                End = j;
+        for (qsizetype J = Start + 2; J < N; ++J)
+            if (IsBlank(S.at(J)) && S.at(J - 1) == u'"' && S.at(J - 2) != u'\\') {
+                End = J;
                 break;
             }
     } else {
-        for (qsizetype j = Start + 1; j < N; ++j)
-            if (IsBlank(S.at(j))) {
-                End = j;
+        for (qsizetype J = Start + 1; J < N; ++J)
+            if (IsBlank(S.at(J))) {
+                End = J;
                 break;
             }
     }
@@ -184,9 +184,9 @@ template <class T, size_t N>
 bool FindFormat(const QString& Code, const char* const (&Words)[N], const T (&Values)[N], T& Format)
 {
     for (const char* Prefix : {"\\* ", "\\*"})
-        for (size_t i = 0; i < N; ++i)
-            if (Code.contains(QLatin1String(Prefix) + QLatin1String(Words[i]))) {
-                Format = Values[i];
+        for (size_t I = 0; I < N; ++I)
+            if (Code.contains(QLatin1String(Prefix) + QLatin1String(Words[I]))) {
+                Format = Values[I];
                 return true;
             }
     return false;
@@ -243,10 +243,10 @@ bool RDProcessSeqField(const QString& Code, TRDSeqField& Seq)
     if (Start > 0)
         Rest.remove(Start - 1, Len);
     Rest.remove(0, 3);
-    static constexpr const char* Words[] = {"alphabetic", "ALPHABETIC", "roman", "ROMAN"};
-    static constexpr TRDRTFSeqType Values[] = {rtf_seqLowerAlpha, rtf_seqUpperAlpha, rtf_seqLowerRoman,
-                                               rtf_seqUpperRoman};
-    FindFormat(Rest, Words, Values, R.Format);
+    static constexpr const char* KWords[] = {"alphabetic", "ALPHABETIC", "roman", "ROMAN"};
+    static constexpr TRDRTFSeqType KValues[] = {rtf_seqLowerAlpha, rtf_seqUpperAlpha, rtf_seqLowerRoman,
+                                                rtf_seqUpperRoman};
+    FindFormat(Rest, KWords, KValues, R.Format);
     if (const qsizetype Reset = Rest.indexOf(QLatin1String("\\r ")); Reset >= 0) {
         qsizetype End = Reset + 3;
         while (End < Rest.size() && Rest.at(End).isDigit() && Rest.at(End).unicode() < 128)
@@ -276,13 +276,13 @@ bool RDProcessPageField(const QString& Code, bool& IsPage, TRDRTFPageNumberType&
         return false;
     }
     // From "ROMAN" back to "Arabic", so that "ArabicDash" wins over "Arabic".
-    static constexpr const char* Words[] = {"ROMAN",      "roman",      "ALPHABETIC",
-                                            "alphabetic", "ArabicDash", "Arabic"};
-    static constexpr TRDRTFPageNumberType Values[] = {rtf_pntUpperRoman,  rtf_pntLowerRoman,
-                                                      rtf_pntUpperAlpha,  rtf_pntLowerAlpha,
-                                                      rtf_pntDecimalDash, rtf_pntDecimal};
+    static constexpr const char* KWords[] = {"ROMAN",      "roman",      "ALPHABETIC",
+                                             "alphabetic", "ArabicDash", "Arabic"};
+    static constexpr TRDRTFPageNumberType KValues[] = {rtf_pntUpperRoman,  rtf_pntLowerRoman,
+                                                       rtf_pntUpperAlpha,  rtf_pntLowerAlpha,
+                                                       rtf_pntDecimalDash, rtf_pntDecimal};
     Format = rtf_pntDefault;
-    FindFormat(Rest, Words, Values, Format);
+    FindFormat(Rest, KWords, KValues, Format);
     return true;
 }
 

@@ -52,11 +52,11 @@ void TRDRTFCustomMarkerProperties::AssignDefinedProperties(const TRDRTFCustomMar
         FFontIndex = Source.FFontIndex;
     if (D.Contains(rtfmp_Size))
         FFontSize = Source.FFontSize;
-    constexpr std::pair<TRDRTFMarkerProp, TFontStyle> Styles[] = {{rtfmp_Bold, fsBold},
-                                                                  {rtfmp_Italic, fsItalic},
-                                                                  {rtfmp_Underline, fsUnderline},
-                                                                  {rtfmp_StrikeOut, fsStrikeOut}};
-    for (auto [Prop, Style] : Styles)
+    constexpr std::pair<TRDRTFMarkerProp, TFontStyle> KStyles[] = {{rtfmp_Bold, fsBold},
+                                                                   {rtfmp_Italic, fsItalic},
+                                                                   {rtfmp_Underline, fsUnderline},
+                                                                   {rtfmp_StrikeOut, fsStrikeOut}};
+    for (auto [Prop, Style] : KStyles)
         if (D.Contains(Prop))
             FFontStyle.Set(Style, Source.FFontStyle.Contains(Style));
 }
@@ -70,9 +70,9 @@ void TRDRTFCustomMarkerProperties::UpdateFrom(const TRDRTFCharProperties& CharPr
     if (!FDefinedProperties.Contains(rtfmp_Size))
         FFontSize = CharProps.SizeDouble() / 2;
     const TFontStyles TextStyle = CharProps.Style();
-    constexpr std::pair<TRDRTFMarkerProp, TFontStyle> Styles[] = {
+    constexpr std::pair<TRDRTFMarkerProp, TFontStyle> KStyles[] = {
         {rtfmp_Bold, fsBold}, {rtfmp_Italic, fsItalic}, {rtfmp_StrikeOut, fsStrikeOut}};
-    for (auto [Prop, Style] : Styles)
+    for (auto [Prop, Style] : KStyles)
         if (!FDefinedProperties.Contains(Prop))
             FFontStyle.Set(Style, TextStyle.Contains(Style));
 }
@@ -169,7 +169,7 @@ void TRDRTFListLevel97::AssignDefinedProperties(const TRDRTFListLevel97& Source)
 
 void TRDRTFList97::AddNew(int ACount)
 {
-    for (int i = 0; i < ACount; ++i)
+    for (int I = 0; I < ACount; ++I)
         FItems.push_back(std::make_unique<TRDRTFListLevel97>());
 }
 
@@ -180,7 +180,7 @@ bool TRDRTFList97::HasNumbering() const
 
 TRDRTFListLevel97* TRDRTFList97::Get(int Index)
 {
-    if (Index < 0 || Index >= MaxLevels || FItems.empty())
+    if (Index < 0 || Index >= KMaxLevels || FItems.empty())
         return nullptr;
     const int LastIndex = Count() - 1;
     while (Count() <= Index) {
@@ -204,9 +204,9 @@ TRDRTFList97& TRDRTFListTable97::AddNew()
 
 int64_t TRDRTFListTable97::FindList(int32_t Id) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FId == Id)
-            return static_cast<int64_t>(i);
+    for (size_t I = 0; I < FItems.size(); ++I)
+        if (FItems[I]->FId == Id)
+            return static_cast<int64_t>(I);
     return -1;
 }
 
@@ -242,8 +242,8 @@ TRDRTFListOverride97& TRDRTFListOverrideTable97::AddNew()
 
 int64_t TRDRTFListOverrideTable97::FindListOverride(int32_t Number) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FNumber == Number)
-            return static_cast<int64_t>(i);
+    for (size_t I = 0; I < FItems.size(); ++I)
+        if (FItems[I]->FNumber == Number)
+            return static_cast<int64_t>(I);
     return -1;
 }

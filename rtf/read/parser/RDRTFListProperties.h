@@ -127,7 +127,7 @@ public:
 class TRDRTFList97
 {
 public:
-    static constexpr int MaxLevels = 9;
+    static constexpr int KMaxLevels = 9;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     void AddNew(int ACount);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TAlphaColor HighlightPalette[16] = {
+constexpr TAlphaColor KHighlightPalette[16] = {
     0xFF000000, 0xFF0000FF, 0xFF00FFFF, 0xFF00FF00, 0xFFFF00FF, 0xFFFF0000, 0xFFFFFF00, 0xFFFFFFFF,
     0xFF000080, 0xFF008080, 0xFF008000, 0xFF800080, 0xFF800000, 0xFF808000, 0xFF808080, 0xFFC0C0C0,
 };
@@ -17,7 +17,7 @@ TAlphaColor RDRTFHighlightColor(int64_t Index)
 {
     if (Index < 1 || Index > 16)
         return TAlphaColors::Null;
-    return HighlightPalette[Index - 1];
+    return KHighlightPalette[Index - 1];
 }
 
 TAlphaColor RDRTFMixShading(TAlphaColor Color, TAlphaColor ForeColor, int64_t Shading)
@@ -77,10 +77,10 @@ bool TRDRTFCharProperties::CanParseKeyword(const TRDAnsiString&) const
 
 void TRDRTFCharProperties::ParseKeyword(const TRDAnsiString&, int32_t, bool) {}
 
-void TRDRTFCharProperties::ChangeFontStyleCS(TFontStyle fs, int32_t Val)
+void TRDRTFCharProperties::ChangeFontStyleCS(TFontStyle FontStyle, int32_t Val)
 {
-    FStyleCS.Set(fs, Val != 0);
-    FStyleCSDefined.Include(fs);
+    FStyleCS.Set(FontStyle, Val != 0);
+    FStyleCSDefined.Include(FontStyle);
 }
 
 int32_t TRDRTFCharProperties::SizeDouble() const
@@ -92,9 +92,9 @@ TFontStyles TRDRTFCharProperties::Style() const
 {
     TFontStyles Result = FStyleNormal;
     if (FIsCS)
-        for (TFontStyle fs : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-            if (FStyleCSDefined.Contains(fs))
-                Result.Set(fs, FStyleCS.Contains(fs));
+        for (TFontStyle FontStyle : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (FStyleCSDefined.Contains(FontStyle))
+                Result.Set(FontStyle, FStyleCS.Contains(FontStyle));
     return Result;
 }
 
@@ -323,10 +323,10 @@ void TRDRTFParaProperties::Finalize()
     }
     if (HasTabs() && !FTabsReady) {
         FTabs->Delete(FTabs->Count() - 1);
-        for (int i = FTabs->Count() - 1; i >= 0; --i)
-            if ((*FTabs)[i].FIsListTab) {
-                FMarkerTabTw = (*FTabs)[i].FPositionTW;
-                FTabs->Delete(i);
+        for (int I = FTabs->Count() - 1; I >= 0; --I)
+            if ((*FTabs)[I].FIsListTab) {
+                FMarkerTabTw = (*FTabs)[I].FPositionTW;
+                FTabs->Delete(I);
             }
         FTabsReady = true;
     }
@@ -399,14 +399,14 @@ void TRDRTFSectionProperties::Assign(const TRDRTFSectionProperties& Source)
         FDefMarkerPropsList.clear();
         return;
     }
-    for (int i = 0; i < DefMarkerLevels; ++i)
-        DefMarkerProps(i).Assign(*Source.FDefMarkerPropsList[static_cast<size_t>(i)]);
+    for (int I = 0; I < KDefMarkerLevels; ++I)
+        DefMarkerProps(I).Assign(*Source.FDefMarkerPropsList[static_cast<size_t>(I)]);
 }
 
 TRDRTFMarkerProperties& TRDRTFSectionProperties::DefMarkerProps(int Index)
 {
     if (FDefMarkerPropsList.empty())
-        for (int i = 0; i < DefMarkerLevels; ++i)
+        for (int I = 0; I < KDefMarkerLevels; ++I)
             FDefMarkerPropsList.push_back(std::make_unique<TRDRTFMarkerProperties>());
     return *FDefMarkerPropsList[static_cast<size_t>(Index)];
 }
@@ -539,8 +539,8 @@ void TRDRTFRowProperties::Finalize()
         AssumedLastCell = false;
     }
     if (NewCellProps) {
-        for (int i = 0; i < FCellProps.Count(); ++i) {
-            TRDRTFCellProperties& Cell = FCellProps[i];
+        for (int I = 0; I < FCellProps.Count(); ++I) {
+            TRDRTFCellProperties& Cell = FCellProps[I];
             if (Cell.Shading <= 0)
                 continue;
             if (Cell.FColor == TAlphaColors::Null)

@@ -64,7 +64,7 @@ enum TRDRTFBorderType : uint8_t {
     rtf_brdr_Inset,
     rtf_brdr_Outset
 };
-constexpr int RDRTFBorderTypeCount = rtf_brdr_Outset + 1;
+constexpr int KRdrtfBorderTypeCount = rtf_brdr_Outset + 1;
 
 enum TRDRTFSScriptType : uint8_t { rtf_ss_Normal, rtf_ss_Subscript, rtf_ss_Superscript };
 enum TRDRTFFontStyleEx : uint8_t { rtf_fs_AllCaps };
@@ -124,13 +124,13 @@ public:
     // Extension point for control words the parser does not know; this class
     // takes none.
     virtual bool CanParseKeyword(const TRDAnsiString& Keyword) const;
-    virtual void ParseKeyword(const TRDAnsiString& Keyword, int32_t Param, bool fParam);
+    virtual void ParseKeyword(const TRDAnsiString& Keyword, int32_t Param, bool HasParam);
 
-    void ChangeFontStyleNormal(TFontStyle fs, int32_t Val) { FStyleNormal.Set(fs, Val != 0); }
+    void ChangeFontStyleNormal(TFontStyle FontStyle, int32_t Val) { FStyleNormal.Set(FontStyle, Val != 0); }
     // An explicit "off" for complex-script text overrides as well, so the style
     // is marked defined in every case.
-    void ChangeFontStyleCS(TFontStyle fs, int32_t Val);
-    void ChangeFontStyleEx(TRDRTFFontStyleEx fs, int32_t Val) { FStyleEx.Set(fs, Val != 0); }
+    void ChangeFontStyleCS(TFontStyle FontStyle, int32_t Val);
+    void ChangeFontStyleEx(TRDRTFFontStyleEx FontStyle, int32_t Val) { FStyleEx.Set(FontStyle, Val != 0); }
 
     int32_t SizeDouble() const;
     TFontStyles Style() const;
@@ -302,7 +302,7 @@ private:
 class TRDRTFSectionProperties
 {
 public:
-    static constexpr int DefMarkerLevels = 11;
+    static constexpr int KDefMarkerLevels = 11;
 
     TRDRTFSectionProperties();
     ~TRDRTFSectionProperties();

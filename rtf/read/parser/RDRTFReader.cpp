@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int InputBufferSize = 4096;
-constexpr int ProgressRefills = 500;
-constexpr int64_t ProgressThreshold = 20480;
+constexpr int KInputBufferSize = 4096;
+constexpr int KProgressRefills = 500;
+constexpr int64_t KProgressThreshold = 20480;
 
 bool IsLetter(uint8_t Ch)
 {
@@ -41,7 +41,7 @@ bool IsInputError(TRDRTFErrorCode Code)
     }
 }
 
-constexpr std::array<std::string_view, rtf_ec_Aborted + 1> ErrorCodeNames = {
+constexpr std::array<std::string_view, rtf_ec_Aborted + 1> KErrorCodeNames = {
     "rtf_ec_OK",
     "rtf_ec_StackUnderflow",
     "rtf_ec_StackOverflow",
@@ -60,7 +60,7 @@ constexpr std::array<std::string_view, rtf_ec_Aborted + 1> ErrorCodeNames = {
 
 std::string_view RDRTFErrorCodeName(TRDRTFErrorCode Code)
 {
-    return Code < ErrorCodeNames.size() ? ErrorCodeNames[Code] : std::string_view("rtf_ec_Unknown");
+    return Code < KErrorCodeNames.size() ? KErrorCodeNames[Code] : std::string_view("rtf_ec_Unknown");
 }
 
 // ---- group state ----------------------------------------------------------
@@ -160,8 +160,8 @@ void TCustomRDMSWordReader::GetFontFromCharProps(const TRDRTFCharProperties& ACh
 
 void TCustomRDMSWordReader::CreateListsFromOverrides()
 {
-    for (int i = 0; i < FListOverrideTable.Count(); ++i) {
-        TRDRTFListOverride97& Override = FListOverrideTable[i];
+    for (int I = 0; I < FListOverrideTable.Count(); ++I) {
+        TRDRTFListOverride97& Override = FListOverrideTable[I];
         if (!Override.HasFormatOverride() || Override.FListIndex < 0 ||
             Override.FListIndex >= FListTable.Count())
             continue;
@@ -169,12 +169,12 @@ void TCustomRDMSWordReader::CreateListsFromOverrides()
         TRDRTFList97& Source = FListTable[static_cast<int>(Override.FListIndex)];
         TRDRTFList97& Copy = FListTable.AddNew();
         Copy.AddNew(Source.Count());
-        for (int j = 0; j < Source.Count(); ++j)
-            Copy.Get(j)->Assign(*Source.Get(j));
+        for (int J = 0; J < Source.Count(); ++J)
+            Copy.Get(J)->Assign(*Source.Get(J));
         const int Levels = std::min(Override.Count(), Copy.Count());
-        for (int j = 0; j < Levels; ++j)
-            if (Override[j].FOverrideFormat && Override[j].ListLevelOrNull())
-                Copy.Get(j)->AssignDefinedProperties(*Override[j].ListLevelOrNull());
+        for (int J = 0; J < Levels; ++J)
+            if (Override[J].FOverrideFormat && Override[J].ListLevelOrNull())
+                Copy.Get(J)->AssignDefinedProperties(*Override[J].ListLevelOrNull());
         Override.FListIndex = NewIndex;
     }
 }
@@ -259,14 +259,14 @@ bool TRDRTFReader::ReadFromStream(QIODevice* AStream)
     StreamInitialPosition = RandomAccess ? AStream->pos() : 0;
     StreamSize = RandomAccess ? AStream->size() : 0;
     Clear();
-    InputString.resize(InputBufferSize);
+    InputString.resize(KInputBufferSize);
     FInputData = InputString.constData();
     InputStringLength = 0;
     InputStringIndex = 0;
     FInputEnded = !AStream || !AStream->isReadable();
-    FCallProgress = OnProgress && StreamSize - StreamInitialPosition > ProgressThreshold;
+    FCallProgress = OnProgress && StreamSize - StreamInitialPosition > KProgressThreshold;
     FProgress = 0;
-    FProgressCounter = ProgressRefills;
+    FProgressCounter = KProgressRefills;
     try {
         if (FCallProgress)
             OnProgress(this, rdprtfprStarting, 0);
@@ -304,7 +304,7 @@ void TRDRTFReader::ReportRunningProgress()
 {
     if (--FProgressCounter > 0)
         return;
-    FProgressCounter = ProgressRefills;
+    FProgressCounter = KProgressRefills;
     const int64_t Total = StreamSize - StreamInitialPosition;
     if (Total <= 0)
         return;
@@ -324,7 +324,7 @@ bool TRDRTFReader::FillBuffer()
         ReportRunningProgress();
     // A device that returns fewer bytes than asked is read again; one that
     // returns none (or fails) has ended, so a short read can never loop.
-    const qint64 Count = Stream->read(InputString.data(), InputBufferSize);
+    const qint64 Count = Stream->read(InputString.data(), KInputBufferSize);
     InputStringIndex = 0;
     if (Count <= 0) {
         InputStringLength = 0;
@@ -462,7 +462,7 @@ TRDRTFErrorCode TRDRTFReader::FinishParse()
     if (cGroup > 0)
         FlushCode = FlushContinue();
     RaiseUpdateMarker();
-    for (int32_t i = 0; i < CurrentNestingLevel; ++i)
+    for (int32_t I = 0; I < CurrentNestingLevel; ++I)
         DoTableEvent(rdf_tbl_TableForcedEnd, false);
     CurrentNestingLevel = 0;
     // The colour table lost its unfinished entry when it closed; a document
@@ -485,7 +485,7 @@ TRDRTFErrorCode TRDRTFReader::FinishParse()
 
 TRDRTFErrorCode TRDRTFReader::PushState()
 {
-    if (cGroup >= MaxGroupDepth)
+    if (cGroup >= KMaxGroupDepth)
         return rtf_ec_StackOverflow;
     FlushPendingAnsi();
     std::unique_ptr<TRDRTFReaderState> Saved;
@@ -578,11 +578,11 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
 
     // Letters beyond the longest keyword are read but not kept: such a word is
     // unknown, and its letters must not become text.
-    char Word[MaxKeywordLength + 1];
+    char Word[KMaxKeywordLength + 1];
     int Length = 0;
     bool HaveCh = true;
     while (HaveCh && IsLetter(Ch)) {
-        if (Length <= MaxKeywordLength)
+        if (Length <= KMaxKeywordLength)
             Word[Length++] = static_cast<char>(Ch);
         HaveCh = !IsEndOfInput();
         if (HaveCh)
@@ -601,14 +601,14 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
         int64_t Value = 0;
         int Digits = 0;
         while (HaveCh && IsDigit(Ch)) {
-            if (++Digits <= MaxParamDigits)
+            if (++Digits <= KMaxParamDigits)
                 Value = Value * 10 + (Ch - '0');
             HaveCh = !IsEndOfInput();
             if (HaveCh)
                 Ch = GetByte();
         }
         const int64_t Limit = Negative ? int64_t(2147483648LL) : int64_t(2147483647LL);
-        if (Digits > MaxParamDigits || Value > Limit)
+        if (Digits > KMaxParamDigits || Value > Limit)
             Value = 0;
         lParam = Negative ? -Value : Value;
     }
@@ -617,13 +617,13 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
     return TranslateKeyword(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool fParam)
+TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
     if (OnTranslateKeyword) {
         TRDAnsiString Inserted;
         bool DoDefault = true;
         const TRDAnsiString Word(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
-        OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), fParam, Inserted, DoDefault);
+        OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
         for (char Ch : Inserted) {
             const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
             if (Code != rtf_ec_OK)
@@ -632,9 +632,9 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
         if (!DoDefault)
             return rtf_ec_OK;
     }
-    const int Index = Keyword.size() > MaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
+    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
     if (Index < 0)
-        return TranslateUnknownKeyword(Keyword, Param, fParam);
+        return TranslateUnknownKeyword(Keyword, Param, HasParam);
 
     const TRDRTFsymbol& Symbol = RDRTFSymbols()[static_cast<size_t>(Index)];
     if (Symbol.Kwd != rtf_kwd_Dest)
@@ -656,7 +656,7 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
             return Code;
         }
         case rtf_kwd_Prop: {
-            const int32_t Value = Symbol.UseDef || !fParam ? Symbol.DefValue : static_cast<int32_t>(Param);
+            const int32_t Value = Symbol.UseDef || !HasParam ? Symbol.DefValue : static_cast<int32_t>(Param);
             if (FRTFState->rds == rdsNorm &&
                 (Symbol.AffectTo == rtf_af_CharProp || Symbol.AffectTo == rtf_af_BothProp)) {
                 const TRDRTFErrorCode Code = FlushContinue();
@@ -671,7 +671,7 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
     return rtf_ec_BadTable;
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool fParam)
+TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
     const TRTFrds Rds = FRTFState->rds;
     const bool Offered =
@@ -684,7 +684,7 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
             if (Code != rtf_ec_OK)
                 return Code;
         }
-        FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), fParam);
+        FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), HasParam);
     } else if (fSkipDestIfUnk) {
         // {\*\word ...} with a word we do not know: the whole group is skipped,
         // in body text as anywhere else.

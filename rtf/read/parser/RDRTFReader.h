@@ -39,7 +39,7 @@ using TRDRTFNewUnicodeTextEvent =
     std::function<void(TCustomRDMSWordReader* Sender, const QString& Text, TRDRTFPosition Position)>;
 using TRDRTFTranslateKeywordEvent =
     std::function<void(TCustomRDMSWordReader* Sender, const TRDAnsiString& Keyword, int32_t Param,
-                       bool fParam, TRDAnsiString& Text, bool& DoDefault)>;
+                       bool HasParam, TRDAnsiString& Text, bool& DoDefault)>;
 // A handler that keeps the picture moves it out of Graphic.
 using TRDRTFNewPictureEvent = std::function<void(
     TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture, std::unique_ptr<TRDGraphic>& Graphic,
@@ -220,9 +220,9 @@ class TRDRTFReader : public TCustomRDMSWordReader
 {
 public:
     // Limits that keep hostile input from exhausting the stack or memory.
-    static constexpr int MaxGroupDepth = 1000;
-    static constexpr int MaxKeywordLength = 32;
-    static constexpr int MaxParamDigits = 10;
+    static constexpr int KMaxGroupDepth = 1000;
+    static constexpr int KMaxKeywordLength = 32;
+    static constexpr int KMaxParamDigits = 10;
 
     TRDRTFReader();
     ~TRDRTFReader() override;
@@ -306,8 +306,8 @@ private:
 
     // Keywords.
     TRDRTFErrorCode ParseKeyword();
-    TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool fParam);
-    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool fParam);
+    TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
+    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
     TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 
@@ -387,7 +387,7 @@ private:
     TRDRTFTab& PendingTab();
 
     // Pictures (RDRTFReaderPictures.cpp).
-    static constexpr qsizetype MaxPictureDataSize = 256 * 1024 * 1024;
+    static constexpr qsizetype KMaxPictureDataSize = 256 * 1024 * 1024;
     TRDRTFErrorCode StartPicture();
     TRDRTFErrorCode ApplyPictureProp(TRTFIPROP Prop, int32_t Val);
     TRDRTFErrorCode ParsePictureChar(uint8_t Ch);

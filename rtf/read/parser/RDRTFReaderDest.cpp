@@ -118,10 +118,11 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         case idestStyleSheetTableStyle: {
             if (S.rds != rdsStyleSheetEntry || FStyleSheet->Count() == 0)
                 return rtf_ec_OK;
-            constexpr TRDRTFStyleSheetType Types[] = {rtf_sst_Par, rtf_sst_Char, rtf_sst_Sect, rtf_sst_Table};
+            constexpr TRDRTFStyleSheetType KTypes[] = {rtf_sst_Par, rtf_sst_Char, rtf_sst_Sect,
+                                                       rtf_sst_Table};
             TRDRTFStyleSheetEntry& Entry = FStyleSheet->Last();
             Entry.FNumber = Number;
-            Entry.FStyleType = Types[Dest - idestStyleSheetParaStyle];
+            Entry.FStyleType = KTypes[Dest - idestStyleSheetParaStyle];
             FTmpString.clear();
             return rtf_ec_OK;
         }
@@ -349,14 +350,14 @@ struct TCharsetSuffix
     TRDFontCharset Charset;
     const char* Suffix;
 };
-constexpr TCharsetSuffix CharsetSuffixes[] = {
+constexpr TCharsetSuffix KCharsetSuffixes[] = {
     {161, " greek"},    {162, " tur"},    {163, " (vietnamese)"}, {177, " (hebrew)"},
     {178, " (arabic)"}, {186, " baltic"}, {204, " cyr"},          {238, " ce"},
 };
 
 void StripCharsetSuffix(TRDRTFFont& Font)
 {
-    for (const TCharsetSuffix& Entry : CharsetSuffixes) {
+    for (const TCharsetSuffix& Entry : KCharsetSuffixes) {
         if (Entry.Charset != Font.Charset)
             continue;
         const QLatin1String Suffix(Entry.Suffix);
@@ -375,8 +376,8 @@ void TRDRTFReader::EndFontTable()
         Font.Name += DecodeInCharset(FTmpString, Font.Charset);
     }
     FTmpString.clear();
-    for (int i = 0; i < FFontTable.Count(); ++i)
-        StripCharsetSuffix(FFontTable[i]);
+    for (int I = 0; I < FFontTable.Count(); ++I)
+        StripCharsetSuffix(FFontTable[I]);
     // A \plain before the font table found no default font yet; look again.
     FRTFState->DefFontIndex = -1;
 }

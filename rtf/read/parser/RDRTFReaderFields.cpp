@@ -117,8 +117,8 @@ void TRDRTFReader::InsertSymbol(uint32_t CharCode, bool IsUnicode)
         } else {
             Units[0] = static_cast<char16_t>(CharCode);
         }
-        for (int i = 0; i < Count; ++i)
-            ParseUnicodeChar(Units[i]);
+        for (int I = 0; I < Count; ++I)
+            ParseUnicodeChar(Units[I]);
     } else {
         if (CharCode > 255)
             return;

@@ -180,7 +180,7 @@ TRDRTFMarkerProperties* TRDRTFReader::CurrentPNTarget()
 {
     if (FMarkerProps)
         return FMarkerProps.get();
-    if (FCurPNSecLvl >= 1 && FCurPNSecLvl <= TRDRTFSectionProperties::DefMarkerLevels)
+    if (FCurPNSecLvl >= 1 && FCurPNSecLvl <= TRDRTFSectionProperties::KDefMarkerLevels)
         return &FRTFState->SectProps().DefMarkerProps(FCurPNSecLvl - 1);
     return nullptr;
 }
@@ -269,7 +269,7 @@ void TRDRTFReader::ApplyPNProp(TRTFIPROP Prop, int32_t Val)
     };
     switch (Prop) {
         case ipropPNLevel: {
-            if (Val < 1 || Val > TRDRTFSectionProperties::DefMarkerLevels)
+            if (Val < 1 || Val > TRDRTFSectionProperties::KDefMarkerLevels)
                 return;
             TRDRTFSectionProperties& Sect = FRTFState->SectProps();
             if (Sect.HasDefMarkerProps() && M != &Sect.DefMarkerProps(Val - 1))
@@ -281,11 +281,11 @@ void TRDRTFReader::ApplyPNProp(TRTFIPROP Prop, int32_t Val)
             M->FHanging = true;
             return;
         case ipropPNType: {
-            constexpr TRDRTFParaListType Types[] = {
+            constexpr TRDRTFParaListType KTypes[] = {
                 rtf_pn_Default,     rtf_pn_Decimal,    rtf_pn_DecimalLeadingZero, rtf_pn_LowerLetter,
                 rtf_pn_UpperLetter, rtf_pn_LowerRoman, rtf_pn_UpperRoman};
-            if (Val >= 0 && Val < static_cast<int32_t>(std::size(Types)))
-                M->FListType = Types[Val];
+            if (Val >= 0 && Val < static_cast<int32_t>(std::size(KTypes)))
+                M->FListType = KTypes[Val];
             return;
         }
         case ipropPNBold:
@@ -505,7 +505,7 @@ void TRDRTFReader::EndListGroup(TRTFrds Rds, TRDRTFReaderState& Saved)
             return;
         case rdsPNSecLvl:
             // The section's default levels outlive the group that defined them.
-            if (FCurPNSecLvl >= 1 && FCurPNSecLvl <= TRDRTFSectionProperties::DefMarkerLevels)
+            if (FCurPNSecLvl >= 1 && FCurPNSecLvl <= TRDRTFSectionProperties::KDefMarkerLevels)
                 Saved.SectProps()
                     .DefMarkerProps(FCurPNSecLvl - 1)
                     .Assign(FRTFState->SectProps().DefMarkerProps(FCurPNSecLvl - 1));

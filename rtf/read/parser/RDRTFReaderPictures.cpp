@@ -13,8 +13,8 @@
 namespace {
 
 // Bytes of the file header put before \dibitmap data to make a BMP file.
-constexpr int BmpFileHeaderSize = 14;
-constexpr int BmpInfoHeaderMinSize = 12;
+constexpr int KBmpFileHeaderSize = 14;
+constexpr int KBmpInfoHeaderMinSize = 12;
 
 bool IsPictureBlank(uint8_t Ch)
 {
@@ -23,15 +23,15 @@ bool IsPictureBlank(uint8_t Ch)
 
 void PutLE32(QByteArray& Data, int At, uint32_t Value)
 {
-    for (int i = 0; i < 4; ++i)
-        Data[At + i] = static_cast<char>((Value >> (8 * i)) & 0xFF);
+    for (int I = 0; I < 4; ++I)
+        Data[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
 }
 
 uint32_t GetLE32(const QByteArray& Data, int At)
 {
     uint32_t Value = 0;
-    for (int i = 3; i >= 0; --i)
-        Value = (Value << 8) | static_cast<uint8_t>(Data[At + i]);
+    for (int I = 3; I >= 0; --I)
+        Value = (Value << 8) | static_cast<uint8_t>(Data[At + I]);
     return Value;
 }
 
@@ -45,14 +45,14 @@ uint16_t GetLE16(const QByteArray& Data, int At)
 // palette.
 uint32_t DibPixelOffset(const QByteArray& File)
 {
-    const int Info = BmpFileHeaderSize;
-    if (File.size() < Info + BmpInfoHeaderMinSize)
+    const int Info = KBmpFileHeaderSize;
+    if (File.size() < Info + KBmpInfoHeaderMinSize)
         return 0;
     const uint32_t HeaderSize = GetLE32(File, Info);
-    if (HeaderSize < BmpInfoHeaderMinSize || HeaderSize > static_cast<uint32_t>(File.size()))
+    if (HeaderSize < KBmpInfoHeaderMinSize || HeaderSize > static_cast<uint32_t>(File.size()))
         return 0;
-    uint32_t Offset = BmpFileHeaderSize + HeaderSize;
-    if (HeaderSize == BmpInfoHeaderMinSize) {
+    uint32_t Offset = KBmpFileHeaderSize + HeaderSize;
+    if (HeaderSize == KBmpInfoHeaderMinSize) {
         // OS/2 core header: 3-byte palette entries.
         const uint16_t Bits = GetLE16(File, Info + 10);
         return Bits <= 8 ? Offset + 3 * (1u << Bits) : Offset;
@@ -134,15 +134,15 @@ TRDRTFErrorCode TRDRTFReader::ApplyPictureProp(TRTFIPROP Prop, int32_t Val)
             P.FMetafileWithBitmap = true;
             break;
         case ipropPictureType: {
-            constexpr TRDRTFPictureType Types[] = {rtf_pict_EMF,     rtf_pict_PNG,        rtf_pict_JPEG,
-                                                   rtf_pict_MacPict, rtf_pict_PmMetafile, rtf_pict_WMF,
-                                                   rtf_pict_DIB,     rtf_pict_DDB};
-            if (Val < 0 || Val >= static_cast<int32_t>(std::size(Types)))
+            constexpr TRDRTFPictureType KTypes[] = {rtf_pict_EMF,     rtf_pict_PNG,        rtf_pict_JPEG,
+                                                    rtf_pict_MacPict, rtf_pict_PmMetafile, rtf_pict_WMF,
+                                                    rtf_pict_DIB,     rtf_pict_DDB};
+            if (Val < 0 || Val >= static_cast<int32_t>(std::size(KTypes)))
                 break;
-            P.FType = Types[Val];
+            P.FType = KTypes[Val];
             // Room for the file header that makes the DIB data a BMP file.
             if (P.FType == rtf_pict_DIB && P.FData.isEmpty())
-                P.FData.fill('\0', BmpFileHeaderSize);
+                P.FData.fill('\0', KBmpFileHeaderSize);
             break;
         }
         default:
@@ -169,7 +169,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePictureChar(uint8_t Ch)
 bool TRDRTFReader::AppendPictureData(const char* Data, qsizetype Count)
 {
     QByteArray& Target = FPicture->FData;
-    if (FPictureBroken || Target.size() + Count > MaxPictureDataSize) {
+    if (FPictureBroken || Target.size() + Count > KMaxPictureDataSize) {
         FPictureBroken = true;
         return false;
     }
@@ -194,8 +194,8 @@ void TRDRTFReader::ReadPictureBin(uint8_t First)
 
 void TRDRTFReader::ReadPictureHex(uint8_t First)
 {
-    constexpr int BlockSize = 65536;
-    char Block[BlockSize];
+    constexpr int KBlockSize = 65536;
+    char Block[KBlockSize];
     int Filled = 0;
     bool SawDigit = false;
     PicHexVal = 0;
@@ -209,7 +209,7 @@ void TRDRTFReader::ReadPictureHex(uint8_t First)
         }
         Block[Filled++] = static_cast<char>(PicHexVal | Value);
         PicHexStrt = true;
-        if (Filled == BlockSize) {
+        if (Filled == KBlockSize) {
             AppendPictureData(Block, Filled);
             Filled = 0;
         }
@@ -263,7 +263,7 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
             Type = rdgtJPEG;
             break;
         case rtf_pict_DIB: {
-            if (P.FData.size() <= BmpFileHeaderSize)
+            if (P.FData.size() <= KBmpFileHeaderSize)
                 return nullptr;
             QByteArray& Data = P.FData;
             Data[0] = 'B';
@@ -401,7 +401,7 @@ TRDRTFErrorCode TRDRTFReader::ParseObjectDataChar(uint8_t Ch)
     if (!FObject || FObjectBroken)
         return rtf_ec_OK;
     QByteArray& Data = FObject->FData;
-    if (Data.size() >= MaxPictureDataSize) {
+    if (Data.size() >= KMaxPictureDataSize) {
         FObjectBroken = true;
         return rtf_ec_OK;
     }

@@ -577,8 +577,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyPage()
 
 namespace {
 
-constexpr int32_t HalfPointEMU = 6350;
-constexpr int64_t EMUPerTwip = 635;
+constexpr int32_t KHalfPointEmu = 6350;
+constexpr int64_t KEmuPerTwip = 635;
 
 } // namespace
 
@@ -646,7 +646,7 @@ void TRDRTFReader::ApplyBorderType(TRDRTFBorderType Type)
     auto SetType = [Type](TRDRTFBorderType& Kind, int32_t& Width) {
         Kind = Type;
         if (Type != rtf_brdr_None && Width == 0)
-            Width = HalfPointEMU;
+            Width = KHalfPointEmu;
     };
     TRDRTFBorderSide* Side = CurrentBorderSide();
     if (Side && Side->FBorderType == rtf_brdr_None) {
@@ -671,7 +671,7 @@ void TRDRTFReader::ApplyBorderValue(TRTFIPROP Prop, int32_t Val)
     TAlphaColor Color = 0;
     if (Prop == ipropParaBorderColor && !ColorFromTable(Val, Color))
         return;
-    const int32_t WidthEMU = RDRTFClamp32(int64_t(Val) * EMUPerTwip);
+    const int32_t WidthEMU = RDRTFClamp32(int64_t(Val) * KEmuPerTwip);
     auto SetOn = [&](TRDRTFBorderSide& Side) {
         if (Prop == ipropParaBorderWidth)
             Side.FWidthEMU = WidthEMU;

@@ -11,7 +11,7 @@ namespace {
 
 // Bytes 128..255 of the PC-437 code page and of Mac Roman as their
 // Windows-1252 equals ("?" where there is none).
-constexpr uint8_t Oem437ToAnsi[128] = {
+constexpr uint8_t KOem437ToAnsi[128] = {
     0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
     0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xA2, 0xA3, 0xA5, 0x3F, 0x83,
     0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0x3F, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
@@ -21,7 +21,7 @@ constexpr uint8_t Oem437ToAnsi[128] = {
     0x3F, 0xDF, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
     0x3F, 0xB1, 0x3F, 0x3F, 0x3F, 0x3F, 0xF7, 0x3F, 0xB0, 0xB7, 0xB7, 0x3F, 0x6E, 0xB2, 0x3F, 0xA0,
 };
-constexpr uint8_t MacToAnsi[128] = {
+constexpr uint8_t KMacToAnsi[128] = {
     0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,
     0xEA, 0xEB, 0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC,
     0x86, 0xB0, 0xA2, 0xA3, 0xA7, 0x95, 0xB6, 0xDF, 0xAE, 0xA9, 0x99, 0xB4, 0xA8, 0x3F, 0xC6, 0xD8,
@@ -32,10 +32,10 @@ constexpr uint8_t MacToAnsi[128] = {
     0x3F, 0xD2, 0xDA, 0xDB, 0xD9, 0x49, 0x88, 0x98, 0xAF, 0x3F, 0xB7, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
 };
 
-constexpr TRDFontCharset OemCharset = 254;
-constexpr TRDFontCharset MacCharset = 77;
-constexpr TRDCodePage WindowsLatin1 = 1252;
-constexpr int32_t MaxTableNesting = 64;
+constexpr TRDFontCharset KOemCharset = 254;
+constexpr TRDFontCharset KMacCharset = 77;
+constexpr TRDCodePage KWindowsLatin1 = 1252;
+constexpr int32_t KMaxTableNesting = 64;
 
 void TranslateHighBytes(TRDAnsiString& Text, const uint8_t (&Table)[128])
 {
@@ -183,10 +183,10 @@ void TRDRTFReader::FlushPendingAnsi()
         return;
     TRDAnsiString Bytes;
     Bytes.swap(FPendingAnsi);
-    if (FFieldCharset == OemCharset)
-        TranslateHighBytes(Bytes, Oem437ToAnsi);
-    else if (FFieldCharset == MacCharset)
-        TranslateHighBytes(Bytes, MacToAnsi);
+    if (FFieldCharset == KOemCharset)
+        TranslateHighBytes(Bytes, KOem437ToAnsi);
+    else if (FFieldCharset == KMacCharset)
+        TranslateHighBytes(Bytes, KMacToAnsi);
     FRTFState->FFieldCode += AnsiToUnicode(Bytes, FFieldCodePage);
 }
 
@@ -264,10 +264,10 @@ void TRDRTFReader::TranslateOemOrMacRun()
     if (FontIndex < 0 || FontIndex >= FFontTable.Count())
         return;
     const TRDFontCharset Charset = FFontTable[FontIndex].Charset;
-    if (Charset == OemCharset)
-        TranslateHighBytes(Text, Oem437ToAnsi);
-    else if (Charset == MacCharset)
-        TranslateHighBytes(Text, MacToAnsi);
+    if (Charset == KOemCharset)
+        TranslateHighBytes(Text, KOem437ToAnsi);
+    else if (Charset == KMacCharset)
+        TranslateHighBytes(Text, KMacToAnsi);
 }
 
 TRDRTFErrorCode TRDRTFReader::RaiseNewText(TRDRTFPosition& PendingPosition)
@@ -313,8 +313,8 @@ TRDCodePage TRDRTFReader::GetCurrentCodePage() const
     // Runs in PC-437 and Mac fonts reach OnNewText already translated into
     // Windows-1252; decoding them as their own code page again would garble
     // every accented letter.
-    if (Charset == OemCharset || Charset == MacCharset)
-        return WindowsLatin1;
+    if (Charset == KOemCharset || Charset == KMacCharset)
+        return KWindowsLatin1;
     return RDCharsetToCodePage(Charset);
 }
 
@@ -409,7 +409,7 @@ void TRDRTFReader::UpdateNestingLevel(bool AllowClose)
     const TRDRTFParaProperties& Para = FRTFState->ParaProps();
     // Hostile input may ask for any depth; no real document nests tables this
     // deep, and each level costs an event.
-    const int32_t Wanted = Para.FInTable ? std::clamp(Para.FNestingLevel, 0, MaxTableNesting) : 0;
+    const int32_t Wanted = Para.FInTable ? std::clamp(Para.FNestingLevel, 0, KMaxTableNesting) : 0;
     const int32_t Before = CurrentNestingLevel;
     while (CurrentNestingLevel < Wanted) {
         DoTableEvent(rdf_tbl_TableStart, false);
@@ -422,16 +422,16 @@ void TRDRTFReader::UpdateNestingLevel(bool AllowClose)
 
 void TRDRTFReader::ForceEndTables()
 {
-    for (int32_t i = CurrentNestingLevel; i > 0; --i)
+    for (int32_t I = CurrentNestingLevel; I > 0; --I)
         if (!DoTableEvent(rdf_tbl_TableForcedEnd, false))
             break;
     const TRDRTFParaProperties& Para = FRTFState->ParaProps();
-    CurrentNestingLevel = Para.FInTable ? std::clamp(Para.FNestingLevel, 0, MaxTableNesting) : 0;
+    CurrentNestingLevel = Para.FInTable ? std::clamp(Para.FNestingLevel, 0, KMaxTableNesting) : 0;
 }
 
 void TRDRTFReader::EndTables()
 {
-    for (int32_t i = CurrentNestingLevel; i > 0; --i)
+    for (int32_t I = CurrentNestingLevel; I > 0; --I)
         if (!DoTableEvent(rdf_tbl_TableEnd, false))
             break;
     CurrentNestingLevel = 0;

@@ -95,17 +95,17 @@ QString TrimName(const QString& Name)
 
 void TRDRTFStyleSheet::CalculateLinks()
 {
-    for (int64_t i = 0; i < Count(); ++i) {
-        TRDRTFStyleSheetEntry& Entry = (*this)[i];
+    for (int64_t I = 0; I < Count(); ++I) {
+        TRDRTFStyleSheetEntry& Entry = (*this)[I];
         Entry.FName = TrimName(Entry.FName);
         Entry.FNextIndex = GetEntry(Entry.FNextNumber);
         Entry.FBasedOnIndex = GetEntry(Entry.FBasedOnNumber);
         Entry.FLinkIndex = GetEntry(Entry.FLinkNumber);
         // A style based on or linked to itself would make whoever follows the
         // links loop for ever.
-        if (Entry.FBasedOnIndex == i)
+        if (Entry.FBasedOnIndex == I)
             Entry.FBasedOnIndex = -1;
-        if (Entry.FLinkIndex == i)
+        if (Entry.FLinkIndex == I)
             Entry.FLinkIndex = -1;
     }
     BreakBasedOnCycles();
@@ -138,9 +138,9 @@ int64_t TRDRTFStyleSheet::GetEntry(int32_t Number) const
 {
     if (Number < 0)
         return -1;
-    for (int64_t i = 0; i < Count(); ++i)
-        if ((*this)[i].FNumber == Number)
-            return i;
+    for (int64_t I = 0; I < Count(); ++I)
+        if ((*this)[I].FNumber == Number)
+            return I;
     return -1;
 }
 

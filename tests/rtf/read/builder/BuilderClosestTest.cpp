@@ -42,7 +42,7 @@ void PrintTo(const TClosestCase& C, std::ostream* Os)
     *Os << C.Name;
 }
 
-constexpr TClosestCase ClosestCases[] = {
+constexpr TClosestCase KClosestCases[] = {
     {"NearestSize", "\\f0\\fs20 x", R"(P0:"x"#0)"},
     {"Bold", "\\f0\\fs22\\b x", R"(P0:"x"#2)"},
     {"Colour", "\\f0\\fs22\\cf1 x", R"(P0:"x"#3)"},
@@ -67,13 +67,13 @@ TEST_P(TClosest, PicksTheNearestStyleAndAddsNone)
     EXPECT_EQ(Style.ParaStyles.Count(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TClosest, ::testing::ValuesIn(ClosestCases),
+INSTANTIATE_TEST_SUITE_P(Builder, TClosest, ::testing::ValuesIn(KClosestCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(BuilderClosest, EqualStylesGoToTheLowerIndex)
 {
     TRDStyle Style;
-    for (int i = 0; i < 2; ++i) {
+    for (int I = 0; I < 2; ++I) {
         TFontInfo* F = Style.TextStyles.Add();
         F->SizeDouble = 24;
         F->Charset = 0;

@@ -65,12 +65,12 @@ void SkipGroup(const QString& S, qsizetype& I, QChar Open, QChar Close)
 // Inline containers: their text runs on from the text before them.
 bool JoinsWords(const QString& Constructor)
 {
-    static const QStringList Inline = {QStringLiteral("Emph"),      QStringLiteral("Strong"),
-                                       QStringLiteral("Strikeout"), QStringLiteral("Superscript"),
-                                       QStringLiteral("Subscript"), QStringLiteral("SmallCaps"),
-                                       QStringLiteral("Underline"), QStringLiteral("Span"),
-                                       QStringLiteral("Link"),      QStringLiteral("Quoted")};
-    return Inline.contains(Constructor);
+    static const QStringList KInline = {QStringLiteral("Emph"),      QStringLiteral("Strong"),
+                                        QStringLiteral("Strikeout"), QStringLiteral("Superscript"),
+                                        QStringLiteral("Subscript"), QStringLiteral("SmallCaps"),
+                                        QStringLiteral("Underline"), QStringLiteral("Span"),
+                                        QStringLiteral("Link"),      QStringLiteral("Quoted")};
+    return KInline.contains(Constructor);
 }
 
 // The words of the document body of a .native file: every Str, with notes
@@ -81,10 +81,10 @@ QString NativeText(const QString& Native)
     qsizetype I = Native.indexOf(QStringLiteral("\n  ["));
     if (I < 0)
         return Out;
-    static const QString StrToken = QStringLiteral("Str \"");
+    static const QString KStrToken = QStringLiteral("Str \"");
     while (I < Native.size()) {
-        if (Native.mid(I, StrToken.size()) == StrToken) {
-            I += StrToken.size();
+        if (Native.mid(I, KStrToken.size()) == KStrToken) {
+            I += KStrToken.size();
             Out += ReadHaskellString(Native, I);
         } else if (Native[I] == u'"') {
             ++I;
@@ -122,9 +122,9 @@ QString ShownText(const TCustomRDData& Doc)
 {
     QString Out;
     const TRDStyle& Style = *Doc.GetRDStyle();
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
-        if (i > 0 && (Doc.IsParaStart(i) || Item->BR()))
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
             Out += u'\n';
         if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
             // A table shows its cells row by row.
@@ -139,7 +139,7 @@ QString ShownText(const TCustomRDData& Doc)
             continue;
         }
         const bool Caps = Style.TextStyles[Item->StyleNo]->StyleEx.Contains(rdfsAllCaps);
-        Out += Caps ? Doc.GetItemText(i).toUpper() : Doc.GetItemText(i);
+        Out += Caps ? Doc.GetItemText(I).toUpper() : Doc.GetItemText(I);
     }
     return Out;
 }
@@ -164,12 +164,12 @@ TEST_P(TCorpus, TextMatchesPandoc)
     EXPECT_EQ(Words(ShownText(Doc)).toStdString(), Words(NativeText(Native)).toStdString());
 }
 
-constexpr const char* CorpusFiles[] = {
+constexpr const char* KCorpusFiles[] = {
     "accent",       "bookmark",     "footnote",    "formatting",          "heading",     "image",
     "link",         "list_complex", "list_legacy", "list_multiparagraph", "list_simple", "table_error_codes",
     "table_simple", "unicode"};
 
-INSTANTIATE_TEST_SUITE_P(Pandoc, TCorpus, ::testing::ValuesIn(CorpusFiles),
+INSTANTIATE_TEST_SUITE_P(Pandoc, TCorpus, ::testing::ValuesIn(KCorpusFiles),
                          [](const auto& Info) { return std::string(Info.param); });
 
 } // namespace

@@ -19,15 +19,15 @@ void ReadAsEditor(TRichDocRDData& Doc, const QByteArray& Rtf)
 
 int FindItem(const TCustomRDData& Doc, const QString& Text)
 {
-    for (int i = 0; i < Doc.ItemCount(); ++i)
-        if (Doc.GetItemText(i) == Text)
-            return i;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (Doc.GetItemText(I) == Text)
+            return I;
     return -1;
 }
 
-bool IsJump(const TCustomRDData& Doc, int i)
+bool IsJump(const TCustomRDData& Doc, int I)
 {
-    return Doc.GetItem(i)->GetBoolValueEx(rdbpJump, Doc.GetRDStyle());
+    return Doc.GetItem(I)->GetBoolValueEx(rdbpJump, Doc.GetRDStyle());
 }
 
 TEST(BuilderFields, LinkTextGetsAJumpStyleAndItsTarget)
@@ -81,7 +81,7 @@ struct TTargetCase
     const char* Hint;
 };
 
-const TTargetCase TargetCases[] = {
+const TTargetCase KTargetCases[] = {
     {"HYPERLINK \"http://x/a%20b\"", "http://x/a b", ""},
     // A plus as written stays a plus.
     {"HYPERLINK \"http://x/C++.html?q=a+b%2Bc\"", "http://x/C++.html?q=a+b+c", ""},
@@ -94,7 +94,7 @@ const TTargetCase TargetCases[] = {
 
 TEST(BuilderFields, TargetsAndScreenTips)
 {
-    for (const TTargetCase& C : TargetCases) {
+    for (const TTargetCase& C : KTargetCases) {
         SCOPED_TRACE(C.Code);
         TRichDocRDData Doc(nullptr);
         ReadAsEditor(
@@ -163,7 +163,7 @@ struct TDroppedCase
     bool Dropped;
 };
 
-const TDroppedCase DroppedCases[] = {
+const TDroppedCase KDroppedCases[] = {
     {"{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt t}}\\par", false},
     {"{\\field{\\*\\fldinst HYPERLINK \"http://x/\" \\\\o \"tip\"}{\\fldrslt t}}\\par", true},
     {"page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par", true},
@@ -180,7 +180,7 @@ const TDroppedCase DroppedCases[] = {
 
 TEST(BuilderFields, OnlyFieldsTheDocumentCannotKeepMarkTheRead)
 {
-    for (const TDroppedCase& C : DroppedCases) {
+    for (const TDroppedCase& C : KDroppedCases) {
         TRichDocRDData Doc(nullptr);
         ReadAsEditor(Doc, Rtf(C.Body));
         EXPECT_EQ(Props(Doc).DroppedContent().Contains(rdrtfdcField), C.Dropped) << C.Body;

@@ -14,7 +14,7 @@ using namespace buildertest;
 namespace {
 
 // Word's way of writing a bulleted and a numbered list.
-const char* const ListTables =
+const char* const KListTables =
     "{\\*\\listtable"
     "{\\list\\listtemplateid100\\listsimple1{\\listlevel\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
     "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f2\\fi-360\\li720\\jclisttab\\tx720}\\listid11}"
@@ -28,7 +28,7 @@ const char* const ListTables =
 
 QByteArray ListDoc(const char* Body)
 {
-    return Rtf((QByteArray(ListTables) + Body).constData());
+    return Rtf((QByteArray(KListTables) + Body).constData());
 }
 
 struct TMarkerView
@@ -40,9 +40,9 @@ struct TMarkerView
 std::vector<TMarkerView> Markers(const TCustomRDData& Doc)
 {
     std::vector<TMarkerView> Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i)
-        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(i)))
-            Out.push_back({i, M});
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(I)))
+            Out.push_back({I, M});
     return Out;
 }
 

@@ -22,8 +22,8 @@ QByteArray HexLines(const QByteArray& Bytes, int LineLength = 64)
 {
     const QByteArray Hex = Bytes.toHex();
     QByteArray Out;
-    for (qsizetype i = 0; i < Hex.size(); i += LineLength)
-        Out += Hex.mid(i, LineLength) + "\r\n";
+    for (qsizetype I = 0; I < Hex.size(); I += LineLength)
+        Out += Hex.mid(I, LineLength) + "\r\n";
     return Out;
 }
 
@@ -47,8 +47,8 @@ const TRDGraphicItemInfo* PictureAt(const TCustomRDData& D, int ItemNo)
 int PictureCount(const TCustomRDData& D)
 {
     int Count = 0;
-    for (int i = 0; i < D.ItemCount(); ++i)
-        Count += D.GetItem(i)->StyleNo == rdsoPicture;
+    for (int I = 0; I < D.ItemCount(); ++I)
+        Count += D.GetItem(I)->StyleNo == rdsoPicture;
     return Count;
 }
 
@@ -98,7 +98,7 @@ TEST_P(PicturesKept, ArePictureItemsWithTheirOriginalBytes)
     EXPECT_EQ(OriginalBytes(*Item), File);
 }
 
-const TKeptCase KeptCases[] = {
+const TKeptCase KEptCases[] = {
     {"PngHex", "red4x3.png", "\\pngblip\\picw4\\pich3", false, rdgtPNG, 4, 3},
     {"JpegHex", "photo6x4.jpg", "\\jpegblip\\picw6\\pich4", false, rdgtJPEG, 6, 4},
     {"PngBinary", "red4x3.png", "\\pngblip\\picw4\\pich3", true, rdgtPNG, 4, 3},
@@ -111,7 +111,7 @@ const TKeptCase KeptCases[] = {
     {"JpegNamedPng", "photo6x4.jpg", "\\pngblip", false, rdgtJPEG, 6, 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PicturesKept, testing::ValuesIn(KeptCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PicturesKept, testing::ValuesIn(KEptCases),
                          [](const testing::TestParamInfo<TKeptCase>& Info) {
                              return std::string(Info.param.Name);
                          });
@@ -159,7 +159,7 @@ TEST_P(PictureSizes, FollowGoalsAndScales)
 }
 
 // The style units are pixels at 96 per inch: 15 twips each.
-const TSizeCase SizeCases[] = {
+const TSizeCase KSizeCases[] = {
     {"OwnSize", "\\pngblip", 0, 0},
     {"Goals", "\\pngblip\\picwgoal1500\\pichgoal750", 100, 50},
     {"HalfScale", "\\pngblip\\picscalex50\\picscaley50", 2, 2}, // 1.5 rounds to 2
@@ -167,7 +167,7 @@ const TSizeCase SizeCases[] = {
     {"ScaleOneSide", "\\pngblip\\picscalex300", 12, 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PictureSizes, testing::ValuesIn(SizeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PictureSizes, testing::ValuesIn(KSizeCases),
                          [](const testing::TestParamInfo<TSizeCase>& Info) {
                              return std::string(Info.param.Name);
                          });
@@ -239,8 +239,8 @@ TEST(PicturesRead, PictureInATableCellGoesIntoTheCell)
     TRichDocRDData D(nullptr);
     ASSERT_TRUE(Read(D, Rtf));
     const TRDTableItemInfo* Table = nullptr;
-    for (int i = 0; i < D.ItemCount() && !Table; ++i)
-        Table = dynamic_cast<const TRDTableItemInfo*>(D.GetItem(i));
+    for (int I = 0; I < D.ItemCount() && !Table; ++I)
+        Table = dynamic_cast<const TRDTableItemInfo*>(D.GetItem(I));
     ASSERT_NE(Table, nullptr) << buildertest::Dump(D);
     ASSERT_EQ(Table->ColCount(), 2);
     const TRDTableCellData* Cell = Table->Cells(0, 1);
@@ -285,7 +285,7 @@ TEST_P(PicturesDropped, LeaveNoItemAndMarkTheRead)
     EXPECT_TRUE(Reader.DroppedContent().Contains(rdrtfdcPicture));
 }
 
-const TDroppedPictureCase DroppedCases[] = {
+const TDroppedPictureCase KDroppedCases[] = {
     {"GarbageHex", "{\\pict\\pngblip zzzz}"},
     {"GarbageAfterDigits", "{\\pict\\pngblip 89504e47zz0d0a}"},
     {"HexThatIsNoPng", "{\\pict\\pngblip 0102030405060708090a}"},
@@ -303,7 +303,7 @@ const TDroppedPictureCase DroppedCases[] = {
     {"AboveThePixelLimit", PictGroup("\\pngblip", Fixture("huge20000x20000.png").toHex())},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PicturesDropped, testing::ValuesIn(DroppedCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PicturesDropped, testing::ValuesIn(KDroppedCases),
                          [](const testing::TestParamInfo<TDroppedPictureCase>& Info) {
                              return std::string(Info.param.Name);
                          });
@@ -339,9 +339,9 @@ TEST(PicturesRead, LongHexDataCrossesInputBuffers)
     // A picture of some hundred kilobytes: its hex spans many input buffers
     // and several 64 KB data blocks.
     QImage Image(300, 200, QImage::Format_RGB32);
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            Image.setPixel(x, y, qRgb((x * 7 + y * 13) & 255, (x * y) & 255, (x ^ y) & 255));
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            Image.setPixel(X, Y, qRgb((X * 7 + Y * 13) & 255, (X * Y) & 255, (X ^ Y) & 255));
     QByteArray Png;
     QBuffer Out(&Png);
     Out.open(QIODevice::WriteOnly);
@@ -387,13 +387,13 @@ TObjectRead ReadObjects(const QByteArray& Rtf, bool Take)
     return Out;
 }
 
-const char* const ObjectRtf =
+const char* const KObjectRtf =
     "{\\rtf1 a{\\object\\objemb\\objw1440\\objh720{\\*\\objclass Paint}{\\*\\objdata 01\r\n02ff}"
     "{\\result r}}b{\\object{\\*\\objdata\\bin2 \x01\x7d}{\\result s}}}";
 
 TEST(ObjectsRead, TakenObjectsReplaceTheirResults)
 {
-    const TObjectRead R = ReadObjects(ObjectRtf, true);
+    const TObjectRead R = ReadObjects(KObjectRtf, true);
     ASSERT_EQ(R.Data.size(), 2u);
     EXPECT_EQ(R.Data[0], QByteArray("\x01\x02\xff", 3));
     EXPECT_EQ(R.Data[1], QByteArray("\x01\x7d", 2));
@@ -403,7 +403,7 @@ TEST(ObjectsRead, TakenObjectsReplaceTheirResults)
 
 TEST(ObjectsRead, ObjectsNotTakenLeaveTheirResultsAndMarkTheRead)
 {
-    const TObjectRead R = ReadObjects(ObjectRtf, false);
+    const TObjectRead R = ReadObjects(KObjectRtf, false);
     ASSERT_EQ(R.Data.size(), 2u);
     EXPECT_EQ(R.Text, QStringLiteral("arbs"));
     EXPECT_TRUE(R.Dropped.Contains(rdrtfdcObject));

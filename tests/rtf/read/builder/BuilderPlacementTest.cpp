@@ -19,7 +19,7 @@ struct TPlacementCase
 
 // Text style 0 and paragraph style 0 are the fresh collection's; the first
 // style the RTF needs (Arial 12 pt) is text style 1.
-constexpr TPlacementCase PlacementCases[] = {
+constexpr TPlacementCase KPlacementCases[] = {
     {"TwoParagraphs", "\\f0 Hello\\par World", R"(P0:"Hello"#1 P0:"World"#1)"},
     {"SameStyleRunsJoin", "\\f0 Hello{\\lang1036  there}", R"(P0:"Hello there"#1)"},
     {"LineBreak", "\\f0 One\\line Two", R"(P0:"One"#1 /"Two"#1)"},
@@ -50,7 +50,7 @@ TEST_P(TPlacement, GivesItems)
     EXPECT_EQ(Dump(Doc), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TPlacement, ::testing::ValuesIn(PlacementCases),
+INSTANTIATE_TEST_SUITE_P(Builder, TPlacement, ::testing::ValuesIn(KPlacementCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(BuilderPlacement, LineBreaksAsParagraphs)
@@ -105,7 +105,7 @@ struct TSymbolCase
     bool Unicode;
 };
 
-constexpr TSymbolCase SymbolCases[] = {
+constexpr TSymbolCase KSymbolCases[] = {
     {"SymbolBytesConverted", "{\\f2 \\'61}", true, "Symbol", "a", false},
     {"SymbolBytesKept", "{\\f2 \\'61}", false, "Symbol", "a", false},
     {"WingdingsUnicodeConverted", "{\\f3 \\u74?}", true, "Wingdings", "J", true},
@@ -144,7 +144,7 @@ TEST_P(TSymbolFonts, ConvertOrKeep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TSymbolFonts, ::testing::ValuesIn(SymbolCases),
+INSTANTIATE_TEST_SUITE_P(Builder, TSymbolFonts, ::testing::ValuesIn(KSymbolCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(BuilderPlacement, SymbolLetterBecomesGreek)

@@ -18,27 +18,27 @@ struct TStyleSnapshot
     std::vector<TParaInfo> Para;
     explicit TStyleSnapshot(const TRDStyle& S)
     {
-        for (int i = 0; i < S.TextStyles.Count(); ++i)
-            Text.emplace_back(*S.TextStyles[i]);
-        for (int i = 0; i < S.ParaStyles.Count(); ++i)
-            Para.emplace_back(*S.ParaStyles[i]);
+        for (int I = 0; I < S.TextStyles.Count(); ++I)
+            Text.emplace_back(*S.TextStyles[I]);
+        for (int I = 0; I < S.ParaStyles.Count(); ++I)
+            Para.emplace_back(*S.ParaStyles[I]);
     }
     void ExpectKeptIn(const TRDStyle& S) const
     {
         ASSERT_GE(S.TextStyles.Count(), static_cast<int>(Text.size()));
         ASSERT_GE(S.ParaStyles.Count(), static_cast<int>(Para.size()));
-        for (std::size_t i = 0; i < Text.size(); ++i) {
-            EXPECT_TRUE(S.TextStyles[static_cast<int>(i)]->IsEqual(Text[i])) << "text style " << i;
-            EXPECT_EQ(S.TextStyles[static_cast<int>(i)]->StyleName, Text[i].StyleName);
+        for (std::size_t I = 0; I < Text.size(); ++I) {
+            EXPECT_TRUE(S.TextStyles[static_cast<int>(I)]->IsEqual(Text[I])) << "text style " << I;
+            EXPECT_EQ(S.TextStyles[static_cast<int>(I)]->StyleName, Text[I].StyleName);
         }
-        for (std::size_t i = 0; i < Para.size(); ++i)
-            EXPECT_TRUE(S.ParaStyles[static_cast<int>(i)]->IsEqual(Para[i])) << "paragraph style " << i;
+        for (std::size_t I = 0; I < Para.size(); ++I)
+            EXPECT_TRUE(S.ParaStyles[static_cast<int>(I)]->IsEqual(Para[I])) << "paragraph style " << I;
     }
 };
 
-const QByteArray Finding = Rtf("\\pard\\f0\\fs20 The water heater shows \\'93rust\\'94 at the base.\\par "
-                               "\\pard\\f1\\fs24 Recommend\\tab repair.\\line Second line.\\par "
-                               "\\pard\\f0 caf\\u233? and more.");
+const QByteArray KFinding = Rtf("\\pard\\f0\\fs20 The water heater shows \\'93rust\\'94 at the base.\\par "
+                                "\\pard\\f1\\fs24 Recommend\\tab repair.\\line Second line.\\par "
+                                "\\pard\\f0 caf\\u233? and more.");
 
 TEST(BuilderReading, AppendsAfterExistingItems)
 {
@@ -71,10 +71,10 @@ TEST(BuilderReading, SharedCollectionStableAcrossReads)
     Shared.TextStyles[0]->StyleName = QStringLiteral("Normal text");
     const TStyleSnapshot Before(Shared);
     int TextCount = -1, ParaCount = -1;
-    for (int i = 0; i < 100; ++i) {
+    for (int I = 0; I < 100; ++I) {
         TRichDocRDData Doc(&Shared);
-        ASSERT_TRUE(Read(Doc, Finding));
-        if (i == 0) {
+        ASSERT_TRUE(Read(Doc, KFinding));
+        if (I == 0) {
             TextCount = Shared.TextStyles.Count();
             ParaCount = Shared.ParaStyles.Count();
             EXPECT_GT(TextCount, 1);
@@ -226,7 +226,7 @@ TEST(BuilderReading, LoadRtfFromFile)
 TEST(BuilderReading, UseSpecifiedStyles)
 {
     TRDStyle Style;
-    for (int i = 0; i < 3; ++i) {
+    for (int I = 0; I < 3; ++I) {
         Style.TextStyles.Add();
         Style.ParaStyles.Add();
     }

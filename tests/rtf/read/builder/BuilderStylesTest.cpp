@@ -32,7 +32,7 @@ struct TTextCase
     std::function<void(const TFontInfo&)> Check;
 };
 
-const TTextCase TextCases[] = {
+const TTextCase KTextCases[] = {
     {"FontAndSize", "\\f1\\fs28 x",
      [](const TFontInfo& S) {
          EXPECT_EQ(S.FontName, QStringLiteral("Times New Roman"));
@@ -80,7 +80,7 @@ TEST_P(TTextStyles, ConvertCharacterFormatting)
     GetParam().Check(TextStyleOfFirstItem(Doc));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TTextStyles, ::testing::ValuesIn(TextCases),
+INSTANTIATE_TEST_SUITE_P(Builder, TTextStyles, ::testing::ValuesIn(KTextCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TParaCase
@@ -90,7 +90,7 @@ struct TParaCase
     std::function<void(const TParaInfo&)> Check;
 };
 
-const TParaCase ParaCases[] = {
+const TParaCase KParaCases[] = {
     {"Centered", "\\qc x", [](const TParaInfo& P) { EXPECT_EQ(P.Alignment, rdaCenter); }},
     {"Justified", "\\qj x",
      [](const TParaInfo& P) {
@@ -189,14 +189,14 @@ TEST_P(TParaStyles, ConvertParagraphFormatting)
     GetParam().Check(ParaStyleOfFirstItem(Doc));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TParaStyles, ::testing::ValuesIn(ParaCases),
+INSTANTIATE_TEST_SUITE_P(Builder, TParaStyles, ::testing::ValuesIn(KParaCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---------------------------------------------------------------- matching
 
 // Reading the same text twice into one collection must add nothing the second
 // time, whatever the formatting.
-const char* const StableBodies[] = {
+const char* const KStableBodies[] = {
     "\\f0 plain",
     "\\f1\\fs30\\b\\i\\cf1 formatted",
     "\\f0\\protect protected",
@@ -232,7 +232,7 @@ TEST_P(TStableStyles, SecondReadAddsNoStyle)
     EXPECT_EQ(Style.ParaStyles.Count(), Para);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, TStableStyles, ::testing::ValuesIn(StableBodies));
+INSTANTIATE_TEST_SUITE_P(Builder, TStableStyles, ::testing::ValuesIn(KStableBodies));
 
 TEST(BuilderStyles, EqualRunsShareOneStyle)
 {

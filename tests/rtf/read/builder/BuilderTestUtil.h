@@ -42,12 +42,12 @@ inline QByteArray FileBytes(const QString& Path)
 inline QString DocText(const TCustomRDData& Doc)
 {
     QString Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        if (i > 0 && (Doc.IsParaStart(i) || Doc.GetItem(i)->BR()))
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        if (I > 0 && (Doc.IsParaStart(I) || Doc.GetItem(I)->BR()))
             Out += u'\n';
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
         if (Item->IsText())
-            Out += Doc.GetItemText(i);
+            Out += Doc.GetItemText(I);
         else if (Item->StyleNo == rdsoTab)
             Out += u'\t';
     }
@@ -60,20 +60,20 @@ inline QString DocText(const TCustomRDData& Doc)
 inline std::string Dump(const TCustomRDData& Doc)
 {
     QString Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
-        if (i > 0)
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (I > 0)
             Out += u' ';
         if (Item->PageBreakBefore())
             Out += u'!';
-        if (Doc.IsParaStart(i))
+        if (Doc.IsParaStart(I))
             Out += QStringLiteral("P%1:").arg(Item->ParaNo);
         else if (Item->BR())
             Out += u'/';
         else
             Out += u'+';
         if (Item->IsText())
-            Out += QStringLiteral("\"%1\"#%2").arg(Doc.GetItemText(i)).arg(Item->StyleNo);
+            Out += QStringLiteral("\"%1\"#%2").arg(Doc.GetItemText(I)).arg(Item->StyleNo);
         else if (Item->StyleNo == rdsoTab)
             Out += QStringLiteral("<tab#%1>").arg(Item->AssociatedTextStyleNo());
         else

@@ -14,12 +14,12 @@ namespace tabletest {
 inline QString CellText(const TCustomRDData& Doc)
 {
     QString Out;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        if (i > 0 && (Doc.IsParaStart(i) || Doc.GetItem(i)->BR()))
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        if (I > 0 && (Doc.IsParaStart(I) || Doc.GetItem(I)->BR()))
             Out += u'/';
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
         if (Item->IsText())
-            Out += Doc.GetItemText(i);
+            Out += Doc.GetItemText(I);
         else if (Item->StyleNo == rdsoTable)
             Out += QStringLiteral("[table]");
     }
@@ -50,8 +50,8 @@ inline std::string TableDump(const TRDTableItemInfo& T)
 // The first table item of a document, or nullptr.
 inline const TRDTableItemInfo* FirstTable(const TCustomRDData& Doc)
 {
-    for (int i = 0; i < Doc.ItemCount(); ++i)
-        if (auto* T = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(i)))
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* T = dynamic_cast<const TRDTableItemInfo*>(Doc.GetItem(I)))
             return T;
     return nullptr;
 }

@@ -207,8 +207,8 @@ TEST(RTFParserClasses, RowsAndCells)
 {
     TRDRTFRowProperties Row;
     EXPECT_EQ(Row.CellProps().Count(), 1);
-    for (int i = 1; i <= 3; ++i) {
-        Row.CellProps().Last().FRightBoundaryTw = i * 1000;
+    for (int I = 1; I <= 3; ++I) {
+        Row.CellProps().Last().FRightBoundaryTw = I * 1000;
         Row.CellProps().AddNew();
     }
     Row.CellProps()[1].Shading = 10000;

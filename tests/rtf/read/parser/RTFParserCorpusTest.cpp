@@ -22,22 +22,22 @@ QStringList NativeStrings(const QByteArray& Native)
     QStringList Result;
     QString Text = QString::fromUtf8(Native);
     Text = Text.mid(Text.indexOf(QLatin1String("\n  [")));
-    static const QRegularExpression StrToken(QStringLiteral("Str \"((?:[^\"\\\\]|\\\\.)*)\""));
-    auto Matches = StrToken.globalMatch(Text);
+    static const QRegularExpression KStrToken(QStringLiteral("Str \"((?:[^\"\\\\]|\\\\.)*)\""));
+    auto Matches = KStrToken.globalMatch(Text);
     while (Matches.hasNext()) {
         const QString Raw = Matches.next().captured(1);
         QString Decoded;
-        for (qsizetype i = 0; i < Raw.size(); ++i) {
-            if (Raw[i] != QLatin1Char('\\') || i + 1 >= Raw.size()) {
-                Decoded += Raw[i];
+        for (qsizetype I = 0; I < Raw.size(); ++I) {
+            if (Raw[I] != QLatin1Char('\\') || I + 1 >= Raw.size()) {
+                Decoded += Raw[I];
                 continue;
             }
-            const QChar Next = Raw[++i];
+            const QChar Next = Raw[++I];
             if (Next.isDigit()) {
                 uint Code = 0;
-                while (i < Raw.size() && Raw[i].isDigit())
-                    Code = Code * 10 + uint(Raw[i++].digitValue());
-                --i;
+                while (I < Raw.size() && Raw[I].isDigit())
+                    Code = Code * 10 + uint(Raw[I++].digitValue());
+                --I;
                 Decoded += QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1);
             } else if (Next == QLatin1Char('n')) {
                 Decoded += QLatin1Char('\n');
@@ -84,7 +84,7 @@ TEST_P(RTFParserCorpus, ReadsToTheEndWithPandocsText)
               WithoutWhitespace(Expected).toLower().toStdString());
 }
 
-const TCorpusCase CorpusCases[] = {
+const TCorpusCase KCorpusCases[] = {
     {"accent", ""},       {"bookmark", ""},
     {"footnote", ""},     {"formatting", ""},
     {"heading", ""},      {"image", "image"},
@@ -95,13 +95,13 @@ const TCorpusCase CorpusCases[] = {
     {"table_simple", ""}, {"unicode", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pandoc, RTFParserCorpus, ::testing::ValuesIn(CorpusCases),
+INSTANTIATE_TEST_SUITE_P(Pandoc, RTFParserCorpus, ::testing::ValuesIn(KCorpusCases),
                          [](const auto& Info) { return std::string(Info.param.File); });
 
 TEST(RTFParserCorpusFiles, EveryFixtureIsListed)
 {
     const QStringList Files = QDir(CorpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
-    EXPECT_EQ(Files.size(), qsizetype(std::size(CorpusCases)));
+    EXPECT_EQ(Files.size(), qsizetype(std::size(KCorpusCases)));
 }
 
 } // namespace

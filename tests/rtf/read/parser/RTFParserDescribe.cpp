@@ -63,9 +63,9 @@ std::string Describe(const TRDRTFParaBorder& B)
 {
     std::string R;
     const char* Names[] = {"L", "T", "R", "B"};
-    for (int i = 0; i < 4; ++i) {
-        const TRDRTFBorderSide* Side = B.Side(static_cast<TRDRTFSide>(i));
-        R += std::string(" border") + Names[i] + "=" + (Side ? Describe(*Side) : "none");
+    for (int I = 0; I < 4; ++I) {
+        const TRDRTFBorderSide* Side = B.Side(static_cast<TRDRTFSide>(I));
+        R += std::string(" border") + Names[I] + "=" + (Side ? Describe(*Side) : "none");
     }
     return R;
 }
@@ -86,9 +86,9 @@ std::string Describe(const TRDRTFParaProperties& P)
       << " tabsready=" << P.FTabsReady;
     O << " tabs=";
     if (const TRDRTFTabList* Tabs = P.TabsOrNull())
-        for (int i = 0; i < Tabs->Count(); ++i) {
-            const TRDRTFTab& T = (*Tabs)[i];
-            O << (i ? "," : "") << T.FPositionTW << ":" << int(T.FAlign) << ":" << int(T.FLeader)
+        for (int I = 0; I < Tabs->Count(); ++I) {
+            const TRDRTFTab& T = (*Tabs)[I];
+            O << (I ? "," : "") << T.FPositionTW << ":" << int(T.FAlign) << ":" << int(T.FLeader)
               << (T.FIsListTab ? ":list" : "") << (T.FIsDeletedTab ? ":deleted" : "");
         }
     O << " hasborder=" << P.HasBorder();
@@ -143,12 +143,12 @@ std::string Describe(const TRDRTFRowProperties& R)
       << " left=" << R.FLeftTw << " height=" << R.FHeightTw << " best=" << R.FBestWidth
       << " side=" << int(R.FCurBorderSide) << " align=" << int(R.FAlignment) << " color=" << Hex(R.FColor)
       << " special=" << R.RichDocSpecial << " assumed=" << R.AssumedLastCell;
-    for (int i = 0; i < 4; ++i)
-        O << " pad" << i << "=" << R.FPaddingTw[i] << "/" << R.FUsePadding[i] << " spc" << i << "="
-          << R.FSpacingTw[i] << "/" << R.FUseSpacing[i];
+    for (int I = 0; I < 4; ++I)
+        O << " pad" << I << "=" << R.FPaddingTw[I] << "/" << R.FUsePadding[I] << " spc" << I << "="
+          << R.FSpacingTw[I] << "/" << R.FUseSpacing[I];
     O << Describe(const_cast<TRDRTFRowProperties&>(R).Border()) << " cells=" << R.CellProps().Count();
-    for (int i = 0; i < R.CellProps().Count(); ++i)
-        O << " [" << Describe(R.CellProps()[i]) << "]";
+    for (int I = 0; I < R.CellProps().Count(); ++I)
+        O << " [" << Describe(R.CellProps()[I]) << "]";
     return O.str();
 }
 

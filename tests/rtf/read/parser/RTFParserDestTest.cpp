@@ -28,7 +28,7 @@ TEST_P(RTFParserDest, EventLog)
     EXPECT_EQ(Result.Log, GetParam().Log);
 }
 
-const TDestCase DestCases[] = {
+const TDestCase KDestCases[] = {
     {"SkippedDestinations", "{\\rtf1 a{\\comment c}{\\*\\generator g}{\\pntext 1.}{\\listtext 2.}b}",
      "text \"ab\" para"},
     {"Bookmark", "{\\rtf1{\\*\\bkmkstart bm\\'e91}a}", "bookmark \"bm\\u00E91\" | text \"a\" para"},
@@ -65,7 +65,7 @@ const TDestCase DestCases[] = {
     {"NestedTablePropsAreRead", "{\\rtf1{\\*\\nesttableprops x}}", "text \"x\" para"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDest, ::testing::ValuesIn(DestCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDest, ::testing::ValuesIn(KDestCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RTFParserDestinations, StyleSheetSkippedWithoutHandler)

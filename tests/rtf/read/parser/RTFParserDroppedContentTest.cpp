@@ -40,7 +40,7 @@ TEST_P(RTFParserDroppedContent, RecordsWhatTheReadCouldNotKeep)
     EXPECT_EQ(DroppedBy(GetParam().Rtf).Bits(), GetParam().Expected.Bits()) << GetParam().Rtf;
 }
 
-const TDroppedCase DroppedCases[] = {
+const TDroppedCase KDroppedCases[] = {
     {"PlainText", "{\\rtf1 {\\b bold} plain\\par}", {}},
     {"HiddenUnknownGroup", "{\\rtf1 {\\*\\unknown x} y}", {}},
     {"Table", "{\\rtf1 \\trowd\\cellx1000 \\pard\\intbl a\\cell\\row}", {}},
@@ -69,7 +69,7 @@ const TDroppedCase DroppedCases[] = {
     {"Object", "{\\rtf1 {\\object{\\*\\objdata 00}{\\result r}}}", {rdrtfdcObject}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDroppedContent, testing::ValuesIn(DroppedCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RTFParserDroppedContent, testing::ValuesIn(KDroppedCases),
                          [](const testing::TestParamInfo<TDroppedCase>& Info) {
                              return std::string(Info.param.Name);
                          });

@@ -36,7 +36,7 @@ TEST_P(RTFParserEngine, EventLogAndErrorCode)
     EXPECT_EQ(RDRTFErrorCodeName(Result.Code), RDRTFErrorCodeName(Case.Code));
 }
 
-const TLogCase EngineCases[] = {
+const TLogCase KEngineCases[] = {
     {"EmptyStream", "", "", rtf_ec_OK},
     {"BytesAfterFinalBraceNotRead", "{\\rtf1 a}b{", "text \"a\" para"},
     {"TruncatedDeliversLastText", "{\\rtf1 a", "text \"a\" para", rtf_ec_UnmatchedBrace},
@@ -65,10 +65,10 @@ const TLogCase EngineCases[] = {
     {"ZeroByteFlushes", QByteArray("{\\rtf1 ab\0cd}", 13), "text \"ab\" para | text \"cd\" cont"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RTFParserEngine, ::testing::ValuesIn(EngineCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RTFParserEngine, ::testing::ValuesIn(KEngineCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-const TLogCase KeywordCases[] = {
+const TLogCase KEywordCases[] = {
     {"ParameterEndsAtLetter", "{\\rtf1\\fs20x}", "text \"x\" para"},
     {"SpaceDelimiterConsumed", "{\\rtf1\\fs20 x}", "text \"x\" para"},
     {"OnlyOneSpaceConsumed", "{\\rtf1\\fs20  x}", "text \" x\" para"},
@@ -92,12 +92,12 @@ const TLogCase KeywordCases[] = {
     {"KeywordAtEndOfInput", "{\\rtf1 a\\par", "text \"a\" para", rtf_ec_UnmatchedBrace},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keywords, RTFParserEngine, ::testing::ValuesIn(KeywordCases),
+INSTANTIATE_TEST_SUITE_P(Keywords, RTFParserEngine, ::testing::ValuesIn(KEywordCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RTFParserEngineStack, DepthLimit)
 {
-    const int Limit = TRDRTFReader::MaxGroupDepth;
+    const int Limit = TRDRTFReader::KMaxGroupDepth;
     QByteArray Deep = QByteArray(Limit, '{') + "x" + QByteArray(Limit, '}');
     EXPECT_EQ(RTFRead(Deep).Code, rtf_ec_OK);
     QByteArray TooDeep = QByteArray(Limit + 1, '{') + "x" + QByteArray(Limit + 1, '}');
@@ -137,10 +137,10 @@ TEST(RTFParserEngineKeywords, TableIsSortedAndComplete)
 {
     const auto& Table = RDRTFSymbols();
     ASSERT_EQ(Table.size(), 424u);
-    for (size_t i = 0; i < Table.size(); ++i) {
-        const int Found = RDRTFFindKeyword(Table[i].Keyword);
-        ASSERT_GE(Found, 0) << Table[i].Keyword;
-        EXPECT_EQ(Table[static_cast<size_t>(Found)].Keyword, Table[i].Keyword);
+    for (size_t I = 0; I < Table.size(); ++I) {
+        const int Found = RDRTFFindKeyword(Table[I].Keyword);
+        ASSERT_GE(Found, 0) << Table[I].Keyword;
+        EXPECT_EQ(Table[static_cast<size_t>(Found)].Keyword, Table[I].Keyword);
     }
     EXPECT_EQ(RDRTFFindKeyword("parx"), -1);
     EXPECT_EQ(RDRTFFindKeyword(""), -1);

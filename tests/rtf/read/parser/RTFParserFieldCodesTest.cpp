@@ -17,7 +17,7 @@ struct TArgCase
     int Len;
 };
 
-const TArgCase ArgCases[] = {
+const TArgCase KArgCases[] = {
     {"HYPERLINK \"http://a.b/c\"", false, "http://a.b/c", 11, 14},
     {"HYPERLINK http://a.b/c \\o \"tip\"", false, "http://a.b/c", 11, 12},
     // A switch first: nothing without IgnorePrefixes, its argument with it.
@@ -36,7 +36,7 @@ const TArgCase ArgCases[] = {
 
 TEST(FieldCodes, FirstArgument)
 {
-    for (const TArgCase& C : ArgCases) {
+    for (const TArgCase& C : KArgCases) {
         SCOPED_TRACE(C.Code);
         int Start = -1, Len = -1;
         EXPECT_EQ(RDGetFieldCommandValueEx(QString::fromUtf8(C.Code), Start, Len, C.IgnorePrefixes),
@@ -54,7 +54,7 @@ struct THyperlinkCase
     bool OtherSwitches;
 };
 
-const THyperlinkCase HyperlinkCases[] = {
+const THyperlinkCase KHyperlinkCases[] = {
     {"HYPERLINK \"http://pandoc.org\"", "http://pandoc.org", "", false},
     {"HYPERLINK  \\l \"bookmark_1\"", "#bookmark_1", "", false},
     {"HYPERLINK \"http://x/\" \\l \"b\"", "http://x/#b", "", false},
@@ -70,7 +70,7 @@ const THyperlinkCase HyperlinkCases[] = {
 
 TEST(FieldCodes, HyperlinkParts)
 {
-    for (const THyperlinkCase& C : HyperlinkCases) {
+    for (const THyperlinkCase& C : KHyperlinkCases) {
         SCOPED_TRACE(C.Code);
         const TRDHyperlinkCode H = RDSplitHyperlinkCode(QString::fromUtf8(C.Code));
         EXPECT_EQ(H.Target, QString::fromUtf8(C.Target));
@@ -144,7 +144,7 @@ struct TKeptCase
 };
 
 // Plain links are kept; every other field would come back as frozen text.
-const TKeptCase KeptCases[] = {
+const TKeptCase KEptCases[] = {
     {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", false},
     {"{\\rtf1 {\\field{\\*\\fldinst { HYPERLINK  \\\\l \"b\" }}{\\fldrslt y}}}", false},
     {"{\\rtf1 {\\field{\\fldrslt y}}}", false},
@@ -162,14 +162,14 @@ const TKeptCase KeptCases[] = {
 
 TEST(FieldCodesParser, OnlyFieldsTheDocumentCannotKeepAreDropped)
 {
-    for (const TKeptCase& C : KeptCases) {
+    for (const TKeptCase& C : KEptCases) {
         TRDRTFDroppedContents Dropped;
         ReadRuns(C.Rtf, &Dropped);
         EXPECT_EQ(Dropped.Contains(rdrtfdcField), C.Dropped) << C.Rtf;
     }
     // Without an owner that makes links, a link is dropped content too.
     TRDRTFDroppedContents Dropped;
-    ReadRuns(KeptCases[0].Rtf, &Dropped, false);
+    ReadRuns(KEptCases[0].Rtf, &Dropped, false);
     EXPECT_TRUE(Dropped.Contains(rdrtfdcField));
 }
 

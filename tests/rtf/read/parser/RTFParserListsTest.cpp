@@ -33,7 +33,7 @@ void Parse(TRDRTFReader& Reader, QByteArray Rtf, TParsed* Out = nullptr)
     Reader.ReadFromStream(&Buffer);
 }
 
-const char* const Header =
+const char* const KHeader =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\colortbl;\\red255\\green0\\blue0;}";
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(RTFParserLists, OldStyleMarkerProperties)
     for (const TCase& C : Cases) {
         TRDRTFReader Reader;
         TParsed Out;
-        Parse(Reader, QByteArray(Header) + "\\pard{\\*\\pn" + C.Pn + "} item\\par}", &Out);
+        Parse(Reader, QByteArray(KHeader) + "\\pard{\\*\\pn" + C.Pn + "} item\\par}", &Out);
         ASSERT_EQ(Out.Markers.size(), 1u) << C.Pn;
         const TRDRTFMarkerProperties& M = *Out.Markers[0];
         EXPECT_EQ(M.FLevel, C.Level) << C.Pn;
@@ -78,7 +78,8 @@ TEST(RTFParserLists, MarkerColourOutsideTheTableStaysButIsDefined)
     TRDRTFReader Reader;
     TParsed Out;
     Parse(Reader,
-          QByteArray(Header) + "\\pard{\\*\\pn\\pnlvl1\\pncf99} a\\par\\pard{\\*\\pn\\pnlvl1\\pncf1} b\\par}",
+          QByteArray(KHeader) +
+              "\\pard{\\*\\pn\\pnlvl1\\pncf99} a\\par\\pard{\\*\\pn\\pnlvl1\\pncf1} b\\par}",
           &Out);
     ASSERT_EQ(Out.Markers.size(), 2u);
     EXPECT_TRUE(Out.Markers[0]->FDefinedProperties.Contains(rtfmp_Color));
@@ -91,7 +92,7 @@ TEST(RTFParserLists, ListTableLevelsAndOverrides)
     TRDRTFReader Reader;
     TParsed Out;
     Parse(Reader,
-          QByteArray(Header) +
+          QByteArray(KHeader) +
               "{\\*\\listtable{\\list\\listtemplateid5{\\listname Roof;}"
               "{\\listlevel\\levelnfc255\\leveljc2\\levelstartat3\\levelnorestart1\\levellegal1"
               "{\\leveltext\\'03\\'00.x-;}{\\levelnumbers\\'01\\'05\\'07;}\\f1\\fs21\\b\\cf1\\fi-"
@@ -151,7 +152,7 @@ TEST(RTFParserLists, ListWordsOutsideTheirGroupsAreIgnored)
     Reader.OnNewText = [&Text](TCustomRDMSWordReader*, const TRDAnsiString& T, TRDRTFPosition) {
         Text += QString::fromLatin1(T);
     };
-    QByteArray Rtf = QByteArray(Header) + "{\\listlevel x}{\\lfolevel y}{\\leveltext z}{\\list w}body\\par}";
+    QByteArray Rtf = QByteArray(KHeader) + "{\\listlevel x}{\\lfolevel y}{\\leveltext z}{\\list w}body\\par}";
     QBuffer Buffer(&Rtf);
     Buffer.open(QIODevice::ReadOnly);
     EXPECT_TRUE(Reader.ReadFromStream(&Buffer));

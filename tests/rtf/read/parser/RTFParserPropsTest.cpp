@@ -10,9 +10,9 @@ namespace {
 
 // The header every case reads first: fonts 0 and 3 (default 3), colours
 // 0 black (empty entry), 1 red, 2 black defined, 3 green, and a style sheet.
-const QByteArray Head = "{\\rtf1\\ansi\\deff3{\\fonttbl{\\f0 A;}{\\f3\\fcharset204 B;}}"
-                        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;\\red0\\green255\\blue0;}"
-                        "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\*\\cs10 Emphasis;}}";
+const QByteArray KHead = "{\\rtf1\\ansi\\deff3{\\fonttbl{\\f0 A;}{\\f3\\fcharset204 B;}}"
+                         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;\\red0\\green255\\blue0;}"
+                         "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\*\\cs10 Emphasis;}}";
 
 struct TCapture
 {
@@ -33,7 +33,7 @@ TCapture ReadWords(const QByteArray& Words, const std::function<void(TRDRTFReade
         Result.Sect = Describe(Reader.CurSectProps());
     };
     Result.Log =
-        RTFRead(Head + Words + " x}", true, [&](TRDRTFReader& Reader, TRTFRecorder& Rec) {
+        RTFRead(KHead + Words + " x}", true, [&](TRDRTFReader& Reader, TRTFRecorder& Rec) {
             Rec.Quiet = {"endparsing", "progress", "stylesheet"};
             auto Text = Reader.OnNewText;
             Reader.OnNewText = [&, Text](TCustomRDMSWordReader* S, const TRDAnsiString& T, TRDRTFPosition P) {
@@ -73,7 +73,7 @@ TEST_P(RTFParserCharWords, LeaveCharacterProperties)
     EXPECT_EQ(MissingWords(C.Char, GetParam().Expected), "") << C.Char;
 }
 
-const TWordCase CharCases[] = {
+const TWordCase KCharCases[] = {
     {"Defaults", "",
      "bold=0 ul=0 color=FF000000 back=00000000 size=24 scalex=100 skip=1 font=0 style=-1 lang=0"},
     {"BoldDefault", "\\b", "bold=1"},
@@ -128,7 +128,7 @@ const TWordCase CharCases[] = {
      "cbtype=4 cbwidth=19050 cbcolor=FFFF0000 cbspace=40"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Words, RTFParserCharWords, ::testing::ValuesIn(CharCases),
+INSTANTIATE_TEST_SUITE_P(Words, RTFParserCharWords, ::testing::ValuesIn(KCharCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RTFParserCharacter, HighlightFromColourTable)
@@ -146,9 +146,9 @@ TEST(RTFParserCharacter, WordsFlushTextFirst)
 {
     // Text before a character style or a character border keeps its own
     // formatting.
-    const TRTFReadResult Styled = RTFRead(Head + "abc{\\cs10 def}}");
+    const TRTFReadResult Styled = RTFRead(KHead + "abc{\\cs10 def}}");
     EXPECT_EQ(Styled.Log, "stylesheet | text \"abc\" para | text \"def\" cont");
-    const TRTFReadResult Bordered = RTFRead(Head + "abc\\chbrdr\\brdrs def}");
+    const TRTFReadResult Bordered = RTFRead(KHead + "abc\\chbrdr\\brdrs def}");
     EXPECT_EQ(Bordered.Log, "stylesheet | text \"abc\" para | text \"def\" cont");
 }
 
@@ -171,7 +171,7 @@ TEST_P(RTFParserParaWords, LeaveParagraphProperties)
     EXPECT_EQ(MissingWords(C.Para, GetParam().Expected), "") << C.Para;
 }
 
-const TWordCase ParaCases[] = {
+const TWordCase KParaCases[] = {
     {"Defaults", "",
      "li=0 fi=0 sl=240 slmult=1 align=0 outline=0 style=-1 color=00000000 woc=0 markertab=-1000"},
     {"Indents", "\\li720\\ri360\\fi-360\\sb120\\sa240", "li=720 ri=360 fi=-360 sb=120 sa=240"},
@@ -220,7 +220,7 @@ const TWordCase ParaCases[] = {
     {"UnknownParagraphStyle", "\\s1\\s9", "style=-1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Words, RTFParserParaWords, ::testing::ValuesIn(ParaCases),
+INSTANTIATE_TEST_SUITE_P(Words, RTFParserParaWords, ::testing::ValuesIn(KParaCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RTFParserParagraph, PageBreak)
@@ -254,7 +254,7 @@ TEST_P(RTFParserSectionWords, LeaveSectionProperties)
     EXPECT_EQ(MissingWords(C.Sect, GetParam().Expected), "") << C.Sect;
 }
 
-const TWordCase SectionCases[] = {
+const TWordCase KSectionCases[] = {
     {"Defaults", "", "cols=1 sbk=4 pgnx=720 pgny=720 pgntype=1 headery=720 footery=720 titlepg=0"},
     {"Columns", "\\cols2", "cols=2"},
     {"ColumnsDefault", "\\cols3\\cols", "cols=1"},
@@ -269,7 +269,7 @@ const TWordCase SectionCases[] = {
     {"SectdResets", "\\cols2\\titlepg\\sectd", "cols=1 titlepg=0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Words, RTFParserSectionWords, ::testing::ValuesIn(SectionCases),
+INSTANTIATE_TEST_SUITE_P(Words, RTFParserSectionWords, ::testing::ValuesIn(KSectionCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 std::string DocAfter(const QByteArray& Words, bool* WidowControl = nullptr)

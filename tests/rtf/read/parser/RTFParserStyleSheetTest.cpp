@@ -53,14 +53,14 @@ TEST(RTFParserStyleSheet, EntriesAndLinks)
         {7, rtf_sst_Par, QStringLiteral("Heading 3"), -1, -1, -1},
         {8, rtf_sst_Par, QStringLiteral("heading 3"), -1, -1, -1},
     };
-    for (int i = 0; i < Sheet.Count(); ++i) {
-        const TRDRTFStyleSheetEntry& E = Sheet[i];
-        EXPECT_EQ(E.FNumber, Expected[i].Number) << i;
-        EXPECT_EQ(E.FStyleType, Expected[i].Type) << i;
-        EXPECT_EQ(E.FName, Expected[i].Name) << i;
-        EXPECT_EQ(E.FBasedOnIndex, Expected[i].BasedOn) << i;
-        EXPECT_EQ(E.FNextIndex, Expected[i].Next) << i;
-        EXPECT_EQ(E.FLinkIndex, Expected[i].Link) << i;
+    for (int I = 0; I < Sheet.Count(); ++I) {
+        const TRDRTFStyleSheetEntry& E = Sheet[I];
+        EXPECT_EQ(E.FNumber, Expected[I].Number) << I;
+        EXPECT_EQ(E.FStyleType, Expected[I].Type) << I;
+        EXPECT_EQ(E.FName, Expected[I].Name) << I;
+        EXPECT_EQ(E.FBasedOnIndex, Expected[I].BasedOn) << I;
+        EXPECT_EQ(E.FNextIndex, Expected[I].Next) << I;
+        EXPECT_EQ(E.FLinkIndex, Expected[I].Link) << I;
     }
     EXPECT_EQ(MissingWords(Describe(Sheet[1].FParaProps), "align=2 sb=240 outline=1"), "");
     EXPECT_EQ(MissingWords(Describe(Sheet[1].FCharProps), "bold=1 size=28 color=FFFF0000"), "");
@@ -81,11 +81,11 @@ TEST(RTFParserStyleSheet, BasedOnChainsAlwaysEnd)
     TRDRTFStyleSheet& Sheet = Reader.StyleSheet();
     ASSERT_EQ(Sheet.Count(), 4);
     int Cut = 0;
-    for (int i = 0; i < Sheet.Count(); ++i) {
+    for (int I = 0; I < Sheet.Count(); ++I) {
         int Steps = 0;
-        for (int64_t Index = i; Index >= 0; Index = Sheet[Index].FBasedOnIndex)
-            ASSERT_LT(++Steps, 10) << "loop from " << i;
-        Cut += Sheet[i].FBasedOnIndex < 0;
+        for (int64_t Index = I; Index >= 0; Index = Sheet[Index].FBasedOnIndex)
+            ASSERT_LT(++Steps, 10) << "loop from " << I;
+        Cut += Sheet[I].FBasedOnIndex < 0;
     }
     // One link of the cycle is cut, the others stand.
     EXPECT_EQ(Cut, 1);

@@ -17,8 +17,8 @@ void Read(TRDRTFReader& Reader, QByteArray Rtf)
 QString FontNames(TRDRTFReader& Reader)
 {
     QStringList Names;
-    for (int i = 0; i < Reader.FontTable().Count(); ++i) {
-        const TRDRTFFont& F = Reader.FontTable()[i];
+    for (int I = 0; I < Reader.FontTable().Count(); ++I) {
+        const TRDRTFFont& F = Reader.FontTable()[I];
         Names
             << QStringLiteral("%1:%2:%3:%4").arg(F.Number).arg(F.Name).arg(int(F.Family)).arg(int(F.Charset));
     }

@@ -28,7 +28,7 @@ TEST_P(RTFParserText, RunsWithAndWithoutUnicodeHandler)
     EXPECT_EQ(RTFRead(GetParam().Rtf, false).Log, GetParam().WithoutUnicode);
 }
 
-const TTextCase TextCases[] = {
+const TTextCase KTextCases[] = {
     {"UnicodeSkipsOneFallback", "{\\rtf1 \\u945?a}", "utext \"\\u03B1\" para | text \"a\" cont",
      "text \"?a\" para"},
     {"SkipCountTwo", "{\\rtf1\\uc2 \\u8364 ab c}", "utext \"\\u20AC\" para | text \" c\" cont",
@@ -51,7 +51,7 @@ const TTextCase TextCases[] = {
      "text \"a\" para | utext \"\\u200D\" cont | text \"b\" cont", "text \"ab\" para"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RTFParserText, ::testing::ValuesIn(TextCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RTFParserText, ::testing::ValuesIn(KTextCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RTFParserTextRuns, TabAsSeparateChar)
@@ -98,7 +98,7 @@ TEST_P(RTFParserCharset, RunDecodesInFontCodePage)
     EXPECT_EQ(Result.Text, QStringLiteral("\n") + Case.Expected) << "charset " << Case.Charset;
 }
 
-const TCharsetCase CharsetCases[] = {
+const TCharsetCase KCharsetCases[] = {
     {0, "\\'e9", QStringLiteral("\u00E9")},
     {1, "\\'e9", QStringLiteral("\u0439")}, // the default charset uses DefCharsetCodePage
     {2, "\\'e9", QStringLiteral("\u00E9")}, // symbol text is the builder's business
@@ -119,7 +119,7 @@ const TCharsetCase CharsetCases[] = {
     {254, "\\'82\\'b3", QStringLiteral("\u00E9|")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, RTFParserCharset, ::testing::ValuesIn(CharsetCases),
+INSTANTIATE_TEST_SUITE_P(Charsets, RTFParserCharset, ::testing::ValuesIn(KCharsetCases),
                          [](const auto& Info) { return "charset" + std::to_string(Info.param.Charset); });
 
 TEST(RTFParserCodePages, OemAndMacRunsTranslatedBeforeDelivery)
