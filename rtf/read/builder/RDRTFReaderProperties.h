@@ -201,23 +201,27 @@ protected:
     void DoNewUnicodeText(TCustomRDMSWordReader* Sender, const QString& Text, TRDRTFPosition Position);
     void DoRequiredPageBreak(TCustomRDMSWordReader* Sender);
     void DoReaderProgress(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone);
-    // RDRTFBuilderPictures.cpp.
+    // RDRTFReaderPropertiesPictures.cpp.
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,
                       std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPosition Position,
                       const QString& FileName, bool& Inserted);
 
-    // Tables (RDRTFBuilderTables.cpp).
+    // Tables (RDRTFReaderPropertiesTables.cpp).
     friend class TRDRTFTableBuilder;
     void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
                  bool& Processed);
     std::shared_ptr<TRDRTFTableBuilder> FTableBuilder;
 
-    // Lists (RDRTFBuilderLists.cpp).
+    // Lists (RDRTFReaderPropertiesLists.cpp).
     void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
     bool CreateParagraphMarker(int ParaNo);
     void CreateWord97ListStyles();
     bool AddWord97Marker(int ParaNo);
     int GetListStyleForPNMarker(const TRDRTFMarkerProperties* MarkerProps);
+    int& PNListStyleCacheSlot(int Level);
+    TRDListLevel WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text, QString& IndexedText);
+    int FindPNListStyle(const TRDListLevel& Wanted, const QString& Text, const QString& IndexedText) const;
+    int AddPNListStyle(TRDListLevel Wanted, const QString& Text);
     void AddMissingListLevels(int ListNo, int RTFListIndex);
     int32_t LeadingIndentTw() const;
     void GetLevel97Format(TRDRTFListLevel97& Level, TRDListType& ListType, QString& F1, QString& F2,
@@ -249,7 +253,7 @@ protected:
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
                                                       const QString& SymbolFontName);
     bool CurrentTextIsHidden();
-    // Fields and bookmarks (RDRTFBuilderFields.cpp).
+    // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
     void AttachFieldHandlers(TCustomRDMSWordReader& AReader);
     void DoBookmarkStart(TCustomRDMSWordReader* Sender, const QString& BookmarkName);

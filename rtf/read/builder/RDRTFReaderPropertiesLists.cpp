@@ -75,6 +75,19 @@ bool SameListType(TRDListType Stored, TRDListType Wanted)
     return Stored == Wanted;
 }
 
+// A stored list level serves a \pn marker when type, alignment, indents, font, text and start
+// all match (the font name compared without case).
+bool SamePNListLevel(const TRDListLevel& L, const TRDListLevel& Wanted, const QString& Text,
+                     const QString& IndexedText)
+{
+    return SameListType(L.ListType, Wanted.ListType) && L.MarkerAlignment == Wanted.MarkerAlignment &&
+           L.LeftIndent == Wanted.LeftIndent && L.FirstIndent == Wanted.FirstIndent &&
+           L.MarkerIndent == Wanted.MarkerIndent && L.Font.Size == Wanted.Font.Size &&
+           L.Font.Style == Wanted.Font.Style && L.Font.Color == Wanted.Font.Color &&
+           RDSameTextAscii(L.Font.Name, Wanted.Font.Name) && SameLevelText(L, Text, IndexedText) &&
+           L.StartFrom == Wanted.StartFrom;
+}
+
 } // namespace
 
 // ---- the marker font name, safe for documents without a font table
@@ -283,71 +296,93 @@ int TRDRTFReaderProperties::GetListStyleForPNMarker(const TRDRTFMarkerProperties
 {
     if (FParaStyleMode != rdrsAddIfNeeded || !M || !Reader->IsMarkerValid(*M) || M->FLevel > 11)
         return -1;
+    // Bullets (level 11) are matched every time: their text and font may change from paragraph
+    // to paragraph.
+    const int Cached = PNListStyleCacheSlot(M->FLevel);
+    if (M->FLevel <= 10 && Cached >= 0)
+        return Cached;
+    QString Text, IndexedText;
+    TRDListLevel Wanted = WantedPNListLevel(*M, Text, IndexedText);
+    int Result = FindPNListStyle(Wanted, Text, IndexedText);
+    if (Result < 0)
+        Result = AddPNListStyle(std::move(Wanted), Text);
+    PNListStyleCacheSlot(M->FLevel) = Result;
+    return Result;
+}
+
+// \pn levels 1..11 -> list style, filled as the read meets them.
+int& TRDRTFReaderProperties::PNListStyleCacheSlot(int Level)
+{
     if (!LevelToListNo)
         LevelToListNo = std::make_unique<TRDIntegerList>();
     if (LevelToListNo->Count() == 0)
         LevelToListNo->assign(11, -1);
-    const size_t Slot = static_cast<size_t>(M->FLevel - 1);
-    if (M->FLevel <= 10 && (*LevelToListNo)[Slot] >= 0)
-        return (*LevelToListNo)[Slot];
+    return (*LevelToListNo)[static_cast<size_t>(Level - 1)];
+}
 
+// The first level of the list style that M and the current paragraph's indents ask for. Text
+// and IndexedText are the marker's text with the number as "%s" and as "%0:s".
+TRDListLevel TRDRTFReaderProperties::WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text,
+                                                       QString& IndexedText)
+{
     TRDListLevel Wanted;
-    QString F1, F2, FontName;
+    QString FontName;
     TRDFontCharset Charset = DEFAULT_CHARSET;
-    const bool Bullet = M->FLevel == 11 || (M->FLevel == 10 && M->FListType == rtf_pn_Default);
+    const bool Bullet = M.FLevel == 11 || (M.FLevel == 10 && M.FListType == rtf_pn_Default);
     if (Bullet) {
         Wanted.ListType = rdlstBullet;
-        F1 = F2 = M->FTextBefore;
+        Text = IndexedText = M.FTextBefore;
     } else {
-        Wanted.ListType = ListTypeOf(M->FListType);
-        F1 = M->FTextBefore + QStringLiteral("%s") + M->FTextAfter;
-        F2 = M->FTextBefore + QStringLiteral("%0:s") + M->FTextAfter;
+        Wanted.ListType = ListTypeOf(M.FListType);
+        Text = M.FTextBefore + QStringLiteral("%s") + M.FTextAfter;
+        IndexedText = M.FTextBefore + QStringLiteral("%0:s") + M.FTextAfter;
     }
-    MarkerFont(*M, FontName, Charset);
-    ConvertMarkerSymbolFont(F1, F2, FontName, Charset);
+    MarkerFont(M, FontName, Charset);
+    ConvertMarkerSymbolFont(Text, IndexedText, FontName, Charset);
 
     const TRDRTFParaProperties& P = Reader->CurParaProps();
-    Wanted.MarkerAlignment = M->FLevel == 11 ? rdmaLeft : AlignmentOf(M->FAlignment);
+    Wanted.MarkerAlignment = M.FLevel == 11 ? rdmaLeft : AlignmentOf(M.FAlignment);
     const TRDStyleLength Left = FRDStyle->TwipsToUnits(P.FLeftIndentTw);
     const TRDStyleLength First = FRDStyle->TwipsToUnits(P.FFirstIndentTw);
-    const TRDStyleLength Indent = FRDStyle->TwipsToUnits(M->FIndentTw);
-    const TRDStyleLength Space = FRDStyle->TwipsToUnits(M->FSpaceTw);
+    const TRDStyleLength Indent = FRDStyle->TwipsToUnits(M.FIndentTw);
+    const TRDStyleLength Space = FRDStyle->TwipsToUnits(M.FSpaceTw);
     Wanted.LeftIndent = Left;
     Wanted.MarkerIndent = Left + First;
     Wanted.FirstIndent =
-        M->FHanging ? std::max(Space, First + Indent) : std::max(0, First + std::max(Space, Indent));
+        M.FHanging ? std::max(Space, First + Indent) : std::max(0, First + std::max(Space, Indent));
     if (Wanted.MarkerAlignment == rdmaRight)
         Wanted.MarkerIndent = Wanted.FirstIndent + Wanted.LeftIndent;
     else if (Wanted.MarkerAlignment == rdmaCenter)
         Wanted.MarkerIndent = (Wanted.FirstIndent + Wanted.LeftIndent + Wanted.MarkerIndent) / 2;
-    Wanted.Font.Size = static_cast<float>(M->FFontSize);
-    Wanted.Font.Style = M->FFontStyle;
-    Wanted.Font.Color = M->FColor;
+    Wanted.Font.Size = static_cast<float>(M.FFontSize);
+    Wanted.Font.Style = M.FFontStyle;
+    Wanted.Font.Color = M.FColor;
     Wanted.Font.Name = FontName;
     Wanted.Font.Charset = Charset;
-    if (M->FDefinedProperties.Contains(rtfmp_Start))
-        Wanted.StartFrom = M->FStart;
+    if (M.FDefinedProperties.Contains(rtfmp_Start))
+        Wanted.StartFrom = M.FStart;
+    return Wanted;
+}
 
+// An existing list style whose first level is Wanted, or -1.
+int TRDRTFReaderProperties::FindPNListStyle(const TRDListLevel& Wanted, const QString& Text,
+                                            const QString& IndexedText) const
+{
     for (int I = 0; I < FRDStyle->ListStyles.Count(); ++I) {
         const TRDListLevel* L = FRDStyle->ListStyles.GetItem(I)->GetLevel(0);
-        if (!L || !SameListType(L->ListType, Wanted.ListType) || L->MarkerAlignment != Wanted.MarkerAlignment)
-            continue;
-        if (L->LeftIndent != Wanted.LeftIndent || L->FirstIndent != Wanted.FirstIndent ||
-            L->MarkerIndent != Wanted.MarkerIndent)
-            continue;
-        if (L->Font.Size != Wanted.Font.Size || !(L->Font.Style == Wanted.Font.Style) ||
-            L->Font.Color != Wanted.Font.Color || !RDSameTextAscii(L->Font.Name, FontName) ||
-            !SameLevelText(*L, F1, F2) || L->StartFrom != Wanted.StartFrom)
-            continue;
-        (*LevelToListNo)[Slot] = I;
-        return I;
+        if (L && SamePNListLevel(*L, Wanted, Text, IndexedText))
+            return I;
     }
+    return -1;
+}
+
+int TRDRTFReaderProperties::AddPNListStyle(TRDListLevel Wanted, const QString& Text)
+{
     TRDListInfo* Style = FRDStyle->ListStyles.Add();
     Style->Standard = false;
-    SetLevelText(Wanted, F1);
-    Style->Levels.push_back(Wanted);
+    SetLevelText(Wanted, Text);
+    Style->Levels.push_back(std::move(Wanted));
     const int Result = FRDStyle->ListStyles.Count() - 1;
-    (*LevelToListNo)[Slot] = Result;
     CurrentRDData->AfterAddStyle(Style);
     return Result;
 }
