@@ -203,49 +203,17 @@ TRDRTFReader::~TRDRTFReader() = default;
 void TRDRTFReader::Clear()
 {
     TCustomRDMSWordReader::Clear();
-    FTmpString.clear();
-    FPendingAnsi.clear();
-    FFieldResultText.clear();
     FFontTable.Clear();
     FColorTable.Clear();
     SaveList.clear();
     FRTFState->Reset();
-    FDroppedContent = {};
     // A reader may be used again after a read that failed half-way: nothing of
     // that read's destination or input state may carry over.
     FRTFState->rds = rdsNorm;
     FRTFState->ris = risNorm;
-    Text.clear();
-    TextW.clear();
-    Position = rtf_ts_NewPara;
-    UseLastChar = false;
-    LastChar = 0;
-    FPicture.reset();
-    FObject.reset();
-    FMarkerProps.reset();
+    static_cast<TRDRTFParseState&>(*this) = TRDRTFParseState{};
     FCodePage = DefCodePage;
     FFieldCodePage = DefCodePage;
-    FFieldCharset = DEFAULT_CHARSET;
-    SkipNext = 0;
-    cGroup = 0;
-    cbBin = 0;
-    lParam = 0;
-    fSkipDestIfUnk = false;
-    FHexValue = 0;
-    FHexDigits = 0;
-    PicHexVal = 0;
-    PicHexStrt = true;
-    CurrentNestingLevel = 0;
-    FCurPNSecLvl = 0;
-    ForceEvenEmptyNewLine = false;
-    ShpPictInserted = false;
-    ObjectInserted = false;
-    AfterTableRow = false;
-    FSpltPgPar = false;
-    FHTMLDeEncapsulation = false;
-    FHFRead.fill(false);
-    FColorTableOpen = false;
-    FErrorCode = rtf_ec_OK;
     if (PixelsPerInch == 0)
         PixelsPerInch = 96;
 }

@@ -216,7 +216,56 @@ enum TRDRTFDroppedContent : uint8_t {
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
-class TRDRTFReader : public TCustomRDMSWordReader
+// What one read builds up as it goes: the parse loop's counters, the text not yet delivered
+// and the destinations open. Clear starts every read from a fresh one.
+struct TRDRTFParseState
+{
+    TRDRTFErrorCode FErrorCode = rtf_ec_OK;
+    TRDRTFDroppedContents FDroppedContent;
+
+    // Input.
+    uint8_t LastChar = 0;
+    bool UseLastChar = false;
+
+    // Parse loop.
+    int32_t cGroup = 0;
+    int64_t cbBin = 0;
+    int64_t lParam = 0;
+    int32_t SkipNext = 0;
+    bool fSkipDestIfUnk = false;
+    uint8_t FHexValue = 0;
+    int FHexDigits = 0;
+    uint8_t PicHexVal = 0;
+    bool PicHexStrt = true;
+    TRDRTFPosition Position = rtf_ts_NewPara;
+    int32_t CurrentNestingLevel = 0;
+
+    // Text.
+    TRDAnsiString Text;
+    QString TextW;
+    TRDAnsiString FTmpString;
+    // 8-bit text of a field instruction not yet converted: it is converted in
+    // runs, since a double-byte character must not be split.
+    TRDAnsiString FPendingAnsi;
+    QString FFieldResultText;
+    TRDFontCharset FFieldCharset = DEFAULT_CHARSET;
+    bool ForceEvenEmptyNewLine = false;
+    bool AfterTableRow = false;
+
+    // Destinations.
+    std::unique_ptr<TRDRTFPicture> FPicture;
+    std::unique_ptr<TRDRTFObject> FObject;
+    std::unique_ptr<TRDRTFMarkerProperties> FMarkerProps;
+    bool FSpltPgPar = false;
+    int32_t FCurPNSecLvl = 0;
+    bool ShpPictInserted = false;
+    bool ObjectInserted = false;
+    bool FHTMLDeEncapsulation = false;
+    std::array<bool, 7> FHFRead{};
+    bool FColorTableOpen = false;
+};
+
+class TRDRTFReader : public TCustomRDMSWordReader, private TRDRTFParseState
 {
 public:
     // Limits that keep hostile input from exhausting the stack or memory.
@@ -276,7 +325,6 @@ public:
     bool GetCurHypertextFieldCode(QString& S);
 
 private:
-    TRDRTFDroppedContents FDroppedContent;
     void NoteUnkeptProp(TRTFIPROP Prop);
     // Engine.
     TRDRTFErrorCode Parse();
@@ -437,8 +485,9 @@ private:
     // States of closed groups kept for the next groups, so that a document of
     // many small groups does not allocate per brace.
     std::vector<std::unique_ptr<TRDRTFReaderState>> FSpareStates;
+    // Kept out of the parse state: they start from the DefCodePage setting.
     TRDCodePage FCodePage = 0;
-    TRDRTFErrorCode FErrorCode = rtf_ec_OK;
+    TRDCodePage FFieldCodePage = 0;
 
     // Input.
     QIODevice* Stream = nullptr;
@@ -451,47 +500,7 @@ private:
     int InputStringIndex = 0;
     int InputStringLength = 0;
     bool FInputEnded = false;
-    uint8_t LastChar = 0;
-    bool UseLastChar = false;
     bool FCallProgress = false;
     int32_t FProgress = 0;
     int32_t FProgressCounter = 500;
-
-    // Parse state.
-    int32_t cGroup = 0;
-    int64_t cbBin = 0;
-    int64_t lParam = 0;
-    int32_t SkipNext = 0;
-    bool fSkipDestIfUnk = false;
-    uint8_t FHexValue = 0;
-    int FHexDigits = 0;
-    uint8_t PicHexVal = 0;
-    bool PicHexStrt = true;
-    TRDRTFPosition Position = rtf_ts_NewPara;
-    int32_t CurrentNestingLevel = 0;
-
-    // Text.
-    TRDAnsiString Text;
-    QString TextW;
-    TRDAnsiString FTmpString;
-    // 8-bit text of a field instruction not yet converted: it is converted in
-    // runs, since a double-byte character must not be split.
-    TRDAnsiString FPendingAnsi;
-    QString FFieldResultText;
-    TRDCodePage FFieldCodePage = 0;
-    TRDFontCharset FFieldCharset = 1;
-    bool ForceEvenEmptyNewLine = false;
-    bool AfterTableRow = false;
-
-    // Destinations.
-    std::unique_ptr<TRDRTFPicture> FPicture;
-    std::unique_ptr<TRDRTFObject> FObject;
-    std::unique_ptr<TRDRTFMarkerProperties> FMarkerProps;
-    bool FSpltPgPar = false;
-    int32_t FCurPNSecLvl = 0;
-    bool ShpPictInserted = false;
-    bool ObjectInserted = false;
-    bool FHTMLDeEncapsulation = false;
-    std::array<bool, 7> FHFRead{};
-    bool FColorTableOpen = false;
 };
