@@ -107,14 +107,6 @@ QString TRDRTFCharProperties::FontName() const
 
 // ---- borders ------------------------------------------------------------
 
-void TRDRTFBorderSide::Reset()
-{
-    FBorderType = rtf_brdr_None;
-    FWidthEMU = 0;
-    FColor = TAlphaColors::Black;
-    FSpaceTw = 0;
-}
-
 int32_t TRDRTFBorderSide::GetTotalBorderWidthEMU() const
 {
     const int64_t W = FWidthEMU;
@@ -409,28 +401,6 @@ TRDRTFMarkerProperties& TRDRTFSectionProperties::DefMarkerProps(int Index)
         for (int I = 0; I < KDefMarkerLevels; ++I)
             FDefMarkerPropsList.push_back(std::make_unique<TRDRTFMarkerProperties>());
     return *FDefMarkerPropsList[static_cast<size_t>(Index)];
-}
-
-void TRDRTFDocProperties::Reset()
-{
-    FPaperWidthTw = 12240;
-    FPaperHeightTw = 15840;
-    FLeftMarginTw = 1800;
-    FTopMarginTw = 1440;
-    FRightMarginTw = 1800;
-    FBottomMarginTw = 1440;
-    FPageNumberStart = 1;
-    FFacingPages = false;
-    FMirrorMargins = false;
-    FLandscape = false;
-    FViewScale = 100;
-    FZoomKind = rtf_zk_None;
-    FFootnotePageRestart = false;
-    FAuthor.clear();
-    FComments.clear();
-    FTitle.clear();
-    FFootnoteNumbering = rtf_seqDecimal;
-    FEndnoteNumbering = rtf_seqLowerRoman;
 }
 
 // ---- table rows and cells ---------------------------------------------------

@@ -174,18 +174,17 @@ public:
 class TRDRTFBorderSide
 {
 public:
-    TRDRTFBorderSide() { Reset(); }
-    void Reset();
+    void Reset() { *this = TRDRTFBorderSide(); }
     void Assign(const TRDRTFBorderSide& Source) { *this = Source; }
     // Full width of the side for its kind (double lines count twice, ...).
     int32_t GetTotalBorderWidthEMU() const;
     // Space the side takes beside the content: its spacing plus its width.
     int32_t GetAdditionalSpaceTw() const;
 
-    TRDRTFBorderType FBorderType;
-    int32_t FWidthEMU;
-    TAlphaColor FColor;
-    int32_t FSpaceTw;
+    TRDRTFBorderType FBorderType = rtf_brdr_None;
+    int32_t FWidthEMU = 0;
+    TAlphaColor FColor = TAlphaColors::Black;
+    int32_t FSpaceTw = 0;
 };
 
 // A border of up to four sides; a side exists only once it was asked for.
@@ -331,28 +330,27 @@ public:
 class TRDRTFDocProperties
 {
 public:
-    TRDRTFDocProperties() { Reset(); }
-    void Reset();
+    void Reset() { *this = TRDRTFDocProperties(); }
     void Assign(const TRDRTFDocProperties& Source) { *this = Source; }
 
-    int32_t FPaperWidthTw;
-    int32_t FPaperHeightTw;
-    int32_t FLeftMarginTw;
-    int32_t FTopMarginTw;
-    int32_t FRightMarginTw;
-    int32_t FBottomMarginTw;
-    int32_t FPageNumberStart;
-    bool FFacingPages;
-    bool FMirrorMargins;
-    bool FLandscape;
-    int32_t FViewScale;
-    TRDRTFZoomKind FZoomKind;
-    bool FFootnotePageRestart;
+    int32_t FPaperWidthTw = 12240;
+    int32_t FPaperHeightTw = 15840;
+    int32_t FLeftMarginTw = 1800;
+    int32_t FTopMarginTw = 1440;
+    int32_t FRightMarginTw = 1800;
+    int32_t FBottomMarginTw = 1440;
+    int32_t FPageNumberStart = 1;
+    bool FFacingPages = false;
+    bool FMirrorMargins = false;
+    bool FLandscape = false;
+    int32_t FViewScale = 100;
+    TRDRTFZoomKind FZoomKind = rtf_zk_None;
+    bool FFootnotePageRestart = false;
     QString FAuthor;
     QString FComments;
     QString FTitle;
-    TRDRTFSeqType FFootnoteNumbering;
-    TRDRTFSeqType FEndnoteNumbering;
+    TRDRTFSeqType FFootnoteNumbering = rtf_seqDecimal;
+    TRDRTFSeqType FEndnoteNumbering = rtf_seqLowerRoman;
 };
 
 class TRDRTFCellProperties
