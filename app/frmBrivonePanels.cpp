@@ -8,7 +8,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -97,7 +97,7 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
     editor->SetStyle(RDStyle1.get());
     editor->SetWordWrap(true);
     editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
-    if (auto* reading = dynamic_cast<TRDRTFReaderProperties*>(editor->RTFReadProperties()))
+    if (auto* reading = RTFReaderPropertiesOf(*editor))
         RDUseEditorReadingSettings(*reading);
     editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,
                            rdfoSaveTextStyles, rdfoSaveParaStyles});

@@ -8,7 +8,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDStyle.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QString>
@@ -41,7 +41,7 @@ inline int RtfBenchStyleCount(const TRDStyle& Style)
 // Reads Data into a fresh document on Style with the editors' settings.
 inline TRDRTFErrorCode RtfBenchReadDocument(const QByteArray& Data, TRichDocRDData& Doc)
 {
-    auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+    auto* Props = RTFReaderPropertiesOf(Doc);
     RDUseEditorReadingSettings(*Props);
     QBuffer Device;
     Device.setData(Data);

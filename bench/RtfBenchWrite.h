@@ -12,7 +12,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "bench/RtfBenchDocument.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFSavingData.h"
 
 struct TRtfBenchWriteResult

@@ -18,7 +18,7 @@
 // The exit code is 0 when every file read with rtf_ec_OK, else 1.
 #include "bench/RtfBenchDocument.h"
 #include "bench/RtfBenchWrite.h"
-#include "rtf/read/RDRTFReader.h"
+#include "rtf/read/parser/RDRTFReader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -69,6 +69,7 @@ public:
     bool LoadRTFFromStream(QIODevice& Stream);
     bool LoadRTF(const QString& FileName);
     // Writes the document (or the selection) as one complete RTF document.
+    // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp).
     bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
     bool SaveRTF(const QString& FileName, bool SelectionOnly);
 

@@ -88,7 +88,7 @@ public:
     // The nearest twips of a length in Units, and back.
     int ToTwips(TRDLength Value) const;
     TRDLength FromTwips(int Twips) const;
-    // Written by the RTF writer (rtf/write).
+    // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     void SaveToRTF(QByteArray& Stream, bool SaveAnsi) const;
 
 private:
@@ -319,7 +319,7 @@ public:
     virtual void RDFGetLimits(TRDFSaveScope Scope, int& StartItemNo, int& EndItemNo, int& StartOffs,
                               int& EndOffs, TCustomRDItemInfo*& SelectedItem) const;
 
-    // ---- the RTF reader's part (bodies in rtf/read)
+    // ---- the RTF reader's part (bodies in rtf/read/builder/RDDataRTFReading.cpp)
     // The reading settings of the control showing the document, asked from the root.
     virtual TPersistent* GetRTFProperties();
     bool LoadRTFFromStream(QIODevice& Stream);
@@ -327,7 +327,7 @@ public:
     bool LoadRTFOrDocXFromStream(QIODevice& Stream, TRDLoadFormat DocFormat);
     bool LoadRTFOrDocXFromFile(const QString& FileName, TRDLoadFormat DocFormat);
 
-    // ---- the RTF writer's part (bodies in rtf/write)
+    // ---- the RTF writer's part (bodies in rtf/write/RDDataRTFWriting.cpp)
     virtual bool SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int Level, TAlphaColor Color,
                                  TRDBackgroundProperties* Background, TRDRTFSavingData& SavingData,
                                  TRDRTFDocType DocType, bool CompleteDocument, bool HiddenParent,
@@ -417,7 +417,7 @@ public:
     using TRichDocRDData::TRichDocRDData;
     ~TRDEditRDData() override;
     TRDDataFlags Flags() const override { return {rdflRoot, rdflRootEditor}; }
-    // Written by the RTF writer (rtf/write).
+    // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     bool SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int Level, TAlphaColor Color,
                          TRDBackgroundProperties* Background, TRDRTFSavingData& SavingData,
                          TRDRTFDocType DocType, bool CompleteDocument, bool HiddenParent,
@@ -435,7 +435,7 @@ public:
     ~TRDSubData() override;
     TCustomRDData* GetParentData() const override { return FParent; }
     void SetParentData(TCustomRDData* Parent) { FParent = Parent; }
-    // Written by the RTF writer (rtf/write).
+    // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     bool SaveRTFToStream(QIODevice& Stream, const QString& Path);
     bool SaveRTF(const QString& FileName);
     using TCustomRDData::SaveRTFToStream;
@@ -474,5 +474,5 @@ public:
     int RowSpan = 1;
 };
 
-// Made by the RTF reader (rtf/read): the reading settings object of a control.
+// Made by the RTF reader (rtf/read/builder/RDDataRTFReading.cpp): the reading settings object of a control.
 std::unique_ptr<TPersistent> RDCreateRTFReaderProperties(TCustomRDData* ARDData);

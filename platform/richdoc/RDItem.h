@@ -160,7 +160,8 @@ public:
     virtual void AfterLoading(TRDLoadFormat Format);
 
     // The RTF writer's part: the base writes nothing; the bodies of the
-    // descendants' overrides live in rtf/write.
+    // descendants' overrides live in rtf/write/RDItemRTFWriting.cpp
+    // (markers: RDMarkerItemRTFWriting.cpp, tables: RDTableItemRTFWriting.cpp).
     virtual void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                          TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent);
     virtual void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,

@@ -26,6 +26,7 @@ public:
     // The list level this marker shows; nullptr when the list or level is missing.
     const TRDListLevel* GetLevelInfo(const TRDStyle* Style) const;
     void Assign(const TCustomRDItemInfo& Source) override;
+    // Written by the RTF writer (rtf/write/RDMarkerItemRTFWriting.cpp).
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
     void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,

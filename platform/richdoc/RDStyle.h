@@ -234,7 +234,7 @@ public:
     // compare exactly (see TFontInfos::SameKeyStyles).
     std::size_t KeyHash() const;
 
-    // Written by the RTF writer (rtf/write).
+    // Written by the RTF writer (rtf/write/RDStyleRTFWriting.cpp).
     void SaveRTFToStream(QByteArray& Stream, TRDIntegerList* StyleToFont, TCustomRDRTFTables* RTFTables,
                          TRDStyle* ARDStyle, bool InheritedStyle) const;
 
@@ -325,7 +325,7 @@ public:
     bool IsEqual(const TCustomRDParaInfo& O) const;
     std::size_t KeyHash() const;
 
-    // Written by the RTF writer (rtf/write).
+    // Written by the RTF writer (rtf/write/RDStyleRTFWriting.cpp).
     void SaveRTFToStream(QByteArray& Stream, TCustomRDRTFTables* RTFTables, TRDStyleLength MinAllowedTabPos,
                          const TRDAnsiString& FILIText, TRDStyle* ARDStyle) const;
 

@@ -106,7 +106,7 @@ public:
     bool GetBoolValue(TRDItemBoolProperty Prop) const override;
     void Assign(const TCustomRDItemInfo& Source) override;
     void Inserted(TCustomRDData* RDData, int ItemNo) override;
-    // Writer (rtf/write/RDRTFWriteTables.cpp).
+    // Writer (rtf/write/RDTableItemRTFWriting.cpp).
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
     void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,

@@ -4,7 +4,7 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QFile>

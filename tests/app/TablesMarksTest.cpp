@@ -5,7 +5,7 @@
 #include "platform/gui/Controls.h"
 
 #include "platform/richdoc/RDTableItem.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 

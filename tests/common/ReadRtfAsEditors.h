@@ -4,21 +4,21 @@
 // link paths left as they are.
 
 #include "platform/richdoc/RDData.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
 inline bool ReadRtfAsEditors(const QByteArray& Rtf, TRichDocRDData& Doc)
 {
-    auto* props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-    if (!props)
+    auto* Props = RTFReaderPropertiesOf(Doc);
+    if (!Props)
         return false;
-    RDUseEditorReadingSettings(*props);
-    QBuffer device;
-    device.setData(Rtf);
-    device.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(device);
+    RDUseEditorReadingSettings(*Props);
+    QBuffer Device;
+    Device.setData(Rtf);
+    Device.open(QIODevice::ReadOnly);
+    return Doc.LoadRTFFromStream(Device);
 }
 
 // The same, and true only when the read kept everything it met.
@@ -26,6 +26,6 @@ inline bool ReadRtfAsEditorsWhole(const QByteArray& Rtf, TRichDocRDData& Doc)
 {
     if (!ReadRtfAsEditors(Rtf, Doc))
         return false;
-    const auto* props = dynamic_cast<const TRDRTFReaderProperties*>(Doc.RTFReadProperties());
-    return props && props->DroppedContent().IsEmpty();
+    const auto* Props = RTFReaderPropertiesOf(Doc);
+    return Props && Props->DroppedContent().IsEmpty();
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: the RTF parser over arbitrary bytes, with a sink that
 // listens to every event and asks the reader back as the builder does.
-#include "rtf/read/RDRTFReader.h"
+#include "rtf/read/parser/RDRTFReader.h"
 
 #include <QBuffer>
 #include <cstddef>
@@ -26,9 +26,9 @@ void Listen(TRDRTFReader& Reader, size_t& Work)
     };
     Reader.OnStyleSheet = [&](TCustomRDMSWordReader*) {
         TRDRTFStyleSheet& Sheet = Reader.StyleSheet();
-        for (int i = 0; i < Sheet.Count(); ++i) {
+        for (int I = 0; I < Sheet.Count(); ++I) {
             // Following the based-on chain must end.
-            int64_t Index = i;
+            int64_t Index = I;
             for (int Steps = 0; Index >= 0; ++Steps) {
                 if (Steps > Sheet.Count())
                     __builtin_trap();

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "RTFWriteTestUtil.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWriteLists.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/RDMarkerItem.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWriteLists.h"
 
 namespace {

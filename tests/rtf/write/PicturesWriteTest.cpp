@@ -9,7 +9,7 @@
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RichDocEdit.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWritePictures.h"
 
 namespace {
@@ -152,7 +152,7 @@ TEST(PicturesWrite, HiddenPictureWithBorderNestsTheGroups)
 
 bool ReadRtf(const QByteArray& Rtf, TRichDocRDData& Doc)
 {
-    auto* Props = dynamic_cast<TRDRTFReaderProperties*>(Doc.RTFReadProperties());
+    auto* Props = RTFReaderPropertiesOf(Doc);
     Props->SetSkipHiddenText(false);
     QBuffer Device;
     Device.setData(Rtf);

@@ -12,7 +12,7 @@
 
 #include "RTFWriteTestUtil.h"
 #include "rtf/write/RDRTFWriteLists.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {
 

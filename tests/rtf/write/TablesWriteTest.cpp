@@ -11,7 +11,7 @@
 
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/RDTableItem.h"
-#include "rtf/read/RDRTFReaderProperties.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {
 

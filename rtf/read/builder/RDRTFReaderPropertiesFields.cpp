@@ -1,0 +1,109 @@
+// The builder's fields: text in the result of a HYPERLINK, REF or PAGEREF
+// field becomes link text with its target, and a bookmark start becomes the
+// checkpoint of the next item.
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/RDUtils.h"
+#include "rtf/read/parser/RDRTFFieldCodes.h"
+#include "rtf/read/parser/RDRTFReader.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+
+bool TRDRTFReaderProperties::IsCurHypertext() const
+{
+    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
+    return R && R->IsCurHypertext();
+}
+
+void TRDRTFReaderProperties::AttachFieldHandlers(TCustomRDMSWordReader& AReader)
+{
+    if (FIgnoreBookmarks)
+        AReader.OnBookmarkStart = nullptr;
+    else
+        AReader.OnBookmarkStart = [this](TCustomRDMSWordReader* S, const QString& Name) {
+            DoBookmarkStart(S, Name);
+        };
+    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
+        R->KeepHyperlinks = true;
+}
+
+// A second bookmark start before any item replaces the pending name.
+void TRDRTFReaderProperties::DoBookmarkStart(TCustomRDMSWordReader*, const QString& BookmarkName)
+{
+    FBookmarkName = BookmarkName;
+}
+
+bool TRDRTFReaderProperties::GetHyperlinkInfo(QString& Target, QString& Hint, QString& Extras) const
+{
+    Target.clear();
+    Hint.clear();
+    Extras.clear();
+    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
+    QString Code;
+    if (!R || !R->GetCurHypertextFieldCode(Code))
+        return false;
+    Code = RDTrimFieldCode(Code);
+    if (Code.startsWith(u'\\'))
+        Code.remove(0, 1);
+    if (Code.isEmpty())
+        return false;
+    const QString Upper = Code.toUpper();
+    if (Upper.startsWith(QLatin1String("HYPERLINK")))
+        return ParseHyperlinkField(Code, Target, Extras, Hint);
+    if (Upper.startsWith(QLatin1String("REF")) || Upper.startsWith(QLatin1String("PAGEREF")))
+        return ParseRefField(Code, Target, Extras, Hint);
+    return false;
+}
+
+bool TRDRTFReaderProperties::ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras,
+                                                 QString& Hint) const
+{
+    const TRDHyperlinkCode Parts = RDSplitHyperlinkCode(Code);
+    Target = Parts.Target;
+    Extras = Parts.Extras;
+    Hint = Parts.Hint;
+    // Only %XX escapes are decoded: a "+" in a link as written (a path like
+    // "C++.html") is a plus, and the writer escapes the plus it means.
+    if (!CurrentRDData->GetRootProperties()->Options.Contains(rdoPercentEncodedURL))
+        Target = RDDecodeURL(Target.replace(u'+', QLatin1String("%2B")));
+    if (FBasePathLinks)
+        Target = RDExpandRelativePath(Target, BasePath);
+    return true;
+}
+
+bool TRDRTFReaderProperties::ParseRefField(const QString& Code, QString& Target, QString& Extras,
+                                           QString& Hint) const
+{
+    Target = u'#' + RDGetFieldCommandValue(Code);
+    Extras.clear();
+    Hint.clear();
+    return true;
+}
+
+// The host's hook may change the style and the tag. The tag starts as the
+// target, the counterpart of the writer's default, which writes the tag back
+// as the link's target.
+void TRDRTFReaderProperties::ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleNo, QString& Text)
+{
+    QString Target, Hint, Extras;
+    if (!GetHyperlinkInfo(Target, Hint, Extras))
+        return;
+    int N = StyleNo;
+    QString ItemTag = Target;
+    CurrentRDData->GetRootEvents()->ReadHyperlink(CurrentRDData, Target, Extras, FDocFormat, N, ItemTag,
+                                                  Text);
+    if (N >= 0)
+        StyleNo = N;
+    Item.Tag = ItemTag;
+    Item.Hint = Hint;
+}
+
+// Only text carries a link here: an object inside a link's result loses the
+// link, so the read records the field as not kept.
+void TRDRTFReaderProperties::NoteUnlinkedItem(const TCustomRDItemInfo& Item)
+{
+    if (Item.IsText() || Item.StyleNo == rdsoTab || Item.StyleNo == rdsoListMarker)
+        return;
+    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
+    if (R && R->IsCurHypertext())
+        R->NoteDroppedContent(rdrtfdcField);
+}

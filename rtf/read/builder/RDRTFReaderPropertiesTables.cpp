@@ -1,0 +1,770 @@
+// Tables from the parser's table events: each row's cells are read into
+// scratch cell documents; when the table ends, the rows are fitted into one
+// column grid (the union of all rows' cell boundaries) and the table item is
+// placed into the document that held the table's start.
+#include "platform/richdoc/RDTableItem.h"
+#include "rtf/read/parser/RDRTFReader.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cells without a boundary of their own get this width.
+constexpr int32_t KDefaultCellWidthTw = 1440;
+constexpr int32_t KBoundaryToleranceTw = 1;
+// Word allows 63 columns; a damaged file with thousands of different cell
+// boundaries gets a coarser grid instead of one the size of its cells squared.
+constexpr int KMaxGridColumns = 200;
+
+struct TGrid;
+struct TTableStats;
+
+struct TReadRow
+{
+    std::unique_ptr<TRDRTFRowProperties> Props;
+    std::vector<std::unique_ptr<TRDTableCellData>> Cells;
+    bool PageBreakBefore = false;
+};
+
+struct TTableEntry
+{
+    TCustomRDData* PrevRDData = nullptr;
+    int ParentRow = -1;
+    int ParentCol = -1;
+    QString BookmarkName;
+    bool PageBreakBefore = false;
+    std::vector<TReadRow> Rows;
+    std::vector<std::unique_ptr<TRDTableCellData>> Scratch;
+    bool RowFinished = false;
+    bool IsLastRow = false;
+    bool Hidden = true;
+    bool RowPageBreak = false;
+};
+
+// Appends the items of From to To; the one empty paragraph of an empty cell adds nothing.
+void MoveItems(TRDTableCellData& From, TRDTableCellData& To)
+{
+    if (From.ItemCount() == 1 && From.GetItem(0)->IsText() && From.GetItemText(0).isEmpty())
+        return;
+    for (TRDTakenItem& Taken : RDTakeAllItems(From)) {
+        if (To.ItemCount() > 0 && Taken.Item->SameAsPrev())
+            Taken.Item->SetSameAsPrev(false);
+        To.AddItem(Taken.Text, std::move(Taken.Item));
+    }
+}
+
+int32_t RoundDiv(double Sum, int Count)
+{
+    return Count > 0 ? static_cast<int32_t>(std::nearbyint(Sum / Count)) : 0;
+}
+
+bool SideHasKind(const TRDRTFParaBorder& Border, TRDRTFSide Side)
+{
+    const TRDRTFBorderSide* S = Border.Side(Side);
+    return S && S->FBorderType != rtf_brdr_None;
+}
+
+} // namespace
+
+class TRDRTFTableBuilder
+{
+public:
+    explicit TRDRTFTableBuilder(TRDRTFReaderProperties& Owner) : P(Owner) {}
+
+    void Start();
+    void CellEnd(bool ForRootTable);
+    void RowEnd(bool ForRootTable);
+    bool End(TRDRTFTableEventKind Kind);
+    void EndNested();
+
+private:
+    TTableEntry& Top() { return *Stack.back(); }
+    std::unique_ptr<TRDTableCellData> NewScratchCell(const TTableEntry& E) const
+    {
+        return std::make_unique<TRDTableCellData>(E.PrevRDData);
+    }
+    void UpdateHidden(TTableEntry& E) const;
+    std::unique_ptr<TRDTableItemInfo> BuildTable(TTableEntry& E);
+    void TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, int R) const;
+    void PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St, TReadRow& Row, int R,
+                  const std::vector<int32_t>& Ed, TCustomRDData* Parent) const;
+    void ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const;
+    void FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row, const TRDRTFCellProperties& Props,
+                  int64_t WidthTw, bool Word2000) const;
+    void FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const;
+    void MoveUnfinishedRow(TTableEntry& E);
+    int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
+
+    TRDRTFReaderProperties& P;
+    std::vector<std::unique_ptr<TTableEntry>> Stack;
+    std::vector<std::unique_ptr<TRDTableCellData>> HeldRow;
+};
+
+void TRDRTFTableBuilder::Start()
+{
+    auto E = std::make_unique<TTableEntry>();
+    E->PrevRDData = P.CurrentRDData;
+    if (P.PageBreak && P.PageBreakRDData == P.CurrentRDData) {
+        E->PageBreakBefore = true;
+        P.PageBreak = false;
+        P.PageBreakRDData = nullptr;
+    }
+    E->BookmarkName = P.FBookmarkName;
+    P.FBookmarkName.clear();
+    if (!HeldRow.empty()) {
+        // The scratch row of a table that ended at a \lastrow row: its first
+        // cell's text starts this table.
+        E->Scratch = std::move(HeldRow);
+        HeldRow.clear();
+        for (auto& Cell : E->Scratch)
+            Cell->SetParentData(E->PrevRDData);
+    } else {
+        E->Scratch.push_back(NewScratchCell(*E));
+    }
+    E->ParentRow = P.CurrentRow;
+    E->ParentCol = P.CurrentCol;
+    P.CurrentRow = 0;
+    P.CurrentCol = 0;
+    P.CurrentRDData = E->Scratch.front().get();
+    Stack.push_back(std::move(E));
+}
+
+void TRDRTFTableBuilder::UpdateHidden(TTableEntry& E) const
+{
+    if (!P.Reader->CurCharProps().FHidden)
+        E.Hidden = false;
+}
+
+void TRDRTFTableBuilder::EndNested()
+{
+    while (Stack.size() > 1)
+        End(rdf_tbl_TableForcedEnd);
+}
+
+void TRDRTFTableBuilder::CellEnd(bool ForRootTable)
+{
+    if (ForRootTable)
+        EndNested();
+    // A stray cell end outside any table ends nothing.
+    if (Stack.empty())
+        return;
+    TTableEntry* E = &Top();
+    UpdateHidden(*E);
+    if (E->IsLastRow) {
+        // Cells after a row marked as the last one start a new table.
+        E->IsLastRow = false;
+        if (End(rdf_tbl_TableLastRowEnd))
+            Start();
+        E = &Top();
+    }
+    E->RowFinished = false;
+    if (P.CurrentRDData->IsEmpty())
+        P.DoNewText(P.Reader, TRDAnsiString(), rtf_ts_NewPara);
+    ++P.CurrentCol;
+    if (P.CurrentCol >= static_cast<int>(E->Scratch.size()))
+        E->Scratch.push_back(NewScratchCell(*E));
+    P.CurrentRDData = E->Scratch[static_cast<size_t>(P.CurrentCol)].get();
+    P.CurrentRDData->Clear();
+}
+
+void TRDRTFTableBuilder::RowEnd(bool ForRootTable)
+{
+    if (ForRootTable)
+        EndNested();
+    if (Stack.empty())
+        return;
+    TTableEntry& E = Top();
+    TReadRow Row;
+    Row.Props = std::make_unique<TRDRTFRowProperties>();
+    Row.Props->Assign(P.Reader->CurRowProps(), true);
+    // Text after the last \cell of the row is not part of any cell.
+    E.Scratch.resize(static_cast<size_t>(std::max(P.CurrentCol, 0)));
+    Row.Cells = std::move(E.Scratch);
+    Row.PageBreakBefore = E.RowPageBreak;
+    E.Rows.push_back(std::move(Row));
+    UpdateHidden(E);
+    E.RowFinished = true;
+    ++P.CurrentRow;
+    P.CurrentCol = 0;
+    E.Scratch.clear();
+    E.Scratch.push_back(NewScratchCell(E));
+    E.IsLastRow = P.Reader->CurRowProps().FLastRow;
+    E.RowPageBreak = false;
+    P.CurrentRDData = E.Scratch.front().get();
+}
+
+// Moves the text of a row that never ended into the parent document, keeping
+// its paragraphs.
+void TRDRTFTableBuilder::MoveUnfinishedRow(TTableEntry& E)
+{
+    P.IgnoreLists = true;
+    try {
+        for (auto& Cell : E.Scratch) {
+            if (!Cell)
+                continue;
+            for (TRDTakenItem& Taken : RDTakeAllItems(*Cell)) {
+                const TRDRTFPosition Pos = Taken.Item->SameAsPrev() ? rtf_ts_ContinuePara
+                                           : Taken.Item->BR()       ? rtf_ts_NewLine
+                                                                    : rtf_ts_NewPara;
+                P.InsertItem(Taken.Text, std::move(Taken.Item), Pos);
+            }
+        }
+    } catch (...) {
+        P.IgnoreLists = false;
+        P.LastMarkerIndex = -1;
+        P.LastNoteRefIndex = -1;
+        P.NextNoteFormatString.clear();
+        throw;
+    }
+    P.IgnoreLists = false;
+    P.LastMarkerIndex = -1;
+    P.LastNoteRefIndex = -1;
+    P.NextNoteFormatString.clear();
+}
+
+bool TRDRTFTableBuilder::End(TRDRTFTableEventKind Kind)
+{
+    if (Stack.empty())
+        return true;
+    TTableEntry& E = Top();
+    if (Kind == rdf_tbl_TableEnd && !E.RowFinished)
+        return false;
+    if (P.PageBreak && P.PageBreakRDData != nullptr && P.PageBreakRDData != E.PrevRDData &&
+        P.PageBreakRDData == P.CurrentRDData)
+        P.PageBreakRDData = E.PrevRDData;
+    const bool SavedPageBreak = P.PageBreak;
+    TCustomRDData* SavedPageBreakData = P.PageBreakRDData;
+    P.PageBreak = false;
+    P.PageBreakRDData = nullptr;
+    P.CurrentRDData = E.PrevRDData;
+    P.CurrentRow = E.ParentRow;
+    P.CurrentCol = E.ParentCol;
+    const QString SavedBookmark = P.FBookmarkName;
+    P.FBookmarkName = E.BookmarkName;
+    std::unique_ptr<TRDTableItemInfo> Table = BuildTable(E);
+    if (Table) {
+        if (E.PageBreakBefore) {
+            P.PageBreak = true;
+            P.PageBreakRDData = P.CurrentRDData;
+        }
+        QString Empty;
+        P.InsertItem(Empty, std::move(Table), rtf_ts_NewPara);
+        P.PageBreak = false;
+        P.PageBreakRDData = nullptr;
+    }
+    P.FBookmarkName = SavedBookmark;
+    // Text read after the last row (an unfinished row, or paragraphs that
+    // followed "\row" still marked as in the table) goes after the table.
+    if (Kind == rdf_tbl_TableLastRowEnd)
+        HeldRow = std::move(E.Scratch);
+    else
+        MoveUnfinishedRow(E);
+    Stack.pop_back();
+    P.PageBreak = SavedPageBreak;
+    P.PageBreakRDData = SavedPageBreakData;
+    return true;
+}
+
+int TRDRTFTableBuilder::GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const
+{
+    switch (P.FParaStyleMode) {
+        case rdrsUseSpecified:
+            return P.FParaStyleNo;
+        case rdrsUseClosest:
+            return 0;
+        default:
+            break;
+    }
+    TParaInfo Para;
+    Para.LeftIndent = P.FRDStyle->TwipsToUnits(LeftIndentTw);
+    Para.FirstIndent = 0;
+    Para.RightIndent = 0;
+    Para.Alignment = Alignment == rtf_al_Right ? rdaRight : Alignment == rtf_al_Center ? rdaCenter : rdaLeft;
+    const int Count = P.FRDStyle->ParaStyles.Count();
+    const int No = P.FRDStyle->FindParaStyle(Para);
+    if (P.FRDStyle->ParaStyles.Count() > Count)
+        P.RDData->AfterAddStyle(P.FRDStyle->ParaStyles[No]);
+    return No;
+}
+
+void TRDRTFTableBuilder::FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row,
+                                  const TRDRTFCellProperties& Props, int64_t WidthTw, bool Word2000) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
+    Cell.Color = Props.FColor;
+    if (Row.RichDocSpecial)
+        Cell.BestHeight = Style.TwipsToUnits(Props.BestHeightTw);
+    else if (Row.FHeightTw > 0)
+        Cell.BestHeight = Style.TwipsToUnits(Row.FHeightTw);
+    Cell.IgnoreContentHeight = Row.FExactHeight;
+    const TRDRTFParaBorder& B = Props.FBorder;
+    Cell.VisibleBorders.Left = SideHasKind(B, rtf_side_Left);
+    Cell.VisibleBorders.Top = SideHasKind(B, rtf_side_Top);
+    Cell.VisibleBorders.Right = SideHasKind(B, rtf_side_Right);
+    Cell.VisibleBorders.Bottom = SideHasKind(B, rtf_side_Bottom);
+    auto ColorOf = [&B](TRDRTFSide A, TRDRTFSide Alt) -> TAlphaColor {
+        if (SideHasKind(B, A))
+            return B.Side(A)->FColor;
+        return SideHasKind(B, Alt) ? B.Side(Alt)->FColor : 0;
+    };
+    Cell.BorderColor = ColorOf(rtf_side_Left, rtf_side_Top);
+    Cell.BorderLightColor = ColorOf(rtf_side_Right, rtf_side_Bottom);
+    if (Row.RichDocSpecial)
+        Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth;
+    else if (Word2000)
+        Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth / 50;
+    else
+        Cell.BestWidth = Style.TwipsToUnits(static_cast<double>(WidthTw));
+    Cell.Rotation = Props.FTextFlow == rtf_ctf_TopDown    ? rdrot90
+                    : Props.FTextFlow == rtf_ctf_BottomUp ? rdrot270
+                                                          : rdrotNone;
+    Cell.VAlign = Props.FVAlign == rtf_val_Bottom   ? rdcBottom
+                  : Props.FVAlign == rtf_val_Center ? rdcMiddle
+                                                    : rdcTop;
+}
+
+namespace {
+
+// Cell boundaries of every row, as twips from the left: the row's left edge
+// first, then each cell's right edge (made increasing).
+std::vector<int32_t> RowEdges(const TReadRow& Row)
+{
+    const TRDRTFCellPropsList& Defs = Row.Props->CellProps();
+    const int DefCount = Defs.Count();
+    const int Count = std::max(DefCount, static_cast<int>(Row.Cells.size()));
+    int32_t Left = Row.Props->FLeftTw;
+    if (DefCount > 0 && Left > Defs[0].FRightBoundaryTw + KBoundaryToleranceTw)
+        Left = Defs[0].FRightBoundaryTw - 10;
+    std::vector<int32_t> Edges{Left};
+    for (int I = 0; I < Count; ++I) {
+        const int32_t Prev = Edges.back();
+        int32_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + KDefaultCellWidthTw;
+        if (V <= Prev + KBoundaryToleranceTw)
+            V = Prev + 15;
+        Edges.push_back(V);
+    }
+    return Edges;
+}
+
+int FindBoundary(const std::vector<int32_t>& HRules, int32_t V, int32_t Tolerance)
+{
+    auto It = std::lower_bound(HRules.begin(), HRules.end(), V - Tolerance);
+    return static_cast<int>(It - HRules.begin());
+}
+
+// The grid's boundaries: the sorted values, each within Tolerance of a kept
+// one joined to it.
+std::vector<int32_t> MakeHRules(const std::vector<int32_t>& Sorted, int32_t Tolerance)
+{
+    std::vector<int32_t> HRules;
+    for (int32_t V : Sorted)
+        if (HRules.empty() || int64_t(V) > int64_t(HRules.back()) + Tolerance)
+            HRules.push_back(V);
+    return HRules;
+}
+
+// Sums and counts from which the table-wide lengths are averaged.
+struct TTableStats
+{
+    double CellBorderEMU = 0;
+    int CellBorderCount = 0;
+    std::array<double, 4> OuterEMU{};
+    std::array<int, 4> OuterCount{};
+    double HPaddingTw = 0, VPaddingTw = 0;
+    int HPaddingCount = 0, VPaddingCount = 0;
+    double HSpacingTw = 0;
+    bool UseHSpacing = false;
+    // Vertical spacing: between rows, and between the border and the first
+    // (top) and last (bottom) rows.
+    double VSpacingTw = 0;
+    int32_t VBorderSpacing1Tw = 0, VBorderSpacing2Tw = 0;
+    bool UseCellVSpacing = false, UseBorderVSpacing = false, UsePrevBottomSpacing = false;
+    int32_t BestWidth = 0;
+    bool RichDocSpecial = false;
+    bool Word2000 = false;
+    bool CellFlatBorder = true;
+};
+
+void CountCellBorders(TTableStats& St, const TRDRTFParaBorder& B, bool OuterL, bool OuterT, bool OuterR,
+                      bool OuterB)
+{
+    const bool Outer[4] = {OuterL, OuterT, OuterR, OuterB};
+    for (int Side = 0; Side < 4; ++Side) {
+        const auto S = static_cast<TRDRTFSide>(Side);
+        if (!SideHasKind(B, S))
+            continue;
+        if (Outer[Side]) {
+            St.OuterEMU[static_cast<size_t>(Side)] += B.Side(S)->FWidthEMU;
+            ++St.OuterCount[static_cast<size_t>(Side)];
+        } else {
+            St.CellBorderEMU += B.Side(S)->FWidthEMU;
+            ++St.CellBorderCount;
+        }
+    }
+}
+
+void CountRowVSpacing(TTableStats& St, const TRDRTFRowProperties& Row, int R)
+{
+    const bool Top = Row.GetUseSpacing(rtf_side_Top) && Row.GetSpacingTw(rtf_side_Top) >= 0;
+    const bool Bottom = Row.GetUseSpacing(rtf_side_Bottom) && Row.GetSpacingTw(rtf_side_Bottom) >= 0;
+    if (R == 0) {
+        if (Top) {
+            St.VBorderSpacing1Tw = Row.GetSpacingTw(rtf_side_Top);
+            St.UseBorderVSpacing = true;
+        }
+    } else {
+        St.VSpacingTw += St.VBorderSpacing2Tw;
+        if (Top)
+            St.VSpacingTw += Row.GetSpacingTw(rtf_side_Top);
+        St.UseCellVSpacing = St.UseCellVSpacing || Top || St.UsePrevBottomSpacing;
+    }
+    St.UsePrevBottomSpacing = Bottom;
+    St.VBorderSpacing2Tw = Bottom ? Row.GetSpacingTw(rtf_side_Bottom) : 0;
+}
+
+void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
+{
+    for (int Side = 0; Side < 4; ++Side) {
+        const auto S = static_cast<TRDRTFSide>(Side);
+        const bool Horz = Side == rtf_side_Left || Side == rtf_side_Right;
+        if (Row.GetUsePadding(S))
+            (Horz ? St.HPaddingTw : St.VPaddingTw) += Row.GetPaddingTw(S);
+        else if (Horz && Row.FGapHTw > 0)
+            St.HPaddingTw += Row.FGapHTw; // without paddings, the gap between cells pads the text
+        ++(Horz ? St.HPaddingCount : St.VPaddingCount);
+    }
+    for (TRDRTFSide S : {rtf_side_Left, rtf_side_Right}) {
+        if (Row.GetUseSpacing(S) && Row.GetSpacingTw(S) >= 0) {
+            St.UseHSpacing = true;
+            St.HSpacingTw += Row.GetSpacingTw(S);
+        }
+    }
+    if (Row.RichDocSpecial) {
+        St.BestWidth = Row.FBestWidth;
+        St.RichDocSpecial = true;
+    } else if ((St.BestWidth <= 0 && Row.FBestWidth < St.BestWidth) ||
+               (St.BestWidth >= 0 && Row.FBestWidth > St.BestWidth)) {
+        St.BestWidth = Row.FBestWidth;
+    }
+}
+
+// An EMU average as a length; a hairline of a quarter point or more stays visible.
+int32_t BorderUnits(const TRDStyle& Style, double SumEMU, int Count)
+{
+    if (Count <= 0)
+        return 0;
+    const int32_t Avg = RoundDiv(SumEMU, Count);
+    int32_t V = Style.EMUToUnits(Avg);
+    if (V == 0 && Avg >= 3175 && Style.Units == rduPixels)
+        V = 1;
+    return V;
+}
+
+} // namespace
+
+namespace {
+
+// The column grid of a table being built and which cell covers each place
+// (row * columns + column of the covering cell, -1 for none yet).
+struct TGrid
+{
+    std::vector<int32_t> HRules;
+    int32_t Tolerance = KBoundaryToleranceTw;
+    int Rows = 0;
+    int Cols = 0;
+    std::vector<int> Owner;
+
+    int& OwnerAt(int R, int C) { return Owner[static_cast<size_t>(R) * Cols + C]; }
+    int Col(int32_t V) const { return std::min(FindBoundary(HRules, V, Tolerance), Cols); }
+    void Cover(int R0, int R1, int C0, int C1, int MR, int MC)
+    {
+        for (int R = R0; R <= R1; ++R)
+            for (int C = C0; C < C1; ++C)
+                OwnerAt(R, C) = MR * Cols + MC;
+    }
+};
+
+// The union of all rows' boundaries, coarser when there are too many.
+TGrid MakeGrid(const std::vector<std::vector<int32_t>>& Edges)
+{
+    std::vector<int32_t> All;
+    for (const auto& RowEdges : Edges)
+        All.insert(All.end(), RowEdges.begin(), RowEdges.end());
+    std::sort(All.begin(), All.end());
+    TGrid G;
+    G.HRules = MakeHRules(All, G.Tolerance);
+    while (static_cast<int>(G.HRules.size()) > KMaxGridColumns + 1 && G.Tolerance < (1 << 28)) {
+        G.Tolerance *= 2;
+        G.HRules = MakeHRules(All, G.Tolerance);
+    }
+    G.Rows = static_cast<int>(Edges.size());
+    G.Cols = static_cast<int>(G.HRules.size()) - 1;
+    if (G.Cols > 0)
+        G.Owner.assign(static_cast<size_t>(G.Rows) * G.Cols, -1);
+    return G;
+}
+
+TAlphaColor SideColor(const TRDRTFParaBorder& B, TRDRTFSide A, TRDRTFSide Alt, TAlphaColor Default)
+{
+    if (SideHasKind(B, A))
+        return B.Side(A)->FColor;
+    return SideHasKind(B, Alt) ? B.Side(Alt)->FColor : Default;
+}
+
+// Places no cell of row R covers hold empty cells without borders.
+void FillUncovered(TRDTableItemInfo& T, TGrid& G, int R)
+{
+    for (int C = 0; C < G.Cols;) {
+        if (G.OwnerAt(R, C) >= 0) {
+            ++C;
+            continue;
+        }
+        int To = C + 1;
+        while (To < G.Cols && G.OwnerAt(R, To) < 0)
+            ++To;
+        auto Empty = T.NewCell();
+        Empty->ColSpan = To - C;
+        RDSetAllSides(Empty->VisibleBorders, false);
+        G.Cover(R, R, C, To, R, C);
+        T.Rows[static_cast<size_t>(R)].Cells[static_cast<size_t>(C)] = std::move(Empty);
+        C = To;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
+{
+    if (E.Rows.empty())
+        return nullptr;
+    std::vector<std::vector<int32_t>> Edges;
+    for (const TReadRow& Row : E.Rows)
+        Edges.push_back(RowEdges(Row));
+    TGrid G = MakeGrid(Edges);
+    if (G.Cols < 1)
+        return nullptr;
+    auto T = std::make_unique<TRDTableItemInfo>(E.PrevRDData);
+    T->BeforeLoading(P.FDocFormat);
+    T->Rows.resize(static_cast<size_t>(G.Rows));
+    for (TRDTableRow& Row : T->Rows)
+        Row.Cells.resize(static_cast<size_t>(G.Cols));
+    TTableStats St;
+    for (const TReadRow& Row : E.Rows)
+        for (int I = 0; I < Row.Props->CellProps().Count(); ++I)
+            St.Word2000 =
+                St.Word2000 || (!Row.Props->RichDocSpecial && Row.Props->CellProps()[I].FBestWidth != 0);
+    for (int R = 0; R < G.Rows; ++R) {
+        TReadRow& Row = E.Rows[static_cast<size_t>(R)];
+        TakeRowProps(*T, Row, R);
+        CountRow(St, *Row.Props);
+        CountRowVSpacing(St, *Row.Props, R);
+        PlaceRow(*T, G, St, Row, R, Edges[static_cast<size_t>(R)], E.PrevRDData);
+        FillUncovered(*T, G, R);
+    }
+    ApplyStats(*T, St, G.Rows);
+    FinishTable(*T, E, G.Cols);
+    const TRDRTFRowProperties& First = *E.Rows.front().Props;
+    T->ParaNo = GetTableParaNo(First.FAlignmentDefined ? First.FAlignment : rtf_al_Left, G.HRules.front());
+    T->Hidden = E.Hidden;
+    if (T->RowCount() == 0 || T->ColCount() == 0)
+        return nullptr;
+    return T;
+}
+
+void TRDRTFTableBuilder::TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, int R) const
+{
+    const TRDRTFRowProperties& RP = *Row.Props;
+    TRDTableRow& TRow = T.Rows[static_cast<size_t>(R)];
+    TRow.KeepTogether = RP.FKeepTogether;
+    TRow.PageBreakBefore = Row.PageBreakBefore;
+    if (RP.FHeading)
+        T.HeadingRowCount = R + 1;
+    if (R == 0) {
+        T.Color = RP.FColor;
+        T.BorderLightColor = SideColor(RP.FBorder, rtf_side_Left, rtf_side_Top, T.BorderLightColor);
+        T.BorderColor = SideColor(RP.FBorder, rtf_side_Right, rtf_side_Bottom, T.BorderColor);
+    }
+}
+
+// Fits the cells of row R into the grid: each cell spans the columns between
+// its boundaries; merged cells widen or lengthen the cell they merge into.
+void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St, TReadRow& Row, int R,
+                                  const std::vector<int32_t>& Ed, TCustomRDData* Parent) const
+{
+    const TRDRTFRowProperties& RP = *Row.Props;
+    const int Count = static_cast<int>(Ed.size()) - 1;
+    int PrevS = -1;
+    for (int I = 0; I < Count; ++I) {
+        const int S = G.Col(Ed[static_cast<size_t>(I)]);
+        const int End = G.Col(Ed[static_cast<size_t>(I) + 1]);
+        auto& Read = I < static_cast<int>(Row.Cells.size()) ? Row.Cells[static_cast<size_t>(I)]
+                                                            : Row.Cells.emplace_back();
+        if (S >= End) {
+            // A cell too narrow for the grid: its text joins the cell on its left.
+            if (TRDTableCellData* Left = PrevS >= 0 ? T.Cells(R, PrevS) : nullptr; Left && Read)
+                MoveItems(*Read, *Left);
+            continue;
+        }
+        static const TRDRTFCellProperties KNoProps;
+        const TRDRTFCellProperties& CP = I < RP.CellProps().Count() ? RP.CellProps()[I] : KNoProps;
+        std::unique_ptr<TRDTableCellData> Content = Read ? std::move(Read) : T.NewCell();
+        TRDTableCellData* Main = nullptr;
+        int MR = R, MC = S;
+        if (CP.FHMerge == rtf_cm_Merged && PrevS >= 0) {
+            MC = PrevS;
+            Main = T.Cells(R, PrevS);
+        } else if (CP.FVMerge == rtf_cm_Merged && R > 0 && G.OwnerAt(R - 1, S) >= 0) {
+            MR = G.OwnerAt(R - 1, S) / G.Cols;
+            MC = G.OwnerAt(R - 1, S) % G.Cols;
+            Main = MC == S ? T.Cells(MR, MC) : nullptr;
+        }
+        if (Main) {
+            Main->ColSpan = std::max(Main->ColSpan, End - MC);
+            Main->RowSpan = R - MR + 1;
+            G.Cover(MR, R, MC, MC + Main->ColSpan, MR, MC);
+            MoveItems(*Content, *Main);
+            if (MC == PrevS && MR == R)
+                CountCellBorders(St, CP.FBorder, false, R == 0, End == G.Cols, true);
+            continue;
+        }
+        Content->SetParentData(Parent);
+        Content->ColSpan = End - S;
+        FillCell(*Content, RP, CP,
+                 int64_t(G.HRules[static_cast<size_t>(End)]) - G.HRules[static_cast<size_t>(S)], St.Word2000);
+        if (Content->BorderColor != 0 && Content->BorderLightColor != 0 &&
+            Content->BorderColor != Content->BorderLightColor)
+            St.CellFlatBorder = false;
+        CountCellBorders(St, CP.FBorder, S == 0, R == 0, End == G.Cols, R == G.Rows - 1);
+        G.Cover(R, R, S, End, R, S);
+        T.Rows[static_cast<size_t>(R)].Cells[static_cast<size_t>(S)] = std::move(Content);
+        PrevS = S;
+    }
+}
+
+// The statistics of the rows and cells become the table's single values:
+// averages of widths, paddings and spacings, and which outer borders show.
+void TRDRTFTableBuilder::ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
+    T.CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
+    if (St.CellFlatBorder)
+        T.CellBorderStyle = rdtbColor;
+    if (T.BorderColor == T.BorderLightColor)
+        T.BorderStyle = rdtbColor;
+    T.CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
+    T.CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
+    if (St.RichDocSpecial)
+        T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
+    else
+        T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
+    // Outer cell borders wider than the inner ones make the table's border.
+    const int OuterCount = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
+    const double OuterEMU = St.OuterEMU[0] + St.OuterEMU[1] + St.OuterEMU[2] + St.OuterEMU[3];
+    T.BorderWidth = 0;
+    RDSetAllSides(T.VisibleBorders, false);
+    if (OuterCount > 0 && T.CellBorderWidth != 0) {
+        T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
+        auto Shows = [&](int Side) {
+            return BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth;
+        };
+        if (T.BorderWidth > 0) {
+            T.VisibleBorders.Left = Shows(0);
+            T.VisibleBorders.Top = Shows(1);
+            T.VisibleBorders.Right = Shows(2);
+            T.VisibleBorders.Bottom = Shows(3);
+        }
+    } else if (OuterCount > 0) {
+        T.CellBorderWidth = BorderUnits(Style, OuterEMU, OuterCount);
+    }
+    T.CellHSpacing =
+        St.UseHSpacing ? Style.TwipsToUnits(RoundDiv(St.HSpacingTw, RowCount)) : -T.CellBorderWidth;
+    T.BorderHSpacing = St.UseHSpacing ? T.CellHSpacing : 0;
+    const bool UseBorderVSpacing = St.UseBorderVSpacing || St.UsePrevBottomSpacing;
+    T.CellVSpacing = St.UseCellVSpacing && RowCount > 1
+                         ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, RowCount - 1))
+                         : -T.CellBorderWidth;
+    T.BorderVSpacing =
+        UseBorderVSpacing ? Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw) : 0;
+}
+
+// Cell colours shared by all cells move to the table; widths lose the cell's
+// padding and border; empty cells get one empty paragraph.
+void TRDRTFTableBuilder::FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const
+{
+    TAlphaColor Common = 0;
+    bool Same = true;
+    for (TRDTableRow& Row : T.Rows)
+        for (auto& Cell : Row.Cells) {
+            if (!Cell || RDNoSides(Cell->VisibleBorders))
+                continue;
+            for (TAlphaColor C : {Cell->BorderColor, Cell->BorderLightColor})
+                if (C != 0) {
+                    Same = Same && (Common == 0 || Common == C);
+                    Common = C;
+                }
+        }
+    if (Same && Common != 0) {
+        T.CellBorderColor = Common;
+        T.CellBorderLightColor = Common;
+        for (TRDTableRow& Row : T.Rows)
+            for (auto& Cell : Row.Cells)
+                if (Cell && !RDNoSides(Cell->VisibleBorders)) {
+                    Cell->BorderColor = 0;
+                    Cell->BorderLightColor = 0;
+                }
+    }
+    const bool Special =
+        std::any_of(E.Rows.begin(), E.Rows.end(), [](const TReadRow& R) { return R.Props->RichDocSpecial; });
+    int Cut = 2 * (T.CellHPadding + T.CellBorderWidth);
+    if (T.CellHSpacing < 0)
+        Cut -= T.CellBorderWidth;
+    const int ParaNo = GetTableParaNo(rtf_al_Left, 0);
+    for (TRDTableRow& Row : T.Rows)
+        for (auto& Cell : Row.Cells) {
+            if (!Cell)
+                continue;
+            if (!Special && Cell->BestWidth > 0)
+                Cell->BestWidth = std::max(Cell->BestWidth - Cut, 1);
+            if (Cell->IsEmpty()) {
+                auto Item = RDItemFactory().CreateTextItem(Cell.get());
+                Item->StyleNo = 0;
+                Item->ParaNo = ParaNo;
+                Cell->AddItem(QString(), std::move(Item));
+            }
+        }
+    if (!Special && T.BestWidth > 0) {
+        T.BestWidth += 2 * T.CellBorderWidth;
+        if (T.CellHSpacing < 0)
+            T.BestWidth += T.CellHSpacing * (GridCols + 1);
+        T.BestWidth = std::max(T.BestWidth, 1);
+    }
+    if (P.FAutoHideTableGridLines)
+        T.Options.Include(rdtoHideGridLines);
+    T.DeleteEmptyRows();
+    T.DeleteEmptyCols();
+}
+
+void TRDRTFReaderProperties::DoTable(TCustomRDMSWordReader*, TRDRTFTableEventKind WhatHappens,
+                                     bool ForRootTable, bool& Processed)
+{
+    if (!FTableBuilder)
+        FTableBuilder = std::make_shared<TRDRTFTableBuilder>(*this);
+    switch (WhatHappens) {
+        case rdf_tbl_TableStart:
+            FTableBuilder->Start();
+            break;
+        case rdf_tbl_TableEnd:
+        case rdf_tbl_TableForcedEnd:
+        case rdf_tbl_TableLastRowEnd:
+            Processed = FTableBuilder->End(WhatHappens);
+            break;
+        case rdf_tbl_RowEnd:
+            FTableBuilder->RowEnd(ForRootTable);
+            break;
+        case rdf_tbl_CellEnd:
+            FTableBuilder->CellEnd(ForRootTable);
+            break;
+    }
+}

@@ -1,0 +1,706 @@
+// The parser's construction, its engine (byte reader, parse loop, group state
+// stack) and the keyword parser with its dispatch.
+#include "rtf/read/parser/RDRTFReader.h"
+
+#include "rtf/read/parser/RDRTFControlWords.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <array>
+
+namespace {
+
+constexpr int KInputBufferSize = 4096;
+constexpr int KProgressRefills = 500;
+constexpr int64_t KProgressThreshold = 20480;
+
+bool IsLetter(uint8_t Ch)
+{
+    return (Ch >= 'a' && Ch <= 'z') || (Ch >= 'A' && Ch <= 'Z');
+}
+
+bool IsDigit(uint8_t Ch)
+{
+    return Ch >= '0' && Ch <= '9';
+}
+
+// Errors that come from the input itself; the text read before them is still
+// delivered, so that a damaged document loses as little as possible.
+bool IsInputError(TRDRTFErrorCode Code)
+{
+    switch (Code) {
+        case rtf_ec_StackUnderflow:
+        case rtf_ec_StackOverflow:
+        case rtf_ec_UnmatchedBrace:
+        case rtf_ec_InvalidHex:
+        case rtf_ec_EndOfFile:
+        case rtf_ec_InvalidPicture:
+            return true;
+        default:
+            return false;
+    }
+}
+
+constexpr std::array<std::string_view, rtf_ec_Aborted + 1> KErrorCodeNames = {
+    "rtf_ec_OK",
+    "rtf_ec_StackUnderflow",
+    "rtf_ec_StackOverflow",
+    "rtf_ec_UnmatchedBrace",
+    "rtf_ec_InvalidHex",
+    "rtf_ec_BadTable",
+    "rtf_ec_Assertion",
+    "rtf_ec_EndOfFile",
+    "rtf_ec_FileOpenError",
+    "rtf_ec_Exception",
+    "rtf_ec_InvalidPicture",
+    "rtf_ec_Aborted",
+};
+
+} // namespace
+
+std::string_view RDRTFErrorCodeName(TRDRTFErrorCode Code)
+{
+    return Code < KErrorCodeNames.size() ? KErrorCodeNames[Code] : std::string_view("rtf_ec_Unknown");
+}
+
+// ---- group state ----------------------------------------------------------
+
+TRDRTFReaderState::TRDRTFReaderState() = default;
+TRDRTFReaderState::~TRDRTFReaderState() = default;
+
+TRDRTFRowProperties& TRDRTFReaderState::RowProps()
+{
+    if (!FRowProps)
+        FRowProps = std::make_unique<TRDRTFRowProperties>();
+    return *FRowProps;
+}
+
+void TRDRTFReaderState::Reset()
+{
+    FDefLanguage = 0;
+    FCharProps.Reset(0, 0);
+    FFieldTextCharProps.reset();
+    FParaProps.Reset();
+    FSectProps.Reset();
+    FRowProps.reset();
+    FFieldCode.clear();
+    FBmkStartName.clear();
+    FFieldPictureIncluded = false;
+    FFieldInserted = false;
+    FFieldNeedCollectText = false;
+    FInNote = false;
+    FNoHTMLOutput = false;
+    FCurrentBorderType = rtf_bt_Para;
+    DefFontNumber = 0;
+    DefFontIndex = -1;
+    FHFType = rtf_hf_MainText;
+    FInvalidFieldPicture.reset();
+}
+
+void TRDRTFReaderState::Assign(const TRDRTFReaderState& Source)
+{
+    if (&Source == this)
+        return;
+    FParaProps.Assign(Source.FParaProps);
+    FCharProps.Assign(Source.FCharProps);
+    if (Source.FFieldTextCharProps)
+        FFieldTextCharProps = std::make_unique<TRDRTFCharProperties>(*Source.FFieldTextCharProps);
+    else
+        FFieldTextCharProps.reset();
+    FSectProps.Assign(Source.FSectProps);
+    FDefLanguage = Source.FDefLanguage;
+    if (Source.FRowProps)
+        RowProps().Assign(*Source.FRowProps, true);
+    else
+        FRowProps.reset();
+    rds = Source.rds;
+    ris = Source.ris;
+    FCurrentBorderType = Source.FCurrentBorderType;
+    FHFType = Source.FHFType;
+    FFieldCode = Source.FFieldCode;
+    FFieldInserted = Source.FFieldInserted;
+    FFieldNeedCollectText = Source.FFieldNeedCollectText;
+    FInNote = Source.FInNote;
+    FNoHTMLOutput = Source.FNoHTMLOutput;
+}
+
+// ---- shared reader base ---------------------------------------------------------
+
+TCustomRDMSWordReader::TCustomRDMSWordReader() = default;
+TCustomRDMSWordReader::~TCustomRDMSWordReader() = default;
+
+std::unique_ptr<TRDRTFStyleSheet> TCustomRDMSWordReader::CreateStyleSheet()
+{
+    return std::make_unique<TRDRTFStyleSheet>();
+}
+
+void TCustomRDMSWordReader::Clear()
+{
+    if (!FStyleSheet)
+        FStyleSheet = CreateStyleSheet();
+    FStyleSheet->Clear();
+    FListTable.Clear();
+    FListOverrideTable.Clear();
+    FDocProps.Reset();
+    FWidowOrphanControl = false;
+    FEndingCell = false;
+}
+
+bool TCustomRDMSWordReader::IsMarkerValid(const TRDRTFMarkerProperties& Marker)
+{
+    return Marker.FLevel > 0;
+}
+
+void TCustomRDMSWordReader::GetFontFromCharProps(const TRDRTFCharProperties& ACharProps, QString& FontName,
+                                                 TRDFontCharset& Charset)
+{
+    FontName = ACharProps.FontName();
+    Charset = DEFAULT_CHARSET;
+}
+
+void TCustomRDMSWordReader::CreateListsFromOverrides()
+{
+    for (int I = 0; I < FListOverrideTable.Count(); ++I) {
+        TRDRTFListOverride97& Override = FListOverrideTable[I];
+        if (!Override.HasFormatOverride() || Override.FListIndex < 0 ||
+            Override.FListIndex >= FListTable.Count())
+            continue;
+        const int64_t NewIndex = FListTable.Count();
+        TRDRTFList97& Source = FListTable[static_cast<int>(Override.FListIndex)];
+        TRDRTFList97& Copy = FListTable.AddNew();
+        Copy.AddNew(Source.Count());
+        for (int J = 0; J < Source.Count(); ++J)
+            Copy.Get(J)->Assign(*Source.Get(J));
+        const int Levels = std::min(Override.Count(), Copy.Count());
+        for (int J = 0; J < Levels; ++J)
+            if (Override[J].FOverrideFormat && Override[J].ListLevelOrNull())
+                Copy.Get(J)->AssignDefinedProperties(*Override[J].ListLevelOrNull());
+        Override.FListIndex = NewIndex;
+    }
+}
+
+bool TCustomRDMSWordReader::GetWidowOrphanControl(const TRDRTFParaProperties& ParaProps) const
+{
+    switch (ParaProps.FWidowOrphanControl) {
+        case rtf_woc_On:
+            return true;
+        case rtf_woc_Off:
+            return false;
+        default:
+            return FWidowOrphanControl;
+    }
+}
+
+// ---- construction ---------------------------------------------------------------
+
+TRDRTFReader::TRDRTFReader() : FRTFState(std::make_unique<TRDRTFReaderState>())
+{
+    FStyleSheet = CreateStyleSheet();
+}
+
+TRDRTFReader::~TRDRTFReader() = default;
+
+void TRDRTFReader::Clear()
+{
+    TCustomRDMSWordReader::Clear();
+    FFontTable.Clear();
+    FColorTable.Clear();
+    SaveList.clear();
+    FRTFState->Reset();
+    // A reader may be used again after a read that failed half-way: nothing of
+    // that read's destination or input state may carry over.
+    FRTFState->rds = rdsNorm;
+    FRTFState->ris = risNorm;
+    static_cast<TRDRTFParseState&>(*this) = TRDRTFParseState{};
+    FCodePage = DefCodePage;
+    FFieldCodePage = DefCodePage;
+    if (PixelsPerInch == 0)
+        PixelsPerInch = 96;
+}
+
+// ---- reading ----------------------------------------------------------------------
+
+bool TRDRTFReader::ReadFromStream(QIODevice* AStream)
+{
+    Stream = AStream;
+    const bool RandomAccess = AStream && !AStream->isSequential();
+    StreamInitialPosition = RandomAccess ? AStream->pos() : 0;
+    StreamSize = RandomAccess ? AStream->size() : 0;
+    Clear();
+    InputString.resize(KInputBufferSize);
+    FInputData = InputString.constData();
+    InputStringLength = 0;
+    InputStringIndex = 0;
+    FInputEnded = !AStream || !AStream->isReadable();
+    FCallProgress = OnProgress && StreamSize - StreamInitialPosition > KProgressThreshold;
+    FProgress = 0;
+    FProgressCounter = KProgressRefills;
+    try {
+        if (FCallProgress)
+            OnProgress(this, rdprtfprStarting, 0);
+        FErrorCode = Parse();
+    } catch (...) {
+        FErrorCode = rtf_ec_Exception;
+    }
+    InputString = QByteArray();
+    FInputData = nullptr;
+    InputStringLength = 0;
+    InputStringIndex = 0;
+    try {
+        if (FCallProgress)
+            OnProgress(this, rdprtfprEnding, 0);
+    } catch (...) {
+        if (FErrorCode == rtf_ec_OK)
+            FErrorCode = rtf_ec_Exception;
+    }
+    Stream = nullptr;
+    return FErrorCode == rtf_ec_OK;
+}
+
+bool TRDRTFReader::ReadFromFile(const QString& AFileName)
+{
+    FErrorCode = rtf_ec_FileOpenError;
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    return ReadFromStream(&File);
+}
+
+// ---- byte reader ------------------------------------------------------------------
+
+void TRDRTFReader::ReportRunningProgress()
+{
+    if (--FProgressCounter > 0)
+        return;
+    FProgressCounter = KProgressRefills;
+    const int64_t Total = StreamSize - StreamInitialPosition;
+    if (Total <= 0)
+        return;
+    const int64_t Done = Stream->pos() - StreamInitialPosition;
+    const int32_t Percent = static_cast<int32_t>(std::clamp<int64_t>(Done * 100 / Total, 0, 100));
+    if (Percent != FProgress) {
+        FProgress = Percent;
+        OnProgress(this, rdprtfprRunning, static_cast<uint8_t>(Percent));
+    }
+}
+
+bool TRDRTFReader::FillBuffer()
+{
+    if (FInputEnded)
+        return false;
+    if (FCallProgress)
+        ReportRunningProgress();
+    // A device that returns fewer bytes than asked is read again; one that
+    // returns none (or fails) has ended, so a short read can never loop.
+    const qint64 Count = Stream->read(InputString.data(), KInputBufferSize);
+    InputStringIndex = 0;
+    if (Count <= 0) {
+        InputStringLength = 0;
+        FInputEnded = true;
+        return false;
+    }
+    InputStringLength = static_cast<int>(Count);
+    return true;
+}
+
+// ---- parse loop -------------------------------------------------------------------
+
+TRDRTFErrorCode TRDRTFReader::Parse()
+{
+    while (!IsEndOfInput()) {
+        const uint8_t Ch = GetByte();
+        if (cGroup < 0)
+            return rtf_ec_StackUnderflow;
+        TRDRTFErrorCode Code = rtf_ec_OK;
+        switch (FRTFState->ris) {
+            case risBin:
+                Code = ParseChar(Ch);
+                break;
+            case risHex:
+                // Inside \'hh only the two digits count; a brace or backslash there is
+                // as damaged as any other non-digit.
+                if (Ch != 10 && Ch != 13)
+                    Code = ParseHexDigit(Ch);
+                break;
+            case risNorm:
+                switch (Ch) {
+                    case '\\':
+                        Code = ParseKeyword();
+                        break;
+                    case 10:
+                    case 13:
+                        break;
+                    case '{':
+                        SkipNext = 0;
+                        Code = PushState();
+                        break;
+                    case '}':
+                        SkipNext = 0;
+                        Code = PopState();
+                        if (Code == rtf_ec_OK && cGroup == 0)
+                            return FinishParse();
+                        break;
+                    default:
+                        Code = ParsePlainBytes(Ch);
+                        break;
+                }
+                break;
+            default:
+                Code = rtf_ec_Assertion;
+                break;
+        }
+        if (Code != rtf_ec_OK) {
+            if (IsInputError(Code))
+                FlushContinue();
+            return Code;
+        }
+    }
+    return FinishParse();
+}
+
+const char* TRDRTFReader::TakePlainBytes(int& Count)
+{
+    const char* Start = FInputData + InputStringIndex;
+    const char* End = FInputData + InputStringLength;
+    const char* P = Start;
+    while (P < End && *P != '\\' && *P != '{' && *P != '}' && *P != '\r' && *P != '\n')
+        ++P;
+    Count = static_cast<int>(P - Start);
+    InputStringIndex += Count;
+    return Start;
+}
+
+// Plain bytes are the bulk of every document. In body text and in skipped
+// groups the run of them up to the next special byte is handled at once.
+TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
+{
+    if (SkipNext > 0) {
+        --SkipNext;
+        return rtf_ec_OK;
+    }
+    const TRTFrds Rds = FRTFState->rds;
+    // The run starts with the byte just read; anything else (a byte given back
+    // at a buffer boundary) takes the byte-by-byte road.
+    const bool InBuffer =
+        InputStringIndex > 0 && static_cast<uint8_t>(FInputData[InputStringIndex - 1]) == First;
+    if (!InBuffer || (Rds != rdsSkip && Rds != rdsNorm))
+        return ParseChar(First);
+    int Count = 0;
+    if (Rds == rdsSkip) {
+        TakePlainBytes(Count);
+        return rtf_ec_OK;
+    }
+    // A 0 ends the run, and so does a tab that is delivered on its own.
+    auto EndsRun = [this](char Ch) { return Ch == 0 || (Ch == '\t' && TabAsSeparateChar); };
+    if (EndsRun(static_cast<char>(First)))
+        return ParseChar(First);
+    const char* Start = FInputData + InputStringIndex - 1;
+    TakePlainBytes(Count);
+    int Plain = 0;
+    while (Plain < Count && !EndsRun(Start[1 + Plain]))
+        ++Plain;
+    InputStringIndex -= Count - Plain;
+    PutPlainText(Start, Plain + 1);
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
+{
+    const int Digit = RDRTFHexDigitValue(Ch);
+    if (Digit < 0)
+        return rtf_ec_InvalidHex;
+    FHexValue = static_cast<uint8_t>((FHexValue << 4) | Digit);
+    if (++FHexDigits < 2)
+        return rtf_ec_OK;
+    const uint8_t Byte = FHexValue;
+    FHexValue = 0;
+    FHexDigits = 0;
+    FRTFState->ris = risNorm;
+    if (SkipNext > 0) {
+        --SkipNext;
+        return rtf_ec_OK;
+    }
+    return ParseChar(Byte);
+}
+
+TRDRTFErrorCode TRDRTFReader::FinishParse()
+{
+    // The last text of a truncated document is delivered before the error.
+    TRDRTFErrorCode FlushCode = rtf_ec_OK;
+    if (cGroup > 0)
+        FlushCode = FlushContinue();
+    RaiseUpdateMarker();
+    for (int32_t I = 0; I < CurrentNestingLevel; ++I)
+        DoTableEvent(rdf_tbl_TableForcedEnd, false);
+    CurrentNestingLevel = 0;
+    // The colour table lost its unfinished entry when it closed; a document
+    // that ends inside it drops it here.
+    if (FColorTableOpen && FColorTable.Count() > 0)
+        FColorTable.DeleteLast();
+    FColorTableOpen = false;
+    if (cGroup < 0)
+        return rtf_ec_StackUnderflow;
+    if (FlushCode != rtf_ec_OK)
+        return FlushCode;
+    if (cGroup > 0)
+        return rtf_ec_UnmatchedBrace;
+    if (!Text.isEmpty() || !TextW.isEmpty())
+        return FlushContinue();
+    return rtf_ec_OK;
+}
+
+// ---- group state stack ------------------------------------------------------------
+
+TRDRTFErrorCode TRDRTFReader::PushState()
+{
+    if (cGroup >= KMaxGroupDepth)
+        return rtf_ec_StackOverflow;
+    FlushPendingAnsi();
+    std::unique_ptr<TRDRTFReaderState> Saved;
+    if (!FSpareStates.empty()) {
+        Saved = std::move(FSpareStates.back());
+        FSpareStates.pop_back();
+    } else {
+        Saved = std::make_unique<TRDRTFReaderState>();
+    }
+    Saved->Assign(*FRTFState);
+    SaveList.push_back(std::move(Saved));
+    FRTFState->ris = risNorm;
+    ++cGroup;
+    if (FRTFState->rds == rdsStyleSheet) {
+        TRDRTFStyleSheetEntry& Entry = FStyleSheet->AddNew();
+        Entry.FNumber = 0;
+        Entry.FStyleType = rtf_sst_Par;
+        FRTFState->rds = rdsStyleSheetEntry;
+        FTmpString.clear();
+    }
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::PopState()
+{
+    if (SaveList.empty())
+        return rtf_ec_StackUnderflow;
+    FlushPendingAnsi();
+    TRDRTFReaderState& Saved = *SaveList.back();
+    TRDRTFReaderState& Live = *FRTFState;
+    const TRTFrds LiveRds = Live.rds;
+    const bool Outermost = SaveList.size() == 1;
+
+    if (LiveRds == rdsStyleSheetEntry && Saved.rds == rdsStyleSheet && FStyleSheet->Count() > 0)
+        FStyleSheet->Last().AssignFromState(Live);
+    if (LiveRds == rdsFldInst)
+        HandOverFieldCode(Saved);
+    const bool EndsNote = Live.FInNote && !Saved.FInNote;
+
+    if (LiveRds == rdsNorm || LiveRds == rdsHTMLTag) {
+        TRDRTFPosition Pending =
+            EndsNote || (ProcessFinalPar && Outermost) ? rtf_ts_NewLine : rtf_ts_ContinuePara;
+        const TRDRTFErrorCode Code = FlushText(Pending);
+        if (Code != rtf_ec_OK)
+            return Code;
+        Position = EndsNote ? rtf_ts_ContinuePara : Pending;
+    }
+    if (Outermost) {
+        RaiseUpdateMarker();
+        if (OnEndParsing)
+            OnEndParsing(this);
+    }
+    if (LiveRds != Saved.rds) {
+        const TRDRTFErrorCode Code = EndGroupAction(LiveRds, Saved);
+        if (Code != rtf_ec_OK)
+            return Code;
+    }
+    EndHeaderFooter(Saved);
+    HandOverFieldData(Saved);
+
+    Live.Assign(Saved);
+
+    if (EndsNote) {
+        ForceEndTables();
+        if (OnNote)
+            OnNote(this, rtf_ne_End, Position);
+    }
+    if (LiveRds == rdsPN && Live.rds != rdsPN && FMarkerProps) {
+        Live.ParaProps().MarkerProps().Assign(*FMarkerProps);
+        FMarkerProps.reset();
+    }
+    FSpareStates.push_back(std::move(SaveList.back()));
+    SaveList.pop_back();
+    --cGroup;
+    return rtf_ec_OK;
+}
+
+// ---- keywords ---------------------------------------------------------------------
+
+TRDRTFErrorCode TRDRTFReader::ParseKeyword()
+{
+    lParam = 0;
+    if (IsEndOfInput())
+        return rtf_ec_EndOfFile;
+    uint8_t Ch = GetByte();
+    if (!IsLetter(Ch)) {
+        const char Symbol = static_cast<char>(Ch);
+        return TranslateKeyword(std::string_view(&Symbol, 1), 0, false);
+    }
+
+    // Letters beyond the longest keyword are read but not kept: such a word is
+    // unknown, and its letters must not become text.
+    char Word[KMaxKeywordLength + 1];
+    int Length = 0;
+    bool HaveCh = true;
+    while (HaveCh && IsLetter(Ch)) {
+        if (Length <= KMaxKeywordLength)
+            Word[Length++] = static_cast<char>(Ch);
+        HaveCh = !IsEndOfInput();
+        if (HaveCh)
+            Ch = GetByte();
+    }
+    bool Negative = false;
+    if (HaveCh && Ch == '-') {
+        Negative = true;
+        HaveCh = !IsEndOfInput();
+        if (HaveCh)
+            Ch = GetByte();
+    }
+    bool HasParam = false;
+    if (HaveCh && IsDigit(Ch)) {
+        HasParam = true;
+        int64_t Value = 0;
+        int Digits = 0;
+        while (HaveCh && IsDigit(Ch)) {
+            if (++Digits <= KMaxParamDigits)
+                Value = Value * 10 + (Ch - '0');
+            HaveCh = !IsEndOfInput();
+            if (HaveCh)
+                Ch = GetByte();
+        }
+        const int64_t Limit = Negative ? int64_t(2147483648LL) : int64_t(2147483647LL);
+        if (Digits > KMaxParamDigits || Value > Limit)
+            Value = 0;
+        lParam = Negative ? -Value : Value;
+    }
+    if (HaveCh && Ch != ' ')
+        UngetByte();
+    return TranslateKeyword(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
+}
+
+TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
+{
+    if (OnTranslateKeyword) {
+        TRDAnsiString Inserted;
+        bool DoDefault = true;
+        const TRDAnsiString Word(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
+        OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
+        for (char Ch : Inserted) {
+            const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
+            if (Code != rtf_ec_OK)
+                return Code;
+        }
+        if (!DoDefault)
+            return rtf_ec_OK;
+    }
+    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
+    if (Index < 0)
+        return TranslateUnknownKeyword(Keyword, Param, HasParam);
+
+    const TRDRTFsymbol& Symbol = RDRTFSymbols()[static_cast<size_t>(Index)];
+    if (Symbol.Kwd != rtf_kwd_Dest)
+        fSkipDestIfUnk = false;
+    switch (Symbol.Kwd) {
+        case rtf_kwd_Char:
+            if (SkipNext > 0) {
+                --SkipNext;
+                return rtf_ec_OK;
+            }
+            return ParseChar(static_cast<uint8_t>(Symbol.Idx));
+        case rtf_kwd_WideChar:
+            return TranslateWideChar(Symbol.DefValue, Symbol.Idx);
+        case rtf_kwd_Dest: {
+            TRDRTFErrorCode Code = rtf_ec_OK;
+            if (!(FHTMLDeEncapsulation && fSkipDestIfUnk && Symbol.Idx != idestHTMLTag))
+                Code = ChangeDest(static_cast<TRTFIDEST>(Symbol.Idx), 0);
+            fSkipDestIfUnk = false;
+            return Code;
+        }
+        case rtf_kwd_Prop: {
+            const int32_t Value = Symbol.UseDef || !HasParam ? Symbol.DefValue : static_cast<int32_t>(Param);
+            if (FRTFState->rds == rdsNorm &&
+                (Symbol.AffectTo == rtf_af_CharProp || Symbol.AffectTo == rtf_af_BothProp)) {
+                const TRDRTFErrorCode Code = FlushContinue();
+                if (Code != rtf_ec_OK)
+                    return Code;
+            }
+            return ApplyPropChange(static_cast<TRTFIPROP>(Symbol.Idx), Value);
+        }
+        case rtf_kwd_Spec:
+            return ParseSpecialKeyword(static_cast<TRTFIPFN>(Symbol.Idx));
+    }
+    return rtf_ec_BadTable;
+}
+
+TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
+{
+    const TRTFrds Rds = FRTFState->rds;
+    const bool Offered =
+        Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
+    const TRDAnsiString Word =
+        Offered ? TRDAnsiString(Keyword.data(), static_cast<qsizetype>(Keyword.size())) : TRDAnsiString();
+    if (Offered && FRTFState->CharProps().CanParseKeyword(Word)) {
+        if (Rds == rdsNorm || Rds == rdsHTMLTag) {
+            const TRDRTFErrorCode Code = FlushContinue();
+            if (Code != rtf_ec_OK)
+                return Code;
+        }
+        FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), HasParam);
+    } else if (fSkipDestIfUnk) {
+        // {\*\word ...} with a word we do not know: the whole group is skipped,
+        // in body text as anywhere else.
+        FRTFState->rds = rdsSkip;
+    }
+    fSkipDestIfUnk = false;
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::TranslateWideChar(int32_t Unicode, int32_t AnsiFallback)
+{
+    if (SkipNext > 0) {
+        --SkipNext;
+        return rtf_ec_OK;
+    }
+    const TRTFrds Rds = FRTFState->rds;
+    if (((Rds == rdsNorm || Rds == rdsHTMLTag) && OnNewUnicodeText) || Rds == rdsFldInst ||
+        Rds == rdsFldTextFromResult)
+        return ParseUnicodeChar(static_cast<char16_t>(Unicode));
+    if (AnsiFallback == 0)
+        return rtf_ec_OK;
+    return ParseChar(static_cast<uint8_t>(AnsiFallback));
+}
+
+TRDRTFErrorCode TRDRTFReader::ParseSpecialKeyword(TRTFIPFN Action)
+{
+    if (Action == ipfnBin) {
+        // Binary data is honoured even in skipped groups, so that its bytes are
+        // skipped as data and never read as braces.
+        if (lParam > 0) {
+            FRTFState->ris = risBin;
+            cbBin = lParam;
+        }
+        return rtf_ec_OK;
+    }
+    const TRTFrds Rds = FRTFState->rds;
+    if (Rds == rdsSkip || Rds == rdsUpr)
+        return rtf_ec_OK;
+    switch (Action) {
+        case ipfnHex:
+            FRTFState->ris = risHex;
+            FHexValue = 0;
+            FHexDigits = 0;
+            return rtf_ec_OK;
+        case ipfnSkipDest:
+            fSkipDestIfUnk = true;
+            return rtf_ec_OK;
+        default:
+            return rtf_ec_BadTable;
+    }
+}

@@ -1,0 +1,506 @@
+// The RTF parser: reads a byte stream group by group and hands the document to
+// its owner through events. It knows nothing of documents itself; the builder
+// listens to the events and makes items and styles.
+//
+// The parser's files (rtf/read/parser): RDRTFReader.cpp (construction, byte reader, parse loop,
+// keyword dispatch), RDRTFReaderPropDispatch.cpp (what each property word changes),
+// RDRTFReaderDest/Text/Fields/Lists/Pictures/Tables.cpp (destinations, characters and the words
+// of each kind), RDRTFControlWords (the keyword table), and the value classes it fills:
+// RDRTFProperties, RDRTFListProperties, RDRTFStyleSheet, RDRTFPicture, RDRTFFieldCodes, RDRTFTypes.
+#pragma once
+
+#include "platform/richdoc/RDGraphic.h"
+#include "rtf/read/parser/RDRTFListProperties.h"
+#include "rtf/read/parser/RDRTFPicture.h"
+#include "rtf/read/parser/RDRTFProperties.h"
+#include "rtf/read/parser/RDRTFStyleSheet.h"
+#include "rtf/read/parser/RDRTFTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QIODevice;
+class TCustomRDData;
+class TCustomRDMSWordReader;
+
+using TRDGraphic = TRDGraphicFM;
+
+// Events. Every handler receives the reader as Sender first; a handler answers
+// through the arguments passed by reference.
+using TRDRTFNotifyEvent = std::function<void(TCustomRDMSWordReader* Sender)>;
+using TRDRTFNewTextEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, const TRDAnsiString& Text, TRDRTFPosition Position)>;
+using TRDRTFNewUnicodeTextEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, const QString& Text, TRDRTFPosition Position)>;
+using TRDRTFTranslateKeywordEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, const TRDAnsiString& Keyword, int32_t Param,
+                       bool HasParam, TRDAnsiString& Text, bool& DoDefault)>;
+// A handler that keeps the picture moves it out of Graphic.
+using TRDRTFNewPictureEvent = std::function<void(
+    TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture, std::unique_ptr<TRDGraphic>& Graphic,
+    TRDRTFPosition Position, const QString& FileName, bool& Inserted)>;
+using TRDRTFImportPictureEvent = std::function<void(TCustomRDMSWordReader* Sender, const QString& Location,
+                                                    std::unique_ptr<TRDGraphic>& Graphic, bool& Invalid)>;
+using TRDRTFNewObjectEvent = std::function<void(TCustomRDMSWordReader* Sender, TRDRTFObject* RTFObject,
+                                                TRDRTFPosition Position, bool& Inserted)>;
+using TRDRTFFieldEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, const QString& FieldCode, const QString& FieldResult,
+                       TRDRTFPosition& Position, bool FistTime, TRDRTFFieldResultMode& ResultMode)>;
+using TRDRTFNewSeqEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDRTFPosition Position, const QString& SeqName,
+                       TRDRTFSeqType NumberingType, bool Reset, int32_t StartFrom)>;
+using TRDRTFNewPageNumberEvent = std::function<void(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
+                                                    TRDRTFPageNumberType NumberingType)>;
+using TRDRTFBookmarkStartEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, const QString& BookmarkName)>;
+using TRDRTFNoteEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position)>;
+using TRDRTFHeaderFooterEvent = std::function<void(
+    TCustomRDMSWordReader* Sender, TRDRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
+using TRDRTFTableEvent = std::function<void(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens,
+                                            bool ForRootTable, bool& Processed)>;
+using TRDRTFUpdateMarkerEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts)>;
+using TRDRTFAttachmentPositionEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, QString& TextToInsert)>;
+using TRDRTFProgressEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone)>;
+using TRDRTFNoteTextEvent = std::function<void(TCustomRDMSWordReader* Sender, const QString& Text)>;
+using TRDRTFNewHorizontalLineEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TAlphaColor Color, bool ThreeD, int32_t WidthEMU)>;
+
+// The formatting and destination state of one RTF group. An opening brace
+// pushes a copy, a closing brace restores the enclosing one.
+class TRDRTFReaderState
+{
+public:
+    TRDRTFReaderState();
+    ~TRDRTFReaderState();
+    TRDRTFReaderState(const TRDRTFReaderState&) = delete;
+    TRDRTFReaderState& operator=(const TRDRTFReaderState&) = delete;
+
+    // Back to the defaults; rds and ris keep their values.
+    void Reset();
+    void Assign(const TRDRTFReaderState& Source);
+
+    TRDRTFCharProperties& CharProps() { return FCharProps; }
+    const TRDRTFCharProperties& CharProps() const { return FCharProps; }
+    TRDRTFParaProperties& ParaProps() { return FParaProps; }
+    const TRDRTFParaProperties& ParaProps() const { return FParaProps; }
+    TRDRTFSectionProperties& SectProps() { return FSectProps; }
+    // Created on first use.
+    TRDRTFRowProperties& RowProps();
+    bool HasRowProps() const { return FRowProps != nullptr; }
+    const QString& FieldCode() const { return FFieldCode; }
+
+    uint32_t FDefLanguage = 0;
+    TRDRTFCharProperties FCharProps;
+    std::unique_ptr<TRDRTFCharProperties> FFieldTextCharProps;
+    TRDRTFParaProperties FParaProps;
+    TRDRTFSectionProperties FSectProps;
+    std::unique_ptr<TRDRTFRowProperties> FRowProps;
+    bool FInNote = false;
+    TRDRTFCurrentBorderType FCurrentBorderType = rtf_bt_Para;
+    TRTFrds rds = rdsNorm;
+    TRTFris ris = risNorm;
+    QString FFieldCode;
+    QString FBmkStartName;
+    bool FFieldPictureIncluded = false;
+    bool FFieldInserted = false;
+    bool FFieldNeedCollectText = false;
+    std::unique_ptr<TRDGraphic> FInvalidFieldPicture;
+    int32_t DefFontNumber = 0;
+    int64_t DefFontIndex = -1;
+    TRDRTFHeaderFooterType FHFType = rtf_hf_MainText;
+    bool FNoHTMLOutput = false;
+};
+
+// What every reader of word-processor formats shares: the current formatting,
+// the style sheet, the list tables, the document properties, the settings the
+// builder passes in, and the events.
+class TCustomRDMSWordReader
+{
+public:
+    TCustomRDMSWordReader();
+    virtual ~TCustomRDMSWordReader();
+    TCustomRDMSWordReader(const TCustomRDMSWordReader&) = delete;
+    TCustomRDMSWordReader& operator=(const TCustomRDMSWordReader&) = delete;
+
+    virtual TRDRTFCharProperties& CurCharProps() = 0;
+    virtual TRDRTFParaProperties& CurParaProps() = 0;
+    virtual TRDRTFRowProperties& CurRowProps() = 0;
+    virtual TRDRTFSectionProperties& CurSectProps() = 0;
+    virtual std::unique_ptr<TRDRTFStyleSheet> CreateStyleSheet();
+    virtual void Clear();
+    virtual bool ReadFromStream(QIODevice* AStream) = 0;
+    virtual bool ReadFromFile(const QString& AFileName) = 0;
+    virtual bool IsMarkerValid(const TRDRTFMarkerProperties& Marker);
+    virtual QString GetMarkerFontName(const TRDRTFCustomMarkerProperties& Marker) = 0;
+    virtual TRDFontCharset GetMarkerCharset(const TRDRTFCustomMarkerProperties& Marker) = 0;
+    virtual void GetFontFromCharProps(const TRDRTFCharProperties& ACharProps, QString& FontName,
+                                      TRDFontCharset& Charset);
+    virtual QString GetCurFieldCode() = 0;
+
+    // Gives every override that replaces the formatting of some levels a list
+    // of its own (a copy of the overridden list with those levels replaced), so
+    // that each list style the builder makes has one definition.
+    void CreateListsFromOverrides();
+    bool GetWidowOrphanControl(const TRDRTFParaProperties& ParaProps) const;
+    bool GetCurrentWidowOrphanControl() { return GetWidowOrphanControl(CurParaProps()); }
+    void GetCurFont(QString& FontName, TRDFontCharset& Charset)
+    {
+        GetFontFromCharProps(CurCharProps(), FontName, Charset);
+    }
+
+    TRDRTFStyleSheet& StyleSheet() { return *FStyleSheet; }
+    TRDRTFListTable97& ListTable() { return FListTable; }
+    TRDRTFListOverrideTable97& ListOverrideTable() { return FListOverrideTable; }
+    TRDRTFDocProperties& DocProps() { return FDocProps; }
+    bool WidowOrphanControl() const { return FWidowOrphanControl; }
+    bool EndingCell() const { return FEndingCell; }
+
+    // Settings.
+    bool SkipHiddenText = false;
+    QString BasePath;
+    bool TabAsSeparateChar = false;
+    // The document the builder fills; the parser only carries it.
+    TCustomRDData* RDData = nullptr;
+
+    // Events.
+    TRDRTFNotifyEvent OnStyleSheet;
+    TRDRTFNewUnicodeTextEvent OnNewUnicodeText;
+    TRDRTFNewPictureEvent OnNewPicture;
+    TRDRTFImportPictureEvent OnImportPicture;
+    TRDRTFNewObjectEvent OnNewObject;
+    TRDRTFFieldEvent OnField;
+    TRDRTFNewSeqEvent OnNewSeq;
+    TRDRTFNewPageNumberEvent OnNewPageNumber;
+    TRDRTFNewPageNumberEvent OnNewPageCount;
+    TRDRTFBookmarkStartEvent OnBookmarkStart;
+    TRDRTFNoteEvent OnNote;
+    TRDRTFHeaderFooterEvent OnHeaderFooter;
+    TRDRTFNotifyEvent OnRequiredPageBreak;
+    TRDRTFTableEvent OnTable;
+    TRDRTFUpdateMarkerEvent OnUpdateMarker;
+    TRDRTFAttachmentPositionEvent OnAttachmentPosition;
+    TRDRTFProgressEvent OnProgress;
+    TRDRTFNotifyEvent OnEndParsing;
+    // Raised only by readers of other formats.
+    TRDRTFNoteTextEvent OnNoteText;
+    TRDRTFNewHorizontalLineEvent OnNewHorizontalLine;
+
+protected:
+    std::unique_ptr<TRDRTFStyleSheet> FStyleSheet;
+    TRDRTFListTable97 FListTable;
+    TRDRTFListOverrideTable97 FListOverrideTable;
+    TRDRTFDocProperties FDocProps;
+    bool FWidowOrphanControl = false;
+    bool FEndingCell = false;
+};
+
+// Kinds of content that a read met but could not keep in the document. A
+// document read with any of them is not a faithful copy of its source and must
+// not be written back over it.
+enum TRDRTFDroppedContent : uint8_t {
+    rdrtfdcTable,
+    rdrtfdcList,
+    rdrtfdcPicture,
+    rdrtfdcObject,
+    rdrtfdcField,
+    rdrtfdcNote,
+};
+using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
+
+// What one read builds up as it goes: the parse loop's counters, the text not yet delivered
+// and the destinations open. Clear starts every read from a fresh one.
+struct TRDRTFParseState
+{
+    TRDRTFErrorCode FErrorCode = rtf_ec_OK;
+    TRDRTFDroppedContents FDroppedContent;
+
+    // Input.
+    uint8_t LastChar = 0;
+    bool UseLastChar = false;
+
+    // Parse loop.
+    int32_t cGroup = 0;
+    int64_t cbBin = 0;
+    int64_t lParam = 0;
+    int32_t SkipNext = 0;
+    bool fSkipDestIfUnk = false;
+    uint8_t FHexValue = 0;
+    int FHexDigits = 0;
+    uint8_t PicHexVal = 0;
+    bool PicHexStrt = true;
+    TRDRTFPosition Position = rtf_ts_NewPara;
+    int32_t CurrentNestingLevel = 0;
+
+    // Text.
+    TRDAnsiString Text;
+    QString TextW;
+    TRDAnsiString FTmpString;
+    // 8-bit text of a field instruction not yet converted: it is converted in
+    // runs, since a double-byte character must not be split.
+    TRDAnsiString FPendingAnsi;
+    QString FFieldResultText;
+    TRDFontCharset FFieldCharset = DEFAULT_CHARSET;
+    bool ForceEvenEmptyNewLine = false;
+    bool AfterTableRow = false;
+
+    // Destinations.
+    std::unique_ptr<TRDRTFPicture> FPicture;
+    std::unique_ptr<TRDRTFObject> FObject;
+    std::unique_ptr<TRDRTFMarkerProperties> FMarkerProps;
+    bool FSpltPgPar = false;
+    int32_t FCurPNSecLvl = 0;
+    bool ShpPictInserted = false;
+    bool ObjectInserted = false;
+    bool FHTMLDeEncapsulation = false;
+    std::array<bool, 7> FHFRead{};
+    bool FColorTableOpen = false;
+};
+
+class TRDRTFReader : public TCustomRDMSWordReader, private TRDRTFParseState
+{
+public:
+    // Limits that keep hostile input from exhausting the stack or memory.
+    static constexpr int KMaxGroupDepth = 1000;
+    static constexpr int KMaxKeywordLength = 32;
+    static constexpr int KMaxParamDigits = 10;
+
+    TRDRTFReader();
+    ~TRDRTFReader() override;
+
+    TRDRTFCharProperties& CurCharProps() override { return FRTFState->CharProps(); }
+    TRDRTFParaProperties& CurParaProps() override { return FRTFState->ParaProps(); }
+    TRDRTFRowProperties& CurRowProps() override { return FRTFState->RowProps(); }
+    TRDRTFSectionProperties& CurSectProps() override { return FRTFState->SectProps(); }
+    void Clear() override;
+    bool ReadFromStream(QIODevice* AStream) override;
+    bool ReadFromFile(const QString& AFileName) override;
+    bool IsMarkerValid(const TRDRTFMarkerProperties& Marker) override;
+    QString GetMarkerFontName(const TRDRTFCustomMarkerProperties& Marker) override;
+    TRDFontCharset GetMarkerCharset(const TRDRTFCustomMarkerProperties& Marker) override;
+    void GetFontFromCharProps(const TRDRTFCharProperties& ACharProps, QString& FontName,
+                              TRDFontCharset& Charset) override;
+    QString GetCurFieldCode() override { return FRTFState->FieldCode(); }
+
+    // The code page of the current font: runs delivered through OnNewText are in
+    // it.
+    TRDCodePage GetCurrentCodePage() const;
+    QString AnsiToUnicode(const TRDAnsiString& Text, TRDCodePage ACodePage) const;
+    TRDAnsiString UnicodeToAnsi(const QString& Text) const;
+
+    TRDRTFFontList& FontTable() { return FFontTable; }
+    TRDRTFColorList& ColorTable() { return FColorTable; }
+    TRDRTFReaderState& RTFState() { return *FRTFState; }
+    TRDCodePage CodePage() const { return FCodePage; }
+    TRDRTFErrorCode ErrorCode() const { return FErrorCode; }
+    // What the last read dropped or flattened (see TRDRTFDroppedContent).
+    TRDRTFDroppedContents DroppedContent() const { return FDroppedContent; }
+    void NoteDroppedContent(TRDRTFDroppedContent Kind) { FDroppedContent.Include(Kind); }
+
+    // Settings.
+    TRDRTFNewTextEvent OnNewText;
+    TRDRTFTranslateKeywordEvent OnTranslateKeyword;
+    TRDCodePage DefCodePage = 0;
+    TRDCodePage DefCharsetCodePage = 0;
+    TRDRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
+    bool ExtractMetafileBitmaps = true;
+    int32_t PixelsPerInch = 0;
+    bool ProcessFinalPar = false;
+    TRDRTFEncapsulationType EncapsulationType = rtf_enc_None;
+    // The owner turns HYPERLINK field results into links, so such fields are
+    // not dropped content (RDRTFReaderFields.cpp).
+    bool KeepHyperlinks = false;
+
+    // The enclosing hyperlink field of the text being read.
+    TRDRTFReaderState* FindHypertextState();
+    bool IsCurHypertext() { return FindHypertextState() != nullptr; }
+    bool GetCurHypertextFieldCode(QString& S);
+
+private:
+    void NoteUnkeptProp(TRTFIPROP Prop);
+    // Engine.
+    TRDRTFErrorCode Parse();
+    TRDRTFErrorCode FinishParse();
+    bool FillBuffer();
+    uint8_t GetByte()
+    {
+        if (UseLastChar) {
+            UseLastChar = false;
+            return LastChar;
+        }
+        if (InputStringIndex >= InputStringLength && !FillBuffer())
+            return 0;
+        LastChar = static_cast<uint8_t>(FInputData[InputStringIndex++]);
+        return LastChar;
+    }
+    void UngetByte() { UseLastChar = true; }
+    bool IsEndOfInput() { return !UseLastChar && InputStringIndex >= InputStringLength && !FillBuffer(); }
+    // Plain bytes that follow in the buffer (up to the next brace, backslash or
+    // line end), handed over as one block; Count is how many were taken.
+    const char* TakePlainBytes(int& Count);
+    TRDRTFErrorCode ParsePlainBytes(uint8_t First);
+    TRDRTFErrorCode PushState();
+    TRDRTFErrorCode PopState();
+    TRDRTFErrorCode ParseHexDigit(uint8_t Ch);
+    void ReportRunningProgress();
+
+    // Keywords.
+    TRDRTFErrorCode ParseKeyword();
+    TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
+    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
+    TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
+    TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
+
+    // Destinations.
+    TRDRTFErrorCode ChangeDest(TRTFIDEST Dest, int32_t Number);
+    TRDRTFErrorCode ChangeDestInUpr(TRTFIDEST Dest);
+    void StartHeaderFooter(TRDRTFHeaderFooterType HFType);
+    TRDRTFErrorCode StartNote();
+    TRDRTFErrorCode EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Saved);
+    void EndFontTable();
+    void HandOverFieldCode(TRDRTFReaderState& Saved);
+    void HandOverFieldData(TRDRTFReaderState& Saved);
+    void EndHeaderFooter(const TRDRTFReaderState& Saved);
+    TRDRTFErrorCode EndFieldResult();
+    void EndField();
+    void EndFieldInstruction();
+    bool ProcessSpecialFieldCode(const QString& Code);
+    bool DoSymbolField(const QString& Code);
+    bool DoSeqField(const QString& Code);
+    bool DoPageField(const QString& Code);
+    bool DoDocPropertyField(const QString& Code);
+    bool DoCustomField();
+    void InsertSymbol(uint32_t CharCode, bool IsUnicode);
+    void StartFieldInstruction() { FInstructionUnjudged = true; }
+    void EndFieldGroup();
+    // An instruction began but its end was never interpreted (a destination
+    // inside it skipped the rest of its group).
+    bool FInstructionUnjudged = false;
+
+    // Text.
+    TRDRTFErrorCode ParseChar(uint8_t Ch);
+    TRDRTFErrorCode ParseUnicodeChar(char16_t Ch);
+    TRDRTFErrorCode PutChar(uint8_t Ch, bool AllowClose, bool UpdateNesting);
+    void PutPlainText(const char* Data, int Count);
+    TRDRTFErrorCode FlushText(TRDRTFPosition& PendingPosition);
+    TRDRTFErrorCode FlushContinue();
+    TRDRTFErrorCode RaiseNewText(TRDRTFPosition& PendingPosition);
+    void TranslateOemOrMacRun();
+    void RememberFieldTextCharProps();
+    bool HiddenTextDropped() const;
+    bool HTMLOutputOff() const;
+    void FlushPendingAnsi();
+    QString DecodeInCharset(const TRDAnsiString& Bytes, TRDFontCharset Charset) const;
+    QString DecodeInFontOf(const TRDAnsiString& Bytes, const TRDRTFCharProperties& CharProps) const;
+    QString TakeTmpString(const TRDRTFCharProperties& CharProps);
+
+    // Properties.
+    TRDRTFErrorCode ApplyPropChange(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyTextProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    TRDRTFErrorCode ApplyCharProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    TRDRTFErrorCode ApplyParaProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    TRDRTFErrorCode ApplyBorderProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    TRDRTFErrorCode ApplySectionProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    // Table words (RDRTFReaderTables.cpp).
+    TRDRTFErrorCode ApplyTableProp(TRTFIPROP Prop, int32_t Val, bool& Handled);
+    bool ApplyRowProp(TRTFIPROP Prop, int32_t Val);
+    bool ApplyCellProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyCellEnd(bool ForRootTable);
+    TRDRTFErrorCode ApplyRowEnd(bool ForRootTable);
+    TRDRTFErrorCode ApplyFontTableProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyColorTableProp(TRTFIPROP Prop, int32_t Val);
+    bool ApplyStyleSheetEntryProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyHTMLProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyUnicodeChar(int32_t Val);
+    TRDRTFErrorCode ApplyHidden(int32_t Val);
+    void ApplyFontNumber(int32_t Val);
+    void ApplyPlain();
+    TRDRTFErrorCode ApplyPage();
+    TRDRTFErrorCode ApplyNoteCharacter();
+    TRDRTFErrorCode ApplyAttachmentPosition();
+    int64_t DefaultFontIndex();
+    bool ColorFromTable(int32_t Index, TAlphaColor& Color) const;
+    TRDRTFBorderSide* CurrentBorderSide();
+    void ApplyBorderType(TRDRTFBorderType Type);
+    void ApplyBorderValue(TRTFIPROP Prop, int32_t Val);
+    void ApplyHighlight(int32_t Val);
+    TRDRTFTab& PendingTab();
+
+    // Pictures (RDRTFReaderPictures.cpp).
+    static constexpr qsizetype KMaxPictureDataSize = 256 * 1024 * 1024;
+    TRDRTFErrorCode StartPicture();
+    TRDRTFErrorCode ApplyPictureProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ParsePictureChar(uint8_t Ch);
+    bool AppendPictureData(const char* Data, qsizetype Count);
+    void ReadPictureBin(uint8_t First);
+    void ReadPictureHex(uint8_t First);
+    std::unique_ptr<TRDGraphic> DecodePicture();
+    TRDRTFErrorCode EndPicture();
+    TRDRTFErrorCode RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted);
+    // The picture being read has damaged data or is too large: it is not kept.
+    bool FPictureBroken = false;
+    TRDRTFErrorCode StartObject();
+    TRDRTFErrorCode StartObjectData();
+    TRDRTFErrorCode ApplyObjectProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ParseObjectDataChar(uint8_t Ch);
+    TRDRTFErrorCode EndObjectData();
+    void EndObject();
+    bool FObjectBroken = false;
+
+    // Tables and markers.
+    bool DoTableEvent(TRDRTFTableEventKind Kind, bool ForRootTable);
+    void UpdateNestingLevel(bool AllowClose);
+    void ForceEndTables();
+    void EndTables();
+    void RaiseUpdateMarker();
+
+    // Paragraph numbering and list tables (RDRTFReaderLists.cpp).
+    static bool IsListRds(TRTFrds Rds);
+    TRDRTFErrorCode ChangeListDest(TRTFIDEST Dest);
+    bool ApplyBodyListProp(TRTFIPROP Prop, int32_t Val);
+    TRDRTFErrorCode ApplyListProp(TRTFIPROP Prop, int32_t Val);
+    void ApplyPNProp(TRTFIPROP Prop, int32_t Val);
+    void ApplyListLevelProp(TRDRTFListLevel97& Level, TRTFIPROP Prop, int32_t Val);
+    TRDRTFListLevel97* CurrentListLevel();
+    TRDRTFMarkerProperties* CurrentPNTarget();
+    QString* ListTextTarget();
+    void FlushListText();
+    void ListChar(uint8_t Ch);
+    void ListUnicodeChar(char16_t Ch);
+    void EndListGroup(TRTFrds Rds, TRDRTFReaderState& Saved);
+
+    // Tables of the document.
+    TRDRTFFontList FFontTable;
+    TRDRTFColorList FColorTable;
+    std::unique_ptr<TRDRTFReaderState> FRTFState;
+    std::vector<std::unique_ptr<TRDRTFReaderState>> SaveList;
+    // States of closed groups kept for the next groups, so that a document of
+    // many small groups does not allocate per brace.
+    std::vector<std::unique_ptr<TRDRTFReaderState>> FSpareStates;
+    // Kept out of the parse state: they start from the DefCodePage setting.
+    TRDCodePage FCodePage = 0;
+    TRDCodePage FFieldCodePage = 0;
+
+    // Input.
+    QIODevice* Stream = nullptr;
+    int64_t StreamInitialPosition = 0;
+    int64_t StreamSize = 0;
+    QByteArray InputString;
+    // The buffer's bytes, read without the detach check of QByteArray's
+    // operator[] on every byte.
+    const char* FInputData = nullptr;
+    int InputStringIndex = 0;
+    int InputStringLength = 0;
+    bool FInputEnded = false;
+    bool FCallProgress = false;
+    int32_t FProgress = 0;
+    int32_t FProgressCounter = 500;
+};

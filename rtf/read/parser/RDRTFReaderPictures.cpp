@@ -1,0 +1,451 @@
+// Pictures: the \pict destination's words and data, and the delivery of the
+// decoded picture to the owner when the group ends.
+//
+// A picture that cannot be kept (its kind has no decoder here, like Windows
+// and enhanced metafiles, its data is damaged, or the owner does not take it)
+// is left out and recorded as dropped content: the rest of the text is still
+// read, and the document is not written back over its source.
+#include "rtf/read/parser/RDRTFReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bytes of the file header put before \dibitmap data to make a BMP file.
+constexpr int KBmpFileHeaderSize = 14;
+constexpr int KBmpInfoHeaderMinSize = 12;
+
+bool IsPictureBlank(uint8_t Ch)
+{
+    return Ch == ' ' || Ch == '\r' || Ch == '\n' || Ch == '\t';
+}
+
+void PutLE32(QByteArray& Data, int At, uint32_t Value)
+{
+    for (int I = 0; I < 4; ++I)
+        Data[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
+}
+
+uint32_t GetLE32(const QByteArray& Data, int At)
+{
+    uint32_t Value = 0;
+    for (int I = 3; I >= 0; --I)
+        Value = (Value << 8) | static_cast<uint8_t>(Data[At + I]);
+    return Value;
+}
+
+uint16_t GetLE16(const QByteArray& Data, int At)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(Data[At]) | (static_cast<uint8_t>(Data[At + 1]) << 8));
+}
+
+// Where the pixels of a DIB start, counted from the start of the BMP file:
+// after the file header, the information header, the colour masks and the
+// palette.
+uint32_t DibPixelOffset(const QByteArray& File)
+{
+    const int Info = KBmpFileHeaderSize;
+    if (File.size() < Info + KBmpInfoHeaderMinSize)
+        return 0;
+    const uint32_t HeaderSize = GetLE32(File, Info);
+    if (HeaderSize < KBmpInfoHeaderMinSize || HeaderSize > static_cast<uint32_t>(File.size()))
+        return 0;
+    uint32_t Offset = KBmpFileHeaderSize + HeaderSize;
+    if (HeaderSize == KBmpInfoHeaderMinSize) {
+        // OS/2 core header: 3-byte palette entries.
+        const uint16_t Bits = GetLE16(File, Info + 10);
+        return Bits <= 8 ? Offset + 3 * (1u << Bits) : Offset;
+    }
+    if (File.size() < Info + 40)
+        return 0;
+    const uint16_t Bits = GetLE16(File, Info + 14);
+    const uint32_t Compression = GetLE32(File, Info + 16);
+    uint32_t Colors = GetLE32(File, Info + 32);
+    if (HeaderSize == 40 && (Compression == 3 || Compression == 6))
+        Offset += Compression == 3 ? 12 : 16;
+    if (Colors == 0 && Bits <= 8)
+        Colors = 1u << Bits;
+    if (Colors > 256)
+        return 0;
+    return Offset + 4 * Colors;
+}
+
+} // namespace
+
+TRDRTFErrorCode TRDRTFReader::StartPicture()
+{
+    TRDRTFReaderState& S = *FRTFState;
+    // A picture inside a picture is damage: the inner group is skipped and the
+    // outer picture is not kept.
+    if (FPicture || S.rds == rdsPict) {
+        FPictureBroken = true;
+        S.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
+    if (!OnNewPicture) {
+        NoteDroppedContent(rdrtfdcPicture);
+        S.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
+    FPicture = std::make_unique<TRDRTFPicture>();
+    FPicture->FShpPict = S.rds == rdsShpPict;
+    FPictureBroken = false;
+    S.rds = rdsPict;
+    PicHexStrt = true;
+    PicHexVal = 0;
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ApplyPictureProp(TRTFIPROP Prop, int32_t Val)
+{
+    if (!FPicture)
+        return rtf_ec_OK;
+    TRDRTFPicture& P = *FPicture;
+    switch (Prop) {
+        case ipropPicW:
+            P.FPicW = Val;
+            break;
+        case ipropPicH:
+            P.FPicH = Val;
+            break;
+        case ipropPicWGoal:
+            P.FPicWGoalTw = Val;
+            break;
+        case ipropPicHGoal:
+            P.FPicHGoalTw = Val;
+            break;
+        case ipropPicScaleX:
+            P.FPicScaleX = Val;
+            break;
+        case ipropPicScaleY:
+            P.FPicScaleY = Val;
+            break;
+        case ipropWBMWidthBytes:
+            P.FWBMWidthBytes = Val;
+            break;
+        case ipropWBMBitsPixel:
+            P.FWBMBitsPixel = Val;
+            break;
+        case ipropWBMPlanes:
+            P.FWBMPlanes = Val;
+            break;
+        case ipropPicBmp:
+            P.FMetafileWithBitmap = true;
+            break;
+        case ipropPictureType: {
+            constexpr TRDRTFPictureType KTypes[] = {rtf_pict_EMF,     rtf_pict_PNG,        rtf_pict_JPEG,
+                                                    rtf_pict_MacPict, rtf_pict_PmMetafile, rtf_pict_WMF,
+                                                    rtf_pict_DIB,     rtf_pict_DDB};
+            if (Val < 0 || Val >= static_cast<int32_t>(std::size(KTypes)))
+                break;
+            P.FType = KTypes[Val];
+            // Room for the file header that makes the DIB data a BMP file.
+            if (P.FType == rtf_pict_DIB && P.FData.isEmpty())
+                P.FData.fill('\0', KBmpFileHeaderSize);
+            break;
+        }
+        default:
+            // \wmetafile and words of other kinds leave the picture as it is.
+            break;
+    }
+    return rtf_ec_OK;
+}
+
+// Data bytes of a picture: binary after \bin, else hexadecimal digits read
+// straight from the input buffer.
+TRDRTFErrorCode TRDRTFReader::ParsePictureChar(uint8_t Ch)
+{
+    if (!FPicture)
+        return rtf_ec_OK;
+    if (FRTFState->ris == risBin) {
+        ReadPictureBin(Ch);
+        return rtf_ec_OK;
+    }
+    ReadPictureHex(Ch);
+    return rtf_ec_OK;
+}
+
+bool TRDRTFReader::AppendPictureData(const char* Data, qsizetype Count)
+{
+    QByteArray& Target = FPicture->FData;
+    if (FPictureBroken || Target.size() + Count > KMaxPictureDataSize) {
+        FPictureBroken = true;
+        return false;
+    }
+    Target.append(Data, Count);
+    return true;
+}
+
+// The first byte is counted by the caller's \bin countdown; the bytes after
+// it that are already in the buffer are taken at once.
+void TRDRTFReader::ReadPictureBin(uint8_t First)
+{
+    const char FirstByte = static_cast<char>(First);
+    AppendPictureData(&FirstByte, 1);
+    const int64_t Available = InputStringLength - InputStringIndex;
+    const int64_t Take = std::min<int64_t>(cbBin - 1, Available);
+    if (Take <= 0)
+        return;
+    AppendPictureData(FInputData + InputStringIndex, static_cast<qsizetype>(Take));
+    InputStringIndex += static_cast<int>(Take);
+    cbBin -= Take;
+}
+
+void TRDRTFReader::ReadPictureHex(uint8_t First)
+{
+    constexpr int KBlockSize = 65536;
+    char Block[KBlockSize];
+    int Filled = 0;
+    bool SawDigit = false;
+    PicHexVal = 0;
+    PicHexStrt = true;
+    auto TakeDigit = [&](int Value) {
+        SawDigit = true;
+        if (PicHexStrt) {
+            PicHexVal = static_cast<uint8_t>(Value << 4);
+            PicHexStrt = false;
+            return;
+        }
+        Block[Filled++] = static_cast<char>(PicHexVal | Value);
+        PicHexStrt = true;
+        if (Filled == KBlockSize) {
+            AppendPictureData(Block, Filled);
+            Filled = 0;
+        }
+    };
+    bool Ended = false;
+    const int FirstValue = RDRTFHexDigitValue(First);
+    if (FirstValue >= 0)
+        TakeDigit(FirstValue);
+    else if (!IsPictureBlank(First))
+        Ended = true;
+    while (!Ended) {
+        if (UseLastChar || InputStringIndex >= InputStringLength) {
+            if (IsEndOfInput())
+                break;
+            const uint8_t Ch = GetByte();
+            const int Value = RDRTFHexDigitValue(Ch);
+            if (Value >= 0) {
+                TakeDigit(Value);
+            } else if (!IsPictureBlank(Ch)) {
+                UngetByte();
+                break;
+            }
+            continue;
+        }
+        const uint8_t Ch = static_cast<uint8_t>(FInputData[InputStringIndex]);
+        const int Value = RDRTFHexDigitValue(Ch);
+        if (Value >= 0)
+            TakeDigit(Value);
+        else if (!IsPictureBlank(Ch))
+            break; // left in the buffer for the parse loop
+        ++InputStringIndex;
+    }
+    if (Filled > 0)
+        AppendPictureData(Block, Filled);
+    // Characters that are neither digits nor control words: the data is damaged.
+    if (!SawDigit && !IsPictureBlank(First))
+        FPictureBroken = true;
+}
+
+std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
+{
+    TRDRTFPicture& P = *FPicture;
+    if (FPictureBroken)
+        return nullptr;
+    TRDGraphicType Type;
+    switch (P.FType) {
+        case rtf_pict_PNG:
+            Type = rdgtPNG;
+            break;
+        case rtf_pict_JPEG:
+            Type = rdgtJPEG;
+            break;
+        case rtf_pict_DIB: {
+            if (P.FData.size() <= KBmpFileHeaderSize)
+                return nullptr;
+            QByteArray& Data = P.FData;
+            Data[0] = 'B';
+            Data[1] = 'M';
+            PutLE32(Data, 2, static_cast<uint32_t>(Data.size()));
+            PutLE32(Data, 6, 0);
+            PutLE32(Data, 10, DibPixelOffset(Data));
+            Type = rdgtBitmap;
+            break;
+        }
+        default:
+            // Metafiles, Mac and OS/2 pictures and device-dependent bitmaps have
+            // no decoder here.
+            return nullptr;
+    }
+    if (P.FData.isEmpty())
+        return nullptr;
+    std::unique_ptr<TRDGraphic> Graphic = RDGraphicHandler().CreateGraphic(Type);
+    try {
+        Graphic->LoadFromBytes(P.FData);
+    } catch (const ERichDocError&) {
+        return nullptr;
+    }
+    if (P.FPicWGoalTw != 0 && P.FPicHGoalTw != 0) {
+        P.SuggestedWidthTw = P.FPicWGoalTw;
+        P.SuggestedHeightTw = P.FPicHGoalTw;
+    }
+    return Graphic;
+}
+
+TRDRTFErrorCode TRDRTFReader::EndPicture()
+{
+    TRDRTFErrorCode Code = FlushContinue();
+    if (Code != rtf_ec_OK)
+        return Code;
+    if (FRTFState->FFieldPictureIncluded || !FPicture) {
+        FPicture.reset();
+        AfterTableRow = false;
+        return rtf_ec_OK;
+    }
+    std::unique_ptr<TRDGraphic> Graphic = DecodePicture();
+    bool Inserted = false;
+    if (Graphic)
+        Code = RaiseNewPicture(Graphic, Inserted);
+    else if (FPicture->FShpPict)
+        ShpPictInserted = false; // the alternative picture is read instead
+    if (Code == rtf_ec_OK && !Inserted)
+        NoteDroppedContent(rdrtfdcPicture);
+    FPicture.reset();
+    FPictureBroken = false;
+    AfterTableRow = false;
+    return Code;
+}
+
+TRDRTFErrorCode TRDRTFReader::RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted)
+{
+    Inserted = false;
+    if (OnNewPicture) {
+        FRTFState->ParaProps().Finalize();
+        UpdateNestingLevel(true);
+        try {
+            OnNewPicture(this, FPicture.get(), Graphic, Position, QString(), Inserted);
+        } catch (...) {
+            AfterTableRow = false;
+            return rtf_ec_Aborted;
+        }
+        if (FPicture && FPicture->FShpPict)
+            ShpPictInserted = Inserted;
+        if (Inserted)
+            Position = rtf_ts_ContinuePara;
+    }
+    AfterTableRow = false;
+    return rtf_ec_OK;
+}
+
+// ---- objects ------------------------------------------------------------------------
+//
+// An object's data goes to the owner's object handler; without one, or when
+// the owner does not take the object, its result (usually a picture) is read
+// in its place and the read is marked, since the object itself is lost.
+
+TRDRTFErrorCode TRDRTFReader::StartObject()
+{
+    TRDRTFReaderState& S = *FRTFState;
+    // An object without data of its own must not inherit the last one's answer.
+    ObjectInserted = false;
+    if (!OnNewObject || FObject) {
+        NoteDroppedContent(rdrtfdcObject);
+        S.rds = rdsNorm;
+        return rtf_ec_OK;
+    }
+    FObject = std::make_unique<TRDRTFObject>();
+    FObjectBroken = false;
+    S.rds = rdsObject;
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::StartObjectData()
+{
+    TRDRTFReaderState& S = *FRTFState;
+    if (S.rds != rdsObject || !FObject) {
+        S.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
+    S.rds = rdsObjData;
+    ObjectInserted = false;
+    PicHexStrt = true;
+    PicHexVal = 0;
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ApplyObjectProp(TRTFIPROP Prop, int32_t Val)
+{
+    if (!FObject)
+        return rtf_ec_OK;
+    switch (Prop) {
+        case ipropObjType:
+            if (Val >= rtf_obj_Emb && Val <= rtf_obj_OCX)
+                FObject->FType = static_cast<TRDRTFObjectType>(Val);
+            break;
+        case ipropObjWidth:
+            FObject->FWidthTw = Val;
+            break;
+        case ipropObjHeight:
+            FObject->FHeightTw = Val;
+            break;
+        default:
+            break;
+    }
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::ParseObjectDataChar(uint8_t Ch)
+{
+    if (!FObject || FObjectBroken)
+        return rtf_ec_OK;
+    QByteArray& Data = FObject->FData;
+    if (Data.size() >= KMaxPictureDataSize) {
+        FObjectBroken = true;
+        return rtf_ec_OK;
+    }
+    if (FRTFState->ris == risBin) {
+        Data.append(static_cast<char>(Ch));
+        return rtf_ec_OK;
+    }
+    const int Value = RDRTFHexDigitValue(Ch);
+    if (Value < 0) {
+        if (!IsPictureBlank(Ch))
+            FObjectBroken = true;
+        return rtf_ec_OK;
+    }
+    PicHexVal = static_cast<uint8_t>(PicHexVal * 16 + Value);
+    PicHexStrt = !PicHexStrt;
+    if (PicHexStrt) {
+        Data.append(static_cast<char>(PicHexVal));
+        PicHexVal = 0;
+    }
+    return rtf_ec_OK;
+}
+
+TRDRTFErrorCode TRDRTFReader::EndObjectData()
+{
+    const TRDRTFErrorCode Code = FlushContinue();
+    if (Code != rtf_ec_OK)
+        return Code;
+    if (OnNewObject && FObject && !FObjectBroken) {
+        FRTFState->ParaProps().Finalize();
+        try {
+            OnNewObject(this, FObject.get(), Position, ObjectInserted);
+        } catch (...) {
+            AfterTableRow = false;
+            return rtf_ec_Aborted;
+        }
+        Position = rtf_ts_ContinuePara;
+    }
+    AfterTableRow = false;
+    return rtf_ec_OK;
+}
+
+void TRDRTFReader::EndObject()
+{
+    if (!ObjectInserted)
+        NoteDroppedContent(rdrtfdcObject);
+    FObject.reset();
+}
