@@ -30,7 +30,6 @@ protected:
 
     TFindingPanel* Panel(int Index) { return PanelsInOrder().at(Index); }
     TPanelEditor* Editor(int Index) { return Panel(Index)->Editor; }
-    const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
 
     // Gives the editor the focus as a click would, and selects a word in it.
     void FocusAndSelect(int Index, const QString& Word)
@@ -369,41 +368,4 @@ TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
     Window->btnUnderlineClick(panel->btnUnderline);
     Window->RichDocEdit1Change(panel->Editor);
     EXPECT_EQ(LinkedText(0), noted);
-}
-
-// Renders the window after marking text, and the colour pop-up, for a person to look at.
-// BRIVONE_GRAB_MARKS=<png path>; the pop-up goes beside it as <path>-popup.png.
-TEST_F(TextMarksTest, GrabAfterMarking)
-{
-    const QString target = qEnvironmentVariable("BRIVONE_GRAB_MARKS");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set BRIVONE_GRAB_MARKS to a PNG path to render the marked text";
-    Open(QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo"));
-    TPanelEditor* editor = Editor(0);
-    Window->RichDocEdit1Enter(editor);
-    const TCustomRDData& data = *editor->RDData();
-    const auto mark = [&](const char* Word, QWidget* Button, const char* Color) {
-        if (!SelectWord(editor, QString::fromUtf8(Word)))
-            return;
-        if (Button == Panel(0)->btnUnderline) {
-            Window->btnUnderlineClick(Button);
-            return;
-        }
-        if (Button == Panel(0)->btnHighlight)
-            Window->btnFontBackColorClick(Button);
-        else
-            Window->btnFontColorClick(Button);
-        ChooseColor(QString::fromUtf8(Color));
-    };
-    mark("granule loss", Panel(0)->btnHighlight, "Yellow");
-    mark("two shingles", Panel(0)->btnTextColor, "Red");
-    mark("near the", Panel(0)->btnUnderline, nullptr);
-    mark("Observation", Panel(0)->btnTextColor, "None");
-    editor->Deselect();
-    ASSERT_TRUE(SelectWord(editor, QStringLiteral("eave")));
-    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
-    QCoreApplication::processEvents();
-    Window->grab().save(target);
-    Window->ColorPopup->grab().save(target + QStringLiteral("-popup.png"));
-    std::printf("%s\n", ItemTexts(data).c_str());
 }

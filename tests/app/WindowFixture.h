@@ -188,6 +188,9 @@ protected:
         return indexes;
     }
 
+    // A finding's stored text as the window keeps it.
+    const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
+
     QString WriteList(const QString& Name, const std::vector<TFindingSpec>& Findings)
     {
         return WriteTemp(Name, MakeListBytes(Findings));
