@@ -1,6 +1,7 @@
 #include "app/ListFile.h"
 
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

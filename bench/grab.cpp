@@ -14,7 +14,7 @@
 
 #include "app/AppStyles.h"
 #include "app/FindingPanel.h"
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportWriter.h"
 #include "app/frmBrivone.h"
 #include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
@@ -297,9 +297,10 @@ bool GrabPdfPage(const TOptions& Options)
     }
     const QString Prefix = Options.Out.filePath(QStringLiteral("print-page1"));
     QProcess Pdftoppm;
-    Pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                QStringLiteral("1"), QStringLiteral("-singlefile"), Pdf, Prefix});
+    Pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                    QStringLiteral("-singlefile"), Pdf, Prefix});
     const bool Done = Pdftoppm.waitForFinished(60000) && Pdftoppm.exitStatus() == QProcess::NormalExit &&
                       Pdftoppm.exitCode() == 0;
     std::printf("%s %s.png\n", Done ? "wrote" : "could not write", qPrintable(Prefix));
@@ -340,7 +341,8 @@ int main(int argc, char** argv)
     QApplication App(argc, argv);
     TOptions Options;
     if (!ParseArguments(QCoreApplication::arguments(), Options)) {
-        std::fprintf(stderr, "usage: grab OUTDIR [--list LIST] [--scroll PIXELS] [--zoom PERCENT] [RTF...]\n");
+        std::fprintf(stderr,
+                     "usage: grab OUTDIR [--list LIST] [--scroll PIXELS] [--zoom PERCENT] [RTF...]\n");
         return 2;
     }
     if (!Options.Out.mkpath(QStringLiteral("."))) {

@@ -7,7 +7,8 @@
 // read as a list prints the error and exits 1; a file that holds no list prints "no document"
 // and exits 2.
 
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 #include "bench/BenchMemory.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <gtest/gtest.h>
 

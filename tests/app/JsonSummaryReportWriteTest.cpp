@@ -1,4 +1,4 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <gtest/gtest.h>
 

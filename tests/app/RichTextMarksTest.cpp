@@ -188,8 +188,10 @@ struct TKeptContentCase
 
 const TKeptContentCase KKeptContentCases[] = {
     {"LinkTargetAndBookmark", LinkFinding, "guide", false, Links,
-     [] { return QStringLiteral("guide=https://example.org/gutters guide;"
-                                "the gutter=https://example.org/gutters guide;bookmark=1"); },
+     [] {
+         return QStringLiteral("guide=https://example.org/gutters guide;"
+                               "the gutter=https://example.org/gutters guide;bookmark=1");
+     },
      ReadPlain},
     {"Lists", ListFinding, "roofer", true, Markers,
      [] {
@@ -199,12 +201,12 @@ const TKeptContentCase KKeptContentCases[] = {
      ReadAsEditors},
     {"PicturesByteForByte", PicturesFinding, "corner", true, Pictures, PictureFiles, ReadPlain},
     {"TableAndItsCells", TableFinding, "GFCI", true, Tables,
-     [] { return QStringLiteral("Location#ffd9e2f3,Result#ffd9e2f3|Garage#0,Did not trip#0"); }, ReadAsEditors},
+     [] { return QStringLiteral("Location#ffd9e2f3,Result#ffd9e2f3|Garage#0,Did not trip#0"); },
+     ReadAsEditors},
 };
 
 class KeptContentMarksTest : public WindowTest, public ::testing::WithParamInterface<TKeptContentCase>
-{
-};
+{};
 
 struct TUnkeptContentCase
 {
@@ -218,8 +220,7 @@ const TUnkeptContentCase KUnkeptContentCases[] = {
 };
 
 class UnkeptContentMarksTest : public WindowTest, public ::testing::WithParamInterface<TUnkeptContentCase>
-{
-};
+{};
 
 } // namespace
 

@@ -1,4 +1,6 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+
+#include "app/JsonSummaryReportFields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,58 +16,15 @@
 #include <emmintrin.h>
 #endif
 
-// Lists carry tens of megabytes of base64 pictures and RTF, so reading and writing are a small
-// strict JSON parser and writer of our own that go straight between the text and the document,
-// with no intermediate tree and with vectorised scanning of long plain strings.
+// Lists carry tens of megabytes of base64 pictures and RTF, so reading is a small strict JSON
+// parser of our own that goes straight from the text to the document, with no intermediate tree
+// and with vectorised scanning of long plain strings.
+
+using namespace JsonSummaryFile;
 
 EJsonReadError::EJsonReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Field tables: one row per member in file order. Reading matches keys against them, writing
-// walks them, so the two can never disagree on names or order.
-
-enum class EFieldKind { String, Boolean, Integer, Array };
-
-template <typename T>
-struct TField
-{
-    std::string_view Key;
-    EFieldKind Kind;
-    QString T::*Str = nullptr;
-    bool T::*Bool = nullptr;
-    int T::*Int = nullptr;
-
-    constexpr TField(std::string_view key, QString T::*field) : Key(key), Kind(EFieldKind::String), Str(field)
-    {}
-    constexpr TField(std::string_view key, bool T::*field) : Key(key), Kind(EFieldKind::Boolean), Bool(field)
-    {}
-    constexpr TField(std::string_view key, int T::*field) : Key(key), Kind(EFieldKind::Integer), Int(field) {}
-    constexpr TField(std::string_view key, EFieldKind kind) : Key(key), Kind(kind) {}
-};
-
-using TItem = TJsonSummaryReportListItem;
-
-constexpr TField<TJsonSummaryReport> KReportFields[] = {
-    {"CoverPage", &TJsonSummaryReport::CoverPage},
-    {"PropertyAddress", &TJsonSummaryReport::PropertyAddress},
-    {"Summary", EFieldKind::Array},
-};
-
-constexpr TField<TItem> KItemFields[] = {
-    {"Qualifiers", &TItem::Qualifiers}, {"Chapter", &TItem::Chapter},  {"Topic", &TItem::Topic},
-    {"LinkedText", &TItem::LinkedText}, {"Images", EFieldKind::Array}, {"Include", &TItem::Include},
-    {"Repair", &TItem::Repair},         {"Replace", &TItem::Replace},  {"Fund", &TItem::Fund},
-    {"Credit", &TItem::Credit},         {"FundAmt", &TItem::FundAmt},  {"CreditAmt", &TItem::CreditAmt},
-    {"Comment", &TItem::Comment},
-};
-
-// ImageIndex is run-time state and deliberately absent.
-constexpr TField<TJsonImage> KImageFields[] = {
-    {"Name", &TJsonImage::Name},
-    {"Image", &TJsonImage::Image},
-};
 
 template <typename T, size_t N>
 const TField<T>* FindField(const TField<T> (&fields)[N], std::u16string_view key)
@@ -88,6 +47,7 @@ QString MemberMessage(std::string_view key, const char* what)
         .arg(QLatin1StringView(key.data(), qsizetype(key.size())), QLatin1StringView(what));
 }
 
+// ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
 // UTF-8 validation, done over the whole text before parsing so that a bad byte is reported as
 // such wherever it stands, and the parser may then decode without checks.
@@ -745,230 +705,6 @@ std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView bytes, qsizetype off
     return TListReader<char>(bytes.data(), bytes.data() + bytes.size()).Read();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writing: every UTF-16 unit outside printable ASCII becomes an escape, so the text is 7-bit.
-// The text is measured first and then written into a buffer of exactly that size.
-
-constexpr char KHexDigits[] = "0123456789ABCDEF";
-
-inline bool IsPlainUnit(char16_t c)
-{
-    return c >= 0x20 && c <= 0x7F && c != '"' && c != '\\';
-}
-
-inline qsizetype EscapedUnitSize(char16_t c)
-{
-    if (IsPlainUnit(c))
-        return 1;
-    if (c == '"' || c == '\\' || c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D)
-        return 2;
-    return 6;
-}
-
-inline char* AppendEscapedUnit(char* d, char16_t c)
-{
-    if (IsPlainUnit(c)) {
-        *d++ = char(c);
-        return d;
-    }
-    *d++ = '\\';
-    switch (c) {
-        case '"':
-            *d++ = '"';
-            return d;
-        case '\\':
-            *d++ = '\\';
-            return d;
-        case 0x08:
-            *d++ = 'b';
-            return d;
-        case 0x09:
-            *d++ = 't';
-            return d;
-        case 0x0A:
-            *d++ = 'n';
-            return d;
-        case 0x0C:
-            *d++ = 'f';
-            return d;
-        case 0x0D:
-            *d++ = 'r';
-            return d;
-        default:
-            break;
-    }
-    *d++ = 'u';
-    *d++ = KHexDigits[(c >> 12) & 0xF];
-    *d++ = KHexDigits[(c >> 8) & 0xF];
-    *d++ = KHexDigits[(c >> 4) & 0xF];
-    *d++ = KHexDigits[c & 0xF];
-    return d;
-}
-
-#if defined(__SSE2__)
-// True when all eight units at s are written as they are.
-inline bool EightPlainUnits(__m128i x)
-{
-    const __m128i below = _mm_cmplt_epi16(x, _mm_set1_epi16(0x20)); // also every unit from 0x8000 up
-    const __m128i above = _mm_cmpgt_epi16(x, _mm_set1_epi16(0x7F));
-    const __m128i quote = _mm_cmpeq_epi16(x, _mm_set1_epi16('"'));
-    const __m128i backslash = _mm_cmpeq_epi16(x, _mm_set1_epi16('\\'));
-    const __m128i special = _mm_or_si128(_mm_or_si128(below, above), _mm_or_si128(quote, backslash));
-    return _mm_movemask_epi8(special) == 0;
-}
-#endif
-
-qsizetype EscapedSize(const char16_t* s, qsizetype n)
-{
-    qsizetype size = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; n - i >= 8; i += 8) {
-        if (EightPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)))) {
-            size += 8;
-            continue;
-        }
-        for (qsizetype k = 0; k < 8; ++k)
-            size += EscapedUnitSize(s[i + k]);
-    }
-#endif
-    for (; i < n; ++i)
-        size += EscapedUnitSize(s[i]);
-    return size;
-}
-
-char* AppendEscaped(char* d, const char16_t* s, qsizetype n)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; n - i >= 8; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (EightPlainUnits(x)) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
-            d += 8;
-            continue;
-        }
-        for (qsizetype k = 0; k < 8; ++k)
-            d = AppendEscapedUnit(d, s[i + k]);
-    }
-#endif
-    for (; i < n; ++i)
-        d = AppendEscapedUnit(d, s[i]);
-    return d;
-}
-
-inline const char16_t* Units(const QString& s)
-{
-    return reinterpret_cast<const char16_t*>(s.constData());
-}
-
-// Measures the text.
-struct TSizeSink
-{
-    qsizetype Size = 0;
-
-    void Raw(std::string_view s) { Size += qsizetype(s.size()); }
-    void Str(const QString& s) { Size += 2 + EscapedSize(Units(s), s.size()); }
-    void Bool(bool b) { Size += b ? 4 : 5; }
-    void Int(int v)
-    {
-        char buffer[16];
-        Size += std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer;
-    }
-};
-
-// Writes the text into a buffer that TSizeSink has measured.
-struct TFillSink
-{
-    char* D;
-
-    void Raw(std::string_view s)
-    {
-        std::memcpy(D, s.data(), s.size());
-        D += s.size();
-    }
-    void Str(const QString& s)
-    {
-        *D++ = '"';
-        D = AppendEscaped(D, Units(s), s.size());
-        *D++ = '"';
-    }
-    void Bool(bool b) { Raw(b ? "true" : "false"); }
-    void Int(int v) { D = std::to_chars(D, D + 16, v).ptr; }
-};
-
-template <typename Sink, typename T, size_t N, typename OnArray>
-void WriteObject(Sink& sink, const T& object, const TField<T> (&fields)[N], OnArray&& onArray)
-{
-    sink.Raw("{");
-    bool first = true;
-    for (const TField<T>& field : fields) {
-        sink.Raw(first ? "\"" : ",\"");
-        first = false;
-        sink.Raw(field.Key);
-        sink.Raw("\":");
-        switch (field.Kind) {
-            case EFieldKind::String:
-                sink.Str(object.*field.Str);
-                break;
-            case EFieldKind::Boolean:
-                sink.Bool(object.*field.Bool);
-                break;
-            case EFieldKind::Integer:
-                sink.Int(object.*field.Int);
-                break;
-            case EFieldKind::Array:
-                onArray();
-                break;
-        }
-    }
-    sink.Raw("}");
-}
-
-template <typename Sink, typename E, typename WriteElement>
-void WriteArray(Sink& sink, const std::vector<std::unique_ptr<E>>& list, WriteElement&& writeElement)
-{
-    sink.Raw("[");
-    bool first = true;
-    for (const std::unique_ptr<E>& element : list) {
-        if (!element) // an empty slot holds no data to keep
-            continue;
-        if (!first)
-            sink.Raw(",");
-        first = false;
-        writeElement(*element);
-    }
-    sink.Raw("]");
-}
-
-template <typename Sink>
-void WriteReport(Sink& sink, const TJsonSummaryReport& report)
-{
-    WriteObject(sink, report, KReportFields, [&] {
-        WriteArray(sink, report.Summary, [&](const TItem& item) {
-            WriteObject(sink, item, KItemFields, [&] {
-                WriteArray(sink, item.Images,
-                           [&](const TJsonImage& image) { WriteObject(sink, image, KImageFields, [] {}); });
-            });
-        });
-    });
-}
-
-QByteArray WriteWithPrefix(const TJsonSummaryReport& report, std::string_view prefix)
-{
-    TSizeSink size;
-    WriteReport(size, report);
-    QByteArray bytes(qsizetype(prefix.size()) + size.Size, Qt::Uninitialized);
-    if (!prefix.empty())
-        std::memcpy(bytes.data(), prefix.data(), prefix.size());
-    TFillSink fill{bytes.data() + prefix.size()};
-    WriteReport(fill, report);
-    Q_ASSERT(fill.D == bytes.data() + bytes.size());
-    return bytes;
-}
-
-constexpr std::string_view KByteOrderMark = "\xEF\xBB\xBF";
-
 } // namespace
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView text)
@@ -988,19 +724,4 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView by
     if (bytes.startsWith(mark))
         return ReadUtf8(bytes.sliced(mark.size()), mark.size());
     return ReadUtf8(bytes, 0);
-}
-
-QString WriteSummaryReport(const TJsonSummaryReport& report)
-{
-    return QString::fromLatin1(WriteWithPrefix(report, {}));
-}
-
-QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& report)
-{
-    return WriteWithPrefix(report, {});
-}
-
-QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& report)
-{
-    return WriteWithPrefix(report, KByteOrderMark);
 }
