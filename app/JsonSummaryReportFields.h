@@ -25,11 +25,15 @@ struct TField
     bool T::*Bool = nullptr;
     int T::*Int = nullptr;
 
-    inline constexpr TField(std::string_view key, QString T::*field) : Key(key), Kind(EFieldKind::String), Str(field)
+    inline constexpr TField(std::string_view key, QString T::*field)
+        : Key(key), Kind(EFieldKind::String), Str(field)
     {}
-    inline constexpr TField(std::string_view key, bool T::*field) : Key(key), Kind(EFieldKind::Boolean), Bool(field)
+    inline constexpr TField(std::string_view key, bool T::*field)
+        : Key(key), Kind(EFieldKind::Boolean), Bool(field)
     {}
-    inline constexpr TField(std::string_view key, int T::*field) : Key(key), Kind(EFieldKind::Integer), Int(field) {}
+    inline constexpr TField(std::string_view key, int T::*field)
+        : Key(key), Kind(EFieldKind::Integer), Int(field)
+    {}
     inline constexpr TField(std::string_view key, EFieldKind kind) : Key(key), Kind(kind) {}
 };
 

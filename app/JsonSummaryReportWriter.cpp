@@ -239,7 +239,6 @@ QByteArray WriteWithPrefix(const TJsonSummaryReport& report, std::string_view pr
     return bytes;
 }
 
-
 } // namespace
 
 QString WriteSummaryReport(const TJsonSummaryReport& report)

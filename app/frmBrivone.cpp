@@ -91,7 +91,6 @@ TfrmBrivone::~TfrmBrivone()
     FormDestroy();
     // The editors use the shared style collection: they go before it does.
     ClearPanels();
-    delete FPrintDocument;
 }
 
 void TfrmBrivone::CreateDesignedControls()
@@ -339,7 +338,7 @@ void TfrmBrivone::FormClose()
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();
-    delete FPrintDocument;
+    FPrintDocument.reset();
 }
 
 void TfrmBrivone::FormDestroy()

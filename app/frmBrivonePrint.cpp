@@ -216,13 +216,13 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
                 DecodePrintPictures(batch, Job->BrokenPicture, *Cancel));
             for (size_t i = 0; Job->Composed && i < batch.size(); ++i)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, finding = batch[i], pictures, i] {
-                        Job->Composed = ComposeFinding(FPrintDocument, *finding, (*pictures)[i]);
+                        Job->Composed = ComposeFinding(FPrintDocument.get(), *finding, (*pictures)[i]);
                     }))
                     return;
         }
         if (Job->Composed && !TMainThreadCall::Run(Cancel, [this, Job] {
-                emit PrintComposed(FPrintDocument);
-                Job->Written = SavePrintDocument(FPrintDocument);
+                emit PrintComposed(FPrintDocument.get());
+                Job->Written = SavePrintDocument(FPrintDocument.get());
             }))
             return;
     } catch (...) {
@@ -230,7 +230,7 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         Job->Written = false;
     }
     TMainThreadCall::Run(Cancel, [this, Job] {
-        delete FPrintDocument;
+        FPrintDocument.reset();
         FinishPrint(Job->Written);
     });
 }
@@ -239,11 +239,9 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
 // property address. False when the cover page could not be read completely.
 bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 {
-    delete FPrintDocument;
-    FPrintDocument = CreateRichDocEdit(this);
-    FPrintDocument->hide();
+    FPrintDocument.reset(CreateRichDocEdit(nullptr));
     if (!Job.CoverPage.isEmpty())
-        return AddRTF(FPrintDocument, Job.CoverPage);
+        return AddRTF(FPrintDocument.get(), Job.CoverPage);
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);
     if (!Job.PropertyAddress.isEmpty())
         AddParagraph(*FPrintDocument->RDData(), Job.PropertyAddress, KStyleHeading, KParaCentered);
