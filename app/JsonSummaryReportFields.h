@@ -25,16 +25,16 @@ struct TField
     bool T::*Bool = nullptr;
     int T::*Int = nullptr;
 
-    inline constexpr TField(std::string_view key, QString T::*field)
-        : Key(key), Kind(EFieldKind::String), Str(field)
+    inline constexpr TField(std::string_view Key, QString T::*Field)
+        : Key(Key), Kind(EFieldKind::String), Str(Field)
     {}
-    inline constexpr TField(std::string_view key, bool T::*field)
-        : Key(key), Kind(EFieldKind::Boolean), Bool(field)
+    inline constexpr TField(std::string_view Key, bool T::*Field)
+        : Key(Key), Kind(EFieldKind::Boolean), Bool(Field)
     {}
-    inline constexpr TField(std::string_view key, int T::*field)
-        : Key(key), Kind(EFieldKind::Integer), Int(field)
+    inline constexpr TField(std::string_view Key, int T::*Field)
+        : Key(Key), Kind(EFieldKind::Integer), Int(Field)
     {}
-    inline constexpr TField(std::string_view key, EFieldKind kind) : Key(key), Kind(kind) {}
+    inline constexpr TField(std::string_view Key, EFieldKind Kind) : Key(Key), Kind(Kind) {}
 };
 
 using TItem = TJsonSummaryReportListItem;

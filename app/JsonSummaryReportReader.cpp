@@ -22,29 +22,29 @@
 
 using namespace JsonSummaryFile;
 
-EJsonReadError::EJsonReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
+EJsonReadError::EJsonReadError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 
 namespace {
 
 template <typename T, size_t N>
-const TField<T>* FindField(const TField<T> (&fields)[N], std::u16string_view key)
+const TField<T>* FindField(const TField<T> (&Fields)[N], std::u16string_view Key)
 {
-    for (const TField<T>& field : fields) {
-        if (field.Key.size() != key.size())
+    for (const TField<T>& Field : Fields) {
+        if (Field.Key.size() != Key.size())
             continue;
-        bool same = true;
-        for (size_t i = 0; i < key.size() && same; ++i)
-            same = key[i] == static_cast<char16_t>(field.Key[i]);
-        if (same)
-            return &field;
+        bool Same = true;
+        for (size_t I = 0; I < Key.size() && Same; ++I)
+            Same = Key[I] == static_cast<char16_t>(Field.Key[I]);
+        if (Same)
+            return &Field;
     }
     return nullptr;
 }
 
-QString MemberMessage(std::string_view key, const char* what)
+QString MemberMessage(std::string_view Key, const char* What)
 {
     return QStringLiteral("Member \"%1\" must be %2")
-        .arg(QLatin1StringView(key.data(), qsizetype(key.size())), QLatin1StringView(what));
+        .arg(QLatin1StringView(Key.data(), qsizetype(Key.size())), QLatin1StringView(What));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -52,48 +52,48 @@ QString MemberMessage(std::string_view key, const char* what)
 // UTF-8 validation, done over the whole text before parsing so that a bad byte is reported as
 // such wherever it stands, and the parser may then decode without checks.
 
-qsizetype FindInvalidUtf8(const unsigned char* s, qsizetype n)
+qsizetype FindInvalidUtf8(const unsigned char* S, qsizetype N)
 {
-    qsizetype i = 0;
-    while (i < n) {
+    qsizetype I = 0;
+    while (I < N) {
 #if defined(__SSE2__)
-        while (n - i >= 16 &&
-               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) == 0)
-            i += 16;
-        if (i >= n)
+        while (N - I >= 16 &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I))) == 0)
+            I += 16;
+        if (I >= N)
             break;
 #endif
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
+        const unsigned char C = S[I];
+        if (C < 0x80) {
+            ++I;
             continue;
         }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0; // overlong
-            else if (c == 0xED)
-                high = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90; // overlong
-            else if (c == 0xF4)
-                high = 0x8F; // above U+10FFFF
+        int Length = 0;
+        unsigned char Low = 0x80, High = 0xBF; // bounds of the second byte
+        if (C >= 0xC2 && C <= 0xDF) {
+            Length = 2;
+        } else if (C >= 0xE0 && C <= 0xEF) {
+            Length = 3;
+            if (C == 0xE0)
+                Low = 0xA0; // overlong
+            else if (C == 0xED)
+                High = 0x9F; // surrogates
+        } else if (C >= 0xF0 && C <= 0xF4) {
+            Length = 4;
+            if (C == 0xF0)
+                Low = 0x90; // overlong
+            else if (C == 0xF4)
+                High = 0x8F; // above U+10FFFF
         } else {
-            return i;
+            return I;
         }
-        if (n - i < length || s[i + 1] < low || s[i + 1] > high)
-            return i;
-        for (int k = 2; k < length; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-                return i;
+        if (N - I < Length || S[I + 1] < Low || S[I + 1] > High)
+            return I;
+        for (int K = 2; K < Length; ++K) {
+            if (S[I + K] < 0x80 || S[I + K] > 0xBF)
+                return I;
         }
-        i += length;
+        I += Length;
     }
     return -1;
 }
@@ -104,72 +104,72 @@ qsizetype FindInvalidUtf8(const unsigned char* s, qsizetype n)
 struct ESyntax
 {};
 
-bool IsJsonSpace(char16_t c)
+bool IsJsonSpace(char16_t C)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
 }
-bool IsAsciiSpace(char16_t c)
+bool IsAsciiSpace(char16_t C)
 {
-    return IsJsonSpace(c) || c == '\v' || c == '\f';
+    return IsJsonSpace(C) || C == '\v' || C == '\f';
 }
-bool IsDigit(char16_t c)
+bool IsDigit(char16_t C)
 {
-    return c >= '0' && c <= '9';
+    return C >= '0' && C <= '9';
 }
 
-int HexValue(char16_t c)
+int HexValue(char16_t C)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
     return -1;
 }
 
 // First code unit at or after s that ends a plain run of string text: a quotation mark, a
 // backslash, a control character, or (in UTF-8) any byte of a multi-byte sequence.
-const char* FindStringSpecial(const char* s, const char* e)
+const char* FindStringSpecial(const char* S, const char* E)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i space = _mm_set1_epi8(0x20);
-    while (e - s >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i Quote = _mm_set1_epi8('"');
+    const __m128i Backslash = _mm_set1_epi8('\\');
+    const __m128i Space = _mm_set1_epi8(0x20);
+    while (E - S >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
         // The signed comparison also catches every byte from 0x80 up.
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0)
-            return s + __builtin_ctz(unsigned(mask));
-        s += 16;
+        const __m128i Special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
+        const int Mask = _mm_movemask_epi8(Special);
+        if (Mask != 0)
+            return S + __builtin_ctz(unsigned(Mask));
+        S += 16;
     }
 #endif
-    while (s < e) {
-        const unsigned char c = static_cast<unsigned char>(*s);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-            return s;
-        ++s;
+    while (S < E) {
+        const unsigned char C = static_cast<unsigned char>(*S);
+        if (C == '"' || C == '\\' || C < 0x20 || C >= 0x80)
+            return S;
+        ++S;
     }
-    return e;
+    return E;
 }
 
-const char16_t* FindStringSpecial(const char16_t* s, const char16_t* e)
+const char16_t* FindStringSpecial(const char16_t* S, const char16_t* E)
 {
-    while (s < e && *s != '"' && *s != '\\' && *s >= 0x20)
-        ++s;
-    return s;
+    while (S < E && *S != '"' && *S != '\\' && *S >= 0x20)
+        ++S;
+    return S;
 }
 
-inline char16_t Unit(char c)
+inline char16_t Unit(char C)
 {
-    return static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(C);
 }
-inline char16_t Unit(char16_t c)
+inline char16_t Unit(char16_t C)
 {
-    return c;
+    return C;
 }
 
 // Where a string's text lies and how many UTF-16 units it decodes to.
@@ -187,32 +187,32 @@ constexpr std::int64_t KOutOfRange = std::int64_t(1) << 40;
 // The exact value of a JSON number when it is whole, KOutOfRange (signed) when it is whole but
 // far outside 32 bits, nothing when it has a fractional part. Exact, so that 1.0000000001 is
 // never rounded into a whole number.
-std::optional<std::int64_t> WholeValue(const std::string& digits, qsizetype fractionDigits,
-                                       std::int64_t exponent, bool negative)
+std::optional<std::int64_t> WholeValue(const std::string& Digits, qsizetype FractionDigits,
+                                       std::int64_t Exponent, bool Negative)
 {
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
+    const size_t First = Digits.find_first_not_of('0');
+    if (First == std::string::npos)
         return 0;
-    const size_t last = digits.find_last_not_of('0');
-    const std::int64_t significant = std::int64_t(last - first + 1);
-    const std::int64_t scale = exponent - fractionDigits + std::int64_t(digits.size() - 1 - last);
-    if (scale < 0)
+    const size_t Last = Digits.find_last_not_of('0');
+    const std::int64_t Significant = std::int64_t(Last - First + 1);
+    const std::int64_t Scale = Exponent - FractionDigits + std::int64_t(Digits.size() - 1 - Last);
+    if (Scale < 0)
         return std::nullopt;
-    if (significant + scale > 10)
-        return negative ? -KOutOfRange : KOutOfRange;
-    std::int64_t value = 0;
-    for (size_t i = first; i <= last; ++i)
-        value = value * 10 + (digits[i] - '0');
-    for (std::int64_t i = 0; i < scale; ++i)
-        value *= 10;
-    return negative ? -value : value;
+    if (Significant + Scale > 10)
+        return Negative ? -KOutOfRange : KOutOfRange;
+    std::int64_t Value = 0;
+    for (size_t I = First; I <= Last; ++I)
+        Value = Value * 10 + (Digits[I] - '0');
+    for (std::int64_t I = 0; I < Scale; ++I)
+        Value *= 10;
+    return Negative ? -Value : Value;
 }
 
 template <typename Ch>
 class TListReader
 {
 public:
-    TListReader(const Ch* begin, const Ch* end) : P(begin), Start(begin), End(end) {}
+    TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
 
     // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
@@ -224,7 +224,7 @@ public:
             if (P < End && Unit(*P) == 'n')
                 return ReadNull();
             // Blank text holds no list, also when its white space is some JSON does not allow.
-            if (std::all_of(Start, End, [](Ch ch) { return IsAsciiSpace(Unit(ch)); }))
+            if (std::all_of(Start, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
                 return nullptr;
         } catch (const ESyntax&) {
         }
@@ -252,18 +252,18 @@ private:
             Fail();
         return Unit(*P);
     }
-    void Expect(char c)
+    void Expect(char C)
     {
-        if (PeekAfterSpace() != char16_t(c))
+        if (PeekAfterSpace() != char16_t(C))
             Fail();
         ++P;
     }
-    void ExpectLiteral(std::string_view word)
+    void ExpectLiteral(std::string_view Word)
     {
-        if (End - P < qsizetype(word.size()))
+        if (End - P < qsizetype(Word.size()))
             Fail();
-        for (char c : word) {
-            if (Unit(*P++) != char16_t(c))
+        for (char C : Word) {
+            if (Unit(*P++) != char16_t(C))
                 Fail();
         }
     }
@@ -277,12 +277,12 @@ private:
     std::unique_ptr<TJsonSummaryReport> ReadRoot()
     {
         ++P;
-        auto report = std::make_unique<TJsonSummaryReport>();
-        ReadInto(*report);
+        auto Report = std::make_unique<TJsonSummaryReport>();
+        ReadInto(*Report);
         ExpectEnd();
         if (!FMismatch.isEmpty())
             throw EJsonReadError(FMismatch);
-        return report;
+        return Report;
     }
 
     std::unique_ptr<TJsonSummaryReport> ReadNull()
@@ -294,151 +294,151 @@ private:
 
     // A value that does not fit its field fails the read, but only once the whole text is
     // known to be JSON: a syntax error anywhere takes precedence.
-    void Mismatch(std::string_view key, const char* what)
+    void Mismatch(std::string_view Key, const char* What)
     {
         if (FMismatch.isEmpty())
-            FMismatch = MemberMessage(key, what);
+            FMismatch = MemberMessage(Key, What);
     }
 
     // ---- strings ----
 
     TStringSpan<Ch> ScanString()
     {
-        const Ch* const begin = P;
-        const Ch* s = P;
-        qsizetype saved = 0; // code units of the text beyond the units it decodes to
-        bool plain = true;
+        const Ch* const Begin = P;
+        const Ch* S = P;
+        qsizetype Saved = 0; // code units of the text beyond the units it decodes to
+        bool Plain = true;
         for (;;) {
-            s = FindStringSpecial(s, End);
-            if (s == End)
+            S = FindStringSpecial(S, End);
+            if (S == End)
                 Fail();
-            const char16_t c = Unit(*s);
-            if (c == '"')
+            const char16_t C = Unit(*S);
+            if (C == '"')
                 break;
-            plain = false;
-            if (c == '\\') {
-                if (End - s < 2)
+            Plain = false;
+            if (C == '\\') {
+                if (End - S < 2)
                     Fail();
-                const char16_t e = Unit(s[1]);
-                if (e == 'u') {
-                    if (End - s < 6)
+                const char16_t E = Unit(S[1]);
+                if (E == 'u') {
+                    if (End - S < 6)
                         Fail();
-                    for (int k = 2; k < 6; ++k) {
-                        if (HexValue(Unit(s[k])) < 0)
+                    for (int K = 2; K < 6; ++K) {
+                        if (HexValue(Unit(S[K])) < 0)
                             Fail();
                     }
-                    s += 6;
-                    saved += 5;
-                } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' ||
-                           e == 'r' || e == 't') {
-                    s += 2;
-                    saved += 1;
+                    S += 6;
+                    Saved += 5;
+                } else if (E == '"' || E == '\\' || E == '/' || E == 'b' || E == 'f' || E == 'n' ||
+                           E == 'r' || E == 't') {
+                    S += 2;
+                    Saved += 1;
                 } else {
                     Fail();
                 }
-            } else if (c < 0x20) {
+            } else if (C < 0x20) {
                 Fail();
             } else if constexpr (std::is_same_v<Ch, char>) {
                 // A multi-byte sequence, validated beforehand: one unit, or a surrogate pair.
-                const int length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-                s += length;
-                saved += length == 4 ? 2 : length - 1;
+                const int Length = C < 0xE0 ? 2 : C < 0xF0 ? 3 : 4;
+                S += Length;
+                Saved += Length == 4 ? 2 : Length - 1;
             } else {
-                ++s;
+                ++S;
             }
         }
-        P = s + 1;
-        return {begin, s, (s - begin) - saved, plain};
+        P = S + 1;
+        return {Begin, S, (S - Begin) - Saved, Plain};
     }
 
-    static char16_t* DecodeEscape(const Ch*& s, char16_t* out)
+    static char16_t* DecodeEscape(const Ch*& S, char16_t* Out)
     {
-        const char16_t e = Unit(s[1]);
-        s += 2;
-        switch (e) {
+        const char16_t E = Unit(S[1]);
+        S += 2;
+        switch (E) {
             case 'b':
-                *out = 0x08;
+                *Out = 0x08;
                 break;
             case 'f':
-                *out = 0x0C;
+                *Out = 0x0C;
                 break;
             case 'n':
-                *out = 0x0A;
+                *Out = 0x0A;
                 break;
             case 'r':
-                *out = 0x0D;
+                *Out = 0x0D;
                 break;
             case 't':
-                *out = 0x09;
+                *Out = 0x09;
                 break;
             case 'u':
-                *out = char16_t((HexValue(Unit(s[0])) << 12) | (HexValue(Unit(s[1])) << 8) |
-                                (HexValue(Unit(s[2])) << 4) | HexValue(Unit(s[3])));
-                s += 4;
+                *Out = char16_t((HexValue(Unit(S[0])) << 12) | (HexValue(Unit(S[1])) << 8) |
+                                (HexValue(Unit(S[2])) << 4) | HexValue(Unit(S[3])));
+                S += 4;
                 break;
             default:
-                *out = e;
+                *Out = E;
                 break; // quotation mark, backslash, solidus
         }
-        return out + 1;
+        return Out + 1;
     }
 
-    static char16_t* DecodeUtf8Sequence(const Ch*& s, char16_t* out)
+    static char16_t* DecodeUtf8Sequence(const Ch*& S, char16_t* Out)
     {
-        const unsigned char c = static_cast<unsigned char>(s[0]);
-        auto next = [&](int k) { return char32_t(static_cast<unsigned char>(s[k]) & 0x3F); };
-        if (c < 0xE0) {
-            *out = char16_t(((c & 0x1F) << 6) | next(1));
-            s += 2;
-            return out + 1;
+        const unsigned char C = static_cast<unsigned char>(S[0]);
+        auto Next = [&](int K) { return char32_t(static_cast<unsigned char>(S[K]) & 0x3F); };
+        if (C < 0xE0) {
+            *Out = char16_t(((C & 0x1F) << 6) | Next(1));
+            S += 2;
+            return Out + 1;
         }
-        if (c < 0xF0) {
-            *out = char16_t(((c & 0x0F) << 12) | (next(1) << 6) | next(2));
-            s += 3;
-            return out + 1;
+        if (C < 0xF0) {
+            *Out = char16_t(((C & 0x0F) << 12) | (Next(1) << 6) | Next(2));
+            S += 3;
+            return Out + 1;
         }
-        const char32_t code = (char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3);
-        s += 4;
-        out[0] = char16_t(0xD800 + ((code - 0x10000) >> 10));
-        out[1] = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-        return out + 2;
+        const char32_t Code = (char32_t(C & 0x07) << 18) | (Next(1) << 12) | (Next(2) << 6) | Next(3);
+        S += 4;
+        Out[0] = char16_t(0xD800 + ((Code - 0x10000) >> 10));
+        Out[1] = char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        return Out + 2;
     }
 
-    static void DecodeString(const TStringSpan<Ch>& span, char16_t* out)
+    static void DecodeString(const TStringSpan<Ch>& Span, char16_t* Out)
     {
-        const Ch* s = span.Begin;
-        while (s < span.End) {
-            const char16_t c = Unit(*s);
-            if (c == '\\') {
-                out = DecodeEscape(s, out);
-            } else if (std::is_same_v<Ch, char> && c >= 0x80) {
-                out = DecodeUtf8Sequence(s, out);
+        const Ch* S = Span.Begin;
+        while (S < Span.End) {
+            const char16_t C = Unit(*S);
+            if (C == '\\') {
+                Out = DecodeEscape(S, Out);
+            } else if (std::is_same_v<Ch, char> && C >= 0x80) {
+                Out = DecodeUtf8Sequence(S, Out);
             } else {
-                *out++ = c;
-                ++s;
+                *Out++ = C;
+                ++S;
             }
         }
     }
 
     QString ReadString()
     {
-        const TStringSpan<Ch> span = ScanString();
-        if (span.Plain) {
+        const TStringSpan<Ch> Span = ScanString();
+        if (Span.Plain) {
             if constexpr (std::is_same_v<Ch, char>)
-                return QString::fromLatin1(span.Begin, span.End - span.Begin);
+                return QString::fromLatin1(Span.Begin, Span.End - Span.Begin);
             else
-                return QString(reinterpret_cast<const QChar*>(span.Begin), span.End - span.Begin);
+                return QString(reinterpret_cast<const QChar*>(Span.Begin), Span.End - Span.Begin);
         }
-        QString text(span.Units, Qt::Uninitialized);
-        DecodeString(span, reinterpret_cast<char16_t*>(text.data()));
-        return text;
+        QString Text(Span.Units, Qt::Uninitialized);
+        DecodeString(Span, reinterpret_cast<char16_t*>(Text.data()));
+        return Text;
     }
 
     void ReadKey()
     {
-        const TStringSpan<Ch> span = ScanString();
-        FKey.resize(size_t(span.Units));
-        DecodeString(span, FKey.data());
+        const TStringSpan<Ch> Span = ScanString();
+        FKey.resize(size_t(Span.Units));
+        DecodeString(Span, FKey.data());
     }
 
     // ---- scalars ----
@@ -455,61 +455,61 @@ private:
 
     std::optional<std::int64_t> ReadNumber()
     {
-        const bool negative = Unit(*P) == '-';
-        if (negative)
+        const bool Negative = Unit(*P) == '-';
+        if (Negative)
             ++P;
         if (P == End || !IsDigit(Unit(*P)))
             Fail();
-        std::string digits;
-        auto takeDigits = [&] {
+        std::string Digits;
+        auto TakeDigits = [&] {
             while (P < End && IsDigit(Unit(*P)))
-                digits.push_back(char(Unit(*P++)));
+                Digits.push_back(char(Unit(*P++)));
         };
         if (Unit(*P) == '0')
-            digits.push_back(char(Unit(*P++)));
+            Digits.push_back(char(Unit(*P++)));
         else
-            takeDigits();
-        qsizetype fractionDigits = 0;
+            TakeDigits();
+        qsizetype FractionDigits = 0;
         if (P < End && Unit(*P) == '.') {
             ++P;
-            const size_t before = digits.size();
-            takeDigits();
-            fractionDigits = qsizetype(digits.size() - before);
-            if (fractionDigits == 0)
+            const size_t Before = Digits.size();
+            TakeDigits();
+            FractionDigits = qsizetype(Digits.size() - Before);
+            if (FractionDigits == 0)
                 Fail();
         }
-        std::int64_t exponent = 0;
+        std::int64_t Exponent = 0;
         if (P < End && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
             ++P;
-            bool negativeExponent = false;
+            bool NegativeExponent = false;
             if (P < End && (Unit(*P) == '+' || Unit(*P) == '-'))
-                negativeExponent = Unit(*P++) == '-';
+                NegativeExponent = Unit(*P++) == '-';
             if (P == End || !IsDigit(Unit(*P)))
                 Fail();
             while (P < End && IsDigit(Unit(*P))) {
-                if (exponent < 1'000'000'000) // beyond this the answer no longer changes
-                    exponent = exponent * 10 + (Unit(*P) - '0');
+                if (Exponent < 1'000'000'000) // beyond this the answer no longer changes
+                    Exponent = Exponent * 10 + (Unit(*P) - '0');
                 ++P;
             }
-            if (negativeExponent)
-                exponent = -exponent;
+            if (NegativeExponent)
+                Exponent = -Exponent;
         }
-        return WholeValue(digits, fractionDigits, exponent, negative);
+        return WholeValue(Digits, FractionDigits, Exponent, Negative);
     }
 
     void SkipScalar()
     {
-        const char16_t c = Unit(*P);
-        if (c == '"') {
+        const char16_t C = Unit(*P);
+        if (C == '"') {
             ++P;
             ScanString();
-        } else if (c == 't') {
+        } else if (C == 't') {
             ExpectLiteral("true");
-        } else if (c == 'f') {
+        } else if (C == 'f') {
             ExpectLiteral("false");
-        } else if (c == 'n') {
+        } else if (C == 'n') {
             ExpectLiteral("null");
-        } else if (c == '-' || IsDigit(c)) {
+        } else if (C == '-' || IsDigit(C)) {
             ReadNumber();
         } else {
             Fail();
@@ -527,15 +527,15 @@ private:
     // the stack.
     void SkipValue()
     {
-        std::vector<char16_t> open;
+        std::vector<char16_t> Open;
         for (;;) {
-            const char16_t c = PeekAfterSpace();
-            if (c == '{' || c == '[') {
+            const char16_t C = PeekAfterSpace();
+            if (C == '{' || C == '[') {
                 ++P;
-                const char16_t close = c == '{' ? '}' : ']';
-                if (PeekAfterSpace() != close) {
-                    open.push_back(close);
-                    if (c == '{')
+                const char16_t Close = C == '{' ? '}' : ']';
+                if (PeekAfterSpace() != Close) {
+                    Open.push_back(Close);
+                    if (C == '{')
                         SkipKey();
                     continue;
                 }
@@ -544,18 +544,18 @@ private:
                 SkipScalar();
             }
             for (;;) {
-                if (open.empty())
+                if (Open.empty())
                     return;
-                const char16_t d = PeekAfterSpace();
+                const char16_t D = PeekAfterSpace();
                 ++P;
-                if (d == ',') {
-                    if (open.back() == '}')
+                if (D == ',') {
+                    if (Open.back() == '}')
                         SkipKey();
                     break;
                 }
-                if (d != open.back())
+                if (D != Open.back())
                     Fail();
-                open.pop_back();
+                Open.pop_back();
             }
         }
     }
@@ -563,8 +563,8 @@ private:
     // ---- objects ----
 
     // Calls onMember(key) once per member with P at its value; onMember consumes the value.
-    template <typename OnMember>
-    void ReadMembers(OnMember&& onMember)
+    template <typename TOnMember>
+    void ReadMembers(TOnMember&& OnMember)
     {
         if (PeekAfterSpace() == '}') {
             ++P;
@@ -575,49 +575,49 @@ private:
             ReadKey();
             Expect(':');
             PeekAfterSpace();
-            onMember(std::u16string_view(FKey));
-            const char16_t c = PeekAfterSpace();
+            OnMember(std::u16string_view(FKey));
+            const char16_t C = PeekAfterSpace();
             ++P;
-            if (c == '}')
+            if (C == '}')
                 return;
-            if (c != ',')
+            if (C != ',')
                 Fail();
         }
     }
 
     template <typename T>
-    void ReadField(T& object, const TField<T>& field)
+    void ReadField(T& Object, const TField<T>& Field)
     {
-        const char16_t c = Unit(*P);
-        switch (field.Kind) {
+        const char16_t C = Unit(*P);
+        switch (Field.Kind) {
             case EFieldKind::String:
-                if (c == '"') {
+                if (C == '"') {
                     ++P;
-                    object.*field.Str = ReadString();
+                    Object.*Field.Str = ReadString();
                     return;
                 }
-                Mismatch(field.Key, "a string");
+                Mismatch(Field.Key, "a string");
                 break;
             case EFieldKind::Boolean:
-                if (c == 't' || c == 'f') {
-                    object.*field.Bool = ReadBoolean();
+                if (C == 't' || C == 'f') {
+                    Object.*Field.Bool = ReadBoolean();
                     return;
                 }
-                Mismatch(field.Key, "true or false");
+                Mismatch(Field.Key, "true or false");
                 break;
             case EFieldKind::Integer:
-                if (c == '-' || IsDigit(c)) {
-                    const std::optional<std::int64_t> value = ReadNumber();
-                    if (!value)
-                        Mismatch(field.Key, "a whole number");
-                    else if (*value < std::numeric_limits<int>::min() ||
-                             *value > std::numeric_limits<int>::max())
-                        Mismatch(field.Key, "a whole number from -2147483648 to 2147483647");
+                if (C == '-' || IsDigit(C)) {
+                    const std::optional<std::int64_t> Value = ReadNumber();
+                    if (!Value)
+                        Mismatch(Field.Key, "a whole number");
+                    else if (*Value < std::numeric_limits<int>::min() ||
+                             *Value > std::numeric_limits<int>::max())
+                        Mismatch(Field.Key, "a whole number from -2147483648 to 2147483647");
                     else
-                        object.*field.Int = int(*value);
+                        Object.*Field.Int = int(*Value);
                     return;
                 }
-                Mismatch(field.Key, "a whole number");
+                Mismatch(Field.Key, "a whole number");
                 break;
             case EFieldKind::Array:
                 break;
@@ -627,15 +627,15 @@ private:
 
     // A repeated array member replaces the earlier one, as any repeated member does.
     template <typename E>
-    void ReadArray(std::vector<std::unique_ptr<E>>& list, std::string_view key)
+    void ReadArray(std::vector<std::unique_ptr<E>>& List, std::string_view Key)
     {
         if (Unit(*P) != '[') {
-            Mismatch(key, "an array");
+            Mismatch(Key, "an array");
             SkipValue();
             return;
         }
         ++P;
-        list.clear();
+        List.clear();
         if (PeekAfterSpace() == ']') {
             ++P;
             return;
@@ -643,85 +643,85 @@ private:
         for (;;) {
             if (PeekAfterSpace() == '{') {
                 ++P;
-                auto element = std::make_unique<E>();
-                ReadInto(*element);
-                list.push_back(std::move(element));
+                auto Element = std::make_unique<E>();
+                ReadInto(*Element);
+                List.push_back(std::move(Element));
             } else {
-                Mismatch(key, "an array of objects");
+                Mismatch(Key, "an array of objects");
                 SkipValue();
             }
-            const char16_t c = PeekAfterSpace();
+            const char16_t C = PeekAfterSpace();
             ++P;
-            if (c == ']')
+            if (C == ']')
                 return;
-            if (c != ',')
+            if (C != ',')
                 Fail();
         }
     }
 
-    void ReadInto(TJsonImage& image)
+    void ReadInto(TJsonImage& Image)
     {
-        ReadMembers([&](std::u16string_view key) {
-            if (const TField<TJsonImage>* field = FindField(KImageFields, key))
-                ReadField(image, *field);
+        ReadMembers([&](std::u16string_view Key) {
+            if (const TField<TJsonImage>* Field = FindField(KImageFields, Key))
+                ReadField(Image, *Field);
             else
                 SkipValue();
         });
     }
 
-    void ReadInto(TItem& item)
+    void ReadInto(TItem& Item)
     {
-        ReadMembers([&](std::u16string_view key) {
-            const TField<TItem>* field = FindField(KItemFields, key);
-            if (!field)
+        ReadMembers([&](std::u16string_view Key) {
+            const TField<TItem>* Field = FindField(KItemFields, Key);
+            if (!Field)
                 SkipValue();
-            else if (field->Kind == EFieldKind::Array)
-                ReadArray(item.Images, field->Key);
+            else if (Field->Kind == EFieldKind::Array)
+                ReadArray(Item.Images, Field->Key);
             else
-                ReadField(item, *field);
+                ReadField(Item, *Field);
         });
     }
 
-    void ReadInto(TJsonSummaryReport& report)
+    void ReadInto(TJsonSummaryReport& Report)
     {
-        ReadMembers([&](std::u16string_view key) {
-            const TField<TJsonSummaryReport>* field = FindField(KReportFields, key);
-            if (!field)
+        ReadMembers([&](std::u16string_view Key) {
+            const TField<TJsonSummaryReport>* Field = FindField(KReportFields, Key);
+            if (!Field)
                 SkipValue();
-            else if (field->Kind == EFieldKind::Array)
-                ReadArray(report.Summary, field->Key);
+            else if (Field->Kind == EFieldKind::Array)
+                ReadArray(Report.Summary, Field->Key);
             else
-                ReadField(report, *field);
+                ReadField(Report, *Field);
         });
     }
 };
 
-std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView bytes, qsizetype offset)
+std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
 {
-    const qsizetype bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    if (bad >= 0)
+    const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    if (Bad >= 0)
         throw EJsonReadError(
-            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(bad + offset));
-    return TListReader<char>(bytes.data(), bytes.data() + bytes.size()).Read();
+            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
+    return TListReader<char>(Bytes.data(), Bytes.data() + Bytes.size()).Read();
 }
 
 } // namespace
 
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView text)
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView Text)
 {
-    const char16_t* begin = text.utf16();
-    return TListReader<char16_t>(begin, begin + text.size()).Read();
+    const char16_t* Begin = Text.utf16();
+    return TListReader<char16_t>(Begin, Begin + Text.size()).Read();
 }
 
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView utf8)
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8)
 {
-    return ReadUtf8(utf8, 0);
+    return ReadUtf8(Utf8, 0);
 }
 
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView bytes)
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes)
 {
-    const QByteArrayView mark(KByteOrderMark.data(), qsizetype(KByteOrderMark.size()));
-    if (bytes.startsWith(mark))
-        return ReadUtf8(bytes.sliced(mark.size()), mark.size());
-    return ReadUtf8(bytes, 0);
+    const QByteArrayView Mark(KByteOrderMark.data(), qsizetype(KByteOrderMark.size()));
+    if (Bytes.startsWith(Mark))
+        return ReadUtf8(Bytes.sliced(Mark.size()), Mark.size());
+    return ReadUtf8(Bytes, 0);
 }

@@ -15,7 +15,7 @@
 class EJsonReadError : public std::runtime_error
 {
 public:
-    explicit EJsonReadError(const QString& message);
+    explicit EJsonReadError(const QString& Message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
@@ -25,10 +25,10 @@ inline constexpr char16_t KInvalidObjectMessage[] = u"The input value is not a v
 // Reads a list from JSON text. Returns nullptr ("no document") for blank text or the literal
 // null; throws EJsonReadError for malformed JSON, a root that is not an object, or a member
 // whose value does not fit its field. Nothing partial is ever returned.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView text);
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView Text);
 
 // The same for UTF-8 text (no byte-order mark expected). Invalid UTF-8 is an error.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView utf8);
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8);
 
 // Reads the bytes of a list file: skips one leading UTF-8 byte-order mark, then as above.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView bytes);
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes);

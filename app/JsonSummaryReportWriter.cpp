@@ -23,115 +23,115 @@ namespace {
 
 constexpr char KHexDigits[] = "0123456789ABCDEF";
 
-inline bool IsPlainUnit(char16_t c)
+inline bool IsPlainUnit(char16_t C)
 {
-    return c >= 0x20 && c <= 0x7F && c != '"' && c != '\\';
+    return C >= 0x20 && C <= 0x7F && C != '"' && C != '\\';
 }
 
-inline qsizetype EscapedUnitSize(char16_t c)
+inline qsizetype EscapedUnitSize(char16_t C)
 {
-    if (IsPlainUnit(c))
+    if (IsPlainUnit(C))
         return 1;
-    if (c == '"' || c == '\\' || c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D)
+    if (C == '"' || C == '\\' || C == 0x08 || C == 0x09 || C == 0x0A || C == 0x0C || C == 0x0D)
         return 2;
     return 6;
 }
 
-inline char* AppendEscapedUnit(char* d, char16_t c)
+inline char* AppendEscapedUnit(char* D, char16_t C)
 {
-    if (IsPlainUnit(c)) {
-        *d++ = char(c);
-        return d;
+    if (IsPlainUnit(C)) {
+        *D++ = char(C);
+        return D;
     }
-    *d++ = '\\';
-    switch (c) {
+    *D++ = '\\';
+    switch (C) {
         case '"':
-            *d++ = '"';
-            return d;
+            *D++ = '"';
+            return D;
         case '\\':
-            *d++ = '\\';
-            return d;
+            *D++ = '\\';
+            return D;
         case 0x08:
-            *d++ = 'b';
-            return d;
+            *D++ = 'b';
+            return D;
         case 0x09:
-            *d++ = 't';
-            return d;
+            *D++ = 't';
+            return D;
         case 0x0A:
-            *d++ = 'n';
-            return d;
+            *D++ = 'n';
+            return D;
         case 0x0C:
-            *d++ = 'f';
-            return d;
+            *D++ = 'f';
+            return D;
         case 0x0D:
-            *d++ = 'r';
-            return d;
+            *D++ = 'r';
+            return D;
         default:
             break;
     }
-    *d++ = 'u';
-    *d++ = KHexDigits[(c >> 12) & 0xF];
-    *d++ = KHexDigits[(c >> 8) & 0xF];
-    *d++ = KHexDigits[(c >> 4) & 0xF];
-    *d++ = KHexDigits[c & 0xF];
-    return d;
+    *D++ = 'u';
+    *D++ = KHexDigits[(C >> 12) & 0xF];
+    *D++ = KHexDigits[(C >> 8) & 0xF];
+    *D++ = KHexDigits[(C >> 4) & 0xF];
+    *D++ = KHexDigits[C & 0xF];
+    return D;
 }
 
 #if defined(__SSE2__)
 // True when all eight units at s are written as they are.
-inline bool EightPlainUnits(__m128i x)
+inline bool EightPlainUnits(__m128i X)
 {
-    const __m128i below = _mm_cmplt_epi16(x, _mm_set1_epi16(0x20)); // also every unit from 0x8000 up
-    const __m128i above = _mm_cmpgt_epi16(x, _mm_set1_epi16(0x7F));
-    const __m128i quote = _mm_cmpeq_epi16(x, _mm_set1_epi16('"'));
-    const __m128i backslash = _mm_cmpeq_epi16(x, _mm_set1_epi16('\\'));
-    const __m128i special = _mm_or_si128(_mm_or_si128(below, above), _mm_or_si128(quote, backslash));
-    return _mm_movemask_epi8(special) == 0;
+    const __m128i Below = _mm_cmplt_epi16(X, _mm_set1_epi16(0x20)); // also every unit from 0x8000 up
+    const __m128i Above = _mm_cmpgt_epi16(X, _mm_set1_epi16(0x7F));
+    const __m128i Quote = _mm_cmpeq_epi16(X, _mm_set1_epi16('"'));
+    const __m128i Backslash = _mm_cmpeq_epi16(X, _mm_set1_epi16('\\'));
+    const __m128i Special = _mm_or_si128(_mm_or_si128(Below, Above), _mm_or_si128(Quote, Backslash));
+    return _mm_movemask_epi8(Special) == 0;
 }
 #endif
 
-qsizetype EscapedSize(const char16_t* s, qsizetype n)
+qsizetype EscapedSize(const char16_t* S, qsizetype N)
 {
-    qsizetype size = 0;
-    qsizetype i = 0;
+    qsizetype Size = 0;
+    qsizetype I = 0;
 #if defined(__SSE2__)
-    for (; n - i >= 8; i += 8) {
-        if (EightPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)))) {
-            size += 8;
+    for (; N - I >= 8; I += 8) {
+        if (EightPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I)))) {
+            Size += 8;
             continue;
         }
-        for (qsizetype k = 0; k < 8; ++k)
-            size += EscapedUnitSize(s[i + k]);
+        for (qsizetype K = 0; K < 8; ++K)
+            Size += EscapedUnitSize(S[I + K]);
     }
 #endif
-    for (; i < n; ++i)
-        size += EscapedUnitSize(s[i]);
-    return size;
+    for (; I < N; ++I)
+        Size += EscapedUnitSize(S[I]);
+    return Size;
 }
 
-char* AppendEscaped(char* d, const char16_t* s, qsizetype n)
+char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
 {
-    qsizetype i = 0;
+    qsizetype I = 0;
 #if defined(__SSE2__)
-    for (; n - i >= 8; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (EightPlainUnits(x)) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
-            d += 8;
+    for (; N - I >= 8; I += 8) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
+        if (EightPlainUnits(X)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(D), _mm_packus_epi16(X, X));
+            D += 8;
             continue;
         }
-        for (qsizetype k = 0; k < 8; ++k)
-            d = AppendEscapedUnit(d, s[i + k]);
+        for (qsizetype K = 0; K < 8; ++K)
+            D = AppendEscapedUnit(D, S[I + K]);
     }
 #endif
-    for (; i < n; ++i)
-        d = AppendEscapedUnit(d, s[i]);
-    return d;
+    for (; I < N; ++I)
+        D = AppendEscapedUnit(D, S[I]);
+    return D;
 }
 
-inline const char16_t* Units(const QString& s)
+inline const char16_t* Units(const QString& S)
 {
-    return reinterpret_cast<const char16_t*>(s.constData());
+    return reinterpret_cast<const char16_t*>(S.constData());
 }
 
 // Measures the text.
@@ -139,13 +139,13 @@ struct TSizeSink
 {
     qsizetype Size = 0;
 
-    void Raw(std::string_view s) { Size += qsizetype(s.size()); }
-    void Str(const QString& s) { Size += 2 + EscapedSize(Units(s), s.size()); }
-    void Bool(bool b) { Size += b ? 4 : 5; }
-    void Int(int v)
+    void Raw(std::string_view S) { Size += qsizetype(S.size()); }
+    void Str(const QString& S) { Size += 2 + EscapedSize(Units(S), S.size()); }
+    void Bool(bool B) { Size += B ? 4 : 5; }
+    void Int(int V)
     {
-        char buffer[16];
-        Size += std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer;
+        char Buffer[16];
+        Size += std::to_chars(Buffer, Buffer + sizeof Buffer, V).ptr - Buffer;
     }
 };
 
@@ -154,104 +154,104 @@ struct TFillSink
 {
     char* D;
 
-    void Raw(std::string_view s)
+    void Raw(std::string_view S)
     {
-        std::memcpy(D, s.data(), s.size());
-        D += s.size();
+        std::memcpy(D, S.data(), S.size());
+        D += S.size();
     }
-    void Str(const QString& s)
+    void Str(const QString& S)
     {
         *D++ = '"';
-        D = AppendEscaped(D, Units(s), s.size());
+        D = AppendEscaped(D, Units(S), S.size());
         *D++ = '"';
     }
-    void Bool(bool b) { Raw(b ? "true" : "false"); }
-    void Int(int v) { D = std::to_chars(D, D + 16, v).ptr; }
+    void Bool(bool B) { Raw(B ? "true" : "false"); }
+    void Int(int V) { D = std::to_chars(D, D + 16, V).ptr; }
 };
 
-template <typename Sink, typename T, size_t N, typename OnArray>
-void WriteObject(Sink& sink, const T& object, const TField<T> (&fields)[N], OnArray&& onArray)
+template <typename TSinkKind, typename T, size_t N, typename TOnArray>
+void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N], TOnArray&& OnArray)
 {
-    sink.Raw("{");
-    bool first = true;
-    for (const TField<T>& field : fields) {
-        sink.Raw(first ? "\"" : ",\"");
-        first = false;
-        sink.Raw(field.Key);
-        sink.Raw("\":");
-        switch (field.Kind) {
+    Sink.Raw("{");
+    bool First = true;
+    for (const TField<T>& Field : Fields) {
+        Sink.Raw(First ? "\"" : ",\"");
+        First = false;
+        Sink.Raw(Field.Key);
+        Sink.Raw("\":");
+        switch (Field.Kind) {
             case EFieldKind::String:
-                sink.Str(object.*field.Str);
+                Sink.Str(Object.*Field.Str);
                 break;
             case EFieldKind::Boolean:
-                sink.Bool(object.*field.Bool);
+                Sink.Bool(Object.*Field.Bool);
                 break;
             case EFieldKind::Integer:
-                sink.Int(object.*field.Int);
+                Sink.Int(Object.*Field.Int);
                 break;
             case EFieldKind::Array:
-                onArray();
+                OnArray();
                 break;
         }
     }
-    sink.Raw("}");
+    Sink.Raw("}");
 }
 
-template <typename Sink, typename E, typename WriteElement>
-void WriteArray(Sink& sink, const std::vector<std::unique_ptr<E>>& list, WriteElement&& writeElement)
+template <typename TSinkKind, typename E, typename TWriteElement>
+void WriteArray(TSinkKind& Sink, const std::vector<std::unique_ptr<E>>& List, TWriteElement&& WriteElement)
 {
-    sink.Raw("[");
-    bool first = true;
-    for (const std::unique_ptr<E>& element : list) {
-        if (!element) // an empty slot holds no data to keep
+    Sink.Raw("[");
+    bool First = true;
+    for (const std::unique_ptr<E>& Element : List) {
+        if (!Element) // an empty slot holds no data to keep
             continue;
-        if (!first)
-            sink.Raw(",");
-        first = false;
-        writeElement(*element);
+        if (!First)
+            Sink.Raw(",");
+        First = false;
+        WriteElement(*Element);
     }
-    sink.Raw("]");
+    Sink.Raw("]");
 }
 
-template <typename Sink>
-void WriteReport(Sink& sink, const TJsonSummaryReport& report)
+template <typename TSinkKind>
+void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
 {
-    WriteObject(sink, report, KReportFields, [&] {
-        WriteArray(sink, report.Summary, [&](const TItem& item) {
-            WriteObject(sink, item, KItemFields, [&] {
-                WriteArray(sink, item.Images,
-                           [&](const TJsonImage& image) { WriteObject(sink, image, KImageFields, [] {}); });
+    WriteObject(Sink, Report, KReportFields, [&] {
+        WriteArray(Sink, Report.Summary, [&](const TItem& Item) {
+            WriteObject(Sink, Item, KItemFields, [&] {
+                WriteArray(Sink, Item.Images,
+                           [&](const TJsonImage& Image) { WriteObject(Sink, Image, KImageFields, [] {}); });
             });
         });
     });
 }
 
-QByteArray WriteWithPrefix(const TJsonSummaryReport& report, std::string_view prefix)
+QByteArray WriteWithPrefix(const TJsonSummaryReport& Report, std::string_view Prefix)
 {
-    TSizeSink size;
-    WriteReport(size, report);
-    QByteArray bytes(qsizetype(prefix.size()) + size.Size, Qt::Uninitialized);
-    if (!prefix.empty())
-        std::memcpy(bytes.data(), prefix.data(), prefix.size());
-    TFillSink fill{bytes.data() + prefix.size()};
-    WriteReport(fill, report);
-    Q_ASSERT(fill.D == bytes.data() + bytes.size());
-    return bytes;
+    TSizeSink Size;
+    WriteReport(Size, Report);
+    QByteArray Bytes(qsizetype(Prefix.size()) + Size.Size, Qt::Uninitialized);
+    if (!Prefix.empty())
+        std::memcpy(Bytes.data(), Prefix.data(), Prefix.size());
+    TFillSink Fill{Bytes.data() + Prefix.size()};
+    WriteReport(Fill, Report);
+    Q_ASSERT(Fill.D == Bytes.data() + Bytes.size());
+    return Bytes;
 }
 
 } // namespace
 
-QString WriteSummaryReport(const TJsonSummaryReport& report)
+QString WriteSummaryReport(const TJsonSummaryReport& Report)
 {
-    return QString::fromLatin1(WriteWithPrefix(report, {}));
+    return QString::fromLatin1(WriteWithPrefix(Report, {}));
 }
 
-QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& report)
+QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& Report)
 {
-    return WriteWithPrefix(report, {});
+    return WriteWithPrefix(Report, {});
 }
 
-QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& report)
+QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& Report)
 {
-    return WriteWithPrefix(report, KByteOrderMark);
+    return WriteWithPrefix(Report, KByteOrderMark);
 }

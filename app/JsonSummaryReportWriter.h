@@ -8,8 +8,8 @@
 #include <QString>
 
 // Writes a list as compact JSON text (7-bit ASCII, no byte-order mark).
-QString WriteSummaryReport(const TJsonSummaryReport& report);
+QString WriteSummaryReport(const TJsonSummaryReport& Report);
 
 // The same text as 7-bit ASCII bytes, without and with the byte-order mark of a list file.
-QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& report);
-QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& report);
+QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& Report);
+QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& Report);

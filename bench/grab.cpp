@@ -151,15 +151,15 @@ bool GrabEditor(const QDir& Out)
     Edit.SetStyle(&Style);
     Edit.resize(560, 220);
     TRDEditRDData& Doc = *Edit.RDData();
-    Doc.AddNL(QStringLiteral("Roof covering"), tsHeading, psNormal);
-    Doc.AddNL(QStringLiteral("The roof covering shows "), tsNormalText, psNormal);
-    Doc.Add(QStringLiteral("missing shingles"), tsKeywords);
+    Doc.AddNL(QStringLiteral("Roof covering"), KTextStyleHeading, KParaStyleNormal);
+    Doc.AddNL(QStringLiteral("The roof covering shows "), KTextStyleNormalText, KParaStyleNormal);
+    Doc.Add(QStringLiteral("missing shingles"), KTextStyleKeywords);
     Doc.Add(QStringLiteral(" near the chimney. A qualified roofing contractor should evaluate the whole roof "
                            "and repair as needed, see the "),
-            tsNormalText);
-    Doc.Add(QStringLiteral("roofing guide"), tsJump1);
-    Doc.Add(QStringLiteral("."), tsNormalText);
-    Doc.AddNL(QStringLiteral("Centred closing line"), tsResponse, psCentered);
+            KTextStyleNormalText);
+    Doc.Add(QStringLiteral("roofing guide"), KTextStyleJump1);
+    Doc.Add(QStringLiteral("."), KTextStyleNormalText);
+    Doc.AddNL(QStringLiteral("Centred closing line"), KTextStyleResponse, KParaStyleCentered);
     Edit.show();
     Edit.SetSelectionBounds(1, 5, 1, 17);
     return Save(Edit, Out, QStringLiteral("editor.png"));
