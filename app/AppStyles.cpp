@@ -16,7 +16,7 @@ struct TTextStyleRow
 
 // Liberation Sans stands in for Arial (same metrics); the colours print well
 // in both colour and grey.
-constexpr TTextStyleRow TextStyleRows[] = {
+constexpr TTextStyleRow KTextStyleRows[] = {
     {"Normal text", "Liberation Sans", 11, {}, 0xFF000000, false},
     {"Heading", "Liberation Sans", 16, {fsBold}, 0xFF1F3864, false},
     {"Subheading", "Liberation Sans", 13, {fsBold}, 0xFF2F5496, false},
@@ -37,7 +37,7 @@ void SetupRDStyle1(TRDStyle& Style)
     Style.DefCodePage = 1252;
 
     Style.TextStyles.Clear();
-    for (const auto& Row : TextStyleRows) {
+    for (const auto& Row : KTextStyleRows) {
         TFontInfo* F = Style.TextStyles.Add();
         F->StyleName = QString::fromLatin1(Row.Name);
         F->FontName = QString::fromLatin1(Row.FontName);

@@ -5,17 +5,17 @@
 class TRDStyle;
 
 // Text styles of RDStyle1.
-constexpr int tsNormalText = 0;
-constexpr int tsHeading = 1;
-constexpr int tsSubheading = 2;
-constexpr int tsKeywords = 3;
-constexpr int tsJump1 = 4;
-constexpr int tsJump2 = 5;
-constexpr int tsResponse = 6;
-constexpr int tsTitle = 7;
+constexpr int KTextStyleNormalText = 0;
+constexpr int KTextStyleHeading = 1;
+constexpr int KTextStyleSubheading = 2;
+constexpr int KTextStyleKeywords = 3;
+constexpr int KTextStyleJump1 = 4;
+constexpr int KTextStyleJump2 = 5;
+constexpr int KTextStyleResponse = 6;
+constexpr int KTextStyleTitle = 7;
 // Paragraph styles of RDStyle1.
-constexpr int psNormal = 0;
-constexpr int psCentered = 1;
+constexpr int KParaStyleNormal = 0;
+constexpr int KParaStyleCentered = 1;
 
 // Replaces the styles of Style with the window's eight text styles and two
 // paragraph styles (pixels at 96 per inch, no spaces for tabs, code page 1252).

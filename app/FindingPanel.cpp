@@ -22,8 +22,8 @@ QRadioButton* TFindingPanel::Choice(int Tag) const
 
 TFindingPanel* TFindingPanel::Of(QObject* Control)
 {
-    for (QObject* object = Control; object; object = object->parent())
-        if (auto* panel = qobject_cast<TFindingPanel*>(object))
-            return panel;
+    for (QObject* Object = Control; Object; Object = Object->parent())
+        if (auto* Panel = qobject_cast<TFindingPanel*>(Object))
+            return Panel;
     return nullptr;
 }

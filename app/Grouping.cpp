@@ -10,8 +10,8 @@ char16_t FoldAscii(char16_t C)
 
 bool HasEntry(const std::vector<TGroupEntry>& Entries, int Kind, QStringView Text)
 {
-    return std::any_of(Entries.begin(), Entries.end(), [&](const TGroupEntry& entry) {
-        return entry.Kind == Kind && SameGroupText(entry.Text, Text);
+    return std::any_of(Entries.begin(), Entries.end(), [&](const TGroupEntry& Entry) {
+        return Entry.Kind == Kind && SameGroupText(Entry.Text, Text);
     });
 }
 
@@ -24,9 +24,9 @@ const QString& KeyOf(const TFindingKeys& Finding, int EntryKind)
 void AppendGroup(const std::vector<TFindingKeys>& Findings, int EntryKind, QStringView Text,
                  std::vector<int>& Order)
 {
-    for (size_t i = 0; i < Findings.size(); ++i)
-        if (SameGroupText(KeyOf(Findings[i], EntryKind), Text))
-            Order.push_back(static_cast<int>(i));
+    for (size_t I = 0; I < Findings.size(); ++I)
+        if (SameGroupText(KeyOf(Findings[I], EntryKind), Text))
+            Order.push_back(static_cast<int>(I));
 }
 } // namespace
 
@@ -34,47 +34,47 @@ bool SameGroupText(QStringView A, QStringView B)
 {
     if (A.size() != B.size())
         return false;
-    for (qsizetype i = 0; i < A.size(); ++i)
-        if (FoldAscii(A[i].unicode()) != FoldAscii(B[i].unicode()))
+    for (qsizetype I = 0; I < A.size(); ++I)
+        if (FoldAscii(A[I].unicode()) != FoldAscii(B[I].unicode()))
             return false;
     return true;
 }
 
 std::vector<TGroupEntry> MakeGroupEntries(const std::vector<TFindingKeys>& Findings)
 {
-    std::vector<TGroupEntry> entries;
-    entries.push_back({QString::fromUtf16(KGroupNoneText), gkNone});
-    entries.push_back({QString::fromUtf16(KGroupChaptersText), gkChaptersHeading});
-    for (const TFindingKeys& finding : Findings)
-        if (!HasEntry(entries, gkChapter, finding.Chapter))
-            entries.push_back({finding.Chapter, gkChapter});
-    entries.push_back({QString::fromUtf16(KGroupQualifiersText), gkQualifiersHeading});
-    for (const TFindingKeys& finding : Findings)
-        if (!HasEntry(entries, gkQualifier, finding.Qualifiers))
-            entries.push_back({finding.Qualifiers, gkQualifier});
-    return entries;
+    std::vector<TGroupEntry> Entries;
+    Entries.push_back({QString::fromUtf16(KGroupNoneText), gkNone});
+    Entries.push_back({QString::fromUtf16(KGroupChaptersText), gkChaptersHeading});
+    for (const TFindingKeys& Finding : Findings)
+        if (!HasEntry(Entries, gkChapter, Finding.Chapter))
+            Entries.push_back({Finding.Chapter, gkChapter});
+    Entries.push_back({QString::fromUtf16(KGroupQualifiersText), gkQualifiersHeading});
+    for (const TFindingKeys& Finding : Findings)
+        if (!HasEntry(Entries, gkQualifier, Finding.Qualifiers))
+            Entries.push_back({Finding.Qualifiers, gkQualifier});
+    return Entries;
 }
 
 std::vector<int> OrderOfFindings(const std::vector<TFindingKeys>& Findings,
                                  const std::vector<TGroupEntry>& Entries, const TGroupSelection& Selection)
 {
-    std::vector<int> order;
+    std::vector<int> Order;
     if (Selection.Kind <= gkNone || Selection.Kind > gkQualifier) {
-        for (size_t i = 0; i < Findings.size(); ++i)
-            order.push_back(static_cast<int>(i));
-        return order;
+        for (size_t I = 0; I < Findings.size(); ++I)
+            Order.push_back(static_cast<int>(I));
+        return Order;
     }
-    const bool byChapter = Selection.Kind == gkChaptersHeading || Selection.Kind == gkChapter;
-    const int entryKind = byChapter ? gkChapter : gkQualifier;
-    const bool selectedFirst = Selection.Kind == entryKind;
-    if (selectedFirst)
-        AppendGroup(Findings, entryKind, Selection.Text, order);
-    for (const TGroupEntry& entry : Entries) {
-        if (entry.Kind != entryKind)
+    const bool ByChapter = Selection.Kind == gkChaptersHeading || Selection.Kind == gkChapter;
+    const int EntryKind = ByChapter ? gkChapter : gkQualifier;
+    const bool SelectedFirst = Selection.Kind == EntryKind;
+    if (SelectedFirst)
+        AppendGroup(Findings, EntryKind, Selection.Text, Order);
+    for (const TGroupEntry& Entry : Entries) {
+        if (Entry.Kind != EntryKind)
             continue;
-        if (selectedFirst && SameGroupText(entry.Text, Selection.Text))
+        if (SelectedFirst && SameGroupText(Entry.Text, Selection.Text))
             continue;
-        AppendGroup(Findings, entryKind, entry.Text, order);
+        AppendGroup(Findings, EntryKind, Entry.Text, Order);
     }
-    return order;
+    return Order;
 }

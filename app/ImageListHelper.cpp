@@ -16,73 +16,73 @@ int RoundHalfEven(double Value)
 // Decodes picture bytes at the size that Target gives for their stored size.
 QImage DecodeAtSize(const QString& Base64, QSize (*Target)(const QSize&))
 {
-    const std::optional<QByteArray> bytes = DecodeBase64Picture(Base64);
-    if (!bytes || bytes->isEmpty())
+    const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
+    if (!Bytes || Bytes->isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
+    QBuffer Buffer;
+    Buffer.setData(*Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    Reader.setAutoTransform(false);
+    Reader.setDecideFormatFromContent(true);
+    const QSize Stored = Reader.size();
+    if (!Stored.isValid() || Stored.isEmpty())
         return {};
-    if (static_cast<qint64>(stored.width()) * stored.height() > KMaxPicturePixels)
+    if (static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
         return {};
-    const QSize target = Target(stored);
-    if (target.isEmpty() || static_cast<qint64>(target.width()) * target.height() > KMaxPicturePixels)
+    const QSize Wanted = Target(Stored);
+    if (Wanted.isEmpty() || static_cast<qint64>(Wanted.width()) * Wanted.height() > KMaxPicturePixels)
         return {};
-    if (target != stored)
-        reader.setScaledSize(target);
+    if (Wanted != Stored)
+        Reader.setScaledSize(Wanted);
     // Room for the largest picture allowed, at four bytes a pixel and a working copy.
-    reader.setAllocationLimit(static_cast<int>(KMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    QImage image = reader.read();
-    if (image.isNull())
+    Reader.setAllocationLimit(static_cast<int>(KMaxPicturePixels * 4 / (1024 * 1024)) + 64);
+    QImage Image = Reader.read();
+    if (Image.isNull())
         return {};
-    if (image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (Image.size() != Wanted)
+        Image = Image.scaled(Wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Hundreds of pictures stay in memory: three bytes a pixel where there is no transparency.
-    if (!image.hasAlphaChannel() && image.format() != QImage::Format_RGB888)
-        image.convertTo(QImage::Format_RGB888);
-    return image;
+    if (!Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
+        Image.convertTo(QImage::Format_RGB888);
+    return Image;
 }
 } // namespace
 
-int TImageListHelper::Add(TImageList& List, const QImage& pBitmap, bool pAsJpg)
+int TImageListHelper::Add(TImageList& List, const QImage& PBitmap, bool PAsJpg)
 {
-    if (pBitmap.width() == 0 || pBitmap.height() == 0)
+    if (PBitmap.width() == 0 || PBitmap.height() == 0)
         return -1;
-    QImage stored = pBitmap;
-    if (pAsJpg) {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        pBitmap.save(&buffer, "JPG", 50);
-        stored = QImage::fromData(jpeg, "JPG");
+    QImage Stored = PBitmap;
+    if (PAsJpg) {
+        QByteArray Jpeg;
+        QBuffer Buffer(&Jpeg);
+        Buffer.open(QIODevice::WriteOnly);
+        PBitmap.save(&Buffer, "JPG", 50);
+        Stored = QImage::fromData(Jpeg, "JPG");
     }
-    const QString source = List.AddSource(stored);
-    return List.AddDestination(source, QRect(0, 0, pBitmap.width(), pBitmap.height()));
+    const QString Source = List.AddSource(Stored);
+    return List.AddDestination(Source, QRect(0, 0, PBitmap.width(), PBitmap.height()));
 }
 
 std::optional<QByteArray> DecodeBase64Picture(const QString& Base64)
 {
     // Line breaks and spaces are how base64 is often wrapped; they carry nothing.
-    QByteArray text = Base64.toLatin1();
-    text.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
-    const auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray Text = Base64.toLatin1();
+    Text.removeIf([](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; });
+    const auto Result = QByteArray::fromBase64Encoding(Text, QByteArray::AbortOnBase64DecodingErrors);
     // Characters outside Latin-1 turn into '?', which the strict decoder refuses.
-    if (!result)
+    if (!Result)
         return std::nullopt;
-    return result.decoded;
+    return Result.decoded;
 }
 
 QSize DisplayPictureSize(const QSize& Stored)
 {
-    double factor = Stored.width() == 0 ? 1.0 : static_cast<double>(KDisplayPictureWidth) / Stored.width();
-    if (factor == 0)
-        factor = 1.0;
-    return QSize(RoundHalfEven(Stored.width() * factor), RoundHalfEven(Stored.height() * factor));
+    double Factor = Stored.width() == 0 ? 1.0 : static_cast<double>(KDisplayPictureWidth) / Stored.width();
+    if (Factor == 0)
+        Factor = 1.0;
+    return QSize(RoundHalfEven(Stored.width() * Factor), RoundHalfEven(Stored.height() * Factor));
 }
 
 QSize PrintPictureSize(const QSize& Stored)
@@ -102,8 +102,8 @@ QImage DecodePrintPicture(const QString& Base64)
 
 QImage PrintSizedPicture(const QImage& Picture)
 {
-    const QSize target = PrintPictureSize(Picture.size());
-    if (target.isEmpty())
+    const QSize Target = PrintPictureSize(Picture.size());
+    if (Target.isEmpty())
         return {};
-    return Picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Picture.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -23,7 +23,7 @@ public:
     // Adds one bitmap as a source item with a destination showing all of it; returns the
     // destination's index, or -1 (adding nothing) when the bitmap is empty. With AsJpg the stored
     // bitmap is the bitmap's JPEG encoding (quality 50) decoded again.
-    static int Add(TImageList& List, const QImage& pBitmap, bool pAsJpg);
+    static int Add(TImageList& List, const QImage& PBitmap, bool PAsJpg);
 };
 
 // Strict base64 (standard alphabet): none when the text is not base64.

@@ -1,18 +1,14 @@
 #pragma once
 
-// The repair request list document and its JSON file form.
+// The repair request list document. JsonSummaryReportReader.h reads it from its JSON file form,
+// JsonSummaryReportWriter.h writes it.
 //
 // A list file is UTF-8 with a byte-order mark; its text is one compact JSON object whose keys
-// stand in a fixed order and whose strings are escaped to 7-bit ASCII. The classes below hold
-// the document; the free functions read and write it.
+// stand in a fixed order and whose strings are escaped to 7-bit ASCII.
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 // One picture of a finding.
@@ -51,32 +47,3 @@ public:
     QString PropertyAddress;
     std::vector<std::unique_ptr<TJsonSummaryReportListItem>> Summary;
 };
-
-// A list text that cannot be read. The message is meant for the user.
-class EJsonReadError : public std::runtime_error
-{
-public:
-    explicit EJsonReadError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
-};
-
-// The message for malformed JSON or a root that is neither an object nor null.
-inline constexpr char16_t KInvalidObjectMessage[] = u"The input value is not a valid Object";
-
-// Reads a list from JSON text. Returns nullptr ("no document") for blank text or the literal
-// null; throws EJsonReadError for malformed JSON, a root that is not an object, or a member
-// whose value does not fit its field. Nothing partial is ever returned.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView text);
-
-// The same for UTF-8 text (no byte-order mark expected). Invalid UTF-8 is an error.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView utf8);
-
-// Reads the bytes of a list file: skips one leading UTF-8 byte-order mark, then as above.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView bytes);
-
-// Writes a list as compact JSON text (7-bit ASCII, no byte-order mark).
-QString WriteSummaryReport(const TJsonSummaryReport& report);
-
-// The same text as 7-bit ASCII bytes, without and with the byte-order mark of a list file.
-QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& report);
-QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& report);

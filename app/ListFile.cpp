@@ -1,6 +1,7 @@
 #include "app/ListFile.h"
 
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,60 +17,60 @@ EListFileError::EListFileError(TKind Kind, const QString& Message)
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
         throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
+                             QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
     // A list of hundreds of findings with their pictures is tens of megabytes; far more is no list.
-    if (file.size() > KMaxListFileBytes)
+    if (File.size() > KMaxListFileBytes)
         throw EListFileError(
             EListFileError::TKind::Content,
             QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
         throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot read file \"%1\". %2").arg(Path, file.errorString()));
-    std::unique_ptr<TJsonSummaryReport> report;
+                             QStringLiteral("Cannot read file \"%1\". %2").arg(Path, File.errorString()));
+    std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        report = ReadSummaryReportFileBytes(bytes);
-    } catch (const EJsonReadError& error) {
-        throw EListFileError(EListFileError::TKind::Content, error.Message());
+        Report = ReadSummaryReportFileBytes(Bytes);
+    } catch (const EJsonReadError& Error) {
+        throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }
-    if (!report)
+    if (!Report)
         throw EListFileError(EListFileError::TKind::Content,
                              QStringLiteral("The file \"%1\" holds no repair request list.").arg(Path));
-    return report;
+    return Report;
 }
 
 void WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
 {
-    const QFileInfo info(Path);
+    const QFileInfo Info(Path);
     // Replacing the file by renaming would go around a read-only file; refuse as writing would.
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
+    if (Info.exists() && (!Info.isFile() || !Info.isWritable()))
         throw EListFileError(EListFileError::TKind::Io,
                              QStringLiteral("Cannot create file \"%1\". Access is denied.").arg(Path));
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly))
         throw EListFileError(EListFileError::TKind::Create,
-                             QStringLiteral("Cannot create file \"%1\". %2").arg(Path, file.errorString()));
-    const QByteArray bytes = WriteSummaryReportFileBytes(Report);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+                             QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.errorString()));
+    const QByteArray Bytes = WriteSummaryReportFileBytes(Report);
+    if (File.write(Bytes) != Bytes.size() || !File.commit())
         throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, file.errorString()));
+                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, File.errorString()));
 }
 
 QString FileNamePart(const QString& Path)
 {
-    const qsizetype slash = Path.lastIndexOf(u'/');
-    return slash < 0 ? Path : Path.mid(slash + 1);
+    const qsizetype Slash = Path.lastIndexOf(u'/');
+    return Slash < 0 ? Path : Path.mid(Slash + 1);
 }
 
 QString ListNameFromPath(const QString& Path)
 {
-    QString name = FileNamePart(Path);
-    name.remove(QStringLiteral("RepairRequest - "), Qt::CaseSensitive);
-    name.remove(QStringLiteral(".tzmo"), Qt::CaseSensitive);
-    return name;
+    QString Name = FileNamePart(Path);
+    Name.remove(QStringLiteral("RepairRequest - "), Qt::CaseSensitive);
+    Name.remove(QStringLiteral(".tzmo"), Qt::CaseSensitive);
+    return Name;
 }
 
 QString ListTitleFromPath(const QString& Path)

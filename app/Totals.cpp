@@ -6,22 +6,22 @@
 
 TRequestTotals ComputeTotals(const TJsonSummaryReport& Report)
 {
-    TRequestTotals totals;
-    for (const auto& item : Report.Summary) {
-        if (!item->Include)
+    TRequestTotals Totals;
+    for (const auto& Item : Report.Summary) {
+        if (!Item->Include)
             continue;
-        totals.RepairCount += item->Repair ? 1 : 0;
-        totals.ReplaceCount += item->Replace ? 1 : 0;
-        if (item->Fund) {
-            ++totals.FundCount;
-            totals.FundSum += item->FundAmt;
+        Totals.RepairCount += Item->Repair ? 1 : 0;
+        Totals.ReplaceCount += Item->Replace ? 1 : 0;
+        if (Item->Fund) {
+            ++Totals.FundCount;
+            Totals.FundSum += Item->FundAmt;
         }
-        if (item->Credit) {
-            ++totals.CreditCount;
-            totals.CreditSum += item->CreditAmt;
+        if (Item->Credit) {
+            ++Totals.CreditCount;
+            Totals.CreditSum += Item->CreditAmt;
         }
     }
-    return totals;
+    return Totals;
 }
 
 QString FormatMoneyWhole(qint64 Amount)

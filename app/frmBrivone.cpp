@@ -47,26 +47,26 @@ constexpr const char16_t* KColorListKeep[] = {u"White", u"Black",  u"Red",    u"
 
 QLabel* NewTotalLabel(const QString& Text, QWidget* Parent)
 {
-    auto* label = new QLabel(Text, Parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(KSnow));
-    label->setPalette(palette);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+    auto* Label = new QLabel(Text, Parent);
+    QPalette Palette = Label->palette();
+    Palette.setColor(QPalette::WindowText, QColor::fromRgba(KSnow));
+    Label->setPalette(Palette);
+    QFont Font = Label->font();
+    Font.setBold(true);
+    Label->setFont(Font);
+    return Label;
 }
 
 TRectangle* NewTotalBox(QWidget* Parent)
 {
-    auto* box = new TRectangle(Parent);
-    box->SetFill(KOliveDrab);
-    box->SetStroke(0);
-    box->SetCornerRadius(20, 20);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(20, 8, 20, 8);
-    layout->setSpacing(2);
-    return box;
+    auto* Box = new TRectangle(Parent);
+    Box->SetFill(KOliveDrab);
+    Box->SetStroke(0);
+    Box->SetCornerRadius(20, 20);
+    auto* Layout = new QVBoxLayout(Box);
+    Layout->setContentsMargins(20, 8, 20, 8);
+    Layout->setSpacing(2);
+    return Box;
 }
 } // namespace
 
@@ -75,9 +75,9 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 {
     // The window's sizes were drawn for a Helvetica-like face at 13 pixels; Liberation Sans
     // has its metrics, so the texts fit their controls.
-    QFont face(QStringLiteral("Liberation Sans"));
-    face.setPixelSize(13);
-    setFont(face);
+    QFont Face(QStringLiteral("Liberation Sans"));
+    Face.setPixelSize(13);
+    setFont(Face);
     RDStyle1 = std::make_unique<TRDStyle>();
     SetupRDStyle1(*RDStyle1);
     RDPrint1 = std::make_unique<TRDPrint>();
@@ -91,28 +91,27 @@ TfrmBrivone::~TfrmBrivone()
     FormDestroy();
     // The editors use the shared style collection: they go before it does.
     ClearPanels();
-    delete FPrintDocument;
 }
 
 void TfrmBrivone::CreateDesignedControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(CreateHeading());
-    layout->addWidget(CreateToolbar());
-    layout->addWidget(CreateTopBand());
-    layout->addWidget(CreateScrollBox(), 1);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(CreateHeading());
+    Layout->addWidget(CreateToolbar());
+    Layout->addWidget(CreateTopBand());
+    Layout->addWidget(CreateScrollBox(), 1);
     trkScale = new QSlider(Qt::Horizontal, this);
     trkScale->setRange(100, 200);
     trkScale->setValue(100);
     trkScale->setSingleStep(2);
     trkScale->setPageStep(10);
     trkScale->setEnabled(false);
-    auto* scaleRow = new QHBoxLayout;
-    scaleRow->setContentsMargins(10, 10, 10, 10);
-    scaleRow->addWidget(trkScale);
-    layout->addLayout(scaleRow);
+    auto* ScaleRow = new QHBoxLayout;
+    ScaleRow->setContentsMargins(10, 10, 10, 10);
+    ScaleRow->addWidget(trkScale);
+    Layout->addLayout(ScaleRow);
     connect(trkScale, &QSlider::valueChanged, this, [this] { trkScaleChange(); });
 
     AniIndicator1 = new TAniIndicator(this);
@@ -122,26 +121,26 @@ void TfrmBrivone::CreateDesignedControls()
     connect(tmrScrollToColor, &QTimer::timeout, this, [this] { tmrScrollToColorTimer(); });
     btnToolButton = new TSpeedButton(this);
     btnActionToolButton = new TSpeedButton(this);
-    for (int i = 0; i <= tiTextBackColor; ++i)
-        ilToolbar.AddDestination(ilToolbar.AddSource(ToolbarIconImage(static_cast<TToolbarIcon>(i))),
+    for (int I = 0; I <= tiTextBackColor; ++I)
+        ilToolbar.AddDestination(ilToolbar.AddSource(ToolbarIconImage(static_cast<TToolbarIcon>(I))),
                                  QRect(0, 0, 32, 32));
-    for (int i = 0; i < 4; ++i)
-        ImageList1.AddDestination(ImageList1.AddSource(MainToolbarIconImage(i)), QRect(0, 0, 32, 32));
-    const QIcon icons[] = {QIcon(QPixmap::fromImage(MainToolbarIconImage(0))),
+    for (int I = 0; I < 4; ++I)
+        ImageList1.AddDestination(ImageList1.AddSource(MainToolbarIconImage(I)), QRect(0, 0, 32, 32));
+    const QIcon Icons[] = {QIcon(QPixmap::fromImage(MainToolbarIconImage(0))),
                            QIcon(QPixmap::fromImage(MainToolbarIconImage(1))),
                            QIcon(QPixmap::fromImage(MainToolbarIconImage(2))),
                            QIcon(QPixmap::fromImage(MainToolbarIconImage(3)))};
-    btnOpen->setIcon(icons[0]);
-    btnSave->setIcon(icons[1]);
-    btnSaveAs->setIcon(icons[2]);
-    btnPrint->setIcon(icons[3]);
+    btnOpen->setIcon(Icons[0]);
+    btnSave->setIcon(Icons[1]);
+    btnSaveAs->setIcon(Icons[2]);
+    btnPrint->setIcon(Icons[3]);
 
     resize(750, 832);
     setMinimumSize(750, 500);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        move(Screen->availableGeometry().center() - rect().center());
     // Lay the controls out now, so that sizes are right before the window is first shown.
-    layout->activate();
+    Layout->activate();
 }
 
 QWidget* TfrmBrivone::CreateHeading()
@@ -149,23 +148,23 @@ QWidget* TfrmBrivone::CreateHeading()
     rectHeading = new TRectangle(this);
     rectHeading->SetFill(KAliceBlue);
     rectHeading->SetStroke(0);
-    auto* layout = new QVBoxLayout(rectHeading);
-    layout->setContentsMargins(10, 10, 10, 10);
+    auto* Layout = new QVBoxLayout(rectHeading);
+    Layout->setContentsMargins(10, 10, 10, 10);
     lblAppName = new QLabel(QStringLiteral("Vantrel Brivone"), rectHeading);
     lblAppName->setAlignment(Qt::AlignCenter);
-    QFont font = lblAppName->font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    lblAppName->setFont(font);
-    lblAppName->setMinimumHeight(QFontMetrics(font).height());
-    QPalette palette = lblAppName->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(KDarkSlateGray));
-    lblAppName->setPalette(palette);
+    QFont Font = lblAppName->font();
+    Font.setPixelSize(22);
+    Font.setBold(true);
+    lblAppName->setFont(Font);
+    lblAppName->setMinimumHeight(QFontMetrics(Font).height());
+    QPalette Palette = lblAppName->palette();
+    Palette.setColor(QPalette::WindowText, QColor::fromRgba(KDarkSlateGray));
+    lblAppName->setPalette(Palette);
     lblReportNumber = new QLabel(rectHeading);
     lblReportNumber->setAlignment(Qt::AlignCenter);
-    lblReportNumber->setPalette(palette);
-    layout->addWidget(lblAppName);
-    layout->addWidget(lblReportNumber);
+    lblReportNumber->setPalette(Palette);
+    Layout->addWidget(lblAppName);
+    Layout->addWidget(lblReportNumber);
     return rectHeading;
 }
 
@@ -175,22 +174,22 @@ QWidget* TfrmBrivone::CreateToolbar()
     rectToolbar->SetFill(KToolbarFill);
     rectToolbar->SetStroke(KToolbarLine);
     rectToolbar->SetSides(Qt::BottomEdge | Qt::TopEdge);
-    auto* layout = new QVBoxLayout(rectToolbar);
-    layout->setContentsMargins(10, 4, 10, 4);
+    auto* Layout = new QVBoxLayout(rectToolbar);
+    Layout->setContentsMargins(10, 4, 10, 4);
     flowToolbar = new TFlowPanel(rectToolbar);
     flowToolbar->Flow()->SetHorizontalGap(10);
-    layout->addWidget(flowToolbar);
-    const auto button = [this](const QString& Text) {
-        auto* b = new TSpeedButton(flowToolbar);
-        b->setText(Text);
-        b->setIconSize(QSize(20, 20));
-        flowToolbar->AddControl(b);
-        return b;
+    Layout->addWidget(flowToolbar);
+    const auto Button = [this](const QString& Text) {
+        auto* B = new TSpeedButton(flowToolbar);
+        B->setText(Text);
+        B->setIconSize(QSize(20, 20));
+        flowToolbar->AddControl(B);
+        return B;
     };
-    btnOpen = button(QStringLiteral("Open..."));
-    btnSave = button(QStringLiteral("Save"));
-    btnSaveAs = button(QStringLiteral("Save As..."));
-    btnPrint = button(QStringLiteral("Print to PDF..."));
+    btnOpen = Button(QStringLiteral("Open..."));
+    btnSave = Button(QStringLiteral("Save"));
+    btnSaveAs = Button(QStringLiteral("Save As..."));
+    btnPrint = Button(QStringLiteral("Print to PDF..."));
     connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(btnSave); });
     connect(btnSaveAs, &QToolButton::clicked, this, [this] { btnSaveAsClick(btnSaveAs); });
@@ -203,11 +202,11 @@ QWidget* TfrmBrivone::CreateTopBand()
     rectTop = new TRectangle(this);
     rectTop->SetFill(0);
     rectTop->SetStroke(0);
-    auto* layout = new QVBoxLayout(rectTop);
-    layout->setContentsMargins(10, 10, 10, 6);
-    layout->setSpacing(8);
-    auto* totals = new QHBoxLayout;
-    totals->setSpacing(10);
+    auto* Layout = new QVBoxLayout(rectTop);
+    Layout->setContentsMargins(10, 10, 10, 6);
+    Layout->setSpacing(8);
+    auto* Totals = new QHBoxLayout;
+    Totals->setSpacing(10);
     rectFundTotal = NewTotalBox(rectTop);
     lblRepairRequests = NewTotalLabel(RepairRequestsText(0), rectFundTotal);
     lblReplaceRequests = NewTotalLabel(ReplaceRequestsText(0), rectFundTotal);
@@ -218,10 +217,10 @@ QWidget* TfrmBrivone::CreateTopBand()
     lblFundRequests = NewTotalLabel(FundRequestsText(0, 0), rectCreditTotal);
     rectCreditTotal->layout()->addWidget(lblCreditRequests);
     rectCreditTotal->layout()->addWidget(lblFundRequests);
-    totals->addWidget(rectFundTotal, 1);
-    totals->addWidget(rectCreditTotal, 1);
-    layout->addLayout(totals);
-    auto* groupRow = new QHBoxLayout;
+    Totals->addWidget(rectFundTotal, 1);
+    Totals->addWidget(rectCreditTotal, 1);
+    Layout->addLayout(Totals);
+    auto* GroupRow = new QHBoxLayout;
     lblGroupBy = new QLabel(QStringLiteral("Initial group:"), rectTop);
     cmbGroupBy = new QComboBox(rectTop);
     cmbGroupBy->setMinimumWidth(300);
@@ -229,11 +228,11 @@ QWidget* TfrmBrivone::CreateTopBand()
     cmbGroupBy->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbGroupBy->setMinimumContentsLength(30);
     cmbGroupBy->setMaxVisibleItems(20);
-    groupRow->addStretch(1);
-    groupRow->addWidget(lblGroupBy);
-    groupRow->addWidget(cmbGroupBy);
-    groupRow->addStretch(1);
-    layout->addLayout(groupRow);
+    GroupRow->addStretch(1);
+    GroupRow->addWidget(lblGroupBy);
+    GroupRow->addWidget(cmbGroupBy);
+    GroupRow->addStretch(1);
+    Layout->addLayout(GroupRow);
     connect(cmbGroupBy, &QComboBox::currentIndexChanged, this, [this] { cmbGroupByChange(); });
     return rectTop;
 }
@@ -249,8 +248,8 @@ QWidget* TfrmBrivone::CreateScrollBox()
     rectRepairItems->SetFill(0);
     rectRepairItems->SetStroke(0);
     rectRepairItems->OnResize = [this](const QSize& Size) {
-        for (TFindingPanel* panel : Panels())
-            panel->resize(Size.width(), panel->height());
+        for (TFindingPanel* Panel : Panels())
+            Panel->resize(Size.width(), Panel->height());
     };
     VertScrollBox1->Content()->OnResize = [this](const QSize&) { PlaceRepairItems(); };
     imgBrokenImage = new TImage(VertScrollBox1->Content());
@@ -261,9 +260,9 @@ QWidget* TfrmBrivone::CreateScrollBox()
 
 void TfrmBrivone::PlaceRepairItems()
 {
-    const QWidget* content = VertScrollBox1->Content();
+    const QWidget* Content = VertScrollBox1->Content();
     rectRepairItems->setGeometry(KRepairItemsMargin, 0,
-                                 std::max(0, content->width() - 2 * KRepairItemsMargin),
+                                 std::max(0, Content->width() - 2 * KRepairItemsMargin),
                                  rectRepairItems->height());
 }
 
@@ -272,18 +271,18 @@ void TfrmBrivone::CreateColorPopup()
     ColorPopup = new QFrame(this, Qt::Popup);
     ColorPopup->setFrameShape(QFrame::StyledPanel);
     ColorPopup->resize(170, 252);
-    auto* layout = new QVBoxLayout(ColorPopup);
-    layout->setContentsMargins(4, 4, 4, 4);
+    auto* Layout = new QVBoxLayout(ColorPopup);
+    Layout->setContentsMargins(4, 4, 4, 4);
     lblColorTitle = new QLabel(ColorPopup);
     lblColorTitle->setAlignment(Qt::AlignCenter);
-    QFont font = lblColorTitle->font();
-    font.setBold(true);
-    lblColorTitle->setFont(font);
+    QFont Font = lblColorTitle->font();
+    Font.setBold(true);
+    lblColorTitle->setFont(Font);
     ColorListBox1 = new TColorListBox(ColorPopup);
     btnColorCancel = new QPushButton(QStringLiteral("Cancel"), ColorPopup);
-    layout->addWidget(lblColorTitle);
-    layout->addWidget(ColorListBox1, 1);
-    layout->addWidget(btnColorCancel);
+    Layout->addWidget(lblColorTitle);
+    Layout->addWidget(ColorListBox1, 1);
+    Layout->addWidget(btnColorCancel);
     connect(btnColorCancel, &QPushButton::clicked, this, [this] { btnColorCancelClick(); });
     connect(ColorListBox1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* Item) { ColorListBox1ItemClick(ColorListBox1, Item); });
@@ -310,16 +309,16 @@ void TfrmBrivone::FilterColorList()
     ColorPopup->hide();
     fCurrentColor = 0;
     ColorListBox1->setUpdatesEnabled(false);
-    for (int i = ColorListBox1->count() - 1; i >= 0; --i) {
-        QListWidgetItem* item = ColorListBox1->item(i);
-        const auto keep =
-            std::find_if(std::begin(KColorListKeep), std::end(KColorListKeep), [&](const char16_t* name) {
-                return SameGroupText(item->text(), QStringView(name));
+    for (int I = ColorListBox1->count() - 1; I >= 0; --I) {
+        QListWidgetItem* Item = ColorListBox1->item(I);
+        const auto Keep =
+            std::find_if(std::begin(KColorListKeep), std::end(KColorListKeep), [&](const char16_t* Name) {
+                return SameGroupText(Item->text(), QStringView(Name));
             });
-        if (keep == std::end(KColorListKeep))
-            delete ColorListBox1->takeItem(i);
-        else if (SameGroupText(item->text(), u"Null"))
-            item->setText(QStringLiteral("None"));
+        if (Keep == std::end(KColorListKeep))
+            delete ColorListBox1->takeItem(I);
+        else if (SameGroupText(Item->text(), u"Null"))
+            Item->setText(QStringLiteral("None"));
     }
     ColorListBox1->setUpdatesEnabled(true);
 }
@@ -339,7 +338,7 @@ void TfrmBrivone::FormClose()
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();
-    delete FPrintDocument;
+    FPrintDocument.reset();
 }
 
 void TfrmBrivone::FormDestroy()
@@ -381,19 +380,19 @@ void TfrmBrivone::PlaceIndicator()
 
 std::vector<TFindingPanel*> TfrmBrivone::Panels() const
 {
-    std::vector<TFindingPanel*> panels;
-    for (QObject* child : rectRepairItems->children())
-        if (auto* panel = qobject_cast<TFindingPanel*>(child))
-            panels.push_back(panel);
-    return panels;
+    std::vector<TFindingPanel*> Panels;
+    for (QObject* Child : rectRepairItems->children())
+        if (auto* Panel = qobject_cast<TFindingPanel*>(Child))
+            Panels.push_back(Panel);
+    return Panels;
 }
 
 std::vector<TGroupEntry> TfrmBrivone::GroupEntries() const
 {
-    std::vector<TGroupEntry> entries;
-    for (int i = 0; i < cmbGroupBy->count(); ++i)
-        entries.push_back({cmbGroupBy->itemText(i), cmbGroupBy->itemData(i).toInt()});
-    return entries;
+    std::vector<TGroupEntry> Entries;
+    for (int I = 0; I < cmbGroupBy->count(); ++I)
+        Entries.push_back({cmbGroupBy->itemText(I), cmbGroupBy->itemData(I).toInt()});
+    return Entries;
 }
 
 void TfrmBrivone::ClearPanels()
@@ -402,10 +401,10 @@ void TfrmBrivone::ClearPanels()
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;
     rectRepairItems->setUpdatesEnabled(false);
-    const QObjectList children = rectRepairItems->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (qobject_cast<TPanel*>(*it))
-            delete *it;
+    const QObjectList Children = rectRepairItems->children();
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It)
+        if (qobject_cast<TPanel*>(*It))
+            delete *It;
     rectRepairItems->setUpdatesEnabled(true);
 }
 
@@ -424,9 +423,9 @@ void TfrmBrivone::HideActivity()
 
 void TfrmBrivone::DisableFileButtons()
 {
-    for (QWidget* button : {static_cast<QWidget*>(btnOpen), static_cast<QWidget*>(btnSave),
+    for (QWidget* Button : {static_cast<QWidget*>(btnOpen), static_cast<QWidget*>(btnSave),
                             static_cast<QWidget*>(btnSaveAs), static_cast<QWidget*>(btnPrint)})
-        button->setEnabled(false);
+        Button->setEnabled(false);
 }
 
 void TfrmBrivone::RestoreButtons()
@@ -444,8 +443,8 @@ void TfrmBrivone::OpenFileHandler(const QString& Path)
         return;
     }
     FDialogs->ShowMessage(this, QStringLiteral("File opened: ") + Path);
-    const QFileInfo info(Path);
-    if (!info.exists() || !info.isFile()) {
+    const QFileInfo Info(Path);
+    if (!Info.exists() || !Info.isFile()) {
         fFileToLoad = Path;
         return;
     }
@@ -457,32 +456,32 @@ void TfrmBrivone::OpenFileHandler(const QString& Path)
 
 void TfrmBrivone::btnOpenClick()
 {
-    TFileDialogSettings settings;
-    settings.DefaultExt = QStringLiteral("tzmo");
-    settings.Filter = QStringLiteral("Vantrel Repair Request List|*.tzmo");
-    settings.FilterIndex = 1;
-    settings.FileMustExist = true;
-    QString path;
-    if (!FDialogs->ExecuteOpen(this, settings, path))
+    TFileDialogSettings Settings;
+    Settings.DefaultExt = QStringLiteral("tzmo");
+    Settings.Filter = QStringLiteral("Vantrel Repair Request List|*.tzmo");
+    Settings.FilterIndex = 1;
+    Settings.FileMustExist = true;
+    QString Path;
+    if (!FDialogs->ExecuteOpen(this, Settings, Path))
         return;
     DisableFileButtons();
     if (TaskRunning())
-        FPending.push_back([this, path] { LoadFile(path, true); });
+        FPending.push_back([this, Path] { LoadFile(Path, true); });
     else
-        LoadFile(path, true);
+        LoadFile(Path, true);
 }
 
 // Reads the file into a new list and shows it; a file that cannot be read changes nothing.
 void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
 {
     ShowActivity();
-    std::unique_ptr<TJsonSummaryReport> report;
+    std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        report = ReadListFile(Path);
-    } catch (const EListFileError& error) {
+        Report = ReadListFile(Path);
+    } catch (const EListFileError& Error) {
         HideActivity();
         RestoreButtons();
-        FDialogs->ShowException(this, error.Message());
+        FDialogs->ShowException(this, Error.Message());
         QTimer::singleShot(0, this, [this] { RunPendingActions(); });
         return;
     }
@@ -496,7 +495,7 @@ void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
     fGroupByLoaded = false;
     // The panels act on the old list: they go before it does.
     ClearPanels();
-    fSummaryReport = std::move(report);
+    fSummaryReport = std::move(Report);
     FDisplayPictures.clear();
     StartBuild();
 }
@@ -526,9 +525,9 @@ void TfrmBrivone::RunPendingActions()
     if (TaskRunning())
         return;
     if (!FPending.empty()) {
-        std::function<void()> action = std::move(FPending.front());
+        std::function<void()> Action = std::move(FPending.front());
         FPending.pop_front();
-        action();
+        Action();
         if (!TaskRunning() && (!FPending.empty() || FPendingRegroup))
             QTimer::singleShot(0, this, [this] { RunPendingActions(); });
         return;

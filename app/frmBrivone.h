@@ -9,7 +9,6 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
 
-#include <QPointer>
 #include <QRgb>
 #include <QWidget>
 
@@ -277,6 +276,7 @@ private:
     // The open list's pictures decoded for display, in list order (null: not decodable); kept
     // so that a change of grouping does not decode them again. Empty until the first build.
     std::vector<QImage> FDisplayPictures;
-    // The hidden document of the running print task; freed when the task ends.
-    QPointer<TPanelEditor> FPrintDocument;
+    // The document of the running print task, never shown; freed when the task ends. Declared
+    // after RDStyle1, whose styles it uses, so that it goes first.
+    std::unique_ptr<TPanelEditor> FPrintDocument;
 };

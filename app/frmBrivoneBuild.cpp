@@ -33,53 +33,53 @@ struct TBuildData
 // reached before the task was cancelled) come back null.
 std::vector<QImage> DecodeDisplayPictures(const std::vector<QString>& Base64, const std::atomic<bool>& Cancel)
 {
-    std::vector<QImage> pictures(Base64.size());
-    std::vector<size_t> indexes(Base64.size());
-    for (size_t i = 0; i < indexes.size(); ++i)
-        indexes[i] = i;
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    QtConcurrent::blockingMap(&pool, indexes, [&](size_t i) {
+    std::vector<QImage> Pictures(Base64.size());
+    std::vector<size_t> Indexes(Base64.size());
+    for (size_t I = 0; I < Indexes.size(); ++I)
+        Indexes[I] = I;
+    QThreadPool Pool;
+    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    QtConcurrent::blockingMap(&Pool, Indexes, [&](size_t I) {
         if (!Cancel)
-            pictures[i] = DecodeDisplayPicture(Base64[i]);
+            Pictures[I] = DecodeDisplayPicture(Base64[I]);
     });
-    return pictures;
+    return Pictures;
 }
 } // namespace
 
 TGroupSelection TfrmBrivone::CurrentSelection() const
 {
-    const int index = cmbGroupBy->currentIndex();
-    if (index > 0) {
-        const int kind = cmbGroupBy->itemData(index).toInt();
-        if (kind > 0)
-            return {cmbGroupBy->itemText(index), kind};
+    const int Index = cmbGroupBy->currentIndex();
+    if (Index > 0) {
+        const int Kind = cmbGroupBy->itemData(Index).toInt();
+        if (Kind > 0)
+            return {cmbGroupBy->itemText(Index), Kind};
     }
     return {};
 }
 
 void TfrmBrivone::StartBuild()
 {
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    FTask = cancel;
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    FTask = Cancel;
     // The task works on copies: the list's texts are shared, not copied, and the task never
     // reaches into the list itself except through calls on the main thread.
-    std::vector<TFindingKeys> keys;
-    std::vector<QString> pictures;
-    for (const auto& item : fSummaryReport->Summary) {
-        keys.push_back({item->Chapter, item->Qualifiers});
-        for (const auto& image : item->Images)
-            pictures.push_back(image->Image);
+    std::vector<TFindingKeys> Keys;
+    std::vector<QString> Pictures;
+    for (const auto& Item : fSummaryReport->Summary) {
+        Keys.push_back({Item->Chapter, Item->Qualifiers});
+        for (const auto& Image : Item->Images)
+            Pictures.push_back(Image->Image);
     }
-    const TGroupSelection selection = CurrentSelection();
-    const bool fillGroupList = !fGroupByLoaded;
+    const TGroupSelection Selection = CurrentSelection();
+    const bool FillGroupList = !fGroupByLoaded;
     // The pictures of a list never change: decode them for its first build only.
-    std::vector<QImage> decoded =
-        FDisplayPictures.size() == pictures.size() ? FDisplayPictures : std::vector<QImage>();
-    QThreadPool::globalInstance()->start([this, cancel, selection, keys = std::move(keys),
-                                          pictures = std::move(pictures), decoded = std::move(decoded),
-                                          fillGroupList]() mutable {
-        RunBuildTask(cancel, selection, keys, pictures, std::move(decoded), fillGroupList);
+    std::vector<QImage> Decoded =
+        FDisplayPictures.size() == Pictures.size() ? FDisplayPictures : std::vector<QImage>();
+    QThreadPool::globalInstance()->start([this, Cancel, Selection, Keys = std::move(Keys),
+                                          Pictures = std::move(Pictures), Decoded = std::move(Decoded),
+                                          FillGroupList]() mutable {
+        RunBuildTask(Cancel, Selection, Keys, Pictures, std::move(Decoded), FillGroupList);
     });
 }
 
@@ -88,13 +88,13 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                                const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
                                std::vector<QImage> Decoded, bool FillGroupList)
 {
-    auto data = std::make_shared<TBuildData>();
-    const bool decode = Decoded.size() != Pictures.size() || Pictures.empty();
+    auto Data = std::make_shared<TBuildData>();
+    const bool Decode = Decoded.size() != Pictures.size() || Pictures.empty();
     try {
         if (!TMainThreadCall::Run(Cancel, [this] { BeginBuildStep(); }))
             return;
-        if (!TMainThreadCall::Run(Cancel, [this, data, FillGroupList, Keys] {
-                data->Entries = FillGroupList ? FillGroupByList(Keys) : GroupEntries();
+        if (!TMainThreadCall::Run(Cancel, [this, Data, FillGroupList, Keys] {
+                Data->Entries = FillGroupList ? FillGroupByList(Keys) : GroupEntries();
             }))
             return;
         // The previous build's pictures go first, so that two sets are never held at once.
@@ -103,17 +103,17 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                 ilImages.ClearSources();
             }))
             return;
-        data->Pictures = decode ? DecodeDisplayPictures(Pictures, *Cancel) : std::move(Decoded);
-        if (!TMainThreadCall::Run(Cancel, [this, data, decode] {
-                AddDisplayPictures(data->Pictures);
-                if (decode)
-                    FDisplayPictures = data->Pictures;
+        Data->Pictures = Decode ? DecodeDisplayPictures(Pictures, *Cancel) : std::move(Decoded);
+        if (!TMainThreadCall::Run(Cancel, [this, Data, Decode] {
+                AddDisplayPictures(Data->Pictures);
+                if (Decode)
+                    FDisplayPictures = Data->Pictures;
                 fFirstCbInclude = nullptr;
             }))
             return;
-        data->Pictures.clear();
-        for (int index : OrderOfFindings(Keys, data->Entries, Selection))
-            if (!TMainThreadCall::Run(Cancel, [this, index] { BuildPanel(index); }))
+        Data->Pictures.clear();
+        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection))
+            if (!TMainThreadCall::Run(Cancel, [this, Index] { BuildPanel(Index); }))
                 return;
     } catch (...) {
         // A failure ends the build early; the finishing step runs all the same.
@@ -132,42 +132,42 @@ void TfrmBrivone::BeginBuildStep()
 std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFindingKeys>& Keys)
 {
     fGroupByLoading = true;
-    const auto done = qScopeGuard([this] {
+    const auto Done = qScopeGuard([this] {
         fGroupByLoaded = true;
         fGroupByLoading = false;
     });
-    const std::vector<TGroupEntry> entries = MakeGroupEntries(Keys);
+    const std::vector<TGroupEntry> Entries = MakeGroupEntries(Keys);
     cmbGroupBy->clear();
-    for (const TGroupEntry& entry : entries)
-        cmbGroupBy->addItem(entry.Text, entry.Kind);
+    for (const TGroupEntry& Entry : Entries)
+        cmbGroupBy->addItem(Entry.Text, Entry.Kind);
     cmbGroupBy->setCurrentIndex(0);
-    return entries;
+    return Entries;
 }
 
 // Puts the decoded pictures into the image list, in list order, and gives each picture its
 // index; a picture that could not be decoded gets the broken-picture picture.
 void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
 {
-    size_t next = 0;
-    for (const auto& item : fSummaryReport->Summary) {
-        for (const auto& image : item->Images) {
-            const QImage& picture = next < Pictures.size() ? Pictures[next] : QImage();
-            ++next;
-            image->ImageIndex = picture.isNull()
+    size_t Next = 0;
+    for (const auto& Item : fSummaryReport->Summary) {
+        for (const auto& Image : Item->Images) {
+            const QImage& Picture = Next < Pictures.size() ? Pictures[Next] : QImage();
+            ++Next;
+            Image->ImageIndex = Picture.isNull()
                                     ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
-                                    : TImageListHelper::Add(ilImages, picture, false);
+                                    : TImageListHelper::Add(ilImages, Picture, false);
         }
     }
 }
 
 void TfrmBrivone::FinishBuild()
 {
-    const double viewHeight = VertScrollBox1->viewport()->height() / VertScrollBox1->Scale();
-    const double listHeight = fSummaryReport ? fSummaryReport->Summary.size() * double(KFindingHeight) : 0.0;
+    const double ViewHeight = VertScrollBox1->viewport()->height() / VertScrollBox1->Scale();
+    const double ListHeight = fSummaryReport ? fSummaryReport->Summary.size() * double(KFindingHeight) : 0.0;
     // The panels of a long list reach further than the estimate; never cut the last one off.
-    const double lastPanelBottom = std::max(0.0, fLastPanelBottom - KPanelGap);
-    const double height = std::max({listHeight + fImagePanelHeights, viewHeight, lastPanelBottom});
-    rectRepairItems->resize(rectRepairItems->width(), static_cast<int>(std::ceil(height)));
+    const double LastPanelBottom = std::max(0.0, fLastPanelBottom - KPanelGap);
+    const double Height = std::max({ListHeight + fImagePanelHeights, ViewHeight, LastPanelBottom});
+    rectRepairItems->resize(rectRepairItems->width(), static_cast<int>(std::ceil(Height)));
     VertScrollBox1->SetContentHeight(rectRepairItems->height());
     rectRepairItems->show();
     VertScrollBox1->ScrollTo(QPointF(0, 0));

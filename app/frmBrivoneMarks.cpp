@@ -28,40 +28,40 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
 {
     if (!fCurrentEditor)
         return;
-    const TFindingPanel* panel = TFindingPanel::Of(fCurrentEditor);
-    if (panel && panel->TextIncomplete)
+    const TFindingPanel* Panel = TFindingPanel::Of(fCurrentEditor);
+    if (Panel && Panel->TextIncomplete)
         return;
-    TJsonSummaryReportListItem* item = ItemOf(fCurrentEditor);
-    if (!item)
+    TJsonSummaryReportListItem* Item = ItemOf(fCurrentEditor);
+    if (!Item)
         return;
-    QByteArray bytes;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::WriteOnly);
-    if (!fCurrentEditor->SaveRTFToStream(stream, false))
+    QByteArray Bytes;
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::WriteOnly);
+    if (!fCurrentEditor->SaveRTFToStream(Stream, false))
         return;
-    item->LinkedText = QString::fromUtf8(bytes);
+    Item->LinkedText = QString::fromUtf8(Bytes);
 }
 
 void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserData, bool, int& NewStyleNo)
 {
     if (StyleNo < 0 || StyleNo >= RDStyle1->TextStyles.Count())
         return;
-    TFontInfo style(*RDStyle1->TextStyles[StyleNo]);
+    TFontInfo Style(*RDStyle1->TextStyles[StyleNo]);
     switch (static_cast<TEditCommand>(UserData)) {
         case TEditCommand::TEXT_UNDERLINE:
-            style.Style.Toggle(fsUnderline);
+            Style.Style.Toggle(fsUnderline);
             break;
         case TEditCommand::TEXT_COLOR:
             // The null colour is the automatic colour: the text draws in the default colour.
-            style.Color = fCurrentColor;
+            Style.Color = fCurrentColor;
             break;
         case TEditCommand::TEXT_BACKCOLOR:
-            style.BackColor = fCurrentColor;
+            Style.BackColor = fCurrentColor;
             break;
         default:
             break;
     }
-    NewStyleNo = RDStyle1->FindTextStyle(style);
+    NewStyleNo = RDStyle1->FindTextStyle(Style);
 }
 
 // The three text buttons act on the editor that last had the focus, only when they belong to its
@@ -76,8 +76,8 @@ void TfrmBrivone::btnFontBackColorClick(QObject* Sender)
 {
     if (!TextButtonActs(Sender))
         return;
-    const int styleNo = RDStyle1->ValidTextStyleNo(fCurrentEditor->CurTextStyleNo());
-    fCurrentColor = RDStyle1->TextStyles[styleNo]->BackColor;
+    const int StyleNo = RDStyle1->ValidTextStyleNo(fCurrentEditor->CurTextStyleNo());
+    fCurrentColor = RDStyle1->TextStyles[StyleNo]->BackColor;
     fCurrentColorCommand = TEditCommand::TEXT_BACKCOLOR;
     lblColorTitle->setText(QStringLiteral("Highlight"));
     OpenColorPopup(qobject_cast<QWidget*>(Sender));
@@ -87,8 +87,8 @@ void TfrmBrivone::btnFontColorClick(QObject* Sender)
 {
     if (!TextButtonActs(Sender))
         return;
-    const int styleNo = RDStyle1->ValidTextStyleNo(fCurrentEditor->CurTextStyleNo());
-    fCurrentColor = RDStyle1->TextStyles[styleNo]->Color;
+    const int StyleNo = RDStyle1->ValidTextStyleNo(fCurrentEditor->CurTextStyleNo());
+    fCurrentColor = RDStyle1->TextStyles[StyleNo]->Color;
     fCurrentColorCommand = TEditCommand::TEXT_COLOR;
     lblColorTitle->setText(QStringLiteral("Text Color"));
     OpenColorPopup(qobject_cast<QWidget*>(Sender));
@@ -105,31 +105,31 @@ void TfrmBrivone::btnUnderlineClick(QObject* Sender)
 // through the scroll box's scene, so the button's place on the screen is found through the view.
 void TfrmBrivone::OpenColorPopup(QWidget* Button)
 {
-    QPoint below;
+    QPoint Below;
     if (Button && VertScrollBox1->Content()->isAncestorOf(Button)) {
-        const QPoint inContent = Button->mapTo(VertScrollBox1->Content(), QPoint(0, Button->height()));
-        below = VertScrollBox1->viewport()->mapToGlobal(VertScrollBox1->mapFromScene(QPointF(inContent)));
+        const QPoint InContent = Button->mapTo(VertScrollBox1->Content(), QPoint(0, Button->height()));
+        Below = VertScrollBox1->viewport()->mapToGlobal(VertScrollBox1->mapFromScene(QPointF(InContent)));
     } else if (Button) {
-        below = Button->mapToGlobal(QPoint(0, Button->height()));
+        Below = Button->mapToGlobal(QPoint(0, Button->height()));
     }
-    if (const QScreen* screen = this->screen()) {
+    if (const QScreen* Screen = this->screen()) {
         // Keep the whole pop-up on the screen: above the button when there is no room below.
-        const QRect area = screen->availableGeometry();
-        if (below.y() + ColorPopup->height() > area.bottom() && Button)
-            below.ry() -= ColorPopup->height() + Button->height();
-        below.setX(
-            std::clamp(below.x(), area.left(), std::max(area.left(), area.right() - ColorPopup->width())));
-        below.setY(
-            std::clamp(below.y(), area.top(), std::max(area.top(), area.bottom() - ColorPopup->height())));
+        const QRect Area = Screen->availableGeometry();
+        if (Below.y() + ColorPopup->height() > Area.bottom() && Button)
+            Below.ry() -= ColorPopup->height() + Button->height();
+        Below.setX(
+            std::clamp(Below.x(), Area.left(), std::max(Area.left(), Area.right() - ColorPopup->width())));
+        Below.setY(
+            std::clamp(Below.y(), Area.top(), std::max(Area.top(), Area.bottom() - ColorPopup->height())));
     }
-    ColorPopup->move(below);
+    ColorPopup->move(Below);
     ColorPopup->show();
     ColorListBox1->clearSelection();
     ColorListBox1->setCurrentItem(nullptr);
-    const QString name = ColorToName(fCurrentColor);
-    for (int i = 0; i < ColorListBox1->count() && !name.isEmpty(); ++i) {
-        if (ColorListBox1->item(i)->text() == name) {
-            ColorListBox1->setCurrentRow(i);
+    const QString Name = ColorToName(fCurrentColor);
+    for (int I = 0; I < ColorListBox1->count() && !Name.isEmpty(); ++I) {
+        if (ColorListBox1->item(I)->text() == Name) {
+            ColorListBox1->setCurrentRow(I);
             break;
         }
     }
@@ -140,18 +140,18 @@ void TfrmBrivone::OpenColorPopup(QWidget* Button)
 void TfrmBrivone::tmrScrollToColorTimer()
 {
     tmrScrollToColor->stop();
-    if (QListWidgetItem* item = ColorListBox1->currentItem())
-        ColorListBox1->scrollToItem(item);
+    if (QListWidgetItem* Item = ColorListBox1->currentItem())
+        ColorListBox1->scrollToItem(Item);
 }
 
 void TfrmBrivone::ColorListBox1ItemClick(QListWidget*, QListWidgetItem* Item)
 {
     if (fCurrentEditor && Item) {
         fCurrentEditor->SetFocus();
-        QString name = Item->text();
-        if (SameGroupText(name, u"None"))
-            name = QStringLiteral("Null");
-        fCurrentColor = NameToColor(name).value_or(0);
+        QString Name = Item->text();
+        if (SameGroupText(Name, u"None"))
+            Name = QStringLiteral("Null");
+        fCurrentColor = NameToColor(Name).value_or(0);
         if (fCurrentColorCommand == TEditCommand::TEXT_COLOR ||
             fCurrentColorCommand == TEditCommand::TEXT_BACKCOLOR)
             fCurrentEditor->ApplyStyleConversion(static_cast<int>(fCurrentColorCommand), true);

@@ -46,22 +46,22 @@ constexpr TChoiceDesign KChoices[] = {
 
 QVBoxLayout* NewColumn(QWidget* Parent, const QMargins& Padding)
 {
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(Padding);
-    layout->setSpacing(0);
-    return layout;
+    auto* Layout = new QVBoxLayout(Parent);
+    Layout->setContentsMargins(Padding);
+    Layout->setSpacing(0);
+    return Layout;
 }
 
 TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMargin, const QString& Hint)
 {
-    auto* box = new TNumberBox(Radio);
-    box->setEnabled(false);
-    SetTag(box, Index);
-    box->setMaximum(1000000);
-    box->setGeometry(Radio->width() - RightMargin - Width, 0, Width, KChoiceHeight);
+    auto* Box = new TNumberBox(Radio);
+    Box->setEnabled(false);
+    SetTag(Box, Index);
+    Box->setMaximum(1000000);
+    Box->setGeometry(Radio->width() - RightMargin - Width, 0, Width, KChoiceHeight);
     if (!Hint.isEmpty())
-        box->setToolTip(Hint);
-    return box;
+        Box->setToolTip(Hint);
+    return Box;
 }
 // How a finding's text came into its editor. Incomplete: the reader could not read all of it.
 // Simplified: the text holds content the editor cannot keep (a table, a list, a picture, a
@@ -73,13 +73,13 @@ TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
 {
     if (Rtf.isEmpty())
         return TFindingTextRead::Complete;
-    QByteArray bytes = Rtf.toUtf8();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    if (!Editor->LoadRTFFromStream(stream))
+    QByteArray Bytes = Rtf.toUtf8();
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::ReadOnly);
+    if (!Editor->LoadRTFFromStream(Stream))
         return TFindingTextRead::Incomplete;
-    const auto* props = static_cast<const TRDRTFReaderProperties*>(Editor->RTFReadProperties());
-    return props && !props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
+    const auto* Props = static_cast<const TRDRTFReaderProperties*>(Editor->RTFReadProperties());
+    return Props && !Props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
                                                        : TFindingTextRead::Complete;
 }
 
@@ -93,101 +93,101 @@ QString UnmarkableTextHint(TFindingTextRead Read)
 
 TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
 {
-    auto* editor = new TRichDocEdit(AOwner);
-    editor->SetStyle(RDStyle1.get());
-    editor->SetWordWrap(true);
-    editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
-    if (auto* reading = RTFReaderPropertiesOf(*editor))
-        RDUseEditorReadingSettings(*reading);
-    editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,
+    auto* Editor = new TRichDocEdit(AOwner);
+    Editor->SetStyle(RDStyle1.get());
+    Editor->SetWordWrap(true);
+    Editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
+    if (auto* Reading = RTFReaderPropertiesOf(*Editor))
+        RDUseEditorReadingSettings(*Reading);
+    Editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,
                            rdfoSaveTextStyles, rdfoSaveParaStyles});
-    editor->OnKeyDown = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
+    Editor->OnKeyDown = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
         RichDocEdit1KeyDown(Sender, Key, KeyChar, Shift);
     };
-    editor->OnKeyUp = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
+    Editor->OnKeyUp = [this](QObject* Sender, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift) {
         RichDocEdit1KeyUp(Sender, Key, KeyChar, Shift);
     };
-    editor->OnStyleConversion = [this](QObject* Sender, int StyleNo, int UserData, bool AppliedToText,
+    Editor->OnStyleConversion = [this](QObject* Sender, int StyleNo, int UserData, bool AppliedToText,
                                        int& NewStyleNo) {
         RichDocEdit1StyleConversion(Sender, StyleNo, UserData, AppliedToText, NewStyleNo);
     };
-    editor->OnEnter = [this](QObject* Sender) { RichDocEdit1Enter(Sender); };
-    editor->OnChange = [this](QObject* Sender) { RichDocEdit1Change(Sender); };
-    return editor;
+    Editor->OnEnter = [this](QObject* Sender) { RichDocEdit1Enter(Sender); };
+    Editor->OnChange = [this](QObject* Sender) { RichDocEdit1Change(Sender); };
+    return Editor;
 }
 
 void TfrmBrivone::BuildPanel(int Index)
 {
-    const TJsonSummaryReportListItem& item = *fSummaryReport->Summary.at(Index);
+    const TJsonSummaryReportListItem& Item = *fSummaryReport->Summary.at(Index);
     if (fPanelWidth == 0)
         fPanelWidth = static_cast<float>(rectRepairItems->width() - 2 * 50);
-    auto* panel = new TFindingPanel(Index, rectRepairItems);
-    const bool hasPictures = !item.Images.empty();
-    const int height = hasPictures ? KPanelHeightWithPictures : KPanelHeight;
-    panel->setGeometry(0, static_cast<int>(fLastPanelBottom), rectRepairItems->width(), height);
-    fLastPanelBottom = panel->y() + height + KPanelGap;
-    QVBoxLayout* column = NewColumn(panel, QMargins());
+    auto* Panel = new TFindingPanel(Index, rectRepairItems);
+    const bool HasPictures = !Item.Images.empty();
+    const int Height = HasPictures ? KPanelHeightWithPictures : KPanelHeight;
+    Panel->setGeometry(0, static_cast<int>(fLastPanelBottom), rectRepairItems->width(), Height);
+    fLastPanelBottom = Panel->y() + Height + KPanelGap;
+    QVBoxLayout* Column = NewColumn(Panel, QMargins());
 
-    panel->rectOptions = new TRectangle(panel);
-    panel->rectOptions->SetFill(KAzure);
-    panel->rectOptions->SetStroke(KPanelLine);
-    panel->rectOptions->setFixedHeight(85);
-    auto* options = new QHBoxLayout(panel->rectOptions);
-    options->setContentsMargins(3, 5, 0, 5);
-    options->setSpacing(0);
-    panel->cbInclude = new TScaledCheckBox(2, panel->rectOptions);
-    panel->cbInclude->setFixedWidth(40);
-    panel->cbInclude->setChecked(true);
-    SetTag(panel->cbInclude, Index);
+    Panel->rectOptions = new TRectangle(Panel);
+    Panel->rectOptions->SetFill(KAzure);
+    Panel->rectOptions->SetStroke(KPanelLine);
+    Panel->rectOptions->setFixedHeight(85);
+    auto* Options = new QHBoxLayout(Panel->rectOptions);
+    Options->setContentsMargins(3, 5, 0, 5);
+    Options->setSpacing(0);
+    Panel->cbInclude = new TScaledCheckBox(2, Panel->rectOptions);
+    Panel->cbInclude->setFixedWidth(40);
+    Panel->cbInclude->setChecked(true);
+    SetTag(Panel->cbInclude, Index);
     if (!fFirstCbInclude)
-        fFirstCbInclude = panel->cbInclude;
-    connect(panel->cbInclude, &QCheckBox::toggled, this,
-            [this, box = panel->cbInclude] { cbIncludeChange(box); });
-    options->addWidget(panel->cbInclude);
-    options->addSpacing(6);
-    CreateChoices(panel, item);
-    CreateComment(panel, item);
-    options->addWidget(panel->rectChoices);
-    options->addStretch(1);
-    column->addWidget(panel->rectOptions);
+        fFirstCbInclude = Panel->cbInclude;
+    connect(Panel->cbInclude, &QCheckBox::toggled, this,
+            [this, Box = Panel->cbInclude] { cbIncludeChange(Box); });
+    Options->addWidget(Panel->cbInclude);
+    Options->addSpacing(6);
+    CreateChoices(Panel, Item);
+    CreateComment(Panel, Item);
+    Options->addWidget(Panel->rectChoices);
+    Options->addStretch(1);
+    Column->addWidget(Panel->rectOptions);
 
-    panel->rectFindings = new TRectangle(panel);
-    panel->rectFindings->SetFill(KWhite);
-    panel->rectFindings->SetStroke(KPanelLine);
-    QVBoxLayout* findings = NewColumn(panel->rectFindings, QMargins(1, 1, 1, 0));
-    column->addWidget(panel->rectFindings, 1);
-    if (hasPictures)
-        CreatePictureStrip(panel, static_cast<int>(item.Images.size()));
-    CreateTextToolbar(panel);
-    panel->Editor = CreateRichDocEdit(panel->rectFindings);
-    fEditorList.push_back(panel->Editor);
-    findings->addWidget(panel->rectTextToolbar);
-    findings->addWidget(panel->Editor, 1);
-    if (panel->sbPictures)
-        findings->addWidget(panel->sbPictures);
-    panel->Editor->SetTag(Index);
-    SetTag(panel->Editor, Index);
-    panel->Editor->setFocusPolicy(Qt::ClickFocus);
-    const TFindingTextRead read = LoadFindingText(panel->Editor, item.LinkedText);
-    if (read != TFindingTextRead::Complete) {
-        panel->TextIncomplete = true;
-        panel->Editor->SetReadOnly(true);
-        panel->Editor->setToolTip(UnmarkableTextHint(read));
-        for (TSpeedButton* button : {panel->btnHighlight, panel->btnTextColor, panel->btnUnderline})
-            button->setEnabled(false);
+    Panel->rectFindings = new TRectangle(Panel);
+    Panel->rectFindings->SetFill(KWhite);
+    Panel->rectFindings->SetStroke(KPanelLine);
+    QVBoxLayout* Findings = NewColumn(Panel->rectFindings, QMargins(1, 1, 1, 0));
+    Column->addWidget(Panel->rectFindings, 1);
+    if (HasPictures)
+        CreatePictureStrip(Panel, static_cast<int>(Item.Images.size()));
+    CreateTextToolbar(Panel);
+    Panel->Editor = CreateRichDocEdit(Panel->rectFindings);
+    fEditorList.push_back(Panel->Editor);
+    Findings->addWidget(Panel->rectTextToolbar);
+    Findings->addWidget(Panel->Editor, 1);
+    if (Panel->sbPictures)
+        Findings->addWidget(Panel->sbPictures);
+    Panel->Editor->SetTag(Index);
+    SetTag(Panel->Editor, Index);
+    Panel->Editor->setFocusPolicy(Qt::ClickFocus);
+    const TFindingTextRead Read = LoadFindingText(Panel->Editor, Item.LinkedText);
+    if (Read != TFindingTextRead::Complete) {
+        Panel->TextIncomplete = true;
+        Panel->Editor->SetReadOnly(true);
+        Panel->Editor->setToolTip(UnmarkableTextHint(Read));
+        for (TSpeedButton* Button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
+            Button->setEnabled(false);
     }
-    AddPictures(panel, item);
+    AddPictures(Panel, Item);
 
-    panel->cbInclude->setChecked(item.Include);
-    panel->ensurePolished();
-    column->activate();
-    panel->show();
+    Panel->cbInclude->setChecked(Item.Include);
+    Panel->ensurePolished();
+    Column->activate();
+    Panel->show();
     emit PanelBuilt(Index);
 }
 
 void TfrmBrivone::CreateChoices(TFindingPanel* Panel, const TJsonSummaryReportListItem& Item)
 {
-    const int index = Panel->Index();
+    const int Index = Panel->Index();
     Panel->rectChoices = new TRectangle(Panel->rectOptions);
     Panel->rectChoices->SetFill(KCornsilk);
     Panel->rectChoices->SetStroke(KPanelLine);
@@ -196,40 +196,40 @@ void TfrmBrivone::CreateChoices(TFindingPanel* Panel, const TJsonSummaryReportLi
     NewColumn(Panel->rectChoices, QMargins(10, 5, 10, 5));
     Panel->flowChoices = new TFlowPanel(Panel->rectChoices);
     Panel->flowChoices->Flow()->SetVerticalGap(10);
-    SetTag(Panel->flowChoices, index);
+    SetTag(Panel->flowChoices, Index);
     Panel->rectChoices->layout()->addWidget(Panel->flowChoices);
-    const QString group = QStringLiteral("Group%1").arg(index);
-    QRadioButton* radios[4];
-    for (int tag = 0; tag < 4; ++tag) {
-        auto* radio = new QRadioButton(QString::fromUtf16(KChoices[tag].Text), Panel->flowChoices);
-        radio->setProperty("GroupName", group);
-        radio->setFixedSize(KChoices[tag].Width, KChoiceHeight);
-        SetTag(radio, tag);
-        connect(radio, &QRadioButton::toggled, this, [this, radio] { rbChoiceChange(radio); });
-        Panel->flowChoices->AddControl(radio);
-        radios[tag] = radio;
+    const QString Group = QStringLiteral("Group%1").arg(Index);
+    QRadioButton* Radios[4];
+    for (int Tag = 0; Tag < 4; ++Tag) {
+        auto* Radio = new QRadioButton(QString::fromUtf16(KChoices[Tag].Text), Panel->flowChoices);
+        Radio->setProperty("GroupName", Group);
+        Radio->setFixedSize(KChoices[Tag].Width, KChoiceHeight);
+        SetTag(Radio, Tag);
+        connect(Radio, &QRadioButton::toggled, this, [this, Radio] { rbChoiceChange(Radio); });
+        Panel->flowChoices->AddControl(Radio);
+        Radios[Tag] = Radio;
     }
-    Panel->rbRepair = radios[0];
-    Panel->rbReplace = radios[1];
-    Panel->rbFund = radios[2];
-    Panel->rbCredit = radios[3];
+    Panel->rbRepair = Radios[0];
+    Panel->rbReplace = Radios[1];
+    Panel->rbFund = Radios[2];
+    Panel->rbCredit = Radios[3];
     Panel->rbFund->setToolTip(QStringLiteral("Request monetary compensation"));
     Panel->nbFundAmt =
-        NewAmountBox(Panel->rbFund, index, 65, 10, QStringLiteral("Monetary compensation amount"));
-    Panel->nbCreditAmt = NewAmountBox(Panel->rbCredit, index, 70, 0, QString());
+        NewAmountBox(Panel->rbFund, Index, 65, 10, QStringLiteral("Monetary compensation amount"));
+    Panel->nbCreditAmt = NewAmountBox(Panel->rbCredit, Index, 70, 0, QString());
     Panel->nbFundAmt->setValue(Item.FundAmt);
     Panel->nbCreditAmt->setValue(Item.CreditAmt);
-    Panel->nbFundAmt->OnEnter = [this, box = Panel->nbFundAmt] { nbFundAmtEnter(box); };
-    Panel->nbFundAmt->OnExit = [this, box = Panel->nbFundAmt] { nbFundAmtExit(box); };
-    Panel->nbCreditAmt->OnEnter = [this, box = Panel->nbCreditAmt] { nbCreditAmtEnter(box); };
-    Panel->nbCreditAmt->OnExit = [this, box = Panel->nbCreditAmt] { nbCreditAmtExit(box); };
-    QWidget::setTabOrder(radios[0], radios[1]);
-    QWidget::setTabOrder(radios[1], radios[2]);
-    QWidget::setTabOrder(radios[2], radios[3]);
-    radios[0]->setChecked(Item.Repair);
-    radios[1]->setChecked(Item.Replace);
-    radios[2]->setChecked(Item.Fund);
-    radios[3]->setChecked(Item.Credit);
+    Panel->nbFundAmt->OnEnter = [this, Box = Panel->nbFundAmt] { nbFundAmtEnter(Box); };
+    Panel->nbFundAmt->OnExit = [this, Box = Panel->nbFundAmt] { nbFundAmtExit(Box); };
+    Panel->nbCreditAmt->OnEnter = [this, Box = Panel->nbCreditAmt] { nbCreditAmtEnter(Box); };
+    Panel->nbCreditAmt->OnExit = [this, Box = Panel->nbCreditAmt] { nbCreditAmtExit(Box); };
+    QWidget::setTabOrder(Radios[0], Radios[1]);
+    QWidget::setTabOrder(Radios[1], Radios[2]);
+    QWidget::setTabOrder(Radios[2], Radios[3]);
+    Radios[0]->setChecked(Item.Repair);
+    Radios[1]->setChecked(Item.Replace);
+    Radios[2]->setChecked(Item.Fund);
+    Radios[3]->setChecked(Item.Credit);
 }
 
 void TfrmBrivone::CreateComment(TFindingPanel* Panel, const TJsonSummaryReportListItem& Item)
@@ -238,18 +238,18 @@ void TfrmBrivone::CreateComment(TFindingPanel* Panel, const TJsonSummaryReportLi
     Panel->rectComment->SetFill(KCornsilk);
     Panel->rectComment->SetStroke(KCornsilk);
     Panel->rectComment->setFixedSize(533, 24);
-    auto* row = new QHBoxLayout(Panel->rectComment);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* Row = new QHBoxLayout(Panel->rectComment);
+    Row->setContentsMargins(0, 0, 0, 0);
+    Row->setSpacing(0);
     Panel->lblComment = new QLabel(QStringLiteral("Comment:"), Panel->rectComment);
     Panel->lblComment->setContentsMargins(0, 0, 5, 0);
     Panel->txtComment = new TEditBox(Panel->rectComment);
     SetTag(Panel->txtComment, Panel->Index());
     Panel->txtComment->setText(Item.Comment);
     Panel->txtComment->setCursorPosition(0);
-    Panel->txtComment->OnExit = [this, box = Panel->txtComment] { txtCommentExit(box); };
-    row->addWidget(Panel->lblComment);
-    row->addWidget(Panel->txtComment, 1);
+    Panel->txtComment->OnExit = [this, Box = Panel->txtComment] { txtCommentExit(Box); };
+    Row->addWidget(Panel->lblComment);
+    Row->addWidget(Panel->txtComment, 1);
     Panel->flowChoices->AddControl(Panel->rectComment);
 }
 
@@ -267,10 +267,10 @@ void TfrmBrivone::CreatePictureStrip(TFindingPanel* Panel, int PictureCount)
     Panel->flowPictures->Flow()->SetHorizontalGap(5);
     Panel->flowPictures->Flow()->setContentsMargins(1, 0, 1, 0);
     SetTag(Panel->flowPictures, PictureCount);
-    const int perRow = std::max(1, static_cast<int>(std::trunc(fPanelWidth / 155)));
-    const int rows = static_cast<int>(std::nearbyint(static_cast<double>(PictureCount) / perRow + 0.4));
+    const int PerRow = std::max(1, static_cast<int>(std::trunc(fPanelWidth / 155)));
+    const int Rows = static_cast<int>(std::nearbyint(static_cast<double>(PictureCount) / PerRow + 0.4));
     Panel->flowPictures->setMinimumHeight(
-        std::max(Panel->flowPictures->minimumHeight(), KPictureSize * rows));
+        std::max(Panel->flowPictures->minimumHeight(), KPictureSize * Rows));
     Panel->sbPictures->setWidget(Panel->flowPictures);
     // The scroll area paints its widget's background; the strip shows the findings' colour.
     Panel->flowPictures->setAutoFillBackground(false);
@@ -278,18 +278,18 @@ void TfrmBrivone::CreatePictureStrip(TFindingPanel* Panel, int PictureCount)
 
 TSpeedButton* TfrmBrivone::CreateTextButton(QWidget* Parent, const QString& Text, int Image, int Index)
 {
-    auto* button = new TSpeedButton(Parent);
-    button->setText(Text);
-    button->setIcon(QIcon(QPixmap::fromImage(ilToolbar.Bitmap(Image, QSize(32, 32)))));
-    button->setIconSize(QSize(16, 16));
-    button->setFixedSize(90, 21);
-    SetTag(button, Index);
-    return button;
+    auto* Button = new TSpeedButton(Parent);
+    Button->setText(Text);
+    Button->setIcon(QIcon(QPixmap::fromImage(ilToolbar.Bitmap(Image, QSize(32, 32)))));
+    Button->setIconSize(QSize(16, 16));
+    Button->setFixedSize(90, 21);
+    SetTag(Button, Index);
+    return Button;
 }
 
 void TfrmBrivone::CreateTextToolbar(TFindingPanel* Panel)
 {
-    const int index = Panel->Index();
+    const int Index = Panel->Index();
     Panel->rectTextToolbar = new TRectangle(Panel->rectFindings);
     Panel->rectTextToolbar->SetFill(0);
     Panel->rectTextToolbar->SetStroke(KPanelLine);
@@ -300,29 +300,29 @@ void TfrmBrivone::CreateTextToolbar(TFindingPanel* Panel)
     Panel->flowTextToolbar->Flow()->SetHorizontalGap(10);
     Panel->flowTextToolbar->Flow()->SetJustify(TFlowLayout::TJustify::Center, TFlowLayout::TJustify::Center);
     Panel->rectTextToolbar->layout()->addWidget(Panel->flowTextToolbar);
-    Panel->btnHighlight = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Highlight"), 5, index);
-    Panel->btnTextColor = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Text Color"), 4, index);
-    Panel->btnUnderline = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Underline"), 0, index);
+    Panel->btnHighlight = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Highlight"), 5, Index);
+    Panel->btnTextColor = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Text Color"), 4, Index);
+    Panel->btnUnderline = CreateTextButton(Panel->flowTextToolbar, QStringLiteral("Underline"), 0, Index);
     Panel->btnUnderline->setCheckable(true);
-    for (TSpeedButton* button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
-        Panel->flowTextToolbar->AddControl(button);
+    for (TSpeedButton* Button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
+        Panel->flowTextToolbar->AddControl(Button);
     connect(Panel->btnHighlight, &QToolButton::clicked, this,
-            [this, b = Panel->btnHighlight] { btnFontBackColorClick(b); });
+            [this, B = Panel->btnHighlight] { btnFontBackColorClick(B); });
     connect(Panel->btnTextColor, &QToolButton::clicked, this,
-            [this, b = Panel->btnTextColor] { btnFontColorClick(b); });
+            [this, B = Panel->btnTextColor] { btnFontColorClick(B); });
     connect(Panel->btnUnderline, &QToolButton::clicked, this,
-            [this, b = Panel->btnUnderline] { btnUnderlineClick(b); });
+            [this, B = Panel->btnUnderline] { btnUnderlineClick(B); });
 }
 
 void TfrmBrivone::AddPictures(TFindingPanel* Panel, const TJsonSummaryReportListItem& Item)
 {
     if (!Panel->flowPictures)
         return;
-    for (const auto& image : Item.Images) {
-        auto* picture = new TImage(Panel->flowPictures);
-        picture->setFixedSize(KPictureSize, KPictureSize);
-        const QSize size = ilImages.BestSize(image->ImageIndex, QSize(INT_MAX, INT_MAX));
-        picture->SetBitmap(ilImages.Bitmap(image->ImageIndex, size));
-        Panel->flowPictures->AddControl(picture);
+    for (const auto& Image : Item.Images) {
+        auto* Picture = new TImage(Panel->flowPictures);
+        Picture->setFixedSize(KPictureSize, KPictureSize);
+        const QSize Size = ilImages.BestSize(Image->ImageIndex, QSize(INT_MAX, INT_MAX));
+        Picture->SetBitmap(ilImages.Bitmap(Image->ImageIndex, Size));
+        Panel->flowPictures->AddControl(Picture);
     }
 }

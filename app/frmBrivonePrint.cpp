@@ -95,10 +95,10 @@ void AddParagraph(TRDEditRDData& Data, const QString& Text, int StyleNo, int Par
 // Appends RTF to the document; false when the reader could not read all of it.
 bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 {
-    QByteArray bytes = Rtf.toUtf8();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    return Document->LoadRTFFromStream(stream);
+    QByteArray Bytes = Rtf.toUtf8();
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::ReadOnly);
+    return Document->LoadRTFFromStream(Stream);
 }
 
 // Decodes the pictures of some findings at print size, all cores at once; an undecodable
@@ -106,22 +106,22 @@ bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 std::vector<std::vector<QImage>> DecodePrintPictures(const std::vector<const TPrintFinding*>& Findings,
                                                      const QImage& Broken, const std::atomic<bool>& Cancel)
 {
-    std::vector<std::vector<QImage>> pictures(Findings.size());
-    std::vector<std::pair<size_t, size_t>> jobs;
-    for (size_t f = 0; f < Findings.size(); ++f) {
-        pictures[f].resize(Findings[f]->Pictures.size());
-        for (size_t p = 0; p < Findings[f]->Pictures.size(); ++p)
-            jobs.emplace_back(f, p);
+    std::vector<std::vector<QImage>> Pictures(Findings.size());
+    std::vector<std::pair<size_t, size_t>> Jobs;
+    for (size_t F = 0; F < Findings.size(); ++F) {
+        Pictures[F].resize(Findings[F]->Pictures.size());
+        for (size_t P = 0; P < Findings[F]->Pictures.size(); ++P)
+            Jobs.emplace_back(F, P);
     }
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    QtConcurrent::blockingMap(&pool, jobs, [&](const std::pair<size_t, size_t>& Job) {
+    QThreadPool Pool;
+    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
-        QImage image = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
-        pictures[Job.first][Job.second] = image.isNull() ? Broken : std::move(image);
+        QImage Image = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
+        Pictures[Job.first][Job.second] = Image.isNull() ? Broken : std::move(Image);
     });
-    return pictures;
+    return Pictures;
 }
 } // namespace
 
@@ -130,21 +130,21 @@ void TfrmBrivone::btnPrintClick()
     if (!fSummaryReport)
         return;
     CommitPendingEdit();
-    QString name = FileNamePart(fFileToLoad);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    TFileDialogSettings settings;
-    settings.FileName = name + QStringLiteral(".pdf");
-    settings.DefaultExt = QStringLiteral("pdf");
-    settings.Filter = QStringLiteral("PDF Files|*.pdf");
-    settings.FilterIndex = 1;
-    settings.OverwritePrompt = true;
-    QString path;
-    if (!FDialogs->ExecuteSave(this, settings, path))
+    QString Name = FileNamePart(fFileToLoad);
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    if (Dot >= 0)
+        Name.truncate(Dot);
+    TFileDialogSettings Settings;
+    Settings.FileName = Name + QStringLiteral(".pdf");
+    Settings.DefaultExt = QStringLiteral("pdf");
+    Settings.Filter = QStringLiteral("PDF Files|*.pdf");
+    Settings.FilterIndex = 1;
+    Settings.OverwritePrompt = true;
+    QString Path;
+    if (!FDialogs->ExecuteSave(this, Settings, Path))
         return;
     DisableFileButtons();
-    fFileToSave = path;
+    fFileToSave = Path;
     ShowActivity();
     if (TaskRunning())
         FPending.push_back([this] { StartPrint(); });
@@ -162,36 +162,36 @@ void TfrmBrivone::StartPrint()
     }
     DisableFileButtons();
     ShowActivity();
-    auto job = std::make_shared<TPrintJob>();
-    job->Title = fTitle;
-    job->PropertyAddress = fSummaryReport->PropertyAddress;
-    job->CoverPage = fSummaryReport->CoverPage;
-    job->Entries = GroupEntries();
-    job->Selection = CurrentSelection();
-    job->BrokenPicture = PrintSizedPicture(imgBrokenImage->Bitmap());
-    job->Findings.reserve(fSummaryReport->Summary.size());
-    for (const auto& item : fSummaryReport->Summary) {
-        TPrintFinding finding{{item->Chapter, item->Qualifiers},
-                              item->Include,
-                              item->LinkedText,
-                              item->Repair,
-                              item->Replace,
-                              item->Fund,
-                              item->Credit,
-                              item->FundAmt,
-                              item->CreditAmt,
-                              item->Comment,
+    auto Job = std::make_shared<TPrintJob>();
+    Job->Title = fTitle;
+    Job->PropertyAddress = fSummaryReport->PropertyAddress;
+    Job->CoverPage = fSummaryReport->CoverPage;
+    Job->Entries = GroupEntries();
+    Job->Selection = CurrentSelection();
+    Job->BrokenPicture = PrintSizedPicture(imgBrokenImage->Bitmap());
+    Job->Findings.reserve(fSummaryReport->Summary.size());
+    for (const auto& Item : fSummaryReport->Summary) {
+        TPrintFinding Finding{{Item->Chapter, Item->Qualifiers},
+                              Item->Include,
+                              Item->LinkedText,
+                              Item->Repair,
+                              Item->Replace,
+                              Item->Fund,
+                              Item->Credit,
+                              Item->FundAmt,
+                              Item->CreditAmt,
+                              Item->Comment,
                               {},
                               {}};
-        for (const auto& image : item->Images) {
-            finding.PictureNames.push_back(image->Name);
-            finding.Pictures.push_back(image->Image);
+        for (const auto& Image : Item->Images) {
+            Finding.PictureNames.push_back(Image->Name);
+            Finding.Pictures.push_back(Image->Image);
         }
-        job->Findings.push_back(std::move(finding));
+        Job->Findings.push_back(std::move(Finding));
     }
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    FTask = cancel;
-    QThreadPool::globalInstance()->start([this, cancel, job] { RunPrintTask(cancel, job); });
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    FTask = Cancel;
+    QThreadPool::globalInstance()->start([this, Cancel, Job] { RunPrintTask(Cancel, Job); });
 }
 
 // Runs on a pool thread. Touches the window and the print document only inside
@@ -202,27 +202,27 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
     try {
         if (!TMainThreadCall::Run(Cancel, [this, Job] { Job->Composed = ComposeHeading(*Job); }))
             return;
-        std::vector<TFindingKeys> keys;
-        for (const TPrintFinding& finding : Job->Findings)
-            keys.push_back(finding.Keys);
-        std::vector<const TPrintFinding*> included;
-        for (int index : OrderOfFindings(keys, Job->Entries, Job->Selection))
-            if (Job->Findings[index].Include)
-                included.push_back(&Job->Findings[index]);
-        for (size_t first = 0; Job->Composed && first < included.size(); first += KDecodeBatch) {
-            const auto last = included.begin() + std::min(first + KDecodeBatch, included.size());
-            const std::vector<const TPrintFinding*> batch(included.begin() + first, last);
-            auto pictures = std::make_shared<std::vector<std::vector<QImage>>>(
-                DecodePrintPictures(batch, Job->BrokenPicture, *Cancel));
-            for (size_t i = 0; Job->Composed && i < batch.size(); ++i)
-                if (!TMainThreadCall::Run(Cancel, [this, Job, finding = batch[i], pictures, i] {
-                        Job->Composed = ComposeFinding(FPrintDocument, *finding, (*pictures)[i]);
+        std::vector<TFindingKeys> Keys;
+        for (const TPrintFinding& Finding : Job->Findings)
+            Keys.push_back(Finding.Keys);
+        std::vector<const TPrintFinding*> Included;
+        for (int Index : OrderOfFindings(Keys, Job->Entries, Job->Selection))
+            if (Job->Findings[Index].Include)
+                Included.push_back(&Job->Findings[Index]);
+        for (size_t First = 0; Job->Composed && First < Included.size(); First += KDecodeBatch) {
+            const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
+            const std::vector<const TPrintFinding*> Batch(Included.begin() + First, Last);
+            auto Pictures = std::make_shared<std::vector<std::vector<QImage>>>(
+                DecodePrintPictures(Batch, Job->BrokenPicture, *Cancel));
+            for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
+                if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
+                        Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);
                     }))
                     return;
         }
         if (Job->Composed && !TMainThreadCall::Run(Cancel, [this, Job] {
-                emit PrintComposed(FPrintDocument);
-                Job->Written = SavePrintDocument(FPrintDocument);
+                emit PrintComposed(FPrintDocument.get());
+                Job->Written = SavePrintDocument(FPrintDocument.get());
             }))
             return;
     } catch (...) {
@@ -230,7 +230,7 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         Job->Written = false;
     }
     TMainThreadCall::Run(Cancel, [this, Job] {
-        delete FPrintDocument;
+        FPrintDocument.reset();
         FinishPrint(Job->Written);
     });
 }
@@ -239,11 +239,9 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
 // property address. False when the cover page could not be read completely.
 bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 {
-    delete FPrintDocument;
-    FPrintDocument = CreateRichDocEdit(this);
-    FPrintDocument->hide();
+    FPrintDocument.reset(CreateRichDocEdit(nullptr));
     if (!Job.CoverPage.isEmpty())
-        return AddRTF(FPrintDocument, Job.CoverPage);
+        return AddRTF(FPrintDocument.get(), Job.CoverPage);
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);
     if (!Job.PropertyAddress.isEmpty())
         AddParagraph(*FPrintDocument->RDData(), Job.PropertyAddress, KStyleHeading, KParaCentered);
@@ -257,24 +255,24 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
 {
     if (!Document)
         return false;
-    TRDEditRDData& data = *Document->RDData();
-    AddParagraph(data, QStringLiteral("\r\n"), KStyleNone, KParaNormal);
+    TRDEditRDData& Data = *Document->RDData();
+    AddParagraph(Data, QStringLiteral("\r\n"), KStyleNone, KParaNormal);
     if (!Finding.LinkedText.isEmpty() && !AddRTF(Document, Finding.LinkedText))
         return false;
     if (!Pictures.empty()) {
-        AddParagraph(data, QString(), KStyleNone, KParaNormal);
-        for (size_t i = 0; i < Pictures.size(); ++i) {
-            data.AddPicture(Finding.PictureNames[i], TRDRasterGraphicFM::CreateFromBitmap(Pictures[i]), -1,
+        AddParagraph(Data, QString(), KStyleNone, KParaNormal);
+        for (size_t I = 0; I < Pictures.size(); ++I) {
+            Data.AddPicture(Finding.PictureNames[I], TRDRasterGraphicFM::CreateFromBitmap(Pictures[I]), -1,
                             rdvaBaseline);
-            Pictures[i] = QImage();
+            Pictures[I] = QImage();
         }
     }
-    AddParagraph(data, QStringLiteral("Buyer response: "), KStyleSubheading, KParaNormal);
-    const QString request = RequestText(Finding);
-    if (!request.isEmpty())
-        AddParagraph(data, request, KStyleResponse, KParaNormal);
+    AddParagraph(Data, QStringLiteral("Buyer response: "), KStyleSubheading, KParaNormal);
+    const QString Request = RequestText(Finding);
+    if (!Request.isEmpty())
+        AddParagraph(Data, Request, KStyleResponse, KParaNormal);
     if (!Finding.Comment.isEmpty())
-        AddParagraph(data, Finding.Comment, KStyleResponse, KParaNormal);
+        AddParagraph(Data, Finding.Comment, KStyleResponse, KParaNormal);
     return true;
 }
 
@@ -293,7 +291,7 @@ bool TfrmBrivone::SavePrintDocument(TPanelEditor* Document)
     RDPrint1->LeftMarginMM = KPrintMarginMM;
     RDPrint1->RightMarginMM = KPrintMarginMM;
     RDPrint1->VirtualPrinter.Active = true;
-    const auto off = qScopeGuard([this] { RDPrint1->VirtualPrinter.Active = false; });
+    const auto Inactive = qScopeGuard([this] { RDPrint1->VirtualPrinter.Active = false; });
     return RDPrint1->SavePDF(fFileToSave, nullptr);
 }
 

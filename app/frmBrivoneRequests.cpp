@@ -37,21 +37,21 @@ TJsonSummaryReportListItem* TfrmBrivone::ItemOf(QObject* Control) const
 {
     if (!fSummaryReport || !Control)
         return nullptr;
-    const int index = Tag(Control);
-    if (index < 0 || index >= static_cast<int>(fSummaryReport->Summary.size()))
+    const int Index = Tag(Control);
+    if (Index < 0 || Index >= static_cast<int>(fSummaryReport->Summary.size()))
         return nullptr;
-    return fSummaryReport->Summary[index].get();
+    return fSummaryReport->Summary[Index].get();
 }
 
 void TfrmBrivone::UpdateTotals()
 {
     if (!fSummaryReport)
         return;
-    const TRequestTotals totals = ComputeTotals(*fSummaryReport);
-    lblRepairRequests->setText(RepairRequestsText(totals.RepairCount));
-    lblReplaceRequests->setText(ReplaceRequestsText(totals.ReplaceCount));
-    lblFundRequests->setText(FundRequestsText(totals.FundCount, totals.FundSum));
-    lblCreditRequests->setText(CreditRequestsText(totals.CreditCount, totals.CreditSum));
+    const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
+    lblRepairRequests->setText(RepairRequestsText(Totals.RepairCount));
+    lblReplaceRequests->setText(ReplaceRequestsText(Totals.ReplaceCount));
+    lblFundRequests->setText(FundRequestsText(Totals.FundCount, Totals.FundSum));
+    lblCreditRequests->setText(CreditRequestsText(Totals.CreditCount, Totals.CreditSum));
 }
 
 void TfrmBrivone::ApplyIncludeColours(TFindingPanel* Panel, bool Included)
@@ -62,8 +62,8 @@ void TfrmBrivone::ApplyIncludeColours(TFindingPanel* Panel, bool Included)
     Panel->rectComment->SetFill(Included ? KCornsilk : KLightGray);
     Panel->rectComment->SetStroke(Included ? KCornsilk : KLightGray);
     Panel->rectFindings->SetFill(Included ? KWhite : KLightGray);
-    for (TSpeedButton* button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
-        button->setEnabled(Included && !Panel->TextIncomplete);
+    for (TSpeedButton* Button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
+        Button->setEnabled(Included && !Panel->TextIncomplete);
     // Without a colour of its own the editor shows the findings rectangle through.
     Panel->Editor->SetColor(Included ? 0 : KLightGray);
     Panel->Editor->SetReadOnly(!Included || Panel->TextIncomplete);
@@ -71,37 +71,37 @@ void TfrmBrivone::ApplyIncludeColours(TFindingPanel* Panel, bool Included)
 
 void TfrmBrivone::cbIncludeChange(QObject* Sender)
 {
-    auto* box = qobject_cast<QCheckBox*>(Sender);
-    TFindingPanel* panel = TFindingPanel::Of(Sender);
-    TJsonSummaryReportListItem* item = ItemOf(Sender);
-    if (!box || !panel || !item)
+    auto* Box = qobject_cast<QCheckBox*>(Sender);
+    TFindingPanel* Panel = TFindingPanel::Of(Sender);
+    TJsonSummaryReportListItem* Item = ItemOf(Sender);
+    if (!Box || !Panel || !Item)
         return;
-    item->Include = box->isChecked();
-    ApplyIncludeColours(panel, item->Include);
+    Item->Include = Box->isChecked();
+    ApplyIncludeColours(Panel, Item->Include);
     UpdateTotals();
 }
 
 void TfrmBrivone::rbChoiceChange(QObject* Sender)
 {
-    auto* radio = qobject_cast<QRadioButton*>(Sender);
-    TJsonSummaryReportListItem* item = radio ? ItemOf(radio->parentWidget()) : nullptr;
-    if (!item)
+    auto* Radio = qobject_cast<QRadioButton*>(Sender);
+    TJsonSummaryReportListItem* Item = Radio ? ItemOf(Radio->parentWidget()) : nullptr;
+    if (!Item)
         return;
-    const int tag = Tag(radio);
-    item->Repair = item->Replace = item->Fund = item->Credit = false;
-    if (tag == 0 || tag == 1) {
-        item->FundAmt = 0;
-        item->CreditAmt = 0;
-        (tag == 0 ? item->Repair : item->Replace) = true;
-    } else if (tag == 2 || tag == 3) {
-        (tag == 2 ? item->Fund : item->Credit) = true;
-        auto* box = radio->findChild<TNumberBox*>();
-        if (box) {
-            box->setEnabled(radio->isChecked());
-            if (box->isEnabled())
-                box->setFocus();
+    const int Choice = Tag(Radio);
+    Item->Repair = Item->Replace = Item->Fund = Item->Credit = false;
+    if (Choice == 0 || Choice == 1) {
+        Item->FundAmt = 0;
+        Item->CreditAmt = 0;
+        (Choice == 0 ? Item->Repair : Item->Replace) = true;
+    } else if (Choice == 2 || Choice == 3) {
+        (Choice == 2 ? Item->Fund : Item->Credit) = true;
+        auto* Box = Radio->findChild<TNumberBox*>();
+        if (Box) {
+            Box->setEnabled(Radio->isChecked());
+            if (Box->isEnabled())
+                Box->setFocus();
             else
-                (tag == 2 ? item->FundAmt : item->CreditAmt) = 0;
+                (Choice == 2 ? Item->FundAmt : Item->CreditAmt) = 0;
         }
     }
     UpdateTotals();
@@ -109,8 +109,8 @@ void TfrmBrivone::rbChoiceChange(QObject* Sender)
 
 void TfrmBrivone::nbFundAmtEnter(QObject* Sender)
 {
-    if (auto* box = qobject_cast<TNumberBox*>(Sender))
-        box->SelectAll();
+    if (auto* Box = qobject_cast<TNumberBox*>(Sender))
+        Box->SelectAll();
 }
 
 void TfrmBrivone::nbCreditAmtEnter(QObject* Sender)
@@ -120,32 +120,32 @@ void TfrmBrivone::nbCreditAmtEnter(QObject* Sender)
 
 void TfrmBrivone::nbFundAmtExit(QObject* Sender)
 {
-    auto* box = qobject_cast<TNumberBox*>(Sender);
-    TJsonSummaryReportListItem* item = ItemOf(Sender);
-    if (!box || !item)
+    auto* Box = qobject_cast<TNumberBox*>(Sender);
+    TJsonSummaryReportListItem* Item = ItemOf(Sender);
+    if (!Box || !Item)
         return;
-    item->FundAmt = WholeAmount(box->value());
-    const TRequestTotals totals = ComputeTotals(*fSummaryReport);
-    lblFundRequests->setText(FundRequestsText(totals.FundCount, totals.FundSum));
+    Item->FundAmt = WholeAmount(Box->value());
+    const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
+    lblFundRequests->setText(FundRequestsText(Totals.FundCount, Totals.FundSum));
 }
 
 void TfrmBrivone::nbCreditAmtExit(QObject* Sender)
 {
-    auto* box = qobject_cast<TNumberBox*>(Sender);
-    TJsonSummaryReportListItem* item = ItemOf(Sender);
-    if (!box || !item)
+    auto* Box = qobject_cast<TNumberBox*>(Sender);
+    TJsonSummaryReportListItem* Item = ItemOf(Sender);
+    if (!Box || !Item)
         return;
-    item->CreditAmt = WholeAmount(box->value());
-    const TRequestTotals totals = ComputeTotals(*fSummaryReport);
-    lblCreditRequests->setText(CreditRequestsText(totals.CreditCount, totals.CreditSum));
+    Item->CreditAmt = WholeAmount(Box->value());
+    const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
+    lblCreditRequests->setText(CreditRequestsText(Totals.CreditCount, Totals.CreditSum));
 }
 
 void TfrmBrivone::txtCommentExit(QObject* Sender)
 {
-    auto* box = qobject_cast<TEditBox*>(Sender);
-    TJsonSummaryReportListItem* item = ItemOf(Sender);
-    if (box && item)
-        item->Comment = box->text();
+    auto* Box = qobject_cast<TEditBox*>(Sender);
+    TJsonSummaryReportListItem* Item = ItemOf(Sender);
+    if (Box && Item)
+        Item->Comment = Box->text();
 }
 
 // A toolbar button does not take the focus, so an amount or comment being typed has not been
@@ -153,19 +153,19 @@ void TfrmBrivone::txtCommentExit(QObject* Sender)
 void TfrmBrivone::CommitPendingEdit()
 {
     // The panels live in the scroll box's own top-level content, which keeps its focus widget.
-    QWidget* focus = VertScrollBox1->Content()->focusWidget();
-    if (!focus || !focus->isEnabled())
+    QWidget* Focus = VertScrollBox1->Content()->focusWidget();
+    if (!Focus || !Focus->isEnabled())
         return;
-    for (QObject* object = focus; object; object = object->parent()) {
-        if (auto* box = qobject_cast<TNumberBox*>(object)) {
-            box->interpretText();
-            if (box->OnExit)
-                box->OnExit();
+    for (QObject* Object = Focus; Object; Object = Object->parent()) {
+        if (auto* Box = qobject_cast<TNumberBox*>(Object)) {
+            Box->interpretText();
+            if (Box->OnExit)
+                Box->OnExit();
             return;
         }
-        if (auto* edit = qobject_cast<TEditBox*>(object)) {
-            if (edit->OnExit)
-                edit->OnExit();
+        if (auto* Edit = qobject_cast<TEditBox*>(Object)) {
+            if (Edit->OnExit)
+                Edit->OnExit();
             return;
         }
     }

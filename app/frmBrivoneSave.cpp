@@ -15,9 +15,9 @@ void TfrmBrivone::btnSaveClick(QObject* Sender)
     CommitPendingEdit();
     try {
         WriteListFile(*fSummaryReport, fFileToLoad);
-    } catch (const EListFileError& error) {
-        if (error.Kind() == EListFileError::TKind::Content) {
-            FDialogs->ShowException(this, error.Message());
+    } catch (const EListFileError& Error) {
+        if (Error.Kind() == EListFileError::TKind::Content) {
+            FDialogs->ShowException(this, Error.Message());
             return;
         }
         // The file or its folder cannot be written: offer another place.
@@ -33,23 +33,23 @@ void TfrmBrivone::btnSaveAsClick(QObject*)
     if (!fSummaryReport)
         return;
     CommitPendingEdit();
-    TFileDialogSettings settings;
-    settings.FileName = FileNamePart(fFileToLoad);
-    settings.DefaultExt = QStringLiteral("tzmo");
-    settings.Filter = QStringLiteral("Vantrel Repair Request Lists|*.tzmo");
-    settings.FilterIndex = 1;
-    settings.OverwritePrompt = true;
-    QString path;
-    if (!FDialogs->ExecuteSave(this, settings, path))
+    TFileDialogSettings Settings;
+    Settings.FileName = FileNamePart(fFileToLoad);
+    Settings.DefaultExt = QStringLiteral("tzmo");
+    Settings.Filter = QStringLiteral("Vantrel Repair Request Lists|*.tzmo");
+    Settings.FilterIndex = 1;
+    Settings.OverwritePrompt = true;
+    QString Path;
+    if (!FDialogs->ExecuteSave(this, Settings, Path))
         return;
     try {
-        WriteListFile(*fSummaryReport, path);
-    } catch (const EListFileError& error) {
-        FDialogs->ShowException(this, error.Message());
+        WriteListFile(*fSummaryReport, Path);
+    } catch (const EListFileError& Error) {
+        FDialogs->ShowException(this, Error.Message());
         return;
     }
-    fFileToLoad = path;
+    fFileToLoad = Path;
     fTitle = ListTitleFromPath(fFileToLoad);
     lblAppName->setText(fTitle);
-    FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!\n%1").arg(path));
+    FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!\n%1").arg(Path));
 }

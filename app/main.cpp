@@ -10,37 +10,37 @@
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    TApplication App(argc, argv);
     TApplication::setApplicationName(QStringLiteral("brivone"));
     TApplication::setOrganizationName(QStringLiteral("Vantrel"));
     TApplication::setDesktopFileName(QStringLiteral("vantrel-brivone"));
 
     // Files given on the command line; when the program runs already, they go to its window.
-    const QStringList paths = AbsolutePaths(TApplication::arguments().mid(1));
-    TOpenFileDelegate delegate;
-    if (delegate.HandOver(paths, 1000))
+    const QStringList Paths = AbsolutePaths(TApplication::arguments().mid(1));
+    TOpenFileDelegate Delegate;
+    if (Delegate.HandOver(Paths, 1000))
         return 0;
-    delegate.Listen();
-    delegate.SetPendingPaths(paths);
+    Delegate.Listen();
+    Delegate.SetPendingPaths(Paths);
 
-    int result = 0;
+    int Result = 0;
     // "Print to PDF..." reaches the PDF export through the print component's registered saver.
     RegisterRDSkiaPDFSaver();
     {
-        TfrmBrivone window;
-        delegate.FOnOpenFile = [&window](const QString& Path) { window.OpenFileHandler(Path); };
-        delegate.FOnActivate = [&window] {
-            window.raise();
-            window.activateWindow();
+        TfrmBrivone Window;
+        Delegate.FOnOpenFile = [&Window](const QString& Path) { Window.OpenFileHandler(Path); };
+        Delegate.FOnActivate = [&Window] {
+            Window.raise();
+            Window.activateWindow();
         };
-        window.show();
-        QTimer::singleShot(0, &delegate, [&delegate] { delegate.DeliverPending(); });
-        result = TApplication::exec();
-        delegate.FOnOpenFile = nullptr;
-        delegate.FOnActivate = nullptr;
+        Window.show();
+        QTimer::singleShot(0, &Delegate, [&Delegate] { Delegate.DeliverPending(); });
+        Result = TApplication::exec();
+        Delegate.FOnOpenFile = nullptr;
+        Delegate.FOnActivate = nullptr;
     }
     // The window has stopped its task; let it wind down before the application goes.
     QThreadPool::globalInstance()->waitForDone();
     UnregisterRDSkiaPDFSaver();
-    return result;
+    return Result;
 }

@@ -58,15 +58,15 @@ inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int 
     std::unique_ptr<TRDStyle> Style = RtfBenchWindowStyle();
     const int Base = RtfBenchStyleCount(*Style);
     int AfterFirst = Base;
-    for (int i = 0; i < Repeat; ++i) {
+    for (int I = 0; I < Repeat; ++I) {
         TRichDocRDData Doc(Style.get());
         const auto Start = std::chrono::steady_clock::now();
         Result.Code = RtfBenchReadDocument(Data, Doc);
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        if (i == 0 || Seconds < Result.Seconds)
+        if (I == 0 || Seconds < Result.Seconds)
             Result.Seconds = Seconds;
-        if (i == 0)
+        if (I == 0)
             AfterFirst = RtfBenchStyleCount(*Style);
         Result.Items = Doc.ItemCount();
     }
@@ -80,12 +80,12 @@ inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int 
 inline QString RtfBenchDocumentText(const TCustomRDData& Doc)
 {
     QString Text;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomRDItemInfo* Item = Doc.GetItem(i);
-        if (i > 0 && (Doc.IsParaStart(i) || Item->BR()))
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
             Text += QLatin1Char('\n');
         if (Item->IsText())
-            Text += Doc.GetItemText(i);
+            Text += Doc.GetItemText(I);
         else if (Item->StyleNo == rdsoTab)
             Text += QLatin1Char('\t');
     }

@@ -32,7 +32,7 @@ inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& Out
     Props->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
     QByteArray Out;
     double Best = 0;
-    for (int i = 0; i < Repeat; ++i) {
+    for (int I = 0; I < Repeat; ++I) {
         Out.clear();
         TRDRTFSavingData SavingData;
         const auto Start = std::chrono::steady_clock::now();
@@ -40,7 +40,7 @@ inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& Out
                                         true, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        if (i == 0 || Seconds < Best)
+        if (I == 0 || Seconds < Best)
             Best = Seconds;
     }
     Props->RTFOptions = OldOptions;

@@ -24,79 +24,79 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication App(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: app_bench LIST\n");
         return 2;
     }
-    TfrmBrivone window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1])));
-    window.show();
+    TfrmBrivone Window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1])));
+    Window.show();
     QCoreApplication::processEvents();
 
     QElapsedTimer timer;
-    qint64 firstPanelNs = -1;
-    qint64 allPanelsNs = -1;
-    QObject::connect(&window, &TfrmBrivone::PanelBuilt, &window, [&] {
-        if (firstPanelNs < 0)
-            firstPanelNs = timer.nsecsElapsed();
+    qint64 FirstPanelNs = -1;
+    qint64 AllPanelsNs = -1;
+    QObject::connect(&Window, &TfrmBrivone::PanelBuilt, &Window, [&] {
+        if (FirstPanelNs < 0)
+            FirstPanelNs = timer.nsecsElapsed();
     });
-    QObject::connect(&window, &TfrmBrivone::BuildFinished, &window,
-                     [&] { allPanelsNs = timer.nsecsElapsed(); });
+    QObject::connect(&Window, &TfrmBrivone::BuildFinished, &Window,
+                     [&] { AllPanelsNs = timer.nsecsElapsed(); });
 
     TMainThreadCall::ResetStatistics();
     timer.start();
-    window.btnOpenClick();
-    WaitForIdle(window);
-    if (!window.SummaryReport()) {
+    Window.btnOpenClick();
+    WaitForIdle(Window);
+    if (!Window.SummaryReport()) {
         std::fprintf(stderr, "the list was not opened\n");
         return 1;
     }
-    std::printf("findings: %zu\n", window.Panels().size());
-    std::printf("first_panel_ms: %.1f\n", firstPanelNs / 1e6);
-    std::printf("all_panels_ms: %.1f\n", allPanelsNs / 1e6);
+    std::printf("findings: %zu\n", Window.Panels().size());
+    std::printf("first_panel_ms: %.1f\n", FirstPanelNs / 1e6);
+    std::printf("all_panels_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("sync_calls: %d\n", TMainThreadCall::CallCount());
     std::printf("peak_rss_mb: %.0f\n", PeakRssMb());
 
     // Scrolling through the whole list, one view at a time, painting each.
     {
-        QScrollBar* bar = window.VertScrollBox1->verticalScrollBar();
-        const int steps = 40;
-        QElapsedTimer paint;
-        paint.start();
-        qint64 worst = 0;
-        for (int i = 0; i <= steps; ++i) {
-            const qint64 before = paint.nsecsElapsed();
-            bar->setValue(bar->maximum() * i / steps);
-            window.VertScrollBox1->viewport()->repaint();
-            worst = std::max(worst, paint.nsecsElapsed() - before);
+        QScrollBar* Bar = Window.VertScrollBox1->verticalScrollBar();
+        const int Steps = 40;
+        QElapsedTimer Paint;
+        Paint.start();
+        qint64 Worst = 0;
+        for (int I = 0; I <= Steps; ++I) {
+            const qint64 Before = Paint.nsecsElapsed();
+            Bar->setValue(Bar->maximum() * I / Steps);
+            Window.VertScrollBox1->viewport()->repaint();
+            Worst = std::max(Worst, Paint.nsecsElapsed() - Before);
         }
-        std::printf("scroll_paint_avg_ms: %.1f\n", paint.nsecsElapsed() / 1e6 / (steps + 1));
-        std::printf("scroll_paint_max_ms: %.1f\n", worst / 1e6);
+        std::printf("scroll_paint_avg_ms: %.1f\n", Paint.nsecsElapsed() / 1e6 / (Steps + 1));
+        std::printf("scroll_paint_max_ms: %.1f\n", Worst / 1e6);
     }
 
-    int chapter = -1;
-    for (const TGroupEntry& entry : window.GroupEntries()) {
-        ++chapter;
-        if (entry.Kind == gkChapter)
+    int Chapter = -1;
+    for (const TGroupEntry& Entry : Window.GroupEntries()) {
+        ++Chapter;
+        if (Entry.Kind == gkChapter)
             break;
     }
     TMainThreadCall::ResetStatistics();
-    allPanelsNs = -1;
+    AllPanelsNs = -1;
     timer.restart();
-    window.cmbGroupBy->setCurrentIndex(chapter);
-    WaitForIdle(window);
-    std::printf("regroup_ms: %.1f\n", allPanelsNs / 1e6);
+    Window.cmbGroupBy->setCurrentIndex(Chapter);
+    WaitForIdle(Window);
+    std::printf("regroup_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("regroup_max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("peak_rss_mb_after_regroup: %.0f\n", PeakRssMb());
 
     // Widening the window re-lays out every panel: it must not stall the window.
     timer.restart();
-    window.resize(window.width() + 200, window.height());
+    Window.resize(Window.width() + 200, Window.height());
     QCoreApplication::processEvents();
     std::printf("resize_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
     timer.restart();
-    window.trkScale->setValue(150);
+    Window.trkScale->setValue(150);
     QCoreApplication::processEvents();
     std::printf("zoom_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
     return 0;

@@ -7,7 +7,8 @@
 // read as a list prints the error and exits 1; a file that holds no list prints "no document"
 // and exits 2.
 
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 #include "bench/BenchMemory.h"
 
 #include <QFile>
@@ -21,14 +22,14 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-double MillisecondsSince(TClock::time_point start)
+double MillisecondsSince(TClock::time_point Start)
 {
-    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
 }
 
-int Fail(const QString& message)
+int Fail(const QString& Message)
 {
-    std::printf("%s\n", message.toUtf8().constData());
+    std::printf("%s\n", Message.toUtf8().constData());
     return 1;
 }
 
@@ -40,43 +41,43 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FILE [OUT]\n", argv[0]);
         return 64;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString Path = QString::fromLocal8Bit(argv[1]);
 
-    const TClock::time_point readStart = TClock::now();
-    std::unique_ptr<TJsonSummaryReport> report;
-    qsizetype fileSize = 0;
+    const TClock::time_point ReadStart = TClock::now();
+    std::unique_ptr<TJsonSummaryReport> Report;
+    qsizetype FileSize = 0;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        QFile File(Path);
+        if (!File.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("Cannot open %1: %2").arg(Path, File.errorString()));
         // The file's bytes are released before writing, as the window does after a load.
-        const QByteArray bytes = file.readAll();
-        fileSize = bytes.size();
+        const QByteArray Bytes = File.readAll();
+        FileSize = Bytes.size();
         try {
-            report = ReadSummaryReportFileBytes(bytes);
-        } catch (const EJsonReadError& error) {
-            return Fail(error.Message());
+            Report = ReadSummaryReportFileBytes(Bytes);
+        } catch (const EJsonReadError& Error) {
+            return Fail(Error.Message());
         }
     }
-    const double readMs = MillisecondsSince(readStart);
-    if (!report) {
+    const double ReadMs = MillisecondsSince(ReadStart);
+    if (!Report) {
         std::printf("no document\n");
         return 2;
     }
 
-    const TClock::time_point writeStart = TClock::now();
-    const QByteArray written = WriteSummaryReportFileBytes(*report);
-    const double writeMs = MillisecondsSince(writeStart);
+    const TClock::time_point WriteStart = TClock::now();
+    const QByteArray Written = WriteSummaryReportFileBytes(*Report);
+    const double WriteMs = MillisecondsSince(WriteStart);
     // Saving syncs the file to disk; that measures the disk, not the writer, so it is not timed.
     if (argc == 3) {
-        QSaveFile out(QString::fromLocal8Bit(argv[2]));
-        if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
-            return Fail(QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString()));
+        QSaveFile Out(QString::fromLocal8Bit(argv[2]));
+        if (!Out.open(QIODevice::WriteOnly) || Out.write(Written) != Written.size() || !Out.commit())
+            return Fail(QStringLiteral("Cannot write %1: %2").arg(Out.fileName(), Out.errorString()));
     }
 
-    std::printf("read_ms: %.1f\n", readMs);
-    std::printf("write_ms: %.1f\n", writeMs);
-    std::printf("bytes: %lld\n", static_cast<long long>(fileSize));
+    std::printf("read_ms: %.1f\n", ReadMs);
+    std::printf("write_ms: %.1f\n", WriteMs);
+    std::printf("bytes: %lld\n", static_cast<long long>(FileSize));
     std::printf("peak_rss_mb: %.1f\n", PeakRssMb());
     return 0;
 }

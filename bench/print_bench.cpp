@@ -25,50 +25,50 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication App(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: print_bench LIST OUT.pdf\n");
         return 2;
     }
-    const QString pdf = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString Pdf = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     RegisterRDSkiaPDFSaver();
-    int result = 1;
+    int Result = 1;
     {
-        TfrmBrivone window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1]), pdf));
+        TfrmBrivone Window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1]), Pdf));
         // A benchmark opens no viewer.
-        window.FOpenDocument = [](const QString&) { return true; };
-        window.show();
+        Window.FOpenDocument = [](const QString&) { return true; };
+        Window.show();
         QCoreApplication::processEvents();
-        window.btnOpenClick();
-        WaitForIdle(window);
-        if (!window.SummaryReport()) {
+        Window.btnOpenClick();
+        WaitForIdle(Window);
+        if (!Window.SummaryReport()) {
             std::fprintf(stderr, "the list could not be opened\n");
             UnregisterRDSkiaPDFSaver();
             return 1;
         }
-        for (TFindingPanel* panel : window.Panels())
-            panel->cbInclude->setChecked(true);
+        for (TFindingPanel* Panel : Window.Panels())
+            Panel->cbInclude->setChecked(true);
 
-        QElapsedTimer timer;
-        qint64 composeNs = -1;
-        qint64 finishNs = -1;
-        bool written = false;
-        QObject::connect(&window, &TfrmBrivone::PrintComposed, &window,
-                         [&] { composeNs = timer.nsecsElapsed(); });
-        QObject::connect(&window, &TfrmBrivone::PrintFinished, &window, [&](bool Written) {
-            finishNs = timer.nsecsElapsed();
-            written = Written;
+        QElapsedTimer Timer;
+        qint64 ComposeNs = -1;
+        qint64 FinishNs = -1;
+        bool PdfWritten = false;
+        QObject::connect(&Window, &TfrmBrivone::PrintComposed, &Window,
+                         [&] { ComposeNs = Timer.nsecsElapsed(); });
+        QObject::connect(&Window, &TfrmBrivone::PrintFinished, &Window, [&](bool Written) {
+            FinishNs = Timer.nsecsElapsed();
+            PdfWritten = Written;
         });
-        timer.start();
-        window.btnPrintClick();
-        WaitForIdle(window);
-        const qint64 pdfNs = composeNs >= 0 && finishNs >= 0 ? finishNs - composeNs : -1;
-        std::printf("compose_ms: %.1f\n", composeNs / 1e6);
-        std::printf("pdf_ms: %.1f\n", pdfNs / 1e6);
-        std::printf("pages: %d\n", window.RDPrint1->PagesCount());
+        Timer.start();
+        Window.btnPrintClick();
+        WaitForIdle(Window);
+        const qint64 PdfNs = ComposeNs >= 0 && FinishNs >= 0 ? FinishNs - ComposeNs : -1;
+        std::printf("compose_ms: %.1f\n", ComposeNs / 1e6);
+        std::printf("pdf_ms: %.1f\n", PdfNs / 1e6);
+        std::printf("pages: %d\n", Window.RDPrint1->PagesCount());
         std::printf("peak_rss_mb: %.1f\n", PeakRssMb());
-        result = written && QFileInfo(pdf).size() > 0 ? 0 : 1;
+        Result = PdfWritten && QFileInfo(Pdf).size() > 0 ? 0 : 1;
     }
     UnregisterRDSkiaPDFSaver();
-    return result;
+    return Result;
 }

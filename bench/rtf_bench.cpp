@@ -60,7 +60,7 @@ void CountEvents(TRDRTFReader& Reader, long long& Events)
 TBenchResult Measure(const QByteArray& Data, int Repeat)
 {
     TBenchResult Result;
-    for (int i = 0; i < Repeat; ++i) {
+    for (int I = 0; I < Repeat; ++I) {
         TRDRTFReader Reader;
         long long Events = 0;
         CountEvents(Reader, Events);
@@ -71,7 +71,7 @@ TBenchResult Measure(const QByteArray& Data, int Repeat)
         Reader.ReadFromStream(&Buffer);
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        if (i == 0 || Seconds < Result.Seconds)
+        if (I == 0 || Seconds < Result.Seconds)
             Result.Seconds = Seconds;
         Result.Code = Reader.ErrorCode();
         Result.Events = Events;
@@ -189,9 +189,9 @@ int BenchLarge(const QStringList& Files)
     }
     // Each document becomes a group of one large document, as the print
     // composition strings findings together.
-    constexpr qsizetype Target = 10 * 1000 * 1000;
+    constexpr qsizetype KTarget = 10 * 1000 * 1000;
     QByteArray Large = "{\\rtf1\\ansi ";
-    while (Large.size() < Target)
+    while (Large.size() < KTarget)
         for (const QByteArray& Doc : Documents)
             Large += Doc + "\r\n";
     Large += "}";
@@ -203,7 +203,7 @@ int BenchLarge(const QStringList& Files)
                 Doc.Items, Doc.Styles, MBPerSecond(Large.size(), Doc.Seconds), Large.size() / 1e6);
 
     QByteArray Pict = "{\\rtf1\\ansi {\\pict\\pngblip\\picw100\\pich100 ";
-    for (int i = 0; i < 80000; ++i)
+    for (int I = 0; I < 80000; ++I)
         Pict += "89504e470d0a1a0a0000000d4948445200000064000000640806000000\r\n"
                 "70e295540000000467414d410000b18f0bfc6105000000097048597300\r\n";
     Pict += "}}";

@@ -10,7 +10,7 @@
 namespace {
 
 // Pages are laid out in pixels at 96 per inch; PDF measures in points.
-constexpr float PointsPerPixel = 72.0f / 96.0f;
+constexpr float KPointsPerPixel = 72.0f / 96.0f;
 
 TSkPDFMetadata ToSkMetadata(const TRDPDFMetadata& Info)
 {
@@ -112,8 +112,8 @@ void TRDSkiaPDFSaver::SetPageSize(TRDPDFSaveJob& Job)
         Height = Print->VirtualPrinter.PageHeight;
     }
     // 794 x 1123 pixels at 96 per inch is an A4 page of 595.5 x 842.25 points.
-    Job.Width = float(Width) * PointsPerPixel;
-    Job.Height = float(Height) * PointsPerPixel;
+    Job.Width = float(Width) * KPointsPerPixel;
+    Job.Height = float(Height) * KPointsPerPixel;
 }
 
 void TRDSkiaPDFSaver::DrawPage(TRDPDFSaveJob& Job, int PageNo)

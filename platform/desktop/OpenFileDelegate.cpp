@@ -31,23 +31,23 @@ QString TOpenFileDelegate::DefaultServerName()
 
 bool TOpenFileDelegate::HandOver(const QStringList& Paths, int TimeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(FServerName);
-    if (!socket.waitForConnected(TimeoutMs))
+    QLocalSocket Socket;
+    Socket.connectToServer(FServerName);
+    if (!Socket.waitForConnected(TimeoutMs))
         return false;
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << KMagic << Paths;
-    socket.write(message);
-    if (!socket.waitForBytesWritten(TimeoutMs))
+    QByteArray Message;
+    QDataStream Out(&Message, QIODevice::WriteOnly);
+    Out << KMagic << Paths;
+    Socket.write(Message);
+    if (!Socket.waitForBytesWritten(TimeoutMs))
         return false;
-    while (socket.bytesAvailable() < static_cast<qint64>(sizeof(KMagic)))
-        if (!socket.waitForReadyRead(TimeoutMs))
+    while (Socket.bytesAvailable() < static_cast<qint64>(sizeof(KMagic)))
+        if (!Socket.waitForReadyRead(TimeoutMs))
             return false;
-    QDataStream in(&socket);
-    quint32 answer = 0;
-    in >> answer;
-    return answer == KMagic;
+    QDataStream In(&Socket);
+    quint32 Answer = 0;
+    In >> Answer;
+    return Answer == KMagic;
 }
 
 bool TOpenFileDelegate::Listen()
@@ -64,48 +64,48 @@ bool TOpenFileDelegate::Listen()
 
 void TOpenFileDelegate::AcceptConnection()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > KMaxMessageBytes) {
-                socket->abort();
+    while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
+        connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+        connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] {
+            if (Socket->bytesAvailable() > KMaxMessageBytes) {
+                Socket->abort();
                 return;
             }
-            QDataStream in(socket);
-            in.startTransaction();
-            quint32 magic = 0;
-            QStringList paths;
-            in >> magic >> paths;
-            if (!in.commitTransaction())
+            QDataStream In(Socket);
+            In.startTransaction();
+            quint32 Magic = 0;
+            QStringList Paths;
+            In >> Magic >> Paths;
+            if (!In.commitTransaction())
                 return; // wait for the rest of the message
-            if (magic != KMagic) {
-                socket->abort();
+            if (Magic != KMagic) {
+                Socket->abort();
                 return;
             }
-            QDataStream out(socket);
-            out << KMagic;
-            socket->flush();
+            QDataStream Out(Socket);
+            Out << KMagic;
+            Socket->flush();
             if (FOnActivate)
                 FOnActivate();
-            for (const QString& path : paths)
+            for (const QString& Path : Paths)
                 if (FOnOpenFile)
-                    FOnOpenFile(path);
+                    FOnOpenFile(Path);
         });
     }
 }
 
 void TOpenFileDelegate::DeliverPending()
 {
-    const QStringList paths = std::exchange(FPending, {});
-    for (const QString& path : paths)
+    const QStringList Paths = std::exchange(FPending, {});
+    for (const QString& Path : Paths)
         if (FOnOpenFile)
-            FOnOpenFile(path);
+            FOnOpenFile(Path);
 }
 
 QStringList AbsolutePaths(const QStringList& Arguments)
 {
-    QStringList paths;
-    for (const QString& argument : Arguments)
-        paths << QFileInfo(argument).absoluteFilePath();
-    return paths;
+    QStringList Paths;
+    for (const QString& Argument : Arguments)
+        Paths << QFileInfo(Argument).absoluteFilePath();
+    return Paths;
 }

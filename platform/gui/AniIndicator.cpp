@@ -35,16 +35,16 @@ void TAniIndicator::hideEvent(QHideEvent* Event)
 
 void TAniIndicator::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(width(), height());
-    painter.translate(width() / 2.0, height() / 2.0);
-    QColor color = palette().color(QPalette::WindowText);
-    for (int i = 0; i < KSpokes; ++i) {
-        const int age = (FStep - i + KSpokes) % KSpokes;
-        color.setAlphaF(1.0 - age / static_cast<qreal>(KSpokes) * 0.85);
-        painter.setPen(QPen(color, side / 12, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
-        painter.rotate(360.0 / KSpokes);
+    QPainter Painter(this);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    const qreal Side = std::min(width(), height());
+    Painter.translate(width() / 2.0, height() / 2.0);
+    QColor Color = palette().color(QPalette::WindowText);
+    for (int I = 0; I < KSpokes; ++I) {
+        const int Age = (FStep - I + KSpokes) % KSpokes;
+        Color.setAlphaF(1.0 - Age / static_cast<qreal>(KSpokes) * 0.85);
+        Painter.setPen(QPen(Color, Side / 12, Qt::SolidLine, Qt::RoundCap));
+        Painter.drawLine(QPointF(0, -Side * 0.22), QPointF(0, -Side * 0.42));
+        Painter.rotate(360.0 / KSpokes);
     }
 }

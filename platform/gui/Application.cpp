@@ -12,8 +12,8 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const std::exception& error) {
-        ShowExceptionDialog(activeWindow(), QString::fromUtf8(error.what()));
+    } catch (const std::exception& Error) {
+        ShowExceptionDialog(activeWindow(), QString::fromUtf8(Error.what()));
     } catch (...) {
         ShowExceptionDialog(activeWindow(), QStringLiteral("An unexpected error occurred."));
     }

@@ -20,16 +20,16 @@ TNumberBox::TNumberBox(QWidget* Parent) : QDoubleSpinBox(Parent)
 QString TNumberBox::textFromValue(double Value) const
 {
     // Whole amounts read as whole numbers; cents only when there are any.
-    QString text = locale().toString(Value, 'f', decimals());
-    const QString point = locale().decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
+    QString Text = locale().toString(Value, 'f', decimals());
+    const QString Point = locale().decimalPoint();
+    if (Text.contains(Point)) {
+        while (Text.endsWith(u'0'))
+            Text.chop(1);
+        if (Text.endsWith(Point))
+            Text.chop(Point.size());
     }
-    text.remove(locale().groupSeparator());
-    return text;
+    Text.remove(locale().groupSeparator());
+    return Text;
 }
 
 void TNumberBox::SelectAll()
@@ -82,22 +82,22 @@ QSize TScaledCheckBox::minimumSizeHint() const
 
 void TScaledCheckBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
-    const QSize natural(indicator, style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
-    const QSizeF scaled = QSizeF(natural) * FScale;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate((width() - scaled.width()) / 2, (height() - scaled.height()) / 2);
-    painter.scale(FScale, FScale);
-    option.rect = QRect(QPoint(0, 0), natural);
-    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    QStylePainter Painter(this);
+    QStyleOptionButton Option;
+    initStyleOption(&Option);
+    const int Indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &Option, this);
+    const QSize Natural(Indicator, style()->pixelMetric(QStyle::PM_IndicatorHeight, &Option, this));
+    const QSizeF Scaled = QSizeF(Natural) * FScale;
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.translate((width() - Scaled.width()) / 2, (height() - Scaled.height()) / 2);
+    Painter.scale(FScale, FScale);
+    Option.rect = QRect(QPoint(0, 0), Natural);
+    Painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, Option);
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = option.rect.adjusted(-2, -2, 2, 2);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        QStyleOptionFocusRect Focus;
+        Focus.initFrom(this);
+        Focus.rect = Option.rect.adjusted(-2, -2, 2, 2);
+        Painter.drawPrimitive(QStyle::PE_FrameFocusRect, Focus);
     }
 }
 

@@ -6,33 +6,33 @@
 
 QStringList QtNameFilters(const QString& Filter)
 {
-    const QStringList parts = Filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    const QStringList Parts = Filter.split(u'|');
+    QStringList Filters;
+    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Patterns = Parts[I + 1];
+        Patterns.replace(u';', u' ');
+        Filters << QStringLiteral("%1 (%2)").arg(Parts[I], Patterns);
     }
-    return filters;
+    return Filters;
 }
 
 namespace {
 bool RunFileDialog(QWidget* Owner, const TFileDialogSettings& Settings, bool Save, QString& FileName)
 {
-    QFileDialog dialog(Owner);
-    dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QStringList filters = QtNameFilters(Settings.Filter);
-    dialog.setNameFilters(filters);
-    if (Settings.FilterIndex >= 1 && Settings.FilterIndex <= filters.size())
-        dialog.selectNameFilter(filters[Settings.FilterIndex - 1]);
-    dialog.setDefaultSuffix(Settings.DefaultExt);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Settings.OverwritePrompt);
+    QFileDialog Dialog(Owner);
+    Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList Filters = QtNameFilters(Settings.Filter);
+    Dialog.setNameFilters(Filters);
+    if (Settings.FilterIndex >= 1 && Settings.FilterIndex <= Filters.size())
+        Dialog.selectNameFilter(Filters[Settings.FilterIndex - 1]);
+    Dialog.setDefaultSuffix(Settings.DefaultExt);
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite, !Settings.OverwritePrompt);
     if (!Settings.FileName.isEmpty())
-        dialog.selectFile(Settings.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        Dialog.selectFile(Settings.FileName);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return false;
-    FileName = dialog.selectedFiles().constFirst();
+    FileName = Dialog.selectedFiles().constFirst();
     return true;
 }
 } // namespace

@@ -12,8 +12,8 @@ TFlowLayout::TFlowLayout(QWidget* Parent) : QLayout(Parent)
 
 TFlowLayout::~TFlowLayout()
 {
-    for (QLayoutItem* item : FItems)
-        delete item;
+    for (QLayoutItem* Item : FItems)
+        delete Item;
 }
 
 void TFlowLayout::SetHorizontalGap(int Gap)
@@ -54,9 +54,9 @@ QLayoutItem* TFlowLayout::takeAt(int Index)
 {
     if (Index < 0 || Index >= count())
         return nullptr;
-    QLayoutItem* item = FItems[Index];
+    QLayoutItem* Item = FItems[Index];
     FItems.erase(FItems.begin() + Index);
-    return item;
+    return Item;
 }
 
 Qt::Orientations TFlowLayout::expandingDirections() const
@@ -71,11 +71,11 @@ int TFlowLayout::heightForWidth(int Width) const
 
 QSize TFlowLayout::minimumSize() const
 {
-    QSize size;
-    for (const QLayoutItem* item : FItems)
-        size = size.expandedTo(item->minimumSize());
-    const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    QSize Size;
+    for (const QLayoutItem* Item : FItems)
+        Size = Size.expandedTo(Item->minimumSize());
+    const QMargins M = contentsMargins();
+    return Size + QSize(M.left() + M.right(), M.top() + M.bottom());
 }
 
 QSize TFlowLayout::sizeHint() const
@@ -92,7 +92,7 @@ void TFlowLayout::setGeometry(const QRect& Rect)
 // Breaks the items into lines and, when Apply is set, places them. Returns the height used.
 int TFlowLayout::DoLayout(const QRect& Rect, bool Apply) const
 {
-    const QRect area = Rect.marginsRemoved(contentsMargins());
+    const QRect Area = Rect.marginsRemoved(contentsMargins());
     struct TLine
     {
         size_t First;
@@ -100,41 +100,41 @@ int TFlowLayout::DoLayout(const QRect& Rect, bool Apply) const
         int Width;
         int Height;
     };
-    std::vector<TLine> lines;
-    int x = 0;
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i]->isEmpty())
+    std::vector<TLine> Lines;
+    int X = 0;
+    for (size_t I = 0; I < FItems.size(); ++I) {
+        if (FItems[I]->isEmpty())
             continue;
-        const QSize hint = FItems[i]->sizeHint();
-        const bool startLine = lines.empty() || (x > 0 && x + FHorizontalGap + hint.width() > area.width());
-        if (startLine) {
-            lines.push_back({i, i, hint.width(), hint.height()});
-            x = hint.width();
+        const QSize Hint = FItems[I]->sizeHint();
+        const bool StartLine = Lines.empty() || (X > 0 && X + FHorizontalGap + Hint.width() > Area.width());
+        if (StartLine) {
+            Lines.push_back({I, I, Hint.width(), Hint.height()});
+            X = Hint.width();
             continue;
         }
-        TLine& line = lines.back();
-        x += FHorizontalGap + hint.width();
-        line.Last = i;
-        line.Width = x;
-        line.Height = std::max(line.Height, hint.height());
+        TLine& Line = Lines.back();
+        X += FHorizontalGap + Hint.width();
+        Line.Last = I;
+        Line.Width = X;
+        Line.Height = std::max(Line.Height, Hint.height());
     }
-    int y = area.top();
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const TLine& line = lines[n];
-        const TJustify justify = n + 1 == lines.size() ? FJustifyLastLine : FJustify;
-        int lineX = area.left();
-        if (justify == TJustify::Center)
-            lineX += std::max(0, (area.width() - line.Width) / 2);
-        for (size_t i = line.First; Apply && i <= line.Last; ++i) {
-            if (FItems[i]->isEmpty())
+    int Y = Area.top();
+    for (size_t N = 0; N < Lines.size(); ++N) {
+        const TLine& Line = Lines[N];
+        const TJustify Justify = N + 1 == Lines.size() ? FJustifyLastLine : FJustify;
+        int LineX = Area.left();
+        if (Justify == TJustify::Center)
+            LineX += std::max(0, (Area.width() - Line.Width) / 2);
+        for (size_t I = Line.First; Apply && I <= Line.Last; ++I) {
+            if (FItems[I]->isEmpty())
                 continue;
-            const QSize hint = FItems[i]->sizeHint();
-            FItems[i]->setGeometry(QRect(QPoint(lineX, y), hint));
-            lineX += hint.width() + FHorizontalGap;
+            const QSize Hint = FItems[I]->sizeHint();
+            FItems[I]->setGeometry(QRect(QPoint(LineX, Y), Hint));
+            LineX += Hint.width() + FHorizontalGap;
         }
-        y += line.Height + (n + 1 < lines.size() ? FVerticalGap : 0);
+        Y += Line.Height + (N + 1 < Lines.size() ? FVerticalGap : 0);
     }
-    return y - area.top() + contentsMargins().top() + contentsMargins().bottom();
+    return Y - Area.top() + contentsMargins().top() + contentsMargins().bottom();
 }
 
 TFlowPanel::TFlowPanel(QWidget* Parent) : QWidget(Parent), FFlow(new TFlowLayout(this)) {}

@@ -15,24 +15,24 @@ QRectF TImage::FitRect() const
 {
     if (FBitmap.isNull())
         return {};
-    QSizeF size = FBitmap.size();
-    size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    QSizeF Size = FBitmap.size();
+    Size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - Size.width()) / 2, (height() - Size.height()) / 2), Size);
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
     if (FBitmap.isNull())
         return;
-    QPainter painter(this);
-    const QRectF target = FitRect();
+    QPainter Painter(this);
+    const QRectF Target = FitRect();
     // Scale once to the pixels the target covers on the device (zoom included).
-    const QRectF device = painter.transform().mapRect(target);
-    const QSize pixels = device.size().toSize();
-    if (pixels.isEmpty())
+    const QRectF Device = Painter.transform().mapRect(Target);
+    const QSize Pixels = Device.size().toSize();
+    if (Pixels.isEmpty())
         return;
-    if (FScaled.size() != pixels)
-        FScaled = QPixmap::fromImage(FBitmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, FScaled, QRectF(FScaled.rect()));
+    if (FScaled.size() != Pixels)
+        FScaled = QPixmap::fromImage(FBitmap.scaled(Pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.drawPixmap(Target, FScaled, QRectF(FScaled.rect()));
 }

@@ -3,9 +3,9 @@
 QString TImageList::AddSource(const QImage& Bitmap)
 {
     // Names are never reused, so a destination of an emptied source never finds a new one.
-    const QString name = QStringLiteral("Source%1").arg(FNextSourceNumber++);
-    FSources.push_back({name, Bitmap});
-    return name;
+    const QString Name = QStringLiteral("Source%1").arg(FNextSourceNumber++);
+    FSources.push_back({Name, Bitmap});
+    return Name;
 }
 
 int TImageList::AddDestination(const QString& SourceName, const QRect& Rect)
@@ -26,9 +26,9 @@ void TImageList::ClearSources()
 
 const TImageList::TSource* TImageList::FindSource(const QString& Name) const
 {
-    for (const TSource& source : FSources)
-        if (source.Name == Name)
-            return &source;
+    for (const TSource& Source : FSources)
+        if (Source.Name == Name)
+            return &Source;
     return nullptr;
 }
 
@@ -36,22 +36,22 @@ QSize TImageList::BestSize(int Index, const QSize& Requested) const
 {
     if (Index < 0 || Index >= DestinationCount())
         return {};
-    const TDestination& dest = FDestinations[Index];
-    if (!FindSource(dest.SourceName))
+    const TDestination& Dest = FDestinations[Index];
+    if (!FindSource(Dest.SourceName))
         return {};
-    return dest.Rect.size().boundedTo(Requested);
+    return Dest.Rect.size().boundedTo(Requested);
 }
 
 QImage TImageList::Bitmap(int Index, const QSize& Size) const
 {
     if (Index < 0 || Index >= DestinationCount() || Size.isEmpty())
         return {};
-    const TDestination& dest = FDestinations[Index];
-    const TSource* source = FindSource(dest.SourceName);
-    if (!source)
+    const TDestination& Dest = FDestinations[Index];
+    const TSource* Source = FindSource(Dest.SourceName);
+    if (!Source)
         return {};
-    QImage image = dest.Rect == source->Bitmap.rect() ? source->Bitmap : source->Bitmap.copy(dest.Rect);
-    if (image.size() != Size)
-        image = image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    QImage Image = Dest.Rect == Source->Bitmap.rect() ? Source->Bitmap : Source->Bitmap.copy(Dest.Rect);
+    if (Image.size() != Size)
+        Image = Image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Image;
 }

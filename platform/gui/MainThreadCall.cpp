@@ -22,8 +22,8 @@ struct TCallState
 
 void RecordDuration(qint64 Ns)
 {
-    qint64 seen = GMaxCallNs.load();
-    while (Ns > seen && !GMaxCallNs.compare_exchange_weak(seen, Ns)) {
+    qint64 Seen = GMaxCallNs.load();
+    while (Ns > Seen && !GMaxCallNs.compare_exchange_weak(Seen, Ns)) {
     }
     ++GCallCount;
 }
@@ -32,14 +32,14 @@ void Execute(TCallState& State)
 {
     if (*State.Cancel)
         return;
-    QElapsedTimer timer;
-    timer.start();
+    QElapsedTimer Timer;
+    Timer.start();
     try {
         State.Fn();
     } catch (...) {
         State.Error = std::current_exception();
     }
-    RecordDuration(timer.nsecsElapsed());
+    RecordDuration(Timer.nsecsElapsed());
 }
 } // namespace
 
@@ -47,26 +47,26 @@ bool TMainThreadCall::Run(const TCancelFlag& Cancel, std::function<void()> Fn)
 {
     if (*Cancel)
         return false;
-    auto state = std::make_shared<TCallState>();
-    state->Fn = std::move(Fn);
-    state->Cancel = Cancel;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (QThread::currentThread() == app->thread()) {
-        Execute(*state);
+    auto State = std::make_shared<TCallState>();
+    State->Fn = std::move(Fn);
+    State->Cancel = Cancel;
+    QCoreApplication* App = QCoreApplication::instance();
+    if (QThread::currentThread() == App->thread()) {
+        Execute(*State);
     } else {
         QMetaObject::invokeMethod(
-            app,
-            [state] {
-                Execute(*state);
-                state->Done.release();
+            App,
+            [State] {
+                Execute(*State);
+                State->Done.release();
             },
             Qt::QueuedConnection);
-        while (!state->Done.tryAcquire(1, 10))
+        while (!State->Done.tryAcquire(1, 10))
             if (*Cancel)
                 return false;
     }
-    if (state->Error)
-        std::rethrow_exception(state->Error);
+    if (State->Error)
+        std::rethrow_exception(State->Error);
     return !*Cancel;
 }
 

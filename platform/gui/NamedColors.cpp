@@ -12,14 +12,14 @@ bool SameTextAscii(QStringView A, QStringView B)
 {
     if (A.size() != B.size())
         return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        char16_t a = A[i].unicode();
-        char16_t b = B[i].unicode();
-        if (a >= u'A' && a <= u'Z')
-            a += 32;
-        if (b >= u'A' && b <= u'Z')
-            b += 32;
-        if (a != b)
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        char16_t CharA = A[I].unicode();
+        char16_t CharB = B[I].unicode();
+        if (CharA >= u'A' && CharA <= u'Z')
+            CharA += 32;
+        if (CharB >= u'A' && CharB <= u'Z')
+            CharB += 32;
+        if (CharA != CharB)
             return false;
     }
     return true;
@@ -27,15 +27,15 @@ bool SameTextAscii(QStringView A, QStringView B)
 
 QIcon Swatch(QRgb Color)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.setBrush(qAlpha(Color) ? QBrush(QColor::fromRgba(Color)) : QBrush(Qt::NoBrush));
-    painter.drawRect(1, 1, 13, 13);
+    QPixmap Pixmap(16, 16);
+    Pixmap.fill(Qt::transparent);
+    QPainter Painter(&Pixmap);
+    Painter.setPen(QColor(0x80, 0x80, 0x80));
+    Painter.setBrush(qAlpha(Color) ? QBrush(QColor::fromRgba(Color)) : QBrush(Qt::NoBrush));
+    Painter.drawRect(1, 1, 13, 13);
     if (!qAlpha(Color))
-        painter.drawLine(2, 13, 13, 2);
-    return QIcon(pixmap);
+        Painter.drawLine(2, 13, 13, 2);
+    return QIcon(Pixmap);
 }
 } // namespace
 
@@ -46,33 +46,33 @@ std::span<const TNamedColor> NamedColors()
 
 QString ColorToName(QRgb Color)
 {
-    for (const TNamedColor& entry : KNamedColors)
-        if (entry.Color == Color)
-            return QString::fromUtf16(entry.Name);
+    for (const TNamedColor& Entry : KNamedColors)
+        if (Entry.Color == Color)
+            return QString::fromUtf16(Entry.Name);
     return {};
 }
 
 std::optional<QRgb> NameToColor(QStringView Name)
 {
-    for (const TNamedColor& entry : KNamedColors)
-        if (SameTextAscii(QStringView(entry.Name), Name))
-            return entry.Color;
+    for (const TNamedColor& Entry : KNamedColors)
+        if (SameTextAscii(QStringView(Entry.Name), Name))
+            return Entry.Color;
     return std::nullopt;
 }
 
 TColorListBox::TColorListBox(QWidget* Parent) : QListWidget(Parent)
 {
-    for (const TNamedColor& entry : KNamedColors)
-        addItem(new QListWidgetItem(Swatch(entry.Color), QString::fromUtf16(entry.Name)));
+    for (const TNamedColor& Entry : KNamedColors)
+        addItem(new QListWidgetItem(Swatch(Entry.Color), QString::fromUtf16(Entry.Name)));
 }
 
 QRgb TColorListBox::ItemColor(const QListWidgetItem* Item)
 {
     if (!Item)
         return 0;
-    const QString text = Item->text();
+    const QString Text = Item->text();
     // The null colour is shown as "None" once the list is filtered.
-    if (SameTextAscii(text, u"None"))
+    if (SameTextAscii(Text, u"None"))
         return 0;
-    return NameToColor(text).value_or(0);
+    return NameToColor(Text).value_or(0);
 }

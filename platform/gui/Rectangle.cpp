@@ -46,46 +46,46 @@ void TRectangle::SetCornerRadius(qreal XRadius, qreal YRadius)
 
 void TRectangle::paintEvent(QPaintEvent*)
 {
-    const bool hasFill = qAlpha(FFill) != 0;
-    const bool hasStroke = qAlpha(FStroke) != 0 && FStrokeThickness > 0 && FSides != Qt::Edges();
-    if (!hasFill && !hasStroke)
+    const bool HasFill = qAlpha(FFill) != 0;
+    const bool HasStroke = qAlpha(FStroke) != 0 && FStrokeThickness > 0 && FSides != Qt::Edges();
+    if (!HasFill && !HasStroke)
         return;
-    QPainter painter(this);
-    const qreal half = hasStroke ? FStrokeThickness / 2 : 0;
-    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
-    const bool rounded = FXRadius > 0 && FYRadius > 0;
-    if (rounded)
-        painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFill) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(FFill));
-        if (rounded)
-            painter.drawRoundedRect(box, FXRadius, FYRadius);
+    QPainter Painter(this);
+    const qreal Half = HasStroke ? FStrokeThickness / 2 : 0;
+    const QRectF Box = QRectF(rect()).adjusted(Half, Half, -Half, -Half);
+    const bool Rounded = FXRadius > 0 && FYRadius > 0;
+    if (Rounded)
+        Painter.setRenderHint(QPainter::Antialiasing);
+    if (HasFill) {
+        Painter.setPen(Qt::NoPen);
+        Painter.setBrush(QColor::fromRgba(FFill));
+        if (Rounded)
+            Painter.drawRoundedRect(Box, FXRadius, FYRadius);
         else
-            painter.fillRect(rect(), QColor::fromRgba(FFill));
+            Painter.fillRect(rect(), QColor::fromRgba(FFill));
     }
-    if (!hasStroke)
+    if (!HasStroke)
         return;
-    QPen pen(QColor::fromRgba(FStroke), FStrokeThickness);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
-    if (FSides == all) {
-        if (rounded)
-            painter.drawRoundedRect(box, FXRadius, FYRadius);
+    QPen Pen(QColor::fromRgba(FStroke), FStrokeThickness);
+    Pen.setJoinStyle(Qt::MiterJoin);
+    Painter.setPen(Pen);
+    Painter.setBrush(Qt::NoBrush);
+    const Qt::Edges All = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+    if (FSides == All) {
+        if (Rounded)
+            Painter.drawRoundedRect(Box, FXRadius, FYRadius);
         else
-            painter.drawRect(box);
+            Painter.drawRect(Box);
         return;
     }
     if (FSides & Qt::TopEdge)
-        painter.drawLine(box.topLeft(), box.topRight());
+        Painter.drawLine(Box.topLeft(), Box.topRight());
     if (FSides & Qt::BottomEdge)
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        Painter.drawLine(Box.bottomLeft(), Box.bottomRight());
     if (FSides & Qt::LeftEdge)
-        painter.drawLine(box.topLeft(), box.bottomLeft());
+        Painter.drawLine(Box.topLeft(), Box.bottomLeft());
     if (FSides & Qt::RightEdge)
-        painter.drawLine(box.topRight(), box.bottomRight());
+        Painter.drawLine(Box.topRight(), Box.bottomRight());
 }
 
 void TRectangle::resizeEvent(QResizeEvent* Event)

@@ -61,11 +61,11 @@ void TVertScrollBox::SetScale(qreal Scale)
     if (Scale <= 0)
         return;
     // Keep the line at the top of the view where it is, and the left edge in sight.
-    const QPointF top = mapToScene(QPoint(0, 0));
+    const QPointF Top = mapToScene(QPoint(0, 0));
     FScale = Scale;
     setTransform(QTransform::fromScale(Scale, Scale));
     FitContent();
-    ScrollTo(QPointF(0, top.y()));
+    ScrollTo(QPointF(0, Top.y()));
 }
 
 void TVertScrollBox::ScrollTo(const QPointF& Point)
@@ -88,8 +88,8 @@ void TVertScrollBox::resizeEvent(QResizeEvent* Event)
 bool TVertScrollBox::viewportEvent(QEvent* Event)
 {
     // The viewport's size changes also when the scroll bar comes or goes.
-    const bool result = QGraphicsView::viewportEvent(Event);
+    const bool Result = QGraphicsView::viewportEvent(Event);
     if (Event->type() == QEvent::Resize)
         FitContent();
-    return result;
+    return Result;
 }

@@ -17,9 +17,9 @@ namespace {
 // The writer's resolution: one device unit is one point, so the painter draws
 // in points and a font of 12 points is 12 units high, as on a canvas of the
 // graphics library.
-constexpr int WriterDpi = 72;
-constexpr float MaxPagePoints = 14400.0f; // the largest page PDF readers accept
-constexpr qsizetype TailBytes = 4096;
+constexpr int KWriterDpi = 72;
+constexpr float KMaxPagePoints = 14400.0f; // the largest page PDF readers accept
+constexpr qsizetype KTailBytes = 4096;
 
 // Passes the writer's bytes on to the caller's stream. It notes a refusal,
 // which the writer itself would ignore, keeps the last bytes for the trailer,
@@ -61,8 +61,8 @@ qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
     }
     FWritten += Len;
     FTail.append(Data, Len);
-    if (FTail.size() > 2 * TailBytes)
-        FTail.remove(0, FTail.size() - TailBytes);
+    if (FTail.size() > 2 * KTailBytes)
+        FTail.remove(0, FTail.size() - KTailBytes);
     return Len;
 }
 
@@ -120,7 +120,7 @@ TSkPDFDocument::TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetada
     : FStream(AStream), FWriter(&FStream)
 {
     FStream.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    FWriter.setResolution(WriterDpi);
+    FWriter.setResolution(KWriterDpi);
     if (!AMetadata)
         return;
     FMetadata = *AMetadata;
@@ -150,7 +150,7 @@ std::shared_ptr<ISkCanvas> TSkPDFDocument::BeginPage(float AWidth, float AHeight
 {
     if (FClosed)
         throw ESkDocumentError(QStringLiteral("The PDF document is closed"));
-    if (!(AWidth >= 1 && AWidth <= MaxPagePoints && AHeight >= 1 && AHeight <= MaxPagePoints))
+    if (!(AWidth >= 1 && AWidth <= KMaxPagePoints && AHeight >= 1 && AHeight <= KMaxPagePoints))
         throw ESkDocumentError(
             QStringLiteral("Invalid PDF page size: %1 x %2 points").arg(AWidth).arg(AHeight));
     if (FPage)

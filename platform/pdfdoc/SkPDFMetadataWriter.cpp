@@ -6,11 +6,11 @@
 namespace {
 
 // PDF/A-1 allows strings of up to 65535 bytes; a UTF-16 unit takes two.
-constexpr qsizetype MaxFieldUnits = 32000;
+constexpr qsizetype KMaxFieldUnits = 32000;
 
 QString Capped(const QString& S)
 {
-    return S.size() > MaxFieldUnits ? S.left(MaxFieldUnits) : S;
+    return S.size() > KMaxFieldUnits ? S.left(KMaxFieldUnits) : S;
 }
 
 // A text string as UTF-16BE with its byte-order mark, in hexadecimal: no

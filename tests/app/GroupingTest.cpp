@@ -6,18 +6,18 @@
 namespace {
 std::vector<TFindingKeys> Keys(std::initializer_list<std::pair<const char*, const char*>> Pairs)
 {
-    std::vector<TFindingKeys> keys;
-    for (const auto& [chapter, qualifier] : Pairs)
-        keys.push_back({QString::fromUtf8(chapter), QString::fromUtf8(qualifier)});
-    return keys;
+    std::vector<TFindingKeys> Keys;
+    for (const auto& [Chapter, Qualifier] : Pairs)
+        Keys.push_back({QString::fromUtf8(Chapter), QString::fromUtf8(Qualifier)});
+    return Keys;
 }
 
 std::vector<std::pair<QString, int>> Flatten(const std::vector<TGroupEntry>& Entries)
 {
-    std::vector<std::pair<QString, int>> flat;
-    for (const TGroupEntry& entry : Entries)
-        flat.emplace_back(entry.Text, entry.Kind);
-    return flat;
+    std::vector<std::pair<QString, int>> Flat;
+    for (const TGroupEntry& Entry : Entries)
+        Flat.emplace_back(Entry.Text, Entry.Kind);
+    return Flat;
 }
 } // namespace
 
@@ -33,8 +33,9 @@ TEST(GroupingTest, SameGroupTextFoldsAsciiLettersOnly)
 
 TEST(GroupingTest, EntriesHoldHeadingsAndDistinctChaptersAndQualifiersInListOrder)
 {
-    const auto keys = Keys({{"Roof", "Safety"}, {"Plumbing", "Repair"}, {"roof", "safety"}, {"", "Monitor"}});
-    const std::vector<std::pair<QString, int>> expected = {
+    const auto FindingKeys =
+        Keys({{"Roof", "Safety"}, {"Plumbing", "Repair"}, {"roof", "safety"}, {"", "Monitor"}});
+    const std::vector<std::pair<QString, int>> Expected = {
         {u"- None (group as received) -"_qs, gkNone},
         {u"--- Chapters ---"_qs, gkChaptersHeading},
         {u"Roof"_qs, gkChapter},
@@ -45,26 +46,26 @@ TEST(GroupingTest, EntriesHoldHeadingsAndDistinctChaptersAndQualifiersInListOrde
         {u"Repair"_qs, gkQualifier},
         {u"Monitor"_qs, gkQualifier},
     };
-    EXPECT_EQ(Flatten(MakeGroupEntries(keys)), expected);
+    EXPECT_EQ(Flatten(MakeGroupEntries(FindingKeys)), Expected);
 }
 
 // A qualifier equal to a chapter or to a heading keeps its own entry, so its findings show.
 TEST(GroupingTest, EntriesAreDistinctWithinTheirKindOnly)
 {
-    const auto keys =
+    const auto FindingKeys =
         Keys({{"Electrical", "Electrical"}, {"--- Qualifiers ---", "- None (group as received) -"}});
-    const auto entries = MakeGroupEntries(keys);
-    ASSERT_EQ(entries.size(), 7u);
-    EXPECT_EQ(entries[2].Text, u"Electrical"_qs);
-    EXPECT_EQ(entries[2].Kind, gkChapter);
-    EXPECT_EQ(entries[3].Text, u"--- Qualifiers ---"_qs);
-    EXPECT_EQ(entries[3].Kind, gkChapter);
-    EXPECT_EQ(entries[5].Text, u"Electrical"_qs);
-    EXPECT_EQ(entries[5].Kind, gkQualifier);
-    EXPECT_EQ(entries[6].Kind, gkQualifier);
-    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Qualifiers ---"_qs, gkQualifiersHeading}),
+    const auto Entries = MakeGroupEntries(FindingKeys);
+    ASSERT_EQ(Entries.size(), 7u);
+    EXPECT_EQ(Entries[2].Text, u"Electrical"_qs);
+    EXPECT_EQ(Entries[2].Kind, gkChapter);
+    EXPECT_EQ(Entries[3].Text, u"--- Qualifiers ---"_qs);
+    EXPECT_EQ(Entries[3].Kind, gkChapter);
+    EXPECT_EQ(Entries[5].Text, u"Electrical"_qs);
+    EXPECT_EQ(Entries[5].Kind, gkQualifier);
+    EXPECT_EQ(Entries[6].Kind, gkQualifier);
+    EXPECT_EQ(OrderOfFindings(FindingKeys, Entries, {u"--- Qualifiers ---"_qs, gkQualifiersHeading}),
               (std::vector<int>{0, 1}));
-    EXPECT_EQ(OrderOfFindings(keys, entries, {u"--- Chapters ---"_qs, gkChaptersHeading}),
+    EXPECT_EQ(OrderOfFindings(FindingKeys, Entries, {u"--- Chapters ---"_qs, gkChaptersHeading}),
               (std::vector<int>{0, 1}));
 }
 
@@ -80,13 +81,14 @@ class OrderOfFindingsTest : public ::testing::TestWithParam<TOrderCase>
 
 TEST_P(OrderOfFindingsTest, FollowsTheSelection)
 {
-    const auto keys = Keys({{"Roof", "Safety"},       // 0
-                            {"Plumbing", "Repair"},   // 1
-                            {"roof", "Monitor"},      // 2
-                            {"Electrical", "Safety"}, // 3
-                            {"Plumbing", "repair"}}); // 4
-    const auto entries = MakeGroupEntries(keys);
-    EXPECT_EQ(OrderOfFindings(keys, entries, GetParam().Selection), GetParam().Expected) << GetParam().Name;
+    const auto FindingKeys = Keys({{"Roof", "Safety"},       // 0
+                                   {"Plumbing", "Repair"},   // 1
+                                   {"roof", "Monitor"},      // 2
+                                   {"Electrical", "Safety"}, // 3
+                                   {"Plumbing", "repair"}}); // 4
+    const auto Entries = MakeGroupEntries(FindingKeys);
+    EXPECT_EQ(OrderOfFindings(FindingKeys, Entries, GetParam().Selection), GetParam().Expected)
+        << GetParam().Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

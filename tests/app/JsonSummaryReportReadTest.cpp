@@ -1,4 +1,4 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,20 @@ const QString KInvalid = QString::fromUtf16(KInvalidObjectMessage);
 // Reads through the text entry point and, separately, the UTF-8 one; both must agree.
 enum class EEntry { Text, Utf8 };
 
-std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry entry, const std::string& text)
+std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Text)
 {
-    const QByteArray utf8 = QByteArray::fromStdString(text);
-    if (entry == EEntry::Text)
-        return ReadSummaryReport(QString::fromUtf8(utf8));
-    return ReadSummaryReportUtf8(utf8);
+    const QByteArray Utf8 = QByteArray::fromStdString(Text);
+    if (Entry == EEntry::Text)
+        return ReadSummaryReport(QString::fromUtf8(Utf8));
+    return ReadSummaryReportUtf8(Utf8);
 }
 
-QString ErrorOf(EEntry entry, const std::string& text)
+QString ErrorOf(EEntry Entry, const std::string& Text)
 {
     try {
-        ReadVia(entry, text);
-    } catch (const EJsonReadError& error) {
-        return error.Message();
+        ReadVia(Entry, Text);
+    } catch (const EJsonReadError& Error) {
+        return Error.Message();
     }
     return QStringLiteral("<no error>");
 }
@@ -115,9 +115,9 @@ class ReadFailure : public ::testing::TestWithParam<std::tuple<TFailureCase, EEn
 
 TEST_P(ReadFailure, FailsWithItsMessage)
 {
-    const auto& [failure, entry] = GetParam();
-    const QString expected = failure.Message ? QString::fromUtf8(failure.Message) : KInvalid;
-    EXPECT_EQ(ErrorOf(entry, failure.Text), expected) << failure.Text;
+    const auto& [Failure, Entry] = GetParam();
+    const QString Expected = Failure.Message ? QString::fromUtf8(Failure.Message) : KInvalid;
+    EXPECT_EQ(ErrorOf(Entry, Failure.Text), Expected) << Failure.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFailure,
@@ -128,116 +128,116 @@ constexpr const char* KNoDocumentCases[] = {"", " ", "    \t\r\n  ", "null", "  
 
 TEST(JsonSummaryReportRead, BlankTextOrNullIsNoDocument)
 {
-    for (const char* text : KNoDocumentCases) {
-        for (EEntry entry : {EEntry::Text, EEntry::Utf8}) {
-            std::unique_ptr<TJsonSummaryReport> report;
-            EXPECT_NO_THROW(report = ReadVia(entry, text)) << '"' << text << '"';
-            EXPECT_EQ(report, nullptr) << '"' << text << '"';
+    for (const char* Text : KNoDocumentCases) {
+        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+            std::unique_ptr<TJsonSummaryReport> Report;
+            EXPECT_NO_THROW(Report = ReadVia(Entry, Text)) << '"' << Text << '"';
+            EXPECT_EQ(Report, nullptr) << '"' << Text << '"';
         }
     }
 }
 
 // Reads a text that must give a document.
-std::unique_ptr<TJsonSummaryReport> Read(const std::string& text)
+std::unique_ptr<TJsonSummaryReport> Read(const std::string& Text)
 {
-    std::unique_ptr<TJsonSummaryReport> report = ReadVia(EEntry::Utf8, text);
-    EXPECT_NE(report, nullptr) << text;
-    return report;
+    std::unique_ptr<TJsonSummaryReport> Report = ReadVia(EEntry::Utf8, Text);
+    EXPECT_NE(Report, nullptr) << Text;
+    return Report;
 }
 
 TEST(JsonSummaryReportRead, AbsentMembersKeepTheirConstructedValues)
 {
-    const auto report = Read(R"({"Summary":[{},{"Images":[{}]}]})");
-    EXPECT_TRUE(report->CoverPage.isEmpty());
-    EXPECT_TRUE(report->PropertyAddress.isEmpty());
-    ASSERT_EQ(report->Summary.size(), 2u);
-    const TJsonSummaryReportListItem& item = *report->Summary[0];
-    EXPECT_FALSE(item.Include);
-    EXPECT_TRUE(item.Repair);
-    EXPECT_FALSE(item.Replace);
-    EXPECT_FALSE(item.Fund);
-    EXPECT_FALSE(item.Credit);
-    EXPECT_EQ(item.FundAmt, 0);
-    EXPECT_EQ(item.CreditAmt, 0);
-    EXPECT_TRUE(item.Images.empty());
-    EXPECT_TRUE(item.Qualifiers.isEmpty() && item.Chapter.isEmpty() && item.Topic.isEmpty() &&
-                item.LinkedText.isEmpty() && item.Comment.isEmpty());
-    ASSERT_EQ(report->Summary[1]->Images.size(), 1u);
-    EXPECT_TRUE(report->Summary[1]->Images[0]->Name.isEmpty());
-    EXPECT_EQ(report->Summary[1]->Images[0]->ImageIndex, 0);
+    const auto Report = Read(R"({"Summary":[{},{"Images":[{}]}]})");
+    EXPECT_TRUE(Report->CoverPage.isEmpty());
+    EXPECT_TRUE(Report->PropertyAddress.isEmpty());
+    ASSERT_EQ(Report->Summary.size(), 2u);
+    const TJsonSummaryReportListItem& Item = *Report->Summary[0];
+    EXPECT_FALSE(Item.Include);
+    EXPECT_TRUE(Item.Repair);
+    EXPECT_FALSE(Item.Replace);
+    EXPECT_FALSE(Item.Fund);
+    EXPECT_FALSE(Item.Credit);
+    EXPECT_EQ(Item.FundAmt, 0);
+    EXPECT_EQ(Item.CreditAmt, 0);
+    EXPECT_TRUE(Item.Images.empty());
+    EXPECT_TRUE(Item.Qualifiers.isEmpty() && Item.Chapter.isEmpty() && Item.Topic.isEmpty() &&
+                Item.LinkedText.isEmpty() && Item.Comment.isEmpty());
+    ASSERT_EQ(Report->Summary[1]->Images.size(), 1u);
+    EXPECT_TRUE(Report->Summary[1]->Images[0]->Name.isEmpty());
+    EXPECT_EQ(Report->Summary[1]->Images[0]->ImageIndex, 0);
 }
 
 TEST(JsonSummaryReportRead, EveryFieldInAnyOrder)
 {
-    const auto report =
+    const auto Report =
         Read(R"({"Summary":[{"Comment":"Please fix","CreditAmt":-250,"FundAmt":1500,)"
              R"("Credit":true,"Fund":true,"Replace":true,"Repair":false,"Include":true,)"
              R"("Images":[{"Image":"iVBORw0KGgo=","Name":"roof.png"}],"LinkedText":"{\\rtf1 x}",)"
              R"("Topic":"Shingles","Chapter":"Roof","Qualifiers":"Safety"}],)"
              R"("PropertyAddress":"24 Harbor View Lane","CoverPage":"{\\rtf1 cover}"})");
-    EXPECT_EQ(report->CoverPage, QStringLiteral("{\\rtf1 cover}"));
-    EXPECT_EQ(report->PropertyAddress, QStringLiteral("24 Harbor View Lane"));
-    ASSERT_EQ(report->Summary.size(), 1u);
-    const TJsonSummaryReportListItem& item = *report->Summary[0];
-    EXPECT_EQ(item.Qualifiers, QStringLiteral("Safety"));
-    EXPECT_EQ(item.Chapter, QStringLiteral("Roof"));
-    EXPECT_EQ(item.Topic, QStringLiteral("Shingles"));
-    EXPECT_EQ(item.LinkedText, QStringLiteral("{\\rtf1 x}"));
-    EXPECT_TRUE(item.Include);
-    EXPECT_FALSE(item.Repair);
-    EXPECT_TRUE(item.Replace);
-    EXPECT_TRUE(item.Fund);
-    EXPECT_TRUE(item.Credit);
-    EXPECT_EQ(item.FundAmt, 1500);
-    EXPECT_EQ(item.CreditAmt, -250);
-    EXPECT_EQ(item.Comment, QStringLiteral("Please fix"));
-    ASSERT_EQ(item.Images.size(), 1u);
-    EXPECT_EQ(item.Images[0]->Name, QStringLiteral("roof.png"));
-    EXPECT_EQ(item.Images[0]->Image, QStringLiteral("iVBORw0KGgo="));
+    EXPECT_EQ(Report->CoverPage, QStringLiteral("{\\rtf1 cover}"));
+    EXPECT_EQ(Report->PropertyAddress, QStringLiteral("24 Harbor View Lane"));
+    ASSERT_EQ(Report->Summary.size(), 1u);
+    const TJsonSummaryReportListItem& Item = *Report->Summary[0];
+    EXPECT_EQ(Item.Qualifiers, QStringLiteral("Safety"));
+    EXPECT_EQ(Item.Chapter, QStringLiteral("Roof"));
+    EXPECT_EQ(Item.Topic, QStringLiteral("Shingles"));
+    EXPECT_EQ(Item.LinkedText, QStringLiteral("{\\rtf1 x}"));
+    EXPECT_TRUE(Item.Include);
+    EXPECT_FALSE(Item.Repair);
+    EXPECT_TRUE(Item.Replace);
+    EXPECT_TRUE(Item.Fund);
+    EXPECT_TRUE(Item.Credit);
+    EXPECT_EQ(Item.FundAmt, 1500);
+    EXPECT_EQ(Item.CreditAmt, -250);
+    EXPECT_EQ(Item.Comment, QStringLiteral("Please fix"));
+    ASSERT_EQ(Item.Images.size(), 1u);
+    EXPECT_EQ(Item.Images[0]->Name, QStringLiteral("roof.png"));
+    EXPECT_EQ(Item.Images[0]->Image, QStringLiteral("iVBORw0KGgo="));
 }
 
 TEST(JsonSummaryReportRead, KeysAreCaseSensitiveAndImageIndexIsNeverRead)
 {
-    const auto report = Read(R"({"coverpage":"x","Summary":[{"include":true,"REPAIR":false,)"
+    const auto Report = Read(R"({"coverpage":"x","Summary":[{"include":true,"REPAIR":false,)"
                              R"("Images":[{"Name":"a","ImageIndex":7,"image":"zz"}]}]})");
-    EXPECT_TRUE(report->CoverPage.isEmpty());
-    const TJsonSummaryReportListItem& item = *report->Summary[0];
-    EXPECT_FALSE(item.Include);
-    EXPECT_TRUE(item.Repair);
-    EXPECT_EQ(item.Images[0]->ImageIndex, 0);
-    EXPECT_TRUE(item.Images[0]->Image.isEmpty());
+    EXPECT_TRUE(Report->CoverPage.isEmpty());
+    const TJsonSummaryReportListItem& Item = *Report->Summary[0];
+    EXPECT_FALSE(Item.Include);
+    EXPECT_TRUE(Item.Repair);
+    EXPECT_EQ(Item.Images[0]->ImageIndex, 0);
+    EXPECT_TRUE(Item.Images[0]->Image.isEmpty());
 }
 
 TEST(JsonSummaryReportRead, UnknownMembersOfAnyShapeAreIgnored)
 {
-    const auto report = Read(R"( { "Version" : 3, "Meta": {"a":[1, -2.5e3, {"b":null}, "s\"}"], "c":{}},)"
+    const auto Report = Read(R"( { "Version" : 3, "Meta": {"a":[1, -2.5e3, {"b":null}, "s\"}"], "c":{}},)"
                              R"( "Summary" : [ { "Extra":[[],[{}]], "Include" : true } ] , "Tail":false } )");
-    ASSERT_EQ(report->Summary.size(), 1u);
-    EXPECT_TRUE(report->Summary[0]->Include);
+    ASSERT_EQ(Report->Summary.size(), 1u);
+    EXPECT_TRUE(Report->Summary[0]->Include);
 }
 
 TEST(JsonSummaryReportRead, DeepNestingInAnUnknownMemberNeitherCrashesNorFails)
 {
-    const int depth = 200000;
-    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    const auto report = Read("{\"Deep\":" + deep + ",\"PropertyAddress\":\"x\"}");
-    EXPECT_EQ(report->PropertyAddress, QStringLiteral("x"));
+    const int Depth = 200000;
+    const std::string Deep = std::string(Depth, '[') + std::string(Depth, ']');
+    const auto Report = Read("{\"Deep\":" + Deep + ",\"PropertyAddress\":\"x\"}");
+    EXPECT_EQ(Report->PropertyAddress, QStringLiteral("x"));
 
-    const std::string unbalanced = std::string(depth, '[') + std::string(depth - 1, ']');
-    EXPECT_EQ(ErrorOf(EEntry::Utf8, "{\"Deep\":" + unbalanced + "}"), KInvalid);
+    const std::string Unbalanced = std::string(Depth, '[') + std::string(Depth - 1, ']');
+    EXPECT_EQ(ErrorOf(EEntry::Utf8, "{\"Deep\":" + Unbalanced + "}"), KInvalid);
 }
 
 TEST(JsonSummaryReportRead, TheLastOfRepeatedMembersWins)
 {
-    const auto report = Read(R"({"PropertyAddress":"first","Summary":[{},{}],"PropertyAddress":"second",)"
+    const auto Report = Read(R"({"PropertyAddress":"first","Summary":[{},{}],"PropertyAddress":"second",)"
                              R"("Summary":[{"Comment":"a","Comment":"b","FundAmt":1,"FundAmt":2,)"
                              R"("Images":[{},{}],"Images":[{"Name":"only"}]}]})");
-    EXPECT_EQ(report->PropertyAddress, QStringLiteral("second"));
-    ASSERT_EQ(report->Summary.size(), 1u);
-    EXPECT_EQ(report->Summary[0]->Comment, QStringLiteral("b"));
-    EXPECT_EQ(report->Summary[0]->FundAmt, 2);
-    ASSERT_EQ(report->Summary[0]->Images.size(), 1u);
-    EXPECT_EQ(report->Summary[0]->Images[0]->Name, QStringLiteral("only"));
+    EXPECT_EQ(Report->PropertyAddress, QStringLiteral("second"));
+    ASSERT_EQ(Report->Summary.size(), 1u);
+    EXPECT_EQ(Report->Summary[0]->Comment, QStringLiteral("b"));
+    EXPECT_EQ(Report->Summary[0]->FundAmt, 2);
+    ASSERT_EQ(Report->Summary[0]->Images.size(), 1u);
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Name, QStringLiteral("only"));
 }
 
 TEST(JsonSummaryReportRead, EscapesDecodeToUtf16Units)
@@ -247,7 +247,7 @@ TEST(JsonSummaryReportRead, EscapesDecodeToUtf16Units)
         const char* Json;
         std::u16string Expected;
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {R"(\"\\\/\b\f\n\r\t)", u"\"\\/\b\f\n\r\t"},
         {R"(\u00e7\u00E7)", u"\u00E7\u00E7"},
         {R"(\uD83D\uDE00)", u"\U0001F600"},
@@ -259,11 +259,11 @@ TEST(JsonSummaryReportRead, EscapesDecodeToUtf16Units)
         {"{\\\\rtf1\\\\ansi \\\\'e7}\\r\\n", u"{\\rtf1\\ansi \\'e7}\r\n"},
         {"", u""},
     };
-    for (const TCase& c : cases) {
-        for (EEntry entry : {EEntry::Text, EEntry::Utf8}) {
-            const auto report = ReadVia(entry, std::string("{\"Topic\":0,\"CoverPage\":\"") + c.Json + "\"}");
-            ASSERT_NE(report, nullptr) << c.Json;
-            EXPECT_EQ(report->CoverPage.toStdU16String(), c.Expected) << c.Json;
+    for (const TCase& C : Cases) {
+        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+            const auto Report = ReadVia(Entry, std::string("{\"Topic\":0,\"CoverPage\":\"") + C.Json + "\"}");
+            ASSERT_NE(Report, nullptr) << C.Json;
+            EXPECT_EQ(Report->CoverPage.toStdU16String(), C.Expected) << C.Json;
         }
     }
 }
@@ -275,7 +275,7 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
         const char* Json;
         int Expected;
     };
-    constexpr TCase cases[] = {
+    constexpr TCase KCases[] = {
         {"0", 0},
         {"-0", 0},
         {"1500", 1500},
@@ -290,23 +290,23 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
         {"-2147483648", -2147483647 - 1},
         {"21474836.47e2", 2147483647},
     };
-    for (const TCase& c : cases) {
-        const auto report = Read(std::string("{\"Summary\":[{\"FundAmt\":") + c.Json + "}]}");
-        ASSERT_NE(report, nullptr);
-        EXPECT_EQ(report->Summary[0]->FundAmt, c.Expected) << c.Json;
+    for (const TCase& C : KCases) {
+        const auto Report = Read(std::string("{\"Summary\":[{\"FundAmt\":") + C.Json + "}]}");
+        ASSERT_NE(Report, nullptr);
+        EXPECT_EQ(Report->Summary[0]->FundAmt, C.Expected) << C.Json;
     }
 }
 
 TEST(JsonSummaryReportRead, Base64IsKeptExactlyAsRead)
 {
-    const auto report = Read(R"({"Summary":[{"Images":[{"Name":"x","Image":"not base64 at all!\r\n=="}]}]})");
-    EXPECT_EQ(report->Summary[0]->Images[0]->Image, QStringLiteral("not base64 at all!\r\n=="));
+    const auto Report = Read(R"({"Summary":[{"Images":[{"Name":"x","Image":"not base64 at all!\r\n=="}]}]})");
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QStringLiteral("not base64 at all!\r\n=="));
 }
 
 TEST(JsonSummaryReportRead, EmptySummaryIsADocumentWithoutFindings)
 {
-    const auto report = Read(R"({"Summary":[]})");
-    EXPECT_TRUE(report->Summary.empty());
+    const auto Report = Read(R"({"Summary":[]})");
+    EXPECT_TRUE(Report->Summary.empty());
     EXPECT_EQ(Read("{}")->Summary.size(), 0u);
 }
 
@@ -317,43 +317,43 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
         const char* Json;
         const char* Decoded; // UTF-8
     };
-    constexpr TTail tails[] = {
+    constexpr TTail KTails[] = {
         {"", ""}, {"\\n", "\n"}, {"\\\"", "\""}, {"\xC3\xA7", "\xC3\xA7"}, {"\\u20AC", "\xE2\x82\xAC"}};
     // Plain runs of every length up to a few vector widths, with a special character between.
-    for (int length = 0; length < 70; ++length) {
-        const std::string plain(size_t(length), 'A');
-        for (const TTail& tail : tails) {
-            const auto report = Read("{\"CoverPage\":\"" + plain + tail.Json + plain + "\"}");
-            const QString expected = QString::fromStdString(plain + tail.Decoded + plain);
-            EXPECT_EQ(report->CoverPage, expected) << length << ' ' << tail.Json;
+    for (int Length = 0; Length < 70; ++Length) {
+        const std::string Plain(size_t(Length), 'A');
+        for (const TTail& Tail : KTails) {
+            const auto Report = Read("{\"CoverPage\":\"" + Plain + Tail.Json + Plain + "\"}");
+            const QString Expected = QString::fromStdString(Plain + Tail.Decoded + Plain);
+            EXPECT_EQ(Report->CoverPage, Expected) << Length << ' ' << Tail.Json;
         }
     }
 }
 
 // ---- UTF-8 and the byte-order mark of a file ----
 
-QString FileError(const QByteArray& bytes)
+QString FileError(const QByteArray& Bytes)
 {
     try {
-        ReadSummaryReportFileBytes(bytes);
-    } catch (const EJsonReadError& error) {
-        return error.Message();
+        ReadSummaryReportFileBytes(Bytes);
+    } catch (const EJsonReadError& Error) {
+        return Error.Message();
     }
     return QStringLiteral("<no error>");
 }
 
 TEST(JsonSummaryReportFileRead, ByteOrderMarkIsSkippedOnce)
 {
-    const QByteArray text = R"({"PropertyAddress":"12 Elm Street"})";
-    const auto withMark = ReadSummaryReportFileBytes("\xEF\xBB\xBF" + text);
-    const auto without = ReadSummaryReportFileBytes(text);
-    ASSERT_NE(withMark, nullptr);
-    ASSERT_NE(without, nullptr);
-    EXPECT_EQ(withMark->PropertyAddress, without->PropertyAddress);
+    const QByteArray Text = R"({"PropertyAddress":"12 Elm Street"})";
+    const auto WithMark = ReadSummaryReportFileBytes("\xEF\xBB\xBF" + Text);
+    const auto Without = ReadSummaryReportFileBytes(Text);
+    ASSERT_NE(WithMark, nullptr);
+    ASSERT_NE(Without, nullptr);
+    EXPECT_EQ(WithMark->PropertyAddress, Without->PropertyAddress);
 
     EXPECT_EQ(ReadSummaryReportFileBytes("\xEF\xBB\xBF"), nullptr);
     EXPECT_EQ(ReadSummaryReportFileBytes("\xEF\xBB\xBF  null "), nullptr);
-    EXPECT_EQ(FileError("\xEF\xBB\xBF\xEF\xBB\xBF" + text), KInvalid);
+    EXPECT_EQ(FileError("\xEF\xBB\xBF\xEF\xBB\xBF" + Text), KInvalid);
     // Outside a file, a mark is just a character that JSON does not allow there.
     EXPECT_EQ(ErrorOf(EEntry::Utf8, "\xEF\xBB\xBF{}"), KInvalid);
 }
@@ -365,35 +365,35 @@ TEST(JsonSummaryReportFileRead, InvalidUtf8IsAnErrorWithItsPosition)
         QByteArray Bytes;
         qsizetype Offset;
     };
-    const QByteArray head = R"({"Comment":")";
-    const TCase cases[] = {
-        {head + "\xFF\"}", head.size()},             // never valid
-        {head + "\xC0\x80\"}", head.size()},         // overlong NUL
-        {head + "\xE0\x80\xAF\"}", head.size()},     // overlong solidus
-        {head + "\xED\xA0\x80\"}", head.size()},     // encoded surrogate
-        {head + "\xF4\x90\x80\x80\"}", head.size()}, // above U+10FFFF
-        {head + "\xF5\x80\x80\x80\"}", head.size()},
-        {head + "ok \xC3\"}", head.size() + 3},                              // sequence cut short
-        {head + "\x80\"}", head.size()},                                     // stray continuation byte
-        {head + "\"}" + QByteArray(40, ' ') + "\xE2\x82", head.size() + 42}, // at the very end
-        {"\xEF\xBB\xBF" + head + "\xFF\"}", head.size() + 3},                // offsets count the mark
+    const QByteArray Head = R"({"Comment":")";
+    const TCase Cases[] = {
+        {Head + "\xFF\"}", Head.size()},             // never valid
+        {Head + "\xC0\x80\"}", Head.size()},         // overlong NUL
+        {Head + "\xE0\x80\xAF\"}", Head.size()},     // overlong solidus
+        {Head + "\xED\xA0\x80\"}", Head.size()},     // encoded surrogate
+        {Head + "\xF4\x90\x80\x80\"}", Head.size()}, // above U+10FFFF
+        {Head + "\xF5\x80\x80\x80\"}", Head.size()},
+        {Head + "ok \xC3\"}", Head.size() + 3},                              // sequence cut short
+        {Head + "\x80\"}", Head.size()},                                     // stray continuation byte
+        {Head + "\"}" + QByteArray(40, ' ') + "\xE2\x82", Head.size() + 42}, // at the very end
+        {"\xEF\xBB\xBF" + Head + "\xFF\"}", Head.size() + 3},                // offsets count the mark
         {"\xEF\xBB\xBF\xFF", 3},
     };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(FileError(c.Bytes),
-                  QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(c.Offset))
-            << c.Bytes.toHex().constData();
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(FileError(C.Bytes),
+                  QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(C.Offset))
+            << C.Bytes.toHex().constData();
     }
 }
 
 TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
 {
-    const QByteArray bytes =
+    const QByteArray Bytes =
         "\xEF\xBB\xBF{\"PropertyAddress\":\"\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF "
         "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\"}";
-    const auto report = ReadSummaryReportFileBytes(bytes);
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->PropertyAddress.toStdU16String(),
+    const auto Report = ReadSummaryReportFileBytes(Bytes);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->PropertyAddress.toStdU16String(),
               u"\x7F \u0080 \u07FF \u0800 \uFFFF \U00010000 \U0010FFFF");
 }
 

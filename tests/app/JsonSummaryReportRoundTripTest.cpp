@@ -1,4 +1,5 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,11 @@
 
 namespace {
 
-QByteArray ReadFileBytes(const QString& path)
+QByteArray ReadFileBytes(const QString& Path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
+    QFile File(Path);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Path.toStdString();
+    return File.readAll();
 }
 
 const QString KCorpusList = QStringLiteral(BRIVONE_CORPUS_DIR "/lists/RepairRequest - 12 Elm Street.tzmo");
@@ -23,157 +24,157 @@ const QString KAppData = QStringLiteral(BRIVONE_TEST_DATA "/app/");
 
 TEST(JsonSummaryReportRoundTrip, CorpusListWritesBackByteForByte)
 {
-    const QByteArray original = ReadFileBytes(KCorpusList);
-    const auto report = ReadSummaryReportFileBytes(original);
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->Summary.size(), 12u);
-    EXPECT_EQ(WriteSummaryReportFileBytes(*report), original);
+    const QByteArray Original = ReadFileBytes(KCorpusList);
+    const auto Report = ReadSummaryReportFileBytes(Original);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->Summary.size(), 12u);
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
 }
 
 TEST(JsonSummaryReportRoundTrip, TextEntryPointsAgreeWithTheByteOnes)
 {
-    const QByteArray original = ReadFileBytes(KCorpusList);
-    const QString text = QString::fromUtf8(original.sliced(3));
-    const auto report = ReadSummaryReport(text);
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(WriteSummaryReport(*report), text);
+    const QByteArray Original = ReadFileBytes(KCorpusList);
+    const QString Text = QString::fromUtf8(Original.sliced(3));
+    const auto Report = ReadSummaryReport(Text);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(WriteSummaryReport(*Report), Text);
 }
 
 // A list in another JSON form (indented, raw UTF-8, lower-case escapes, other key order, an
 // unknown member, no mark) reads to the document whose written form is the fixture beside it.
 TEST(JsonSummaryReportRoundTrip, ForeignFormIsWrittenInTheListForm)
 {
-    const auto report = ReadSummaryReportFileBytes(ReadFileBytes(KAppData + "Indented.tzmo"));
-    ASSERT_NE(report, nullptr);
-    const QByteArray expected = ReadFileBytes(KAppData + "Indented.written.tzmo");
-    const QByteArray written = WriteSummaryReportFileBytes(*report);
-    EXPECT_EQ(written, expected);
-    const auto again = ReadSummaryReportFileBytes(written);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(WriteSummaryReportFileBytes(*again), written);
+    const auto Report = ReadSummaryReportFileBytes(ReadFileBytes(KAppData + "Indented.tzmo"));
+    ASSERT_NE(Report, nullptr);
+    const QByteArray Expected = ReadFileBytes(KAppData + "Indented.written.tzmo");
+    const QByteArray Written = WriteSummaryReportFileBytes(*Report);
+    EXPECT_EQ(Written, Expected);
+    const auto Again = ReadSummaryReportFileBytes(Written);
+    ASSERT_NE(Again, nullptr);
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Again), Written);
 }
 
-QString RandomText(QRandomGenerator& random)
+QString RandomText(QRandomGenerator& Random)
 {
     // Every kind of unit the escaping distinguishes, surrogates paired and lone.
-    constexpr char16_t units[] = {u'a',    u'Z',      u'0',      u' ',      u'/',      u'"',     u'\\',
-                                  u'\b',   u'\t',     u'\n',     u'\f',     u'\r',     u'\0',    u'\x1F',
-                                  u'\x7F', u'\u00E7', u'\u20AC', u'\xD83D', u'\xDE00', u'\xFFFD'};
-    QString text;
-    const int length = random.bounded(0, 40);
-    for (int i = 0; i < length; ++i)
-        text += QChar(units[random.bounded(int(std::size(units)))]);
-    return text;
+    constexpr char16_t KUnits[] = {u'a',    u'Z',      u'0',      u' ',      u'/',      u'"',     u'\\',
+                                   u'\b',   u'\t',     u'\n',     u'\f',     u'\r',     u'\0',    u'\x1F',
+                                   u'\x7F', u'\u00E7', u'\u20AC', u'\xD83D', u'\xDE00', u'\xFFFD'};
+    QString Text;
+    const int Length = Random.bounded(0, 40);
+    for (int I = 0; I < Length; ++I)
+        Text += QChar(KUnits[Random.bounded(int(std::size(KUnits)))]);
+    return Text;
 }
 
-std::unique_ptr<TJsonSummaryReport> RandomReport(QRandomGenerator& random)
+std::unique_ptr<TJsonSummaryReport> RandomReport(QRandomGenerator& Random)
 {
-    auto report = std::make_unique<TJsonSummaryReport>();
-    report->CoverPage = RandomText(random);
-    report->PropertyAddress = RandomText(random);
-    for (int i = random.bounded(0, 4); i > 0; --i) {
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Qualifiers = RandomText(random);
-        item->Chapter = RandomText(random);
-        item->Topic = RandomText(random);
-        item->LinkedText = RandomText(random);
-        item->Comment = RandomText(random);
-        item->Include = random.bounded(2);
-        item->Repair = random.bounded(2);
-        item->Replace = random.bounded(2);
-        item->Fund = random.bounded(2);
-        item->Credit = random.bounded(2);
-        item->FundAmt = int(random.generate());
-        item->CreditAmt = int(random.generate());
-        for (int k = random.bounded(0, 3); k > 0; --k) {
-            auto image = std::make_unique<TJsonImage>();
-            image->Name = RandomText(random);
-            image->Image = RandomText(random);
-            item->Images.push_back(std::move(image));
+    auto Report = std::make_unique<TJsonSummaryReport>();
+    Report->CoverPage = RandomText(Random);
+    Report->PropertyAddress = RandomText(Random);
+    for (int I = Random.bounded(0, 4); I > 0; --I) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Qualifiers = RandomText(Random);
+        Item->Chapter = RandomText(Random);
+        Item->Topic = RandomText(Random);
+        Item->LinkedText = RandomText(Random);
+        Item->Comment = RandomText(Random);
+        Item->Include = Random.bounded(2);
+        Item->Repair = Random.bounded(2);
+        Item->Replace = Random.bounded(2);
+        Item->Fund = Random.bounded(2);
+        Item->Credit = Random.bounded(2);
+        Item->FundAmt = int(Random.generate());
+        Item->CreditAmt = int(Random.generate());
+        for (int K = Random.bounded(0, 3); K > 0; --K) {
+            auto Image = std::make_unique<TJsonImage>();
+            Image->Name = RandomText(Random);
+            Image->Image = RandomText(Random);
+            Item->Images.push_back(std::move(Image));
         }
-        report->Summary.push_back(std::move(item));
+        Report->Summary.push_back(std::move(Item));
     }
-    return report;
+    return Report;
 }
 
-void ExpectEqualDocuments(const TJsonSummaryReport& a, const TJsonSummaryReport& b)
+void ExpectEqualDocuments(const TJsonSummaryReport& A, const TJsonSummaryReport& B)
 {
-    EXPECT_EQ(a.CoverPage, b.CoverPage);
-    EXPECT_EQ(a.PropertyAddress, b.PropertyAddress);
-    ASSERT_EQ(a.Summary.size(), b.Summary.size());
-    for (size_t i = 0; i < a.Summary.size(); ++i) {
-        const TJsonSummaryReportListItem& x = *a.Summary[i];
-        const TJsonSummaryReportListItem& y = *b.Summary[i];
-        EXPECT_EQ(x.Qualifiers, y.Qualifiers);
-        EXPECT_EQ(x.Chapter, y.Chapter);
-        EXPECT_EQ(x.Topic, y.Topic);
-        EXPECT_EQ(x.LinkedText, y.LinkedText);
-        EXPECT_EQ(x.Comment, y.Comment);
-        EXPECT_EQ(x.Include, y.Include);
-        EXPECT_EQ(x.Repair, y.Repair);
-        EXPECT_EQ(x.Replace, y.Replace);
-        EXPECT_EQ(x.Fund, y.Fund);
-        EXPECT_EQ(x.Credit, y.Credit);
-        EXPECT_EQ(x.FundAmt, y.FundAmt);
-        EXPECT_EQ(x.CreditAmt, y.CreditAmt);
-        ASSERT_EQ(x.Images.size(), y.Images.size());
-        for (size_t k = 0; k < x.Images.size(); ++k) {
-            EXPECT_EQ(x.Images[k]->Name, y.Images[k]->Name);
-            EXPECT_EQ(x.Images[k]->Image, y.Images[k]->Image);
+    EXPECT_EQ(A.CoverPage, B.CoverPage);
+    EXPECT_EQ(A.PropertyAddress, B.PropertyAddress);
+    ASSERT_EQ(A.Summary.size(), B.Summary.size());
+    for (size_t I = 0; I < A.Summary.size(); ++I) {
+        const TJsonSummaryReportListItem& X = *A.Summary[I];
+        const TJsonSummaryReportListItem& Y = *B.Summary[I];
+        EXPECT_EQ(X.Qualifiers, Y.Qualifiers);
+        EXPECT_EQ(X.Chapter, Y.Chapter);
+        EXPECT_EQ(X.Topic, Y.Topic);
+        EXPECT_EQ(X.LinkedText, Y.LinkedText);
+        EXPECT_EQ(X.Comment, Y.Comment);
+        EXPECT_EQ(X.Include, Y.Include);
+        EXPECT_EQ(X.Repair, Y.Repair);
+        EXPECT_EQ(X.Replace, Y.Replace);
+        EXPECT_EQ(X.Fund, Y.Fund);
+        EXPECT_EQ(X.Credit, Y.Credit);
+        EXPECT_EQ(X.FundAmt, Y.FundAmt);
+        EXPECT_EQ(X.CreditAmt, Y.CreditAmt);
+        ASSERT_EQ(X.Images.size(), Y.Images.size());
+        for (size_t K = 0; K < X.Images.size(); ++K) {
+            EXPECT_EQ(X.Images[K]->Name, Y.Images[K]->Name);
+            EXPECT_EQ(X.Images[K]->Image, Y.Images[K]->Image);
         }
     }
 }
 
 TEST(JsonSummaryReportRoundTrip, RandomDocumentsReadBackEqualAndWriteTheSameBytes)
 {
-    QRandomGenerator random(7);
-    for (int round = 0; round < 300; ++round) {
-        const auto report = RandomReport(random);
-        const QByteArray bytes = WriteSummaryReportFileBytes(*report);
-        const auto again = ReadSummaryReportFileBytes(bytes);
-        ASSERT_NE(again, nullptr);
-        ExpectEqualDocuments(*report, *again);
-        ASSERT_EQ(WriteSummaryReportFileBytes(*again), bytes);
-        const auto viaText = ReadSummaryReport(WriteSummaryReport(*report));
-        ASSERT_NE(viaText, nullptr);
-        ExpectEqualDocuments(*report, *viaText);
+    QRandomGenerator Random(7);
+    for (int Round = 0; Round < 300; ++Round) {
+        const auto Report = RandomReport(Random);
+        const QByteArray Bytes = WriteSummaryReportFileBytes(*Report);
+        const auto Again = ReadSummaryReportFileBytes(Bytes);
+        ASSERT_NE(Again, nullptr);
+        ExpectEqualDocuments(*Report, *Again);
+        ASSERT_EQ(WriteSummaryReportFileBytes(*Again), Bytes);
+        const auto ViaText = ReadSummaryReport(WriteSummaryReport(*Report));
+        ASSERT_NE(ViaText, nullptr);
+        ExpectEqualDocuments(*Report, *ViaText);
     }
 }
 
 // The sample list that the program opens must be what its description promises.
 TEST(SampleList, ReadsAndHoldsARealisticList)
 {
-    const QByteArray original = ReadFileBytes(KSampleList);
-    const auto report = ReadSummaryReportFileBytes(original);
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(WriteSummaryReportFileBytes(*report), original);
-    EXPECT_TRUE(report->CoverPage.startsWith(QStringLiteral("{\\rtf1")));
-    EXPECT_FALSE(report->PropertyAddress.isEmpty());
-    EXPECT_GE(report->Summary.size(), 12u);
+    const QByteArray Original = ReadFileBytes(KSampleList);
+    const auto Report = ReadSummaryReportFileBytes(Original);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+    EXPECT_TRUE(Report->CoverPage.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_FALSE(Report->PropertyAddress.isEmpty());
+    EXPECT_GE(Report->Summary.size(), 12u);
 
-    QSet<QString> chapters;
-    QSet<QString> qualifiers;
-    size_t withPictures = 0;
-    QSet<QByteArray> formats;
-    for (const auto& item : report->Summary) {
-        chapters.insert(item->Chapter);
-        qualifiers.insert(item->Qualifiers);
-        EXPECT_TRUE(item->LinkedText.startsWith(QStringLiteral("{\\rtf1"))) << item->Topic.toStdString();
-        withPictures += item->Images.empty() ? 0 : 1;
-        for (const auto& image : item->Images) {
-            const QByteArray data = QByteArray::fromBase64(image->Image.toLatin1());
-            const QImage picture = QImage::fromData(data);
-            EXPECT_FALSE(picture.isNull()) << image->Name.toStdString();
-            EXPECT_GE(picture.width(), 200) << image->Name.toStdString();
-            formats.insert(data.startsWith("\x89PNG")    ? "png"
-                           : data.startsWith("\xFF\xD8") ? "jpeg"
+    QSet<QString> Chapters;
+    QSet<QString> Qualifiers;
+    size_t WithPictures = 0;
+    QSet<QByteArray> Formats;
+    for (const auto& Item : Report->Summary) {
+        Chapters.insert(Item->Chapter);
+        Qualifiers.insert(Item->Qualifiers);
+        EXPECT_TRUE(Item->LinkedText.startsWith(QStringLiteral("{\\rtf1"))) << Item->Topic.toStdString();
+        WithPictures += Item->Images.empty() ? 0 : 1;
+        for (const auto& Image : Item->Images) {
+            const QByteArray Data = QByteArray::fromBase64(Image->Image.toLatin1());
+            const QImage Picture = QImage::fromData(Data);
+            EXPECT_FALSE(Picture.isNull()) << Image->Name.toStdString();
+            EXPECT_GE(Picture.width(), 200) << Image->Name.toStdString();
+            Formats.insert(Data.startsWith("\x89PNG")    ? "png"
+                           : Data.startsWith("\xFF\xD8") ? "jpeg"
                                                          : "other");
         }
     }
-    EXPECT_GE(chapters.size(), 4);
-    EXPECT_GE(qualifiers.size(), 3);
-    EXPECT_GE(withPictures * 3, report->Summary.size());
-    EXPECT_TRUE(formats.contains("png") && formats.contains("jpeg"));
+    EXPECT_GE(Chapters.size(), 4);
+    EXPECT_GE(Qualifiers.size(), 3);
+    EXPECT_GE(WithPictures * 3, Report->Summary.size());
+    EXPECT_TRUE(Formats.contains("png") && Formats.contains("jpeg"));
 }
 
 } // namespace

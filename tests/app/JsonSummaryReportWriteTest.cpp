@@ -1,4 +1,4 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,22 @@
 namespace {
 
 // Unlike QString::fromUtf16, keeps a leading U+FEFF.
-QString Units(const std::u16string& text)
+QString Units(const std::u16string& Text)
 {
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+    return QString(reinterpret_cast<const QChar*>(Text.data()), qsizetype(Text.size()));
 }
 
 // The written JSON string for a comment, as it stands between the item's keys.
-QByteArray WrittenComment(const QString& comment)
+QByteArray WrittenComment(const QString& Comment)
 {
-    TJsonSummaryReport report;
-    report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
-    report.Summary[0]->Comment = comment;
-    const QByteArray text = WriteSummaryReportUtf8(report);
-    const QByteArray head = "\"Comment\":\"";
-    const qsizetype start = text.indexOf(head) + head.size();
-    EXPECT_TRUE(text.endsWith("\"}]}"));
-    return text.mid(start, text.size() - start - 4);
+    TJsonSummaryReport Report;
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    Report.Summary[0]->Comment = Comment;
+    const QByteArray Text = WriteSummaryReportUtf8(Report);
+    const QByteArray Head = "\"Comment\":\"";
+    const qsizetype Start = Text.indexOf(Head) + Head.size();
+    EXPECT_TRUE(Text.endsWith("\"}]}"));
+    return Text.mid(Start, Text.size() - Start - 4);
 }
 
 struct TEscapeCase
@@ -56,102 +56,102 @@ const TEscapeCase KEscapeCases[] = {
 
 TEST(JsonSummaryReportWrite, EscapesEveryUnitOutsidePrintableAscii)
 {
-    for (const TEscapeCase& c : KEscapeCases)
-        EXPECT_EQ(WrittenComment(Units(c.Text)), QByteArray(c.Written)) << c.Written;
+    for (const TEscapeCase& C : KEscapeCases)
+        EXPECT_EQ(WrittenComment(Units(C.Text)), QByteArray(C.Written)) << C.Written;
 }
 
 // The plain escaper the fast one must agree with, unit by unit.
-QByteArray ReferenceEscape(const QString& text)
+QByteArray ReferenceEscape(const QString& Text)
 {
-    QByteArray out;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
+    QByteArray Out;
+    for (QChar Ch : Text) {
+        const char16_t C = Ch.unicode();
+        switch (C) {
             case '"':
-                out += "\\\"";
+                Out += "\\\"";
                 break;
             case '\\':
-                out += "\\\\";
+                Out += "\\\\";
                 break;
             case 0x08:
-                out += "\\b";
+                Out += "\\b";
                 break;
             case 0x09:
-                out += "\\t";
+                Out += "\\t";
                 break;
             case 0x0A:
-                out += "\\n";
+                Out += "\\n";
                 break;
             case 0x0C:
-                out += "\\f";
+                Out += "\\f";
                 break;
             case 0x0D:
-                out += "\\r";
+                Out += "\\r";
                 break;
             default:
-                if (c < 0x20 || c > 0x7F)
-                    out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0').toUpper();
+                if (C < 0x20 || C > 0x7F)
+                    Out += "\\u" + QByteArray::number(C, 16).rightJustified(4, '0').toUpper();
                 else
-                    out += char(c);
+                    Out += char(C);
         }
     }
-    return out;
+    return Out;
 }
 
 TEST(JsonSummaryReportWrite, MatchesAPlainEscaperOnRandomText)
 {
     // Mostly plain text with the odd special unit, so that long plain stretches and every
     // position of a special unit within them occur.
-    constexpr char16_t specials[] = {u'"',    u'\\',     u'\n',     u'\x01',   u'\x7F',
-                                     u'\x80', u'\u00E7', u'\xD83D', u'\xFFFF', u'\x20'};
-    QRandomGenerator random(20240611);
-    for (int round = 0; round < 2000; ++round) {
-        QString text;
-        const int length = random.bounded(0, 64);
-        for (int i = 0; i < length; ++i) {
-            if (random.bounded(8) == 0)
-                text += QChar(specials[random.bounded(int(std::size(specials)))]);
+    constexpr char16_t KSpecials[] = {u'"',    u'\\',     u'\n',     u'\x01',   u'\x7F',
+                                      u'\x80', u'\u00E7', u'\xD83D', u'\xFFFF', u'\x20'};
+    QRandomGenerator Random(20240611);
+    for (int Round = 0; Round < 2000; ++Round) {
+        QString Text;
+        const int Length = Random.bounded(0, 64);
+        for (int I = 0; I < Length; ++I) {
+            if (Random.bounded(8) == 0)
+                Text += QChar(KSpecials[Random.bounded(int(std::size(KSpecials)))]);
             else
-                text += QChar(char16_t(random.bounded(0x21, 0x7F)));
+                Text += QChar(char16_t(Random.bounded(0x21, 0x7F)));
         }
-        ASSERT_EQ(WrittenComment(text), ReferenceEscape(text)) << text.toStdString();
+        ASSERT_EQ(WrittenComment(Text), ReferenceEscape(Text)) << Text.toStdString();
     }
 }
 
 TEST(JsonSummaryReportWrite, EmptyDocumentWritesEveryKey)
 {
-    TJsonSummaryReport report;
-    EXPECT_EQ(WriteSummaryReportUtf8(report),
+    TJsonSummaryReport Report;
+    EXPECT_EQ(WriteSummaryReportUtf8(Report),
               QByteArray(R"({"CoverPage":"","PropertyAddress":"","Summary":[]})"));
 }
 
 TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)
 {
-    TJsonSummaryReport report;
-    report.CoverPage = QStringLiteral("{\\rtf1 Cover}");
-    report.PropertyAddress = QStringLiteral("24 Harbor View Lane");
-    auto item = std::make_unique<TJsonSummaryReportListItem>();
-    item->Qualifiers = QStringLiteral("Safety");
-    item->Chapter = QStringLiteral("Electrical");
-    item->Topic = QStringLiteral("Panel");
-    item->LinkedText = QStringLiteral("{\\rtf1 Double tap}");
-    item->Include = true;
-    item->Repair = false;
-    item->Credit = true;
-    item->FundAmt = -5;
-    item->CreditAmt = 2147483647;
-    item->Comment = QStringLiteral("Licensed electrician");
-    for (int i = 0; i < 2; ++i) {
-        auto image = std::make_unique<TJsonImage>();
-        image->Name = QStringLiteral("panel%1.jpg").arg(i);
-        image->Image = QStringLiteral("/9j/4AAQ");
-        image->ImageIndex = 12 + i;
-        item->Images.push_back(std::move(image));
+    TJsonSummaryReport Report;
+    Report.CoverPage = QStringLiteral("{\\rtf1 Cover}");
+    Report.PropertyAddress = QStringLiteral("24 Harbor View Lane");
+    auto Item = std::make_unique<TJsonSummaryReportListItem>();
+    Item->Qualifiers = QStringLiteral("Safety");
+    Item->Chapter = QStringLiteral("Electrical");
+    Item->Topic = QStringLiteral("Panel");
+    Item->LinkedText = QStringLiteral("{\\rtf1 Double tap}");
+    Item->Include = true;
+    Item->Repair = false;
+    Item->Credit = true;
+    Item->FundAmt = -5;
+    Item->CreditAmt = 2147483647;
+    Item->Comment = QStringLiteral("Licensed electrician");
+    for (int I = 0; I < 2; ++I) {
+        auto Image = std::make_unique<TJsonImage>();
+        Image->Name = QStringLiteral("panel%1.jpg").arg(I);
+        Image->Image = QStringLiteral("/9j/4AAQ");
+        Image->ImageIndex = 12 + I;
+        Item->Images.push_back(std::move(Image));
     }
-    report.Summary.push_back(std::move(item));
-    report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    Report.Summary.push_back(std::move(Item));
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
 
-    const QByteArray expected =
+    const QByteArray Expected =
         R"({"CoverPage":"{\\rtf1 Cover}","PropertyAddress":"24 Harbor View Lane","Summary":[)"
         R"({"Qualifiers":"Safety","Chapter":"Electrical","Topic":"Panel","LinkedText":"{\\rtf1 Double tap}",)"
         R"("Images":[{"Name":"panel0.jpg","Image":"/9j/4AAQ"},{"Name":"panel1.jpg","Image":"/9j/4AAQ"}],)"
@@ -159,33 +159,33 @@ TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)
         R"("CreditAmt":2147483647,"Comment":"Licensed electrician"},)"
         R"({"Qualifiers":"","Chapter":"","Topic":"","LinkedText":"","Images":[],"Include":false,"Repair":true,)"
         R"("Replace":false,"Fund":false,"Credit":false,"FundAmt":0,"CreditAmt":0,"Comment":""}]})";
-    EXPECT_EQ(WriteSummaryReportUtf8(report), expected);
-    EXPECT_EQ(WriteSummaryReport(report), QString::fromLatin1(expected));
-    EXPECT_EQ(WriteSummaryReportFileBytes(report), "\xEF\xBB\xBF" + expected);
+    EXPECT_EQ(WriteSummaryReportUtf8(Report), Expected);
+    EXPECT_EQ(WriteSummaryReport(Report), QString::fromLatin1(Expected));
+    EXPECT_EQ(WriteSummaryReportFileBytes(Report), "\xEF\xBB\xBF" + Expected);
 }
 
 TEST(JsonSummaryReportWrite, IntegerExtremes)
 {
-    TJsonSummaryReport report;
-    report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
-    report.Summary[0]->FundAmt = -2147483647 - 1;
-    report.Summary[0]->CreditAmt = 0;
-    const QByteArray text = WriteSummaryReportUtf8(report);
-    EXPECT_TRUE(text.contains(R"("FundAmt":-2147483648,"CreditAmt":0,)")) << text.constData();
+    TJsonSummaryReport Report;
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    Report.Summary[0]->FundAmt = -2147483647 - 1;
+    Report.Summary[0]->CreditAmt = 0;
+    const QByteArray Text = WriteSummaryReportUtf8(Report);
+    EXPECT_TRUE(Text.contains(R"("FundAmt":-2147483648,"CreditAmt":0,)")) << Text.constData();
 }
 
 TEST(JsonSummaryReportWrite, FileBytesAreAMarkThenSevenBitAscii)
 {
-    TJsonSummaryReport report;
-    report.PropertyAddress = Units(u"R\u00FCdesheimer Stra\u00DFe 7 \U0001F3E0");
-    report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
-    report.Summary[0]->Comment = Units(u"\u00BD of the \u20AC cost\r\n");
-    const QByteArray bytes = WriteSummaryReportFileBytes(report);
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    for (qsizetype i = 3; i < bytes.size(); ++i)
-        ASSERT_TRUE(uchar(bytes[i]) >= 0x20 && uchar(bytes[i]) < 0x80) << "byte " << i;
-    EXPECT_FALSE(bytes.contains(' ') && bytes.contains(": "));
-    EXPECT_TRUE(bytes.endsWith("}]}"));
+    TJsonSummaryReport Report;
+    Report.PropertyAddress = Units(u"R\u00FCdesheimer Stra\u00DFe 7 \U0001F3E0");
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    Report.Summary[0]->Comment = Units(u"\u00BD of the \u20AC cost\r\n");
+    const QByteArray Bytes = WriteSummaryReportFileBytes(Report);
+    ASSERT_TRUE(Bytes.startsWith("\xEF\xBB\xBF"));
+    for (qsizetype I = 3; I < Bytes.size(); ++I)
+        ASSERT_TRUE(uchar(Bytes[I]) >= 0x20 && uchar(Bytes[I]) < 0x80) << "byte " << I;
+    EXPECT_FALSE(Bytes.contains(' ') && Bytes.contains(": "));
+    EXPECT_TRUE(Bytes.endsWith("}]}"));
 }
 
 } // namespace

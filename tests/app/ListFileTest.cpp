@@ -1,4 +1,4 @@
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "QtPrinters.h"
 
@@ -15,7 +15,7 @@ TEST(ListFileTest, TitleFromFileName)
         const char16_t* Path;
         const char16_t* Title;
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {u"/home/b/RepairRequest - 12 Elm Street.tzmo", u"Repair Request List: 12 Elm Street"},
         {u"/home/b/Smith.tzmo", u"Repair Request List: Smith"},
         // Letter case counts: a prefix or extension in another case stays.
@@ -25,8 +25,8 @@ TEST(ListFileTest, TitleFromFileName)
         {u"/RepairRequest - dir/Copy of RepairRequest - 9 Pine.tzmo", u"Repair Request List: Copy of 9 Pine"},
         {u"relative.tzmo", u"Repair Request List: relative"},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(ListTitleFromPath(QString::fromUtf16(c.Path)), QString::fromUtf16(c.Title));
+    for (const TCase& C : Cases)
+        EXPECT_EQ(ListTitleFromPath(QString::fromUtf16(C.Path)), QString::fromUtf16(C.Title));
 }
 
 class ListFileWriteTest : public ::testing::Test
@@ -34,13 +34,13 @@ class ListFileWriteTest : public ::testing::Test
 protected:
     TJsonSummaryReport Report()
     {
-        TJsonSummaryReport report;
-        report.PropertyAddress = QStringLiteral("7 Oak Lane");
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QStringLiteral("Roof");
-        item->Comment = QStringLiteral("Fix \u00E7a");
-        report.Summary.push_back(std::move(item));
-        return report;
+        TJsonSummaryReport Report;
+        Report.PropertyAddress = QStringLiteral("7 Oak Lane");
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Chapter = QStringLiteral("Roof");
+        Item->Comment = QStringLiteral("Fix \u00E7a");
+        Report.Summary.push_back(std::move(Item));
+        return Report;
     }
 
     QTemporaryDir Dir;
@@ -48,27 +48,27 @@ protected:
 
 TEST_F(ListFileWriteTest, WritesTheListFileAndReadsItBack)
 {
-    const QString path = Dir.filePath(QStringLiteral("a.tzmo"));
-    WriteListFile(Report(), path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes, WriteSummaryReportFileBytes(Report()));
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF{"));
-    const auto back = ReadListFile(path);
-    ASSERT_EQ(back->Summary.size(), 1u);
-    EXPECT_EQ(back->Summary[0]->Comment, QStringLiteral("Fix \u00E7a"));
+    const QString Path = Dir.filePath(QStringLiteral("a.tzmo"));
+    WriteListFile(Report(), Path);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = File.readAll();
+    EXPECT_EQ(Bytes, WriteSummaryReportFileBytes(Report()));
+    EXPECT_TRUE(Bytes.startsWith("\xEF\xBB\xBF{"));
+    const auto Back = ReadListFile(Path);
+    ASSERT_EQ(Back->Summary.size(), 1u);
+    EXPECT_EQ(Back->Summary[0]->Comment, QStringLiteral("Fix \u00E7a"));
 }
 
 TEST_F(ListFileWriteTest, ReplacesALongerFileWhole)
 {
-    const QString path = Dir.filePath(QStringLiteral("a.tzmo"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(100000, 'x'));
-    file.close();
-    WriteListFile(Report(), path);
-    EXPECT_EQ(QFileInfo(path).size(), WriteSummaryReportFileBytes(Report()).size());
+    const QString Path = Dir.filePath(QStringLiteral("a.tzmo"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QByteArray(100000, 'x'));
+    File.close();
+    WriteListFile(Report(), Path);
+    EXPECT_EQ(QFileInfo(Path).size(), WriteSummaryReportFileBytes(Report()).size());
     // Nothing is left beside it.
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tzmo")});
 }
@@ -77,50 +77,50 @@ TEST_F(ListFileWriteTest, AFileThatCannotBeWrittenFailsAndStaysAsItWas)
 {
     // A folder in the way of the file and a folder that does not exist: both fail as the file
     // system's errors, which "Save" answers with "Save As...".
-    const QString folder = Dir.filePath(QStringLiteral("folder.tzmo"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString missing = Dir.filePath(QStringLiteral("no/such/folder/a.tzmo"));
-    for (const QString& path : {folder, missing}) {
+    const QString Folder = Dir.filePath(QStringLiteral("folder.tzmo"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Missing = Dir.filePath(QStringLiteral("no/such/folder/a.tzmo"));
+    for (const QString& Path : {Folder, Missing}) {
         try {
-            WriteListFile(Report(), path);
-            ADD_FAILURE() << "no error for " << path.toStdString();
-        } catch (const EListFileError& error) {
-            EXPECT_NE(error.Kind(), EListFileError::TKind::Content);
-            EXPECT_TRUE(error.Message().contains(path));
+            WriteListFile(Report(), Path);
+            ADD_FAILURE() << "no error for " << Path.toStdString();
+        } catch (const EListFileError& Error) {
+            EXPECT_NE(Error.Kind(), EListFileError::TKind::Content);
+            EXPECT_TRUE(Error.Message().contains(Path));
         }
     }
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(Folder).isDir());
 }
 
 TEST(ListFileReadTest, FailuresCarryAMessage)
 {
-    QTemporaryDir dir;
+    QTemporaryDir Dir;
     struct TCase
     {
         const char* Name;
         QByteArray Bytes;
         const char* MessagePart;
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {"not json", "{\"Summary\":", "The input value is not a valid Object"},
         {"array", "[1,2]", "The input value is not a valid Object"},
         {"blank", "   \n", "holds no repair request list"},
         {"null", "\xEF\xBB\xBFnull", "holds no repair request list"},
     };
-    for (const TCase& c : cases) {
-        const QString path = dir.filePath(QString::fromUtf8(c.Name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.Bytes);
-        file.close();
+    for (const TCase& C : Cases) {
+        const QString Path = Dir.filePath(QString::fromUtf8(C.Name));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(C.Bytes);
+        File.close();
         try {
-            ReadListFile(path);
-            ADD_FAILURE() << c.Name;
-        } catch (const EListFileError& error) {
-            EXPECT_EQ(error.Kind(), EListFileError::TKind::Content) << c.Name;
-            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.MessagePart)))
-                << error.Message().toStdString();
+            ReadListFile(Path);
+            ADD_FAILURE() << C.Name;
+        } catch (const EListFileError& Error) {
+            EXPECT_EQ(Error.Kind(), EListFileError::TKind::Content) << C.Name;
+            EXPECT_TRUE(Error.Message().contains(QString::fromUtf8(C.MessagePart)))
+                << Error.Message().toStdString();
         }
     }
-    EXPECT_THROW(ReadListFile(dir.filePath(QStringLiteral("missing.tzmo"))), EListFileError);
+    EXPECT_THROW(ReadListFile(Dir.filePath(QStringLiteral("missing.tzmo"))), EListFileError);
 }

@@ -37,37 +37,37 @@ const THeadingCase KHeadingCases[] = {
 
 TEST_F(PrintTest, HeadingIsTheCoverPageOrTheTitleAndAddress)
 {
-    for (const THeadingCase& c : KHeadingCases) {
-        SCOPED_TRACE(c.Name);
+    for (const THeadingCase& C : KHeadingCases) {
+        SCOPED_TRACE(C.Name);
         OpenPrintList(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"), {{"Roof", "A finding"}},
-                      QString::fromUtf8(c.Address), QString::fromUtf8(c.CoverPage));
+                      QString::fromUtf8(C.Address), QString::fromUtf8(C.CoverPage));
         Print(PdfPath());
-        ASSERT_GE(Composed.size(), c.Expected.size());
-        for (size_t i = 0; i < c.Expected.size(); ++i) {
-            EXPECT_EQ(Composed[i].Text, c.Expected[i].Text);
-            if (c.Expected[i].StyleNo >= 0) {
-                EXPECT_EQ(Composed[i].StyleNo, c.Expected[i].StyleNo);
-                EXPECT_EQ(Composed[i].ParaNo, c.Expected[i].ParaNo);
+        ASSERT_GE(Composed.size(), C.Expected.size());
+        for (size_t I = 0; I < C.Expected.size(); ++I) {
+            EXPECT_EQ(Composed[I].Text, C.Expected[I].Text);
+            if (C.Expected[I].StyleNo >= 0) {
+                EXPECT_EQ(Composed[I].StyleNo, C.Expected[I].StyleNo);
+                EXPECT_EQ(Composed[I].ParaNo, C.Expected[I].ParaNo);
             }
         }
         // Then the first finding, after its separating line.
-        EXPECT_EQ(Composed[c.Expected.size()].Text, QStringLiteral("\n"));
-        EXPECT_EQ(Composed[c.Expected.size() + 1].Text, QStringLiteral("A finding"));
+        EXPECT_EQ(Composed[C.Expected.size()].Text, QStringLiteral("\n"));
+        EXPECT_EQ(Composed[C.Expected.size() + 1].Text, QStringLiteral("A finding"));
         // A cover page stands in for the title and the address.
-        if (*c.CoverPage) {
+        if (*C.CoverPage) {
             EXPECT_TRUE(ParasStartingWith(QStringLiteral("Repair Request List")).isEmpty());
-            EXPECT_TRUE(ParasStartingWith(QString::fromUtf8(c.Address)).isEmpty());
+            EXPECT_TRUE(ParasStartingWith(QString::fromUtf8(C.Address)).isEmpty());
         }
     }
 }
 
 TEST_F(PrintTest, EachFindingIsSeparatorTextPicturesAndResponse)
 {
-    const QString photo = Base64TestPicture(800, 600);
+    const QString Photo = Base64TestPicture(800, 600);
     OpenPrintList(QStringLiteral("RepairRequest - 1 Elm.tzmo"),
-                  {{"Roof", "Shingles are missing.", true, 2, 1500, "Quote attached", {photo, photo}}});
+                  {{"Roof", "Shingles are missing.", true, 2, 1500, "Quote attached", {Photo, Photo}}});
     Print(PdfPath());
-    const std::vector<TPrintedPara> expected = {
+    const std::vector<TPrintedPara> Expected = {
         {"Repair Request List: 1 Elm", 7, 1, {}, {}},
         {"3 Test Road", 1, 1, {}, {}},
         {"\n", KNoStyle, 0, {}, {}},
@@ -77,16 +77,16 @@ TEST_F(PrintTest, EachFindingIsSeparatorTextPicturesAndResponse)
         {"Requests monetary compensation of $1,500.00.", 6, 0, {}, {}},
         {"Quote attached", 6, 0, {}, {}},
     };
-    ASSERT_EQ(Composed.size(), expected.size()) << Texts(Composed).join(u'|').toStdString();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Composed[i].Text, expected[i].Text);
-        if (expected[i].StyleNo >= 0) {
-            EXPECT_EQ(Composed[i].StyleNo, expected[i].StyleNo);
-            EXPECT_EQ(Composed[i].ParaNo, expected[i].ParaNo);
+    ASSERT_EQ(Composed.size(), Expected.size()) << Texts(Composed).join(u'|').toStdString();
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(Composed[I].Text, Expected[I].Text);
+        if (Expected[I].StyleNo >= 0) {
+            EXPECT_EQ(Composed[I].StyleNo, Expected[I].StyleNo);
+            EXPECT_EQ(Composed[I].ParaNo, Expected[I].ParaNo);
         }
-        EXPECT_EQ(Composed[i].Pictures, expected[i].Pictures);
-        EXPECT_EQ(Composed[i].PictureNames, expected[i].PictureNames);
+        EXPECT_EQ(Composed[I].Pictures, Expected[I].Pictures);
+        EXPECT_EQ(Composed[I].PictureNames, Expected[I].PictureNames);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
         const char* Comment;
         QStringList Expected; // the paragraphs after "Buyer response: "
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {0, 0, "", {"Repair or Replace"}},
         {1, 0, "Before closing", {"Replace", "Before closing"}},
         {2, 1500, "", {"Requests monetary compensation of $1,500.00."}},
@@ -113,24 +113,24 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
         // A comment's line breaks are new lines of its one paragraph.
         {-1, 0, "First line\nSecond line", {"First line\nSecond line"}},
     };
-    std::vector<TPrintSpec> specs;
-    for (const TCase& c : cases)
-        specs.push_back({"Roof", "Finding text.", true, c.Request, c.Amount, c.Comment, {}});
-    OpenPrintList(QStringLiteral("responses.tzmo"), specs);
+    std::vector<TPrintSpec> Specs;
+    for (const TCase& C : Cases)
+        Specs.push_back({"Roof", "Finding text.", true, C.Request, C.Amount, C.Comment, {}});
+    OpenPrintList(QStringLiteral("responses.tzmo"), Specs);
     Print(PdfPath());
-    std::vector<QStringList> responses;
-    for (const TPrintedPara& para : Composed) {
-        if (para.Text == u"Buyer response: ") {
-            EXPECT_EQ(para.StyleNo, 2);
-            responses.emplace_back();
-        } else if (!responses.empty() && para.StyleNo == 6) {
-            responses.back() << para.Text;
-            EXPECT_EQ(para.ParaNo, 0);
+    std::vector<QStringList> Responses;
+    for (const TPrintedPara& Para : Composed) {
+        if (Para.Text == u"Buyer response: ") {
+            EXPECT_EQ(Para.StyleNo, 2);
+            Responses.emplace_back();
+        } else if (!Responses.empty() && Para.StyleNo == 6) {
+            Responses.back() << Para.Text;
+            EXPECT_EQ(Para.ParaNo, 0);
         }
     }
-    ASSERT_EQ(responses.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(responses[i], cases[i].Expected) << "case " << i;
+    ASSERT_EQ(Responses.size(), std::size(Cases));
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        EXPECT_EQ(Responses[I], Cases[I].Expected) << "case " << I;
 }
 
 TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)
@@ -145,22 +145,22 @@ TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)
         const char* Group;
         QStringList Expected;
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {"- None (group as received) -", {"Finding 0", "Finding 1", "Finding 3", "Finding 4"}},
         {"--- Chapters ---", {"Finding 0", "Finding 1", "Finding 4", "Finding 3"}},
         {"Basement", {"Finding 3", "Finding 0", "Finding 1", "Finding 4"}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Group);
-        Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findText(QString::fromUtf8(c.Group)));
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Group);
+        Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findText(QString::fromUtf8(C.Group)));
         ASSERT_TRUE(WaitForIdle(*Window));
         Print(PdfPath());
-        EXPECT_EQ(ParasStartingWith(QStringLiteral("Finding ")), c.Expected);
+        EXPECT_EQ(ParasStartingWith(QStringLiteral("Finding ")), C.Expected);
     }
 
     // What the buyer changes before printing counts; excluded findings never print.
-    for (TFindingPanel* panel : PanelsInOrder())
-        panel->cbInclude->setChecked(panel->Index() == 2);
+    for (TFindingPanel* Panel : PanelsInOrder())
+        Panel->cbInclude->setChecked(Panel->Index() == 2);
     Print(PdfPath());
     EXPECT_EQ(ParasStartingWith(QStringLiteral("Finding ")), QStringList{"Finding 2"});
 }
@@ -185,17 +185,17 @@ TEST_F(PrintTest, PicturesAtThreeEighthsAndBrokenOnesShownAsBroken)
                                                      {Base64TestPicture(800, 600), Base64TestPicture(3, 5),
                                                       QStringLiteral("not a picture")}}});
     Print(PdfPath());
-    const QSize broken = PrintPictureSize(Window->imgBrokenImage->Bitmap().size());
-    ASSERT_FALSE(broken.isEmpty());
-    std::vector<QSize> pictures;
-    QStringList names;
-    for (const TPrintedPara& para : Composed) {
-        pictures.insert(pictures.end(), para.Pictures.begin(), para.Pictures.end());
-        names << para.PictureNames;
+    const QSize Broken = PrintPictureSize(Window->imgBrokenImage->Bitmap().size());
+    ASSERT_FALSE(Broken.isEmpty());
+    std::vector<QSize> Pictures;
+    QStringList Names;
+    for (const TPrintedPara& Para : Composed) {
+        Pictures.insert(Pictures.end(), Para.Pictures.begin(), Para.Pictures.end());
+        Names << Para.PictureNames;
     }
     // 3 x 5 pixels: 1.125 rounds to 1 and 1.875 to 2.
-    EXPECT_EQ(pictures, (std::vector<QSize>{QSize(300, 225), QSize(1, 2), broken}));
-    EXPECT_EQ(names, (QStringList{"Photo 1", "Photo 2", "Photo 3"}));
+    EXPECT_EQ(Pictures, (std::vector<QSize>{QSize(300, 225), QSize(1, 2), Broken}));
+    EXPECT_EQ(Names, (QStringList{"Photo 1", "Photo 2", "Photo 3"}));
     ASSERT_EQ(Finished, std::vector<bool>{true});
 }
 

@@ -28,32 +28,32 @@ struct TPrintedPara
 
 inline std::vector<TPrintedPara> DescribeDocument(const TCustomRDData& Data)
 {
-    std::vector<TPrintedPara> paras;
-    for (int i = 0; i < Data.ItemCount(); ++i) {
-        if (i == 0 || Data.IsParaStart(i)) {
-            paras.emplace_back();
-            paras.back().StyleNo = Data.GetItemStyle(i);
-            paras.back().ParaNo = Data.GetItemPara(i);
-        } else if (Data.IsFromNewLine(i)) {
-            paras.back().Text += u'\n';
+    std::vector<TPrintedPara> Paras;
+    for (int I = 0; I < Data.ItemCount(); ++I) {
+        if (I == 0 || Data.IsParaStart(I)) {
+            Paras.emplace_back();
+            Paras.back().StyleNo = Data.GetItemStyle(I);
+            Paras.back().ParaNo = Data.GetItemPara(I);
+        } else if (Data.IsFromNewLine(I)) {
+            Paras.back().Text += u'\n';
         }
-        const TCustomRDItemInfo* item = Data.GetItem(i);
-        if (item->StyleNo >= 0) {
-            paras.back().Text += Data.GetItemText(i);
-        } else if (const auto* picture = dynamic_cast<const TRDGraphicItemInfo*>(item)) {
-            paras.back().Pictures.push_back(QSize(picture->Image->Width(), picture->Image->Height()));
-            paras.back().PictureNames << Data.GetItemText(i);
+        const TCustomRDItemInfo* Item = Data.GetItem(I);
+        if (Item->StyleNo >= 0) {
+            Paras.back().Text += Data.GetItemText(I);
+        } else if (const auto* Picture = dynamic_cast<const TRDGraphicItemInfo*>(Item)) {
+            Paras.back().Pictures.push_back(QSize(Picture->Image->Width(), Picture->Image->Height()));
+            Paras.back().PictureNames << Data.GetItemText(I);
         }
     }
-    return paras;
+    return Paras;
 }
 
 inline QStringList Texts(const std::vector<TPrintedPara>& Paras)
 {
-    QStringList texts;
-    for (const TPrintedPara& para : Paras)
-        texts << para.Text;
-    return texts;
+    QStringList Texts;
+    for (const TPrintedPara& Para : Paras)
+        Texts << Para.Text;
+    return Texts;
 }
 
 // A finding as the print tests make it.
@@ -82,37 +82,37 @@ inline QString OneParagraphRtf(const char* Text)
 inline QByteArray PrintListBytes(const std::vector<TPrintSpec>& Findings, const QString& Address,
                                  const QString& CoverPage = QString())
 {
-    TJsonSummaryReport report;
-    report.PropertyAddress = Address;
-    report.CoverPage = CoverPage;
-    for (const TPrintSpec& finding : Findings) {
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QString::fromUtf8(finding.Chapter);
-        item->Qualifiers = QStringLiteral("Safety");
-        item->Include = finding.Include;
-        SetRequest(*item, finding.Request, finding.Amount);
-        item->Comment = QString::fromUtf8(finding.Comment);
-        if (*finding.Text)
-            item->LinkedText = OneParagraphRtf(finding.Text);
-        for (size_t i = 0; i < finding.Pictures.size(); ++i) {
-            auto image = std::make_unique<TJsonImage>();
-            image->Name = QStringLiteral("Photo %1").arg(i + 1);
-            image->Image = finding.Pictures[i];
-            item->Images.push_back(std::move(image));
+    TJsonSummaryReport Report;
+    Report.PropertyAddress = Address;
+    Report.CoverPage = CoverPage;
+    for (const TPrintSpec& Finding : Findings) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Chapter = QString::fromUtf8(Finding.Chapter);
+        Item->Qualifiers = QStringLiteral("Safety");
+        Item->Include = Finding.Include;
+        SetRequest(*Item, Finding.Request, Finding.Amount);
+        Item->Comment = QString::fromUtf8(Finding.Comment);
+        if (*Finding.Text)
+            Item->LinkedText = OneParagraphRtf(Finding.Text);
+        for (size_t I = 0; I < Finding.Pictures.size(); ++I) {
+            auto Image = std::make_unique<TJsonImage>();
+            Image->Name = QStringLiteral("Photo %1").arg(I + 1);
+            Image->Image = Finding.Pictures[I];
+            Item->Images.push_back(std::move(Image));
         }
-        report.Summary.push_back(std::move(item));
+        Report.Summary.push_back(std::move(Item));
     }
-    return WriteSummaryReportFileBytes(report);
+    return WriteSummaryReportFileBytes(Report);
 }
 
 // Output of a poppler tool; empty when it could not run.
 inline QString RunTool(const QString& Program, const QStringList& Arguments)
 {
-    QProcess process;
-    process.start(Program, Arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    QProcess Process;
+    Process.start(Program, Arguments);
+    if (!Process.waitForFinished(30000) || Process.exitCode() != 0)
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(Process.readAllStandardOutput());
 }
 
 class PrintTest : public WindowTest
@@ -162,11 +162,11 @@ protected:
     // The paragraphs whose text starts with Prefix, in document order.
     QStringList ParasStartingWith(const QString& Prefix) const
     {
-        QStringList found;
-        for (const TPrintedPara& para : Composed)
-            if (para.Text.startsWith(Prefix))
-                found << para.Text;
-        return found;
+        QStringList Found;
+        for (const TPrintedPara& Para : Composed)
+            if (Para.Text.startsWith(Prefix))
+                Found << Para.Text;
+        return Found;
     }
 
     std::vector<TPrintedPara> Composed;

@@ -22,31 +22,31 @@ QString PdfText(const QString& Path)
 
 int PdfPages(const QString& Path)
 {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {Path});
-    for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
+    const QString Info = RunTool(QStringLiteral("pdfinfo"), {Path});
+    for (const QString& Line : Info.split(u'\n'))
+        if (Line.startsWith(QStringLiteral("Pages:")))
+            return Line.mid(6).trimmed().toInt();
     return -1;
 }
 
 QString PdfPageSize(const QString& Path)
 {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {Path});
-    for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QStringLiteral("Page size:")))
-            return line.mid(10).trimmed();
+    const QString Info = RunTool(QStringLiteral("pdfinfo"), {Path});
+    for (const QString& Line : Info.split(u'\n'))
+        if (Line.startsWith(QStringLiteral("Page size:")))
+            return Line.mid(10).trimmed();
     return {};
 }
 
 // A finding text long enough to fill most of a page.
 QString LongText(int Paragraphs)
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ");
-    for (int i = 0; i < Paragraphs; ++i)
-        rtf += QStringLiteral("Paragraph %1 of the observation, long enough to wrap across the printed line "
+    QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ");
+    for (int I = 0; I < Paragraphs; ++I)
+        Rtf += QStringLiteral("Paragraph %1 of the observation, long enough to wrap across the printed line "
                               "at least once on an A4 page with narrow margins.\\par ")
-                   .arg(i + 1);
-    return rtf + u'}';
+                   .arg(I + 1);
+    return Rtf + u'}';
 }
 
 bool FileButtonsEnabled(const TfrmBrivone& Window)
@@ -62,12 +62,12 @@ TEST_F(PrintTest, DialogOffersTheListNameAsPdf)
     Dialogs->SaveAnswers.push_back(QString()); // cancel
     Window->btnPrintClick();
     ASSERT_EQ(Dialogs->SaveSettings.size(), 1u);
-    const TFileDialogSettings& settings = Dialogs->SaveSettings.front();
-    EXPECT_EQ(settings.FileName, QStringLiteral("RepairRequest - 7 Oak Lane.pdf"));
-    EXPECT_EQ(settings.DefaultExt, QStringLiteral("pdf"));
-    EXPECT_EQ(settings.Filter, QStringLiteral("PDF Files|*.pdf"));
-    EXPECT_EQ(settings.FilterIndex, 1);
-    EXPECT_TRUE(settings.OverwritePrompt);
+    const TFileDialogSettings& Settings = Dialogs->SaveSettings.front();
+    EXPECT_EQ(Settings.FileName, QStringLiteral("RepairRequest - 7 Oak Lane.pdf"));
+    EXPECT_EQ(Settings.DefaultExt, QStringLiteral("pdf"));
+    EXPECT_EQ(Settings.Filter, QStringLiteral("PDF Files|*.pdf"));
+    EXPECT_EQ(Settings.FilterIndex, 1);
+    EXPECT_TRUE(Settings.OverwritePrompt);
     // Cancelling starts nothing.
     EXPECT_FALSE(Window->TaskRunning());
     EXPECT_TRUE(FileButtonsEnabled(*Window));
@@ -81,15 +81,15 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
                   {{"Roof", "Shingles are missing near the ridge.", true, 2, 1500, "Roofer quoted this."},
                    {"Attic", "Insulation is thin.", false, 0},
                    {"Basement", "Sump pump does not run.", true, 3, 250}});
-    const QString pdf = PdfPath("RepairRequest - 7 Oak Lane.pdf");
-    Print(pdf);
+    const QString Pdf = PdfPath("RepairRequest - 7 Oak Lane.pdf");
+    Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});
-    ASSERT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_EQ(PdfPages(pdf), 1);
-    EXPECT_TRUE(PdfPageSize(pdf).startsWith(QStringLiteral("595"))) << PdfPageSize(pdf).toStdString();
-    EXPECT_TRUE(PdfPageSize(pdf).contains(QStringLiteral("(A4)"))) << PdfPageSize(pdf).toStdString();
-    const QString text = PdfText(pdf);
-    const QStringList inOrder = {"Repair Request List: 7 Oak Lane",
+    ASSERT_TRUE(QFileInfo::exists(Pdf));
+    EXPECT_EQ(PdfPages(Pdf), 1);
+    EXPECT_TRUE(PdfPageSize(Pdf).startsWith(QStringLiteral("595"))) << PdfPageSize(Pdf).toStdString();
+    EXPECT_TRUE(PdfPageSize(Pdf).contains(QStringLiteral("(A4)"))) << PdfPageSize(Pdf).toStdString();
+    const QString Text = PdfText(Pdf);
+    const QStringList InOrder = {"Repair Request List: 7 Oak Lane",
                                  "3 Test Road",
                                  "Shingles are missing near the ridge.",
                                  "Buyer response:",
@@ -98,19 +98,19 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
                                  "Sump pump does not run.",
                                  "Buyer response:",
                                  "Requested a credit amount of $250.00 towards purchase price."};
-    qsizetype at = 0;
-    for (const QString& expected : inOrder) {
-        const qsizetype found = text.indexOf(expected, at);
-        EXPECT_GE(found, 0) << expected.toStdString() << "\n" << text.toStdString();
-        if (found >= 0)
-            at = found + expected.size();
+    qsizetype At = 0;
+    for (const QString& Expected : InOrder) {
+        const qsizetype Found = Text.indexOf(Expected, At);
+        EXPECT_GE(Found, 0) << Expected.toStdString() << "\n" << Text.toStdString();
+        if (Found >= 0)
+            At = Found + Expected.size();
     }
-    EXPECT_FALSE(text.contains(QStringLiteral("Insulation is thin.")));
+    EXPECT_FALSE(Text.contains(QStringLiteral("Insulation is thin.")));
 
     EXPECT_EQ(Dialogs->Messages,
               QStringList{"PDF file created successfully!\nRepairRequest - 7 Oak Lane.pdf"});
-    EXPECT_EQ(Opened, QStringList{pdf});
-    EXPECT_EQ(Window->FileToSave(), pdf);
+    EXPECT_EQ(Opened, QStringList{Pdf});
+    EXPECT_EQ(Window->FileToSave(), Pdf);
     EXPECT_FALSE(Window->RDPrint1->VirtualPrinter.Active);
     EXPECT_EQ(Window->RDPrint1->TopMarginMM, 10);
     EXPECT_EQ(Window->RDPrint1->BottomMarginMM, 10);
@@ -122,52 +122,52 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
 
 TEST_F(PrintTest, LongListsRunOverSeveralPages)
 {
-    std::vector<TPrintSpec> specs;
-    const QString photo = Base64TestPicture(1200, 900);
-    for (int i = 0; i < 6; ++i)
-        specs.push_back({"Roof", "", true, 0, 0, "", {photo, photo}});
-    OpenPrintList(QStringLiteral("long.tzmo"), specs);
-    for (auto& item : Window->SummaryReport()->Summary)
-        item->LinkedText = LongText(12);
-    const QString pdf = PdfPath();
-    Print(pdf);
+    std::vector<TPrintSpec> Specs;
+    const QString Photo = Base64TestPicture(1200, 900);
+    for (int I = 0; I < 6; ++I)
+        Specs.push_back({"Roof", "", true, 0, 0, "", {Photo, Photo}});
+    OpenPrintList(QStringLiteral("long.tzmo"), Specs);
+    for (auto& Item : Window->SummaryReport()->Summary)
+        Item->LinkedText = LongText(12);
+    const QString Pdf = PdfPath();
+    Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});
-    const int pages = PdfPages(pdf);
-    EXPECT_GT(pages, 3);
-    EXPECT_EQ(pages, Window->RDPrint1->PagesCount());
-    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Buyer response:")), 6);
+    const int Pages = PdfPages(Pdf);
+    EXPECT_GT(Pages, 3);
+    EXPECT_EQ(Pages, Window->RDPrint1->PagesCount());
+    EXPECT_EQ(PdfText(Pdf).count(QStringLiteral("Buyer response:")), 6);
     // Every picture is in the PDF, each at 450 by 338 pixels.
-    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12)
-        << images.toStdString();
+    const QString Images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf});
+    EXPECT_EQ(Images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12)
+        << Images.toStdString();
 }
 
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
 {
     OpenPrintList(QStringLiteral("marks.tzmo"), {{"Roof", "Plain words and marked words."}});
-    TPanelEditor* editor = PanelsInOrder().front()->Editor;
-    Window->RichDocEdit1Enter(editor);
-    const TCustomRDData& data = *editor->RDData();
-    const int item = 0;
-    const int at = static_cast<int>(data.GetItemText(item).indexOf(QStringLiteral("marked")));
-    ASSERT_GE(at, 0);
-    editor->SetSelectionBounds(item, at + 1, item, at + 7);
+    TPanelEditor* Editor = PanelsInOrder().front()->Editor;
+    Window->RichDocEdit1Enter(Editor);
+    const TCustomRDData& Data = *Editor->RDData();
+    const int Item = 0;
+    const int At = static_cast<int>(Data.GetItemText(Item).indexOf(QStringLiteral("marked")));
+    ASSERT_GE(At, 0);
+    Editor->SetSelectionBounds(Item, At + 1, Item, At + 7);
     Window->btnUnderlineClick(PanelsInOrder().front()->btnUnderline);
-    QStringList underlined;
+    QStringList Underlined;
     QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(), [&](TPanelEditor* Document) {
-        const TCustomRDData& printed = *Document->RDData();
-        const TRDStyle& styles = *printed.GetRDStyle();
-        for (int i = 0; i < printed.ItemCount(); ++i) {
-            const int styleNo = printed.GetItemStyle(i);
-            if (styleNo >= 0 && styleNo < styles.TextStyles.Count() &&
-                styles.TextStyles[styleNo]->Style.Contains(fsUnderline))
-                underlined << printed.GetItemText(i);
+        const TCustomRDData& Printed = *Document->RDData();
+        const TRDStyle& Styles = *Printed.GetRDStyle();
+        for (int I = 0; I < Printed.ItemCount(); ++I) {
+            const int StyleNo = Printed.GetItemStyle(I);
+            if (StyleNo >= 0 && StyleNo < Styles.TextStyles.Count() &&
+                Styles.TextStyles[StyleNo]->Style.Contains(fsUnderline))
+                Underlined << Printed.GetItemText(I);
         }
     });
     Print(PdfPath());
     ASSERT_EQ(Finished, std::vector<bool>{true});
     // The print document reads the finding's text as written back, with the mark.
-    EXPECT_EQ(underlined, QStringList{"marked"});
+    EXPECT_EQ(Underlined, QStringList{"marked"});
     EXPECT_EQ(ParasStartingWith(QStringLiteral("Plain words")), QStringList{"Plain words and marked words."});
 }
 
@@ -182,33 +182,33 @@ TEST_F(PrintTest, FailuresAreReportedAndLeaveNoFile)
         bool WithoutSaver;
         QStringList Messages;
     };
-    const QString good = OneParagraphRtf("A finding");
-    const QString broken = QStringLiteral("{\\rtf1\\ansi A finding\\par \\'zz more\\par}");
-    const TCase cases[] = {
-        {"folder missing", {}, good, true, false, {"Failed to create PDF file."}},
-        {"no PDF saver", {}, good, false, true, {"Cannot save pdf", "Failed to create PDF file."}},
-        {"cover page unreadable", broken, good, false, false, {"Failed to create PDF file."}},
-        {"finding text unreadable", {}, broken, false, false, {"Failed to create PDF file."}},
+    const QString Good = OneParagraphRtf("A finding");
+    const QString Broken = QStringLiteral("{\\rtf1\\ansi A finding\\par \\'zz more\\par}");
+    const TCase Cases[] = {
+        {"folder missing", {}, Good, true, false, {"Failed to create PDF file."}},
+        {"no PDF saver", {}, Good, false, true, {"Cannot save pdf", "Failed to create PDF file."}},
+        {"cover page unreadable", Broken, Good, false, false, {"Failed to create PDF file."}},
+        {"finding text unreadable", {}, Broken, false, false, {"Failed to create PDF file."}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"),
-                      c.CoverPage);
-        Window->SummaryReport()->Summary.front()->LinkedText = c.FindingText;
+                      C.CoverPage);
+        Window->SummaryReport()->Summary.front()->LinkedText = C.FindingText;
         Dialogs->Messages.clear();
         Finished.clear();
         Opened.clear();
-        const QString pdf =
-            c.InMissingFolder ? Temp.filePath(QStringLiteral("missing/out.pdf")) : PdfPath("fail.pdf");
-        if (c.WithoutSaver)
+        const QString Pdf =
+            C.InMissingFolder ? Temp.filePath(QStringLiteral("missing/out.pdf")) : PdfPath("fail.pdf");
+        if (C.WithoutSaver)
             UnregisterRDSkiaPDFSaver();
-        Print(pdf);
-        if (c.WithoutSaver)
+        Print(Pdf);
+        if (C.WithoutSaver)
             RegisterRDSkiaPDFSaver();
-        EXPECT_EQ(Dialogs->Messages, c.Messages);
+        EXPECT_EQ(Dialogs->Messages, C.Messages);
         EXPECT_EQ(Finished, std::vector<bool>{false});
         EXPECT_TRUE(Opened.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_FALSE(QFileInfo::exists(Pdf));
         EXPECT_FALSE(Window->RDPrint1->VirtualPrinter.Active);
         EXPECT_TRUE(FileButtonsEnabled(*Window));
         EXPECT_FALSE(Window->AniIndicator1->isVisible());
@@ -220,47 +220,47 @@ TEST_F(PrintTest, AFailedSaveKeepsTheOldFile)
 {
     OpenPrintList(QStringLiteral("keep.tzmo"), {{"Roof", "A finding"}});
     // A folder stands where the PDF should go: nothing can replace it.
-    const QString pdf = PdfPath("taken.pdf");
+    const QString Pdf = PdfPath("taken.pdf");
     ASSERT_TRUE(QDir(Temp.path()).mkdir(QStringLiteral("taken.pdf")));
-    Print(pdf);
+    Print(Pdf);
     EXPECT_EQ(Dialogs->Messages, QStringList{"Failed to create PDF file."});
-    EXPECT_TRUE(QFileInfo(pdf).isDir());
+    EXPECT_TRUE(QFileInfo(Pdf).isDir());
 
     // An earlier PDF of the same name stays whole when the next print of it fails.
-    const QString earlier = PdfPath("earlier.pdf");
-    Print(earlier);
+    const QString Earlier = PdfPath("earlier.pdf");
+    Print(Earlier);
     ASSERT_EQ(Finished.back(), true);
-    QFile file(earlier);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QFile File(Earlier);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = File.readAll();
+    File.close();
     Window->SummaryReport()->Summary.front()->LinkedText = QStringLiteral("{\\rtf1 broken \\'zz}");
-    Print(earlier);
+    Print(Earlier);
     EXPECT_EQ(Finished.back(), false);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), bytes);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Bytes);
 }
 
 TEST_F(PrintTest, ViewerThatCannotOpenThePdfIsReported)
 {
     OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
     OpenSucceeds = false;
-    const QString pdf = PdfPath("viewer.pdf");
-    Print(pdf);
-    EXPECT_EQ(Opened, QStringList{pdf});
+    const QString Pdf = PdfPath("viewer.pdf");
+    Print(Pdf);
+    EXPECT_EQ(Opened, QStringList{Pdf});
     EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\nviewer.pdf",
-                                              "The PDF file could not be opened:\n" + pdf}));
-    EXPECT_TRUE(QFileInfo::exists(pdf));
+                                              "The PDF file could not be opened:\n" + Pdf}));
+    EXPECT_TRUE(QFileInfo::exists(Pdf));
 }
 
 TEST_F(PrintTest, PathsWithShellCharactersReachTheViewerUnchanged)
 {
     OpenPrintList(QStringLiteral("quotes.tzmo"), {{"Roof", "A finding"}});
-    const QString pdf = PdfPath("Oak \"Lane\" $HOME `id` \\ 'x'.pdf");
-    Print(pdf);
+    const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id` \\ 'x'.pdf");
+    Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});
-    EXPECT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_EQ(Opened, QStringList{pdf});
+    EXPECT_TRUE(QFileInfo::exists(Pdf));
+    EXPECT_EQ(Opened, QStringList{Pdf});
 }
 
 TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
@@ -278,13 +278,13 @@ TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
 
 TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
 {
-    std::vector<TPrintSpec> specs;
-    const QString photo = Base64TestPicture(1600, 1200);
-    for (int i = 0; i < 40; ++i)
-        specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {photo, photo, photo}});
-    OpenPrintList(QStringLiteral("close.tzmo"), specs);
-    const QString pdf = PdfPath("closed.pdf");
-    Dialogs->SaveAnswers.push_back(pdf);
+    std::vector<TPrintSpec> Specs;
+    const QString Photo = Base64TestPicture(1600, 1200);
+    for (int I = 0; I < 40; ++I)
+        Specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {Photo, Photo, Photo}});
+    OpenPrintList(QStringLiteral("close.tzmo"), Specs);
+    const QString Pdf = PdfPath("closed.pdf");
+    Dialogs->SaveAnswers.push_back(Pdf);
     Window->btnPrintClick();
     ASSERT_TRUE(Window->TaskRunning());
     Window->close();
@@ -301,16 +301,16 @@ TEST_F(PrintTest, TypingIsStoredBeforePrinting)
     Window->activateWindow();
     OpenPrintList(QStringLiteral("typing.tzmo"),
                   {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
-    const auto panels = PanelsInOrder();
-    panels[0]->nbFundAmt->setFocus();
-    panels[0]->nbFundAmt->selectAll();
-    QTest::keyClicks(panels[0]->nbFundAmt, QStringLiteral("2500"));
+    const auto Panels = PanelsInOrder();
+    Panels[0]->nbFundAmt->setFocus();
+    Panels[0]->nbFundAmt->selectAll();
+    QTest::keyClicks(Panels[0]->nbFundAmt, QStringLiteral("2500"));
     Print(PdfPath());
     EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")),
               QStringList{"Requests monetary compensation of $2,500.00."});
 
-    panels[1]->txtComment->setFocus();
-    QTest::keyClicks(panels[1]->txtComment, QStringLiteral("Typed just now"));
+    Panels[1]->txtComment->setFocus();
+    QTest::keyClicks(Panels[1]->txtComment, QStringLiteral("Typed just now"));
     Print(PdfPath());
     EXPECT_EQ(ParasStartingWith(QStringLiteral("Typed")), QStringList{"Typed just now"});
 }

@@ -15,7 +15,7 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
 inline void PrintTo(const QStringList& Texts, std::ostream* Out)
 {
     *Out << '{';
-    for (const QString& text : Texts)
-        *Out << ' ' << '"' << text.toStdString() << '"';
+    for (const QString& Text : Texts)
+        *Out << ' ' << '"' << Text.toStdString() << '"';
     *Out << " }";
 }

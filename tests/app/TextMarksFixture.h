@@ -21,55 +21,55 @@ inline QString PlainFindingRtf(const char* Text)
 
 inline QByteArray ListWithTexts(const std::vector<QString>& Texts)
 {
-    TJsonSummaryReport report;
-    report.PropertyAddress = QStringLiteral("3 Test Road");
-    for (const QString& text : Texts) {
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QStringLiteral("Roof");
-        item->Qualifiers = QStringLiteral("Safety");
-        item->Include = true;
-        item->Repair = true;
-        item->LinkedText = text;
-        report.Summary.push_back(std::move(item));
+    TJsonSummaryReport Report;
+    Report.PropertyAddress = QStringLiteral("3 Test Road");
+    for (const QString& Text : Texts) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Chapter = QStringLiteral("Roof");
+        Item->Qualifiers = QStringLiteral("Safety");
+        Item->Include = true;
+        Item->Repair = true;
+        Item->LinkedText = Text;
+        Report.Summary.push_back(std::move(Item));
     }
-    return WriteSummaryReportFileBytes(report);
+    return WriteSummaryReportFileBytes(Report);
 }
 
 // The first text item of a document whose text is Text; -1 when none.
 inline int FindItem(const TCustomRDData& Data, const QString& Text)
 {
-    for (int i = 0; i < Data.ItemCount(); ++i)
-        if (Data.GetItemStyle(i) >= 0 && Data.GetItemText(i) == Text)
-            return i;
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (Data.GetItemStyle(I) >= 0 && Data.GetItemText(I) == Text)
+            return I;
     return -1;
 }
 
 // The first text item of a document that holds Text; -1 when none.
 inline int FindItemWith(const TCustomRDData& Data, const QString& Text)
 {
-    for (int i = 0; i < Data.ItemCount(); ++i)
-        if (Data.GetItemStyle(i) >= 0 && Data.GetItemText(i).contains(Text))
-            return i;
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (Data.GetItemStyle(I) >= 0 && Data.GetItemText(I).contains(Text))
+            return I;
     return -1;
 }
 
 // The items' texts, for failure messages.
 inline std::string ItemTexts(const TCustomRDData& Data)
 {
-    QStringList texts;
-    for (int i = 0; i < Data.ItemCount(); ++i)
-        texts << QStringLiteral("[%1:%2]").arg(Data.GetItemStyle(i)).arg(Data.GetItemText(i));
-    return texts.join(u' ').toStdString();
+    QStringList Texts;
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        Texts << QStringLiteral("[%1:%2]").arg(Data.GetItemStyle(I)).arg(Data.GetItemText(I));
+    return Texts.join(u' ').toStdString();
 }
 
 // Text style of the first item that holds Text; none when no item does.
 inline std::optional<TFontInfo> StyleOfText(const TCustomRDData& Data, const QString& Text)
 {
-    const int item = FindItemWith(Data, Text);
-    if (item < 0)
+    const int Item = FindItemWith(Data, Text);
+    if (Item < 0)
         return std::nullopt;
-    const TRDStyle* style = Data.GetRDStyle();
-    return TFontInfo(*style->TextStyles[style->ValidTextStyleNo(Data.GetItemStyle(item))]);
+    const TRDStyle* Style = Data.GetRDStyle();
+    return TFontInfo(*Style->TextStyles[Style->ValidTextStyleNo(Data.GetItemStyle(Item))]);
 }
 
 // RTF read into a document with a style collection of its own.
@@ -78,10 +78,10 @@ class TReadBack
 public:
     explicit TReadBack(const QString& Rtf) : Doc(nullptr)
     {
-        QByteArray bytes = Rtf.toUtf8();
-        QBuffer stream(&bytes);
-        stream.open(QIODevice::ReadOnly);
-        Complete = Doc.LoadRTFFromStream(stream);
+        QByteArray Bytes = Rtf.toUtf8();
+        QBuffer Stream(&Bytes);
+        Stream.open(QIODevice::ReadOnly);
+        Complete = Doc.LoadRTFFromStream(Stream);
     }
     TRichDocRDData Doc;
     bool Complete = false;
@@ -96,13 +96,13 @@ inline void SelectInItem(TPanelEditor* Editor, int ItemNo, int From, int To)
 // Selects a word of an editor's text; false when the text is not in one item.
 inline bool SelectWord(TPanelEditor* Editor, const QString& Word)
 {
-    const TCustomRDData& data = *Editor->RDData();
-    for (int i = 0; i < data.ItemCount(); ++i) {
-        if (data.GetItemStyle(i) < 0)
+    const TCustomRDData& Data = *Editor->RDData();
+    for (int I = 0; I < Data.ItemCount(); ++I) {
+        if (Data.GetItemStyle(I) < 0)
             continue;
-        const qsizetype at = data.GetItemText(i).indexOf(Word);
-        if (at >= 0) {
-            SelectInItem(Editor, i, static_cast<int>(at), static_cast<int>(at + Word.size()));
+        const qsizetype At = Data.GetItemText(I).indexOf(Word);
+        if (At >= 0) {
+            SelectInItem(Editor, I, static_cast<int>(At), static_cast<int>(At + Word.size()));
             return true;
         }
     }

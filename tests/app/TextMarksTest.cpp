@@ -30,7 +30,6 @@ protected:
 
     TFindingPanel* Panel(int Index) { return PanelsInOrder().at(Index); }
     TPanelEditor* Editor(int Index) { return Panel(Index)->Editor; }
-    const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
 
     // Gives the editor the focus as a click would, and selects a word in it.
     void FocusAndSelect(int Index, const QString& Word)
@@ -41,16 +40,16 @@ protected:
 
     QListWidgetItem* ColorItem(const QString& Name)
     {
-        const auto items = Window->ColorListBox1->findItems(Name, Qt::MatchExactly);
-        return items.isEmpty() ? nullptr : items.first();
+        const auto Items = Window->ColorListBox1->findItems(Name, Qt::MatchExactly);
+        return Items.isEmpty() ? nullptr : Items.first();
     }
 
     // Clicks a colour of the open pop-up.
     void ChooseColor(const QString& Name)
     {
-        QListWidgetItem* item = ColorItem(Name);
-        ASSERT_NE(item, nullptr) << Name.toStdString();
-        Window->ColorListBox1ItemClick(Window->ColorListBox1, item);
+        QListWidgetItem* Item = ColorItem(Name);
+        ASSERT_NE(Item, nullptr) << Name.toStdString();
+        Window->ColorListBox1ItemClick(Window->ColorListBox1, Item);
     }
 
     int TextStyleCount() const { return Window->RDStyle1->TextStyles.Count(); }
@@ -78,136 +77,136 @@ TAlphaColor MarkedColor(const TFontInfo& Style, const char* Button)
 
 TEST_F(TextMarksTest, ColourMarksChangeOnlyTheSelectedText)
 {
-    for (const TColorMarkCase& c : KColorMarkCases) {
-        SCOPED_TRACE(std::string(c.Button) + " " + c.Color);
+    for (const TColorMarkCase& C : KColorMarkCases) {
+        SCOPED_TRACE(std::string(C.Button) + " " + C.Color);
         OpenTexts({PlainFindingRtf("Hello marked world")});
-        const QString before = LinkedText(0);
+        const QString Before = LinkedText(0);
         FocusAndSelect(0, QStringLiteral("marked"));
         TFindingPanel* panel = Panel(0);
-        const bool highlight = QString::fromUtf8(c.Button) == u"Highlight";
-        const auto click = [&] {
-            if (highlight)
+        const bool Highlight = QString::fromUtf8(C.Button) == u"Highlight";
+        const auto Click = [&] {
+            if (Highlight)
                 Window->btnFontBackColorClick(panel->btnHighlight);
             else
                 Window->btnFontColorClick(panel->btnTextColor);
         };
-        if (c.First) {
-            click();
-            ChooseColor(QString::fromUtf8(c.First));
+        if (C.First) {
+            Click();
+            ChooseColor(QString::fromUtf8(C.First));
         }
-        click();
+        Click();
         EXPECT_TRUE(Window->ColorPopup->isVisible());
-        EXPECT_EQ(Window->lblColorTitle->text(), QString::fromUtf8(c.Button));
+        EXPECT_EQ(Window->lblColorTitle->text(), QString::fromUtf8(C.Button));
         EXPECT_EQ(Window->CurrentColorCommand(),
-                  highlight ? TEditCommand::TEXT_BACKCOLOR : TEditCommand::TEXT_COLOR);
-        ChooseColor(QString::fromUtf8(c.Color));
+                  Highlight ? TEditCommand::TEXT_BACKCOLOR : TEditCommand::TEXT_COLOR);
+        ChooseColor(QString::fromUtf8(C.Color));
         EXPECT_FALSE(Window->ColorPopup->isVisible());
-        EXPECT_EQ(Window->CurrentColor(), c.Expected);
+        EXPECT_EQ(Window->CurrentColor(), C.Expected);
 
-        const auto marked = StyleOfText(*Editor(0)->RDData(), QStringLiteral("marked"));
-        const auto rest = StyleOfText(*Editor(0)->RDData(), QStringLiteral("Hello "));
-        ASSERT_TRUE(marked && rest) << ItemTexts(*Editor(0)->RDData());
-        EXPECT_EQ(MarkedColor(*marked, c.Button), c.Expected);
-        EXPECT_EQ(rest->BackColor, 0u);
-        EXPECT_EQ(rest->Color, TAlphaColors::Black);
+        const auto Marked = StyleOfText(*Editor(0)->RDData(), QStringLiteral("marked"));
+        const auto Rest = StyleOfText(*Editor(0)->RDData(), QStringLiteral("Hello "));
+        ASSERT_TRUE(Marked && Rest) << ItemTexts(*Editor(0)->RDData());
+        EXPECT_EQ(MarkedColor(*Marked, C.Button), C.Expected);
+        EXPECT_EQ(Rest->BackColor, 0u);
+        EXPECT_EQ(Rest->Color, TAlphaColors::Black);
 
         // The finding's text is written again and reads back with the mark.
-        EXPECT_NE(LinkedText(0), before);
-        TReadBack back(LinkedText(0));
-        ASSERT_TRUE(back.Complete);
-        const auto read = StyleOfText(back.Doc, QStringLiteral("marked"));
-        ASSERT_TRUE(read) << LinkedText(0).toStdString();
+        EXPECT_NE(LinkedText(0), Before);
+        TReadBack Back(LinkedText(0));
+        ASSERT_TRUE(Back.Complete);
+        const auto Read = StyleOfText(Back.Doc, QStringLiteral("marked"));
+        ASSERT_TRUE(Read) << LinkedText(0).toStdString();
         // The automatic colour reads back as black, the colour the text is drawn in.
-        const TAlphaColor expectRead = !highlight && c.Expected == 0 ? TAlphaColors::Black : c.Expected;
-        EXPECT_EQ(MarkedColor(*read, c.Button), expectRead);
+        const TAlphaColor ExpectRead = !Highlight && C.Expected == 0 ? TAlphaColors::Black : C.Expected;
+        EXPECT_EQ(MarkedColor(*Read, C.Button), ExpectRead);
     }
 }
 
 TEST_F(TextMarksTest, NoneAsTextColourIsTheAutomaticColour)
 {
     OpenTexts({PlainFindingRtf("Hello marked world")});
-    TPanelEditor* editor = Editor(0);
-    const auto picture = [editor] {
+    TPanelEditor* Edit = Editor(0);
+    const auto Picture = [Edit] {
         // Without the caret, which the colour choice brings back with the focus.
-        editor->clearFocus();
-        editor->Deselect();
-        editor->Format();
-        return editor->grab().toImage();
+        Edit->clearFocus();
+        Edit->Deselect();
+        Edit->Format();
+        return Edit->grab().toImage();
     };
-    const QImage before = picture();
+    const QImage Before = Picture();
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnFontColorClick(Panel(0)->btnTextColor);
     ChooseColor(QStringLiteral("None"));
-    ASSERT_EQ(StyleOfText(*editor->RDData(), QStringLiteral("marked"))->Color, 0u);
+    ASSERT_EQ(StyleOfText(*Edit->RDData(), QStringLiteral("marked"))->Color, 0u);
     // Written without a colour word: never an invisible or negative colour.
     EXPECT_FALSE(LinkedText(0).contains(QStringLiteral("\\cf"))) << LinkedText(0).toStdString();
     // Drawn in the default colour: the text looks as it did before.
-    EXPECT_TRUE(picture() == before);
+    EXPECT_TRUE(Picture() == Before);
 
     // A real colour does change the picture, so the comparison above can fail.
-    ASSERT_TRUE(SelectWord(editor, QStringLiteral("marked")));
+    ASSERT_TRUE(SelectWord(Edit, QStringLiteral("marked")));
     Window->btnFontColorClick(Panel(0)->btnTextColor);
     ChooseColor(QStringLiteral("Red"));
-    EXPECT_FALSE(picture() == before);
+    EXPECT_FALSE(Picture() == Before);
 }
 
 TEST_F(TextMarksTest, UnderlineTogglesStyleByStyle)
 {
     OpenTexts({PlainFindingRtf("Hello marked world")});
-    const TCustomRDData& data = *Editor(0)->RDData();
-    const auto styleNo = [&](const char* Text) {
-        const int item = FindItemWith(data, QString::fromUtf8(Text));
-        return item < 0 ? -1 : data.GetItemStyle(item);
+    const TCustomRDData& Data = *Editor(0)->RDData();
+    const auto StyleNo = [&](const char* Text) {
+        const int Item = FindItemWith(Data, QString::fromUtf8(Text));
+        return Item < 0 ? -1 : Data.GetItemStyle(Item);
     };
-    const int plain = styleNo("marked");
+    const int Plain = StyleNo("marked");
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    const int underlined = styleNo("marked");
-    EXPECT_NE(underlined, plain);
-    EXPECT_TRUE(StyleOfText(data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    const int Underlined = StyleNo("marked");
+    EXPECT_NE(Underlined, Plain);
+    EXPECT_TRUE(StyleOfText(Data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
     // The selection stays: a second click takes the underline away and finds the first style.
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    EXPECT_EQ(styleNo("marked"), plain);
-    EXPECT_EQ(FindItem(data, QStringLiteral("Hello marked world")), 0) << ItemTexts(data);
+    EXPECT_EQ(StyleNo("marked"), Plain);
+    EXPECT_EQ(FindItem(Data, QStringLiteral("Hello marked world")), 0) << ItemTexts(Data);
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    EXPECT_EQ(styleNo("marked"), underlined);
+    EXPECT_EQ(StyleNo("marked"), Underlined);
     {
-        TReadBack back(LinkedText(0));
-        const auto read = StyleOfText(back.Doc, QStringLiteral("marked"));
-        ASSERT_TRUE(read) << LinkedText(0).toStdString();
-        EXPECT_TRUE(read->Style.Contains(fsUnderline));
-        EXPECT_FALSE(StyleOfText(back.Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+        TReadBack Back(LinkedText(0));
+        const auto Read = StyleOfText(Back.Doc, QStringLiteral("marked"));
+        ASSERT_TRUE(Read) << LinkedText(0).toStdString();
+        EXPECT_TRUE(Read->Style.Contains(fsUnderline));
+        EXPECT_FALSE(StyleOfText(Back.Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
     }
 
     // "Hello marked" is partly underlined: each part turns the other way.
     ASSERT_TRUE(SelectWord(Editor(0), QStringLiteral("Hello ")));
-    int sNo, sOffs, eNo, eOffs;
-    Editor(0)->GetSelectionBounds(sNo, sOffs, eNo, eOffs);
-    Editor(0)->SetSelectionBounds(sNo, sOffs, FindItem(data, QStringLiteral("marked")), 7);
+    int SNo, SOffs, ENo, EOffs;
+    Editor(0)->GetSelectionBounds(SNo, SOffs, ENo, EOffs);
+    Editor(0)->SetSelectionBounds(SNo, SOffs, FindItem(Data, QStringLiteral("marked")), 7);
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    EXPECT_TRUE(StyleOfText(data, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
-    EXPECT_FALSE(StyleOfText(data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
-    EXPECT_FALSE(StyleOfText(data, QStringLiteral(" world"))->Style.Contains(fsUnderline));
+    EXPECT_TRUE(StyleOfText(Data, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+    EXPECT_FALSE(StyleOfText(Data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    EXPECT_FALSE(StyleOfText(Data, QStringLiteral(" world"))->Style.Contains(fsUnderline));
 }
 
 TEST_F(TextMarksTest, TwoEqualMarksAddOneStyle)
 {
     OpenTexts({PlainFindingRtf("First finding text"), PlainFindingRtf("Second finding text")});
-    const int count = TextStyleCount();
+    const int Count = TextStyleCount();
     FocusAndSelect(0, QStringLiteral("finding"));
     Window->btnFontBackColorClick(Panel(0)->btnHighlight);
     ChooseColor(QStringLiteral("Yellow"));
-    EXPECT_EQ(TextStyleCount(), count + 1);
-    const int first =
+    EXPECT_EQ(TextStyleCount(), Count + 1);
+    const int First =
         Editor(0)->RDData()->GetItemStyle(FindItem(*Editor(0)->RDData(), QStringLiteral("finding")));
 
     // The same mark in another editor finds the style the first one added.
     FocusAndSelect(1, QStringLiteral("text"));
     Window->btnFontBackColorClick(Panel(1)->btnHighlight);
     ChooseColor(QStringLiteral("Yellow"));
-    EXPECT_EQ(TextStyleCount(), count + 1);
+    EXPECT_EQ(TextStyleCount(), Count + 1);
     EXPECT_EQ(Editor(1)->RDData()->GetItemStyle(FindItem(*Editor(1)->RDData(), QStringLiteral("text"))),
-              first);
+              First);
     // Each mark went into its own finding only.
     EXPECT_EQ(StyleOfText(TReadBack(LinkedText(1)).Doc, QStringLiteral("text"))->BackColor, KYellow);
     EXPECT_EQ(StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("text"))->BackColor, 0u);
@@ -217,9 +216,9 @@ TEST_F(TextMarksTest, TwoEqualMarksAddOneStyle)
 TEST_F(TextMarksTest, ButtonsActOnlyForTheFocusedEditorWithASelection)
 {
     OpenTexts({PlainFindingRtf("First finding text"), PlainFindingRtf("Second finding text")});
-    const QString first = LinkedText(0);
-    const QString second = LinkedText(1);
-    const int count = TextStyleCount();
+    const QString First = LinkedText(0);
+    const QString Second = LinkedText(1);
+    const int Count = TextStyleCount();
 
     // No editor had the focus yet.
     ASSERT_EQ(Window->CurrentEditor(), nullptr);
@@ -241,18 +240,18 @@ TEST_F(TextMarksTest, ButtonsActOnlyForTheFocusedEditorWithASelection)
     Window->btnUnderlineClick(Panel(1)->btnUnderline);
     EXPECT_FALSE(Window->ColorPopup->isVisible());
 
-    EXPECT_EQ(LinkedText(0), first);
-    EXPECT_EQ(LinkedText(1), second);
-    EXPECT_EQ(TextStyleCount(), count);
-    for (int i : {0, 1})
-        EXPECT_EQ(FindItem(*Editor(i)->RDData(), QStringLiteral("finding")), -1) << "text was split";
+    EXPECT_EQ(LinkedText(0), First);
+    EXPECT_EQ(LinkedText(1), Second);
+    EXPECT_EQ(TextStyleCount(), Count);
+    for (int I : {0, 1})
+        EXPECT_EQ(FindItem(*Editor(I)->RDData(), QStringLiteral("finding")), -1) << "text was split";
 
     // Cancel closes the pop-up and changes nothing.
     Window->btnFontBackColorClick(Panel(0)->btnHighlight);
     ASSERT_TRUE(Window->ColorPopup->isVisible());
     Window->btnColorCancel->click();
     EXPECT_FALSE(Window->ColorPopup->isVisible());
-    EXPECT_EQ(LinkedText(0), first);
+    EXPECT_EQ(LinkedText(0), First);
 }
 
 TEST_F(TextMarksTest, PopupSelectsTheCurrentColourAndScrollsToIt)
@@ -273,8 +272,8 @@ TEST_F(TextMarksTest, PopupSelectsTheCurrentColourAndScrollsToIt)
     Window->ColorListBox1->scrollToTop();
     Window->tmrScrollToColorTimer();
     EXPECT_FALSE(Window->tmrScrollToColor->isActive());
-    const QRect shown = Window->ColorListBox1->visualItemRect(Window->ColorListBox1->currentItem());
-    EXPECT_TRUE(Window->ColorListBox1->viewport()->rect().contains(shown));
+    const QRect Shown = Window->ColorListBox1->visualItemRect(Window->ColorListBox1->currentItem());
+    EXPECT_TRUE(Window->ColorListBox1->viewport()->rect().contains(Shown));
     Window->btnColorCancelClick();
 
     // No highlight yet: the null colour's item reads "None", so nothing is selected.
@@ -301,7 +300,7 @@ TEST_F(TextMarksTest, ChoosingAColourAfterThePanelsAreGoneOnlyClosesThePopup)
     OpenTexts({PlainFindingRtf("Hello marked world")});
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnFontBackColorClick(Panel(0)->btnHighlight);
-    const QString before = LinkedText(0);
+    const QString Before = LinkedText(0);
     // A new grouping clears the panels while the pop-up is open.
     Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->count() - 1);
     ASSERT_TRUE(WaitForIdle(*Window));
@@ -309,101 +308,64 @@ TEST_F(TextMarksTest, ChoosingAColourAfterThePanelsAreGoneOnlyClosesThePopup)
     Window->ColorPopup->show();
     ChooseColor(QStringLiteral("Yellow"));
     EXPECT_FALSE(Window->ColorPopup->isVisible());
-    EXPECT_EQ(LinkedText(0), before);
+    EXPECT_EQ(LinkedText(0), Before);
 }
 
 TEST_F(TextMarksTest, ExcludedFindingCannotBeMarked)
 {
     OpenTexts({PlainFindingRtf("Hello marked world")});
-    const QString before = LinkedText(0);
+    const QString Before = LinkedText(0);
     Panel(0)->cbInclude->setChecked(false);
     EXPECT_FALSE(Panel(0)->btnUnderline->isEnabled());
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    EXPECT_EQ(LinkedText(0), before);
+    EXPECT_EQ(LinkedText(0), Before);
     EXPECT_EQ(FindItem(*Editor(0)->RDData(), QStringLiteral("marked")), -1);
 }
 
 TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
 {
     // A bad hexadecimal escape ends the read after "Hello marked".
-    const QString broken =
+    const QString Broken =
         QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked\\par \\'zz world\\par}");
-    ASSERT_FALSE(TReadBack(broken).Complete) << "the fixture must be a text the reader refuses";
-    OpenTexts({broken, PlainFindingRtf("Hello marked world")});
-    TFindingPanel* panel = Panel(0);
-    EXPECT_TRUE(panel->TextIncomplete);
-    EXPECT_TRUE(panel->Editor->ReadOnly());
-    EXPECT_FALSE(panel->btnHighlight->isEnabled());
-    EXPECT_FALSE(panel->btnTextColor->isEnabled());
-    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+    ASSERT_FALSE(TReadBack(Broken).Complete) << "the fixture must be a text the reader refuses";
+    OpenTexts({Broken, PlainFindingRtf("Hello marked world")});
+    TFindingPanel* Shown = Panel(0);
+    EXPECT_TRUE(Shown->TextIncomplete);
+    EXPECT_TRUE(Shown->Editor->ReadOnly());
+    EXPECT_FALSE(Shown->btnHighlight->isEnabled());
+    EXPECT_FALSE(Shown->btnTextColor->isEnabled());
+    EXPECT_FALSE(Shown->btnUnderline->isEnabled());
     EXPECT_FALSE(Panel(1)->TextIncomplete);
 
     // Including it again does not make it writable.
-    panel->cbInclude->setChecked(false);
-    panel->cbInclude->setChecked(true);
-    EXPECT_TRUE(panel->Editor->ReadOnly());
-    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+    Shown->cbInclude->setChecked(false);
+    Shown->cbInclude->setChecked(true);
+    EXPECT_TRUE(Shown->Editor->ReadOnly());
+    EXPECT_FALSE(Shown->btnUnderline->isEnabled());
 
     FocusAndSelect(0, QStringLiteral("marked"));
-    Window->btnUnderlineClick(panel->btnUnderline);
+    Window->btnUnderlineClick(Shown->btnUnderline);
     // Even a change event of that editor leaves the stored text whole.
-    Window->RichDocEdit1Change(panel->Editor);
-    EXPECT_EQ(LinkedText(0), broken);
+    Window->RichDocEdit1Change(Shown->Editor);
+    EXPECT_EQ(LinkedText(0), Broken);
 }
 
 TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
 {
     // The editor keeps no footnotes: marking this text and writing it back would drop the note.
-    const QString noted = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote "
+    const QString Noted = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote "
                                          "See the roofer's note.} world\\par}");
-    ASSERT_TRUE(TReadBack(noted).Complete) << "the fixture must be a text the reader reads to the end";
-    OpenTexts({noted, PlainFindingRtf("Hello marked world")});
-    TFindingPanel* panel = Panel(0);
-    EXPECT_TRUE(panel->TextIncomplete);
-    EXPECT_TRUE(panel->Editor->ReadOnly());
-    EXPECT_FALSE(panel->btnUnderline->isEnabled());
+    ASSERT_TRUE(TReadBack(Noted).Complete) << "the fixture must be a text the reader reads to the end";
+    OpenTexts({Noted, PlainFindingRtf("Hello marked world")});
+    TFindingPanel* Shown = Panel(0);
+    EXPECT_TRUE(Shown->TextIncomplete);
+    EXPECT_TRUE(Shown->Editor->ReadOnly());
+    EXPECT_FALSE(Shown->btnUnderline->isEnabled());
     EXPECT_FALSE(Panel(1)->TextIncomplete);
 
     FocusAndSelect(0, QStringLiteral("marked"));
-    Window->btnUnderlineClick(panel->btnUnderline);
-    Window->RichDocEdit1Change(panel->Editor);
-    EXPECT_EQ(LinkedText(0), noted);
-}
-
-// Renders the window after marking text, and the colour pop-up, for a person to look at.
-// BRIVONE_GRAB_MARKS=<png path>; the pop-up goes beside it as <path>-popup.png.
-TEST_F(TextMarksTest, GrabAfterMarking)
-{
-    const QString target = qEnvironmentVariable("BRIVONE_GRAB_MARKS");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set BRIVONE_GRAB_MARKS to a PNG path to render the marked text";
-    Open(QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo"));
-    TPanelEditor* editor = Editor(0);
-    Window->RichDocEdit1Enter(editor);
-    const TCustomRDData& data = *editor->RDData();
-    const auto mark = [&](const char* Word, QWidget* Button, const char* Color) {
-        if (!SelectWord(editor, QString::fromUtf8(Word)))
-            return;
-        if (Button == Panel(0)->btnUnderline) {
-            Window->btnUnderlineClick(Button);
-            return;
-        }
-        if (Button == Panel(0)->btnHighlight)
-            Window->btnFontBackColorClick(Button);
-        else
-            Window->btnFontColorClick(Button);
-        ChooseColor(QString::fromUtf8(Color));
-    };
-    mark("granule loss", Panel(0)->btnHighlight, "Yellow");
-    mark("two shingles", Panel(0)->btnTextColor, "Red");
-    mark("near the", Panel(0)->btnUnderline, nullptr);
-    mark("Observation", Panel(0)->btnTextColor, "None");
-    editor->Deselect();
-    ASSERT_TRUE(SelectWord(editor, QStringLiteral("eave")));
-    Window->btnFontBackColorClick(Panel(0)->btnHighlight);
-    QCoreApplication::processEvents();
-    Window->grab().save(target);
-    Window->ColorPopup->grab().save(target + QStringLiteral("-popup.png"));
-    std::printf("%s\n", ItemTexts(data).c_str());
+    Window->btnUnderlineClick(Shown->btnUnderline);
+    Window->RichDocEdit1Change(Shown->Editor);
+    EXPECT_EQ(LinkedText(0), Noted);
 }

@@ -16,26 +16,26 @@ struct TItem
 
 TJsonSummaryReport Report(std::initializer_list<TItem> Items)
 {
-    TJsonSummaryReport report;
-    for (const TItem& i : Items) {
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Include = i.Include;
-        item->Repair = i.Repair;
-        item->Replace = i.Replace;
-        item->Fund = i.Fund;
-        item->Credit = i.Credit;
-        item->FundAmt = i.FundAmt;
-        item->CreditAmt = i.CreditAmt;
-        report.Summary.push_back(std::move(item));
+    TJsonSummaryReport Report;
+    for (const TItem& I : Items) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Include = I.Include;
+        Item->Repair = I.Repair;
+        Item->Replace = I.Replace;
+        Item->Fund = I.Fund;
+        Item->Credit = I.Credit;
+        Item->FundAmt = I.FundAmt;
+        Item->CreditAmt = I.CreditAmt;
+        Report.Summary.push_back(std::move(Item));
     }
-    return report;
+    return Report;
 }
 
 QStringList Texts(const TJsonSummaryReport& Report)
 {
-    const TRequestTotals t = ComputeTotals(Report);
-    return {RepairRequestsText(t.RepairCount), ReplaceRequestsText(t.ReplaceCount),
-            FundRequestsText(t.FundCount, t.FundSum), CreditRequestsText(t.CreditCount, t.CreditSum)};
+    const TRequestTotals T = ComputeTotals(Report);
+    return {RepairRequestsText(T.RepairCount), ReplaceRequestsText(T.ReplaceCount),
+            FundRequestsText(T.FundCount, T.FundSum), CreditRequestsText(T.CreditCount, T.CreditSum)};
 }
 } // namespace
 
@@ -47,7 +47,7 @@ TEST(TotalsTest, TextsInUnitedStatesEnglish)
         TJsonSummaryReport Report;
         QStringList Expected;
     };
-    TCase cases[] = {
+    TCase Cases[] = {
         {"nothing included",
          Report({{false, true, false, false, false, 0, 0}}),
          {"0 Repair or Replace requests", "0 Replace requests", "0 Fund requests: $0",
@@ -76,8 +76,8 @@ TEST(TotalsTest, TextsInUnitedStatesEnglish)
          {"0 Repair or Replace requests", "0 Replace requests", "0 Fund requests: $0",
           "1 Credit request: ($300)"}},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(Texts(c.Report), c.Expected) << c.Name;
+    for (const TCase& C : Cases)
+        EXPECT_EQ(Texts(C.Report), C.Expected) << C.Name;
 }
 
 TEST(TotalsTest, MoneyWithDecimalsForPrint)

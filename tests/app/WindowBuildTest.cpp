@@ -24,9 +24,9 @@ const std::vector<TFindingSpec> KGroupedList = {
 
 int EntryIndex(QComboBox* Combo, const QString& Text, int Kind)
 {
-    for (int i = 0; i < Combo->count(); ++i)
-        if (Combo->itemText(i) == Text && Combo->itemData(i).toInt() == Kind)
-            return i;
+    for (int I = 0; I < Combo->count(); ++I)
+        if (Combo->itemText(I) == Text && Combo->itemData(I).toInt() == Kind)
+            return I;
     return -1;
 }
 } // namespace
@@ -34,10 +34,10 @@ int EntryIndex(QComboBox* Combo, const QString& Text, int Kind)
 TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
 {
     Open(WriteList(QStringLiteral("g.tzmo"), KGroupedList));
-    QStringList texts;
-    for (const TGroupEntry& entry : Window->GroupEntries())
-        texts << entry.Text;
-    EXPECT_EQ(texts, (QStringList{"- None (group as received) -", "--- Chapters ---", "Roof", "Plumbing",
+    QStringList Texts;
+    for (const TGroupEntry& Entry : Window->GroupEntries())
+        Texts << Entry.Text;
+    EXPECT_EQ(Texts, (QStringList{"- None (group as received) -", "--- Chapters ---", "Roof", "Plumbing",
                                   "Electrical", "--- Qualifiers ---", "Safety", "Repair", "Monitor"}));
     EXPECT_EQ(ShownIndexes(), (std::vector<int>{0, 1, 2, 3, 4}));
     struct TCase
@@ -46,7 +46,7 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
         int Kind;
         std::vector<int> Order;
     };
-    const TCase cases[] = {
+    const TCase Cases[] = {
         {"--- Chapters ---", gkChaptersHeading, {0, 2, 1, 4, 3}},
         {"Electrical", gkChapter, {3, 0, 2, 1, 4}},
         {"Plumbing", gkChapter, {1, 4, 0, 2, 3}},
@@ -54,16 +54,16 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
         {"Monitor", gkQualifier, {2, 0, 3, 1, 4}},
         {"- None (group as received) -", gkNone, {0, 1, 2, 3, 4}},
     };
-    for (const TCase& c : cases) {
-        const int index = EntryIndex(Window->cmbGroupBy, QString::fromUtf8(c.Text), c.Kind);
-        ASSERT_GE(index, 0) << c.Text;
-        Window->cmbGroupBy->setCurrentIndex(index);
+    for (const TCase& C : Cases) {
+        const int Index = EntryIndex(Window->cmbGroupBy, QString::fromUtf8(C.Text), C.Kind);
+        ASSERT_GE(Index, 0) << C.Text;
+        Window->cmbGroupBy->setCurrentIndex(Index);
         ASSERT_TRUE(WaitForIdle(*Window));
-        EXPECT_EQ(ShownIndexes(), c.Order) << c.Text;
+        EXPECT_EQ(ShownIndexes(), C.Order) << C.Text;
         // The grouping list keeps its entries and selection.
-        EXPECT_EQ(Window->cmbGroupBy->currentIndex(), index);
+        EXPECT_EQ(Window->cmbGroupBy->currentIndex(), Index);
         EXPECT_EQ(Window->cmbGroupBy->count(), 9);
-        EXPECT_EQ(Window->EditorList().size(), c.Order.size());
+        EXPECT_EQ(Window->EditorList().size(), C.Order.size());
     }
 }
 
@@ -71,38 +71,38 @@ TEST_F(WindowTest, PanelsStackWithTheirHeightsAndTheContainerCountsEveryFinding)
 {
     Open(WriteList(QStringLiteral("h.tzmo"),
                    {{"A", "x", true, 0, 0, 0}, {"B", "y", true, 0, 0, 1}, {"A", "z"}}));
-    const auto panels = PanelsInOrder();
-    ASSERT_EQ(panels.size(), 3u);
-    EXPECT_EQ(panels[0]->geometry(), QRect(0, 0, Window->rectRepairItems->width(), 325));
-    EXPECT_EQ(panels[1]->geometry(), QRect(0, 346, Window->rectRepairItems->width(), 475));
-    EXPECT_EQ(panels[2]->y(), 346 + 496);
-    EXPECT_EQ(panels[1]->sbPictures->height(), 150);
-    EXPECT_EQ(panels[0]->sbPictures, nullptr);
-    const int viewHeight = Window->VertScrollBox1->viewport()->height();
-    EXPECT_EQ(Window->rectRepairItems->height(), std::max(3 * 345 + 150, viewHeight));
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 3u);
+    EXPECT_EQ(Panels[0]->geometry(), QRect(0, 0, Window->rectRepairItems->width(), 325));
+    EXPECT_EQ(Panels[1]->geometry(), QRect(0, 346, Window->rectRepairItems->width(), 475));
+    EXPECT_EQ(Panels[2]->y(), 346 + 496);
+    EXPECT_EQ(Panels[1]->sbPictures->height(), 150);
+    EXPECT_EQ(Panels[0]->sbPictures, nullptr);
+    const int ViewHeight = Window->VertScrollBox1->viewport()->height();
+    EXPECT_EQ(Window->rectRepairItems->height(), std::max(3 * 345 + 150, ViewHeight));
     // Showing only chapter A still sizes the container for the whole list.
     Window->cmbGroupBy->setCurrentIndex(EntryIndex(Window->cmbGroupBy, u"A"_qs, gkChapter));
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->Panels().size(), 3u);
-    EXPECT_EQ(Window->rectRepairItems->height(), std::max(3 * 345 + 150, viewHeight));
+    EXPECT_EQ(Window->rectRepairItems->height(), std::max(3 * 345 + 150, ViewHeight));
 }
 
 // Many findings reach further than the estimate of 345 a finding; the last is never cut off.
 TEST_F(WindowTest, ContainerHoldsTheLastPanelOfALongList)
 {
     Open(WriteList(QStringLiteral("long.tzmo"), std::vector<TFindingSpec>(40)));
-    const auto panels = PanelsInOrder();
-    ASSERT_EQ(panels.size(), 40u);
-    EXPECT_GE(Window->rectRepairItems->height(), panels.back()->geometry().bottom());
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 40u);
+    EXPECT_GE(Window->rectRepairItems->height(), Panels.back()->geometry().bottom());
 }
 
 TEST_F(WindowTest, FirstIncludeBoxTakesTheFocus)
 {
     Window->activateWindow();
     Open(WriteList(QStringLiteral("f.tzmo"), {{"A", "x", true, 2, 100}, {"B", "y"}}));
-    const auto panels = PanelsInOrder();
-    ASSERT_EQ(panels.size(), 2u);
-    EXPECT_EQ(Window->VertScrollBox1->Content()->focusWidget(), panels[0]->cbInclude);
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 2u);
+    EXPECT_EQ(Window->VertScrollBox1->Content()->focusWidget(), Panels[0]->cbInclude);
     Window->cmbGroupBy->setCurrentIndex(EntryIndex(Window->cmbGroupBy, u"B"_qs, gkChapter));
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(PanelsInOrder()[0]->Index(), 1);
@@ -112,24 +112,24 @@ TEST_F(WindowTest, FirstIncludeBoxTakesTheFocus)
 TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
 {
     Window->show();
-    const QString broken = QStringLiteral("%%% not base64 %%%");
-    const QString path =
+    const QString Broken = QStringLiteral("%%% not base64 %%%");
+    const QString Path =
         WriteTemp(QStringLiteral("p.tzmo"),
-                  MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, broken));
-    Open(path);
-    const auto panels = PanelsInOrder();
-    ASSERT_EQ(panels.size(), 2u);
+                  MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, Broken));
+    Open(Path);
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 2u);
     ASSERT_GE(Window->PanelWidth(), 465.0f);
-    const int perRow = static_cast<int>(Window->PanelWidth() / 155);
-    ASSERT_EQ(perRow, 3) << "the test assumes three pictures a row";
-    EXPECT_EQ(panels[0]->flowPictures->minimumHeight(), 300);
-    EXPECT_EQ(panels[1]->flowPictures->minimumHeight(), 150);
-    EXPECT_EQ(Tag(panels[0]->flowPictures), 4);
-    const auto images = panels[0]->flowPictures->findChildren<TImage*>();
-    ASSERT_EQ(images.size(), 4);
-    for (TImage* image : images) {
-        EXPECT_EQ(image->size(), QSize(150, 150));
-        EXPECT_EQ(image->Bitmap(), Window->imgBrokenImage->Bitmap());
+    const int PerRow = static_cast<int>(Window->PanelWidth() / 155);
+    ASSERT_EQ(PerRow, 3) << "the test assumes three pictures a row";
+    EXPECT_EQ(Panels[0]->flowPictures->minimumHeight(), 300);
+    EXPECT_EQ(Panels[1]->flowPictures->minimumHeight(), 150);
+    EXPECT_EQ(Tag(Panels[0]->flowPictures), 4);
+    const auto Images = Panels[0]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Images.size(), 4);
+    for (TImage* Image : Images) {
+        EXPECT_EQ(Image->size(), QSize(150, 150));
+        EXPECT_EQ(Image->Bitmap(), Window->imgBrokenImage->Bitmap());
     }
     // Every picture got an index of its own, also the broken ones.
     EXPECT_EQ(Window->SummaryReport()->Summary[1]->Images[2]->ImageIndex, 6);
@@ -138,25 +138,25 @@ TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
 TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndIndexesGrowPerBuild)
 {
     Open(WriteList(QStringLiteral("pics.tzmo"), {{"A", "x", true, 0, 0, 2}, {"B", "y", true, 0, 0, 3}}));
-    const auto* item = Window->SummaryReport()->Summary[1].get();
-    EXPECT_EQ(item->Images[0]->ImageIndex, 2);
+    const auto* Item = Window->SummaryReport()->Summary[1].get();
+    EXPECT_EQ(Item->Images[0]->ImageIndex, 2);
     EXPECT_EQ(Window->ilImages.SourceCount(), 5);
-    auto images = PanelsInOrder()[1]->flowPictures->findChildren<TImage*>();
-    ASSERT_EQ(images.size(), 3);
-    EXPECT_EQ(images[0]->Bitmap().size(), QSize(640, 480));
+    auto Images = PanelsInOrder()[1]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Images.size(), 3);
+    EXPECT_EQ(Images[0]->Bitmap().size(), QSize(640, 480));
     Window->cmbGroupBy->setCurrentIndex(1);
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->ilImages.SourceCount(), 5);
     EXPECT_EQ(Window->ilImages.DestinationCount(), 10);
-    EXPECT_EQ(item->Images[0]->ImageIndex, 7);
+    EXPECT_EQ(Item->Images[0]->ImageIndex, 7);
 }
 
 // A change of grouping during a build is carried out after it; the last one wins.
 TEST_F(WindowTest, RegroupDuringABuildRunsAfterItWithTheLastChoice)
 {
-    std::vector<TFindingSpec> many(30, TFindingSpec{"Roof", "Safety", true, 0, 0, 2});
-    many.push_back({"Attic", "Monitor"});
-    Open(WriteList(QStringLiteral("r.tzmo"), many));
+    std::vector<TFindingSpec> Many(30, TFindingSpec{"Roof", "Safety", true, 0, 0, 2});
+    Many.push_back({"Attic", "Monitor"});
+    Open(WriteList(QStringLiteral("r.tzmo"), Many));
     Window->cmbGroupBy->setCurrentIndex(1);
     ASSERT_TRUE(Window->TaskRunning());
     Window->cmbGroupBy->setCurrentIndex(EntryIndex(Window->cmbGroupBy, u"Roof"_qs, gkChapter));
@@ -169,13 +169,13 @@ TEST_F(WindowTest, RegroupDuringABuildRunsAfterItWithTheLastChoice)
 TEST_F(WindowTest, ZoomScalesThePanelArea)
 {
     Open(WriteList(QStringLiteral("z.tzmo"), {{}}));
-    const int width = Window->VertScrollBox1->Content()->width();
+    const int Width = Window->VertScrollBox1->Content()->width();
     Window->trkScale->setValue(150);
     EXPECT_DOUBLE_EQ(Window->VertScrollBox1->transform().m11(), 1.5);
     EXPECT_DOUBLE_EQ(Window->VertScrollBox1->transform().m22(), 1.5);
     // The content is laid out for the narrower width it now has, but never narrower than a
     // panel's row of choices: the view then scrolls sideways.
-    EXPECT_NEAR(Window->VertScrollBox1->Content()->width(), std::max(width / 1.5, 720.0), 1);
+    EXPECT_NEAR(Window->VertScrollBox1->Content()->width(), std::max(Width / 1.5, 720.0), 1);
     EXPECT_GT(Window->VertScrollBox1->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(Window->rectRepairItems->width(), Window->VertScrollBox1->Content()->width() - 100);
     EXPECT_EQ(Window->Panels().front()->width(), Window->rectRepairItems->width());
@@ -185,15 +185,15 @@ TEST_F(WindowTest, WindowLooksRightWithTheSampleList)
 {
     Open(QStringLiteral(BRIVONE_SOURCE_DIR "/examples/RepairRequest - 24 Harbor View Lane.tzmo"));
     ASSERT_TRUE(Dialogs->Exceptions.isEmpty());
-    const auto panels = PanelsInOrder();
-    ASSERT_FALSE(panels.empty());
+    const auto Panels = PanelsInOrder();
+    ASSERT_FALSE(Panels.empty());
     // Every control of a panel fits inside it.
-    for (TFindingPanel* panel : panels) {
-        const QRect inside = panel->rect();
-        for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            EXPECT_TRUE(inside.contains(child->geometry())) << child->metaObject()->className();
-        EXPECT_LE(panel->flowChoices->Flow()->heightForWidth(panel->flowChoices->width()),
-                  panel->flowChoices->height());
+    for (TFindingPanel* Panel : Panels) {
+        const QRect Inside = Panel->rect();
+        for (QWidget* Child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(Inside.contains(Child->geometry())) << Child->metaObject()->className();
+        EXPECT_LE(Panel->flowChoices->Flow()->heightForWidth(Panel->flowChoices->width()),
+                  Panel->flowChoices->height());
     }
 }
 
@@ -210,8 +210,8 @@ TEST_F(WindowTest, AListWithoutFindingsOpens)
 // A chapter name longer than the window is wide leaves the window's size alone.
 TEST_F(WindowTest, LongChapterNamesDoNotWidenTheWindow)
 {
-    const std::string longName(400, 'W');
-    Open(WriteList(QStringLiteral("long.tzmo"), {{longName.c_str(), "x"}}));
+    const std::string LongName(400, 'W');
+    Open(WriteList(QStringLiteral("long.tzmo"), {{LongName.c_str(), "x"}}));
     EXPECT_LE(Window->minimumSizeHint().width(), 750);
     EXPECT_EQ(Window->width(), 750);
 }

@@ -3,7 +3,7 @@
 // Shared helpers of the window tests: dialogs that answer from a script and record what they
 // were shown, and a window that opens lists and waits for its tasks.
 
-#include "app/JsonSummaryReport.h"
+#include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "app/frmBrivone.h"
 #include "platform/gui/Dialogs.h"
@@ -81,13 +81,13 @@ struct TFindingSpec
 
 inline QString Base64TestPicture(int Width, int Height)
 {
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(QColor(0x3C, 0x78, 0xB4));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Image.fill(QColor(0x3C, 0x78, 0xB4));
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return QString::fromLatin1(Bytes.toBase64());
 }
 
 // A finding's request by its number in the panel's order (0 "Repair or Replace", 1 "Replace",
@@ -105,25 +105,25 @@ inline void SetRequest(TJsonSummaryReportListItem& Item, int Request, int Amount
 inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings,
                                 const QString& BadPicture = QString())
 {
-    TJsonSummaryReport report;
-    report.PropertyAddress = QStringLiteral("3 Test Road");
-    const QString picture = Base64TestPicture(320, 240);
-    for (const TFindingSpec& finding : Findings) {
-        auto item = std::make_unique<TJsonSummaryReportListItem>();
-        item->Chapter = QString::fromUtf8(finding.Chapter);
-        item->Qualifiers = QString::fromUtf8(finding.Qualifiers);
-        item->Include = finding.Include;
-        SetRequest(*item, finding.Request, finding.Amount);
-        item->Comment = QString::fromUtf8(finding.Comment);
-        for (int i = 0; i < finding.Pictures; ++i) {
-            auto image = std::make_unique<TJsonImage>();
-            image->Name = QStringLiteral("Picture %1").arg(i + 1);
-            image->Image = BadPicture.isNull() ? picture : BadPicture;
-            item->Images.push_back(std::move(image));
+    TJsonSummaryReport Report;
+    Report.PropertyAddress = QStringLiteral("3 Test Road");
+    const QString Picture = Base64TestPicture(320, 240);
+    for (const TFindingSpec& Finding : Findings) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Chapter = QString::fromUtf8(Finding.Chapter);
+        Item->Qualifiers = QString::fromUtf8(Finding.Qualifiers);
+        Item->Include = Finding.Include;
+        SetRequest(*Item, Finding.Request, Finding.Amount);
+        Item->Comment = QString::fromUtf8(Finding.Comment);
+        for (int I = 0; I < Finding.Pictures; ++I) {
+            auto Image = std::make_unique<TJsonImage>();
+            Image->Name = QStringLiteral("Picture %1").arg(I + 1);
+            Image->Image = BadPicture.isNull() ? Picture : BadPicture;
+            Item->Images.push_back(std::move(Image));
         }
-        report.Summary.push_back(std::move(item));
+        Report.Summary.push_back(std::move(Item));
     }
-    return WriteSummaryReportFileBytes(report);
+    return WriteSummaryReportFileBytes(Report);
 }
 
 inline QString CorpusList()
@@ -139,7 +139,7 @@ inline QString AppData(const char* Name)
 // Lets events run until the window has no task and nothing waiting.
 inline bool WaitForIdle(TfrmBrivone& Window, int TimeoutMs = 30000)
 {
-    QDeadlineTimer deadline(TimeoutMs);
+    QDeadlineTimer Deadline(TimeoutMs);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!Window.TaskRunning()) {
@@ -149,7 +149,7 @@ inline bool WaitForIdle(TfrmBrivone& Window, int TimeoutMs = 30000)
                 return true;
         }
         QThread::msleep(1);
-    } while (!deadline.hasExpired());
+    } while (!Deadline.hasExpired());
     return false;
 }
 
@@ -175,18 +175,21 @@ protected:
     // The panels as they stand, top to bottom.
     std::vector<TFindingPanel*> PanelsInOrder() const
     {
-        std::vector<TFindingPanel*> panels = Window->Panels();
-        std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
-        return panels;
+        std::vector<TFindingPanel*> Panels = Window->Panels();
+        std::sort(Panels.begin(), Panels.end(), [](auto* A, auto* B) { return A->y() < B->y(); });
+        return Panels;
     }
 
     std::vector<int> ShownIndexes() const
     {
-        std::vector<int> indexes;
-        for (TFindingPanel* panel : PanelsInOrder())
-            indexes.push_back(panel->Index());
-        return indexes;
+        std::vector<int> Indexes;
+        for (TFindingPanel* Panel : PanelsInOrder())
+            Indexes.push_back(Panel->Index());
+        return Indexes;
     }
+
+    // A finding's stored text as the window keeps it.
+    const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
 
     QString WriteList(const QString& Name, const std::vector<TFindingSpec>& Findings)
     {
@@ -204,19 +207,19 @@ protected:
     // A copy of a file in the test's own folder, under a chosen name.
     QString CopyToTemp(const QString& Source, const QString& Name)
     {
-        const QString target = Temp.filePath(Name);
-        QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(Source, target));
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
+        const QString Target = Temp.filePath(Name);
+        QFile::remove(Target);
+        EXPECT_TRUE(QFile::copy(Source, Target));
+        QFile::setPermissions(Target, QFile::ReadOwner | QFile::WriteOwner);
+        return Target;
     }
 
     QString WriteTemp(const QString& Name, const QByteArray& Bytes)
     {
-        QFile file(Temp.filePath(Name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Bytes);
-        return file.fileName();
+        QFile File(Temp.filePath(Name));
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        return File.fileName();
     }
 
     std::shared_ptr<TScriptedDialogs::TState> Dialogs;

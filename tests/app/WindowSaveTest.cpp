@@ -12,17 +12,17 @@
 TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
 {
     // A file in another form (spaces, members in another order) is saved in the list file's form.
-    const QByteArray loose =
+    const QByteArray Loose =
         "{ \"Summary\" : [ { \"Chapter\":\"Roof\", \"Include\":true } ], \"PropertyAddress\":\"9 Elm\" }";
-    const QString path = WriteTemp(QStringLiteral("loose.tzmo"), loose);
-    Open(path);
+    const QString Path = WriteTemp(QStringLiteral("loose.tzmo"), Loose);
+    Open(Path);
     PanelsInOrder()[0]->rbReplace->setChecked(true);
     Window->btnSaveClick(Window->btnSave);
     EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!"_qs});
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), WriteSummaryReportFileBytes(*Window->SummaryReport()));
-    EXPECT_TRUE(ReadListFile(path)->Summary[0]->Replace);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), WriteSummaryReportFileBytes(*Window->SummaryReport()));
+    EXPECT_TRUE(ReadListFile(Path)->Summary[0]->Replace);
     // Without a sender (called from code) no message is shown.
     Window->btnSaveClick(nullptr);
     EXPECT_EQ(Dialogs->Messages.size(), 1);
@@ -30,34 +30,34 @@ TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
 
 TEST_F(WindowTest, SaveAsMovesTheWindowToTheNewFile)
 {
-    const QString original = CopyToTemp(CorpusList(), QStringLiteral("RepairRequest - 12 Elm Street.tzmo"));
-    Open(original);
-    const QString target = Temp.filePath(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"));
-    Dialogs->SaveAnswers.push_back(target);
+    const QString Original = CopyToTemp(CorpusList(), QStringLiteral("RepairRequest - 12 Elm Street.tzmo"));
+    Open(Original);
+    const QString Target = Temp.filePath(QStringLiteral("RepairRequest - 7 Oak Lane.tzmo"));
+    Dialogs->SaveAnswers.push_back(Target);
     Window->btnSaveAsClick(Window->btnSaveAs);
     ASSERT_EQ(Dialogs->SaveSettings.size(), 1u);
-    const TFileDialogSettings& settings = Dialogs->SaveSettings[0];
-    EXPECT_EQ(settings.FileName, u"RepairRequest - 12 Elm Street.tzmo"_qs);
-    EXPECT_EQ(settings.DefaultExt, u"tzmo"_qs);
-    EXPECT_EQ(settings.Filter, u"Vantrel Repair Request Lists|*.tzmo"_qs);
-    EXPECT_TRUE(settings.OverwritePrompt);
-    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + target});
-    EXPECT_EQ(Window->FileToLoad(), target);
+    const TFileDialogSettings& Settings = Dialogs->SaveSettings[0];
+    EXPECT_EQ(Settings.FileName, u"RepairRequest - 12 Elm Street.tzmo"_qs);
+    EXPECT_EQ(Settings.DefaultExt, u"tzmo"_qs);
+    EXPECT_EQ(Settings.Filter, u"Vantrel Repair Request Lists|*.tzmo"_qs);
+    EXPECT_TRUE(Settings.OverwritePrompt);
+    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + Target});
+    EXPECT_EQ(Window->FileToLoad(), Target);
     EXPECT_EQ(Window->Title(), u"Repair Request List: 7 Oak Lane"_qs);
     EXPECT_EQ(Window->lblAppName->text(), Window->Title());
     // "Save" now writes there.
     PanelsInOrder()[0]->cbInclude->setChecked(false);
     Window->btnSaveClick(nullptr);
-    EXPECT_FALSE(ReadListFile(target)->Summary[0]->Include);
-    EXPECT_TRUE(ReadListFile(original)->Summary[0]->Include);
+    EXPECT_FALSE(ReadListFile(Target)->Summary[0]->Include);
+    EXPECT_TRUE(ReadListFile(Original)->Summary[0]->Include);
 }
 
 TEST_F(WindowTest, CancellingSaveAsChangesNothing)
 {
-    const QString path = WriteList(QStringLiteral("RepairRequest - X.tzmo"), {{}});
-    Open(path);
+    const QString Path = WriteList(QStringLiteral("RepairRequest - X.tzmo"), {{}});
+    Open(Path);
     Window->btnSaveAsClick(Window->btnSaveAs);
-    EXPECT_EQ(Window->FileToLoad(), path);
+    EXPECT_EQ(Window->FileToLoad(), Path);
     EXPECT_EQ(Window->Title(), u"Repair Request List: X"_qs);
     EXPECT_TRUE(Dialogs->Messages.isEmpty());
 }
@@ -65,40 +65,40 @@ TEST_F(WindowTest, CancellingSaveAsChangesNothing)
 // A file that cannot be written offers "Save As..." with the old name; the old file stays.
 TEST_F(WindowTest, SaveFallsBackToSaveAsWhenTheFileCannotBeWritten)
 {
-    const QString path = WriteList(QStringLiteral("RepairRequest - Locked.tzmo"), {{}});
-    Open(path);
+    const QString Path = WriteList(QStringLiteral("RepairRequest - Locked.tzmo"), {{}});
+    Open(Path);
     // Something that is no file now stands where the list was (root may write read-only files).
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkdir(path));
-    QDir other(Temp.path());
-    ASSERT_TRUE(other.mkdir(QStringLiteral("other")));
-    const QString target = Temp.filePath(QStringLiteral("other/RepairRequest - Locked.tzmo"));
-    Dialogs->SaveAnswers.push_back(target);
+    ASSERT_TRUE(QFile::remove(Path));
+    ASSERT_TRUE(QDir().mkdir(Path));
+    QDir Other(Temp.path());
+    ASSERT_TRUE(Other.mkdir(QStringLiteral("other")));
+    const QString Target = Temp.filePath(QStringLiteral("other/RepairRequest - Locked.tzmo"));
+    Dialogs->SaveAnswers.push_back(Target);
     Window->btnSaveClick(Window->btnSave);
     ASSERT_EQ(Dialogs->SaveSettings.size(), 1u);
     EXPECT_EQ(Dialogs->SaveSettings[0].FileName, u"RepairRequest - Locked.tzmo"_qs);
     EXPECT_TRUE(Dialogs->Exceptions.isEmpty());
-    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + target});
-    EXPECT_EQ(Window->FileToLoad(), target);
-    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(Dialogs->Messages, QStringList{u"Repair Request List saved successfully!\n"_qs + Target});
+    EXPECT_EQ(Window->FileToLoad(), Target);
+    EXPECT_TRUE(QFileInfo::exists(Target));
     // Cancelling the offered dialog ends quietly.
-    ASSERT_TRUE(QFile::remove(target));
-    ASSERT_TRUE(QDir().mkdir(target));
+    ASSERT_TRUE(QFile::remove(Target));
+    ASSERT_TRUE(QDir().mkdir(Target));
     Window->btnSaveClick(Window->btnSave);
     EXPECT_TRUE(Dialogs->Exceptions.isEmpty());
-    EXPECT_EQ(Window->FileToLoad(), target);
+    EXPECT_EQ(Window->FileToLoad(), Target);
 }
 
 TEST_F(WindowTest, SaveAsToAPlaceThatCannotBeWrittenShowsTheError)
 {
-    const QString path = WriteList(QStringLiteral("RepairRequest - Y.tzmo"), {{}});
-    Open(path);
-    const QString target = Temp.filePath(QStringLiteral("no/such/folder/y.tzmo"));
-    Dialogs->SaveAnswers.push_back(target);
+    const QString Path = WriteList(QStringLiteral("RepairRequest - Y.tzmo"), {{}});
+    Open(Path);
+    const QString Target = Temp.filePath(QStringLiteral("no/such/folder/y.tzmo"));
+    Dialogs->SaveAnswers.push_back(Target);
     Window->btnSaveAsClick(Window->btnSaveAs);
     ASSERT_EQ(Dialogs->Exceptions.size(), 1);
-    EXPECT_TRUE(Dialogs->Exceptions[0].contains(target));
-    EXPECT_EQ(Window->FileToLoad(), path);
+    EXPECT_TRUE(Dialogs->Exceptions[0].contains(Target));
+    EXPECT_EQ(Window->FileToLoad(), Path);
     EXPECT_EQ(Window->Title(), u"Repair Request List: Y"_qs);
 }
 

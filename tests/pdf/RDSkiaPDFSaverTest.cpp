@@ -117,13 +117,13 @@ TEST_F(RDSkiaPDFSaverTest, ThePageSizeComesFromTheVirtualPrinter)
         int Width, Height;
         const char* Expected;
     };
-    constexpr TCase Cases[] = {
+    constexpr TCase KCases[] = {
         {794, 1123, "595 x 842 pts (A4)"},
         {816, 1056, "612 x 792 pts (letter)"},
         {1123, 794, "842 x 595 pts (A4)"},
         {400, 400, "300 x 300 pts"},
     };
-    for (const TCase& C : Cases) {
+    for (const TCase& C : KCases) {
         Print.VirtualPrinter.PageWidth = C.Width;
         Print.VirtualPrinter.PageHeight = C.Height;
         const QString File = Path(QStringLiteral("size.pdf"));

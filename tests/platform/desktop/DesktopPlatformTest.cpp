@@ -18,10 +18,10 @@ QString UniqueServerName()
 
 bool HandOverWhileProcessing(const QString& Name, const QStringList& Paths)
 {
-    auto future = std::async(std::launch::async, [&] { return TOpenFileDelegate(Name).HandOver(Paths); });
-    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    auto Future = std::async(std::launch::async, [&] { return TOpenFileDelegate(Name).HandOver(Paths); });
+    while (Future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
+    return Future.get();
 }
 } // namespace
 
@@ -35,71 +35,71 @@ TEST(AppVersionTest, IsTheBuildsVersion)
 
 TEST(OpenFileDelegateTest, ASecondInstanceHandsItsPathsToTheFirst)
 {
-    const QString name = UniqueServerName();
-    TOpenFileDelegate first(name);
-    ASSERT_TRUE(first.Listen());
-    QStringList received;
-    int activated = 0;
-    first.FOnOpenFile = [&](const QString& Path) { received << Path; };
-    first.FOnActivate = [&] { ++activated; };
-    const QStringList paths{QStringLiteral("/home/b/RepairRequest - 12 Elm Street.tzmo"),
+    const QString Name = UniqueServerName();
+    TOpenFileDelegate First(Name);
+    ASSERT_TRUE(First.Listen());
+    QStringList Received;
+    int Activated = 0;
+    First.FOnOpenFile = [&](const QString& Path) { Received << Path; };
+    First.FOnActivate = [&] { ++Activated; };
+    const QStringList Paths{QStringLiteral("/home/b/RepairRequest - 12 Elm Street.tzmo"),
                             QStringLiteral("/tmp/caf\u00E9 \"quoted\" $HOME.tzmo")};
-    EXPECT_TRUE(HandOverWhileProcessing(name, paths));
-    EXPECT_EQ(received, paths);
-    EXPECT_EQ(activated, 1);
+    EXPECT_TRUE(HandOverWhileProcessing(Name, Paths));
+    EXPECT_EQ(Received, Paths);
+    EXPECT_EQ(Activated, 1);
     // With no paths the running window is only brought forward.
-    EXPECT_TRUE(HandOverWhileProcessing(name, {}));
-    EXPECT_EQ(received.size(), 2);
-    EXPECT_EQ(activated, 2);
+    EXPECT_TRUE(HandOverWhileProcessing(Name, {}));
+    EXPECT_EQ(Received.size(), 2);
+    EXPECT_EQ(Activated, 2);
 }
 
 TEST(OpenFileDelegateTest, NoRunningInstanceMeansNoHandOver)
 {
-    TOpenFileDelegate alone(UniqueServerName());
-    EXPECT_FALSE(alone.HandOver({QStringLiteral("/x.tzmo")}, 500));
+    TOpenFileDelegate Alone(UniqueServerName());
+    EXPECT_FALSE(Alone.HandOver({QStringLiteral("/x.tzmo")}, 500));
 }
 
 TEST(OpenFileDelegateTest, TakesOverASocketLeftBehind)
 {
-    const QString name = UniqueServerName();
-    const QString socketPath = QDir::temp().filePath(name);
-    QFile stale(socketPath);
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
-    TOpenFileDelegate delegate(name);
-    EXPECT_TRUE(delegate.Listen());
+    const QString Name = UniqueServerName();
+    const QString SocketPath = QDir::temp().filePath(Name);
+    QFile Stale(SocketPath);
+    ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
+    Stale.close();
+    TOpenFileDelegate Delegate(Name);
+    EXPECT_TRUE(Delegate.Listen());
 }
 
 TEST(OpenFileDelegateTest, StartUpPathsAreDeliveredOnce)
 {
-    TOpenFileDelegate delegate(UniqueServerName());
-    QStringList received;
-    delegate.FOnOpenFile = [&](const QString& Path) { received << Path; };
-    delegate.SetPendingPaths({QStringLiteral("/a.tzmo"), QStringLiteral("/b.tzmo")});
-    delegate.DeliverPending();
-    delegate.DeliverPending();
-    EXPECT_EQ(received, (QStringList{QStringLiteral("/a.tzmo"), QStringLiteral("/b.tzmo")}));
+    TOpenFileDelegate Delegate(UniqueServerName());
+    QStringList Received;
+    Delegate.FOnOpenFile = [&](const QString& Path) { Received << Path; };
+    Delegate.SetPendingPaths({QStringLiteral("/a.tzmo"), QStringLiteral("/b.tzmo")});
+    Delegate.DeliverPending();
+    Delegate.DeliverPending();
+    EXPECT_EQ(Received, (QStringList{QStringLiteral("/a.tzmo"), QStringLiteral("/b.tzmo")}));
 }
 
 TEST(OpenFileDelegateTest, CommandLinePathsBecomeAbsolute)
 {
-    const QStringList paths = AbsolutePaths({QStringLiteral("list.tzmo"), QStringLiteral("/abs/x.tzmo")});
-    EXPECT_EQ(paths[0], QDir::current().absoluteFilePath(QStringLiteral("list.tzmo")));
-    EXPECT_EQ(paths[1], QStringLiteral("/abs/x.tzmo"));
+    const QStringList Paths = AbsolutePaths({QStringLiteral("list.tzmo"), QStringLiteral("/abs/x.tzmo")});
+    EXPECT_EQ(Paths[0], QDir::current().absoluteFilePath(QStringLiteral("list.tzmo")));
+    EXPECT_EQ(Paths[1], QStringLiteral("/abs/x.tzmo"));
 }
 
 // The desktop entry opens the MIME type that the MIME package gives *.tzmo.
 TEST(PackagingTest, DesktopEntryAndMimeTypeAgree)
 {
-    QFile desktop(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone.desktop"));
-    QFile mime(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone-mime.xml"));
-    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
-    const QString entry = QString::fromUtf8(desktop.readAll());
-    const QString types = QString::fromUtf8(mime.readAll());
-    const auto type = QRegularExpression(QStringLiteral("<mime-type type=\"([^\"]+)\"")).match(types);
-    ASSERT_TRUE(type.hasMatch());
-    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=") + type.captured(1) + u';'));
-    EXPECT_TRUE(types.contains(QStringLiteral("<glob pattern=\"*.tzmo\"/>")));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=brivone %F\n")));
+    QFile Desktop(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone.desktop"));
+    QFile Mime(QStringLiteral(BRIVONE_SOURCE_DIR "/packaging/vantrel-brivone-mime.xml"));
+    ASSERT_TRUE(Desktop.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Mime.open(QIODevice::ReadOnly));
+    const QString Entry = QString::fromUtf8(Desktop.readAll());
+    const QString Types = QString::fromUtf8(Mime.readAll());
+    const auto Type = QRegularExpression(QStringLiteral("<mime-type type=\"([^\"]+)\"")).match(Types);
+    ASSERT_TRUE(Type.hasMatch());
+    EXPECT_TRUE(Entry.contains(QStringLiteral("MimeType=") + Type.captured(1) + u';'));
+    EXPECT_TRUE(Types.contains(QStringLiteral("<glob pattern=\"*.tzmo\"/>")));
+    EXPECT_TRUE(Entry.contains(QStringLiteral("\nExec=brivone %F\n")));
 }

@@ -23,90 +23,90 @@
 namespace {
 QWidget* FixedBox(QWidget* Parent, int Width, int Height)
 {
-    auto* box = new QWidget(Parent);
-    box->setFixedSize(Width, Height);
-    return box;
+    auto* Box = new QWidget(Parent);
+    Box->setFixedSize(Width, Height);
+    return Box;
 }
 } // namespace
 
 TEST(FlowLayoutTest, WrapsWithGapsAndCentresLines)
 {
-    TFlowPanel panel;
-    panel.Flow()->SetHorizontalGap(10);
-    panel.Flow()->SetVerticalGap(5);
-    QWidget* a = FixedBox(&panel, 100, 20);
-    QWidget* b = FixedBox(&panel, 100, 30);
-    QWidget* c = FixedBox(&panel, 150, 20);
-    for (QWidget* w : {a, b, c})
-        panel.AddControl(w);
-    panel.Flow()->setGeometry(QRect(0, 0, 260, 200));
-    EXPECT_EQ(a->geometry(), QRect(0, 0, 100, 20));
-    EXPECT_EQ(b->geometry(), QRect(110, 0, 100, 30));
-    EXPECT_EQ(c->geometry(), QRect(0, 35, 150, 20));
-    EXPECT_EQ(panel.Flow()->heightForWidth(260), 55);
-    EXPECT_EQ(panel.Flow()->heightForWidth(400), 30);
+    TFlowPanel Panel;
+    Panel.Flow()->SetHorizontalGap(10);
+    Panel.Flow()->SetVerticalGap(5);
+    QWidget* A = FixedBox(&Panel, 100, 20);
+    QWidget* B = FixedBox(&Panel, 100, 30);
+    QWidget* C = FixedBox(&Panel, 150, 20);
+    for (QWidget* W : {A, B, C})
+        Panel.AddControl(W);
+    Panel.Flow()->setGeometry(QRect(0, 0, 260, 200));
+    EXPECT_EQ(A->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_EQ(B->geometry(), QRect(110, 0, 100, 30));
+    EXPECT_EQ(C->geometry(), QRect(0, 35, 150, 20));
+    EXPECT_EQ(Panel.Flow()->heightForWidth(260), 55);
+    EXPECT_EQ(Panel.Flow()->heightForWidth(400), 30);
     // An item wider than the line still gets a line of its own.
-    EXPECT_EQ(panel.Flow()->heightForWidth(50), 20 + 5 + 30 + 5 + 20);
+    EXPECT_EQ(Panel.Flow()->heightForWidth(50), 20 + 5 + 30 + 5 + 20);
 
-    panel.Flow()->SetJustify(TFlowLayout::TJustify::Center, TFlowLayout::TJustify::Center);
-    panel.Flow()->setGeometry(QRect(0, 0, 400, 200));
+    Panel.Flow()->SetJustify(TFlowLayout::TJustify::Center, TFlowLayout::TJustify::Center);
+    Panel.Flow()->setGeometry(QRect(0, 0, 400, 200));
     // 100 + 10 + 100 + 10 + 150 = 370 wide: 15 on each side.
-    EXPECT_EQ(a->x(), 15);
-    EXPECT_EQ(c->x(), 15 + 220);
+    EXPECT_EQ(A->x(), 15);
+    EXPECT_EQ(C->x(), 15 + 220);
 }
 
 TEST(RectangleTest, PaintsFillStrokeSidesAndCorners)
 {
-    TRectangle rect;
-    rect.resize(40, 30);
-    rect.SetFill(0xFF00FF00);
-    rect.SetStroke(0xFFFF0000);
-    QImage image = rect.grab().toImage();
-    EXPECT_EQ(image.pixel(20, 15), 0xFF00FF00u);
-    EXPECT_EQ(image.pixel(0, 15), 0xFFFF0000u);
-    rect.SetSides(Qt::BottomEdge);
-    image = rect.grab().toImage();
-    EXPECT_EQ(image.pixel(0, 15), 0xFF00FF00u);
-    EXPECT_EQ(image.pixel(20, 29), 0xFFFF0000u);
-    rect.SetStroke(0);
-    rect.SetCornerRadius(10, 10);
-    rect.setAttribute(Qt::WA_TranslucentBackground);
-    QImage transparent(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    transparent.fill(Qt::transparent);
-    rect.render(&transparent, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(qAlpha(transparent.pixel(0, 0)), 0);
-    EXPECT_EQ(transparent.pixel(20, 15), 0xFF00FF00u);
-    rect.show();
-    int resized = 0;
-    rect.OnResize = [&](const QSize& Size) { resized = Size.width(); };
-    rect.resize(60, 30);
-    EXPECT_EQ(resized, 60);
+    TRectangle Rect;
+    Rect.resize(40, 30);
+    Rect.SetFill(0xFF00FF00);
+    Rect.SetStroke(0xFFFF0000);
+    QImage Image = Rect.grab().toImage();
+    EXPECT_EQ(Image.pixel(20, 15), 0xFF00FF00u);
+    EXPECT_EQ(Image.pixel(0, 15), 0xFFFF0000u);
+    Rect.SetSides(Qt::BottomEdge);
+    Image = Rect.grab().toImage();
+    EXPECT_EQ(Image.pixel(0, 15), 0xFF00FF00u);
+    EXPECT_EQ(Image.pixel(20, 29), 0xFFFF0000u);
+    Rect.SetStroke(0);
+    Rect.SetCornerRadius(10, 10);
+    Rect.setAttribute(Qt::WA_TranslucentBackground);
+    QImage Transparent(Rect.size(), QImage::Format_ARGB32_Premultiplied);
+    Transparent.fill(Qt::transparent);
+    Rect.render(&Transparent, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(Transparent.pixel(0, 0)), 0);
+    EXPECT_EQ(Transparent.pixel(20, 15), 0xFF00FF00u);
+    Rect.show();
+    int Resized = 0;
+    Rect.OnResize = [&](const QSize& Size) { Resized = Size.width(); };
+    Rect.resize(60, 30);
+    EXPECT_EQ(Resized, 60);
 }
 
 TEST(ImageListTest, BestSizeAndBitmap)
 {
-    TImageList list;
-    QImage picture(64, 32, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    const int index = list.AddDestination(list.AddSource(picture), QRect(0, 0, 64, 32));
-    EXPECT_EQ(list.BestSize(index, QSize(INT_MAX, INT_MAX)), QSize(64, 32));
-    EXPECT_EQ(list.BestSize(index, QSize(16, 16)), QSize(16, 16));
-    EXPECT_EQ(list.Bitmap(index, QSize(32, 16)).size(), QSize(32, 16));
-    EXPECT_TRUE(list.BestSize(5, QSize(10, 10)).isEmpty());
-    EXPECT_TRUE(list.Bitmap(-1, QSize(10, 10)).isNull());
+    TImageList List;
+    QImage Picture(64, 32, QImage::Format_RGB32);
+    Picture.fill(Qt::green);
+    const int Index = List.AddDestination(List.AddSource(Picture), QRect(0, 0, 64, 32));
+    EXPECT_EQ(List.BestSize(Index, QSize(INT_MAX, INT_MAX)), QSize(64, 32));
+    EXPECT_EQ(List.BestSize(Index, QSize(16, 16)), QSize(16, 16));
+    EXPECT_EQ(List.Bitmap(Index, QSize(32, 16)).size(), QSize(32, 16));
+    EXPECT_TRUE(List.BestSize(5, QSize(10, 10)).isEmpty());
+    EXPECT_TRUE(List.Bitmap(-1, QSize(10, 10)).isNull());
     // A destination showing part of a source.
-    const int part = list.AddDestination(list.AddSource(picture), QRect(0, 0, 10, 10));
-    EXPECT_EQ(list.Bitmap(part, QSize(10, 10)).size(), QSize(10, 10));
+    const int Part = List.AddDestination(List.AddSource(Picture), QRect(0, 0, 10, 10));
+    EXPECT_EQ(List.Bitmap(Part, QSize(10, 10)).size(), QSize(10, 10));
 }
 
 TEST(NamedColorsTest, TableAndConversions)
 {
-    const auto colors = NamedColors();
-    ASSERT_GT(colors.size(), 100u);
-    for (size_t i = 1; i + 1 < colors.size(); ++i)
-        EXPECT_LT(QString::fromUtf16(colors[i - 1].Name), QString::fromUtf16(colors[i].Name));
-    EXPECT_EQ(QString::fromUtf16(colors.back().Name), QStringLiteral("Null"));
-    EXPECT_EQ(colors.back().Color, 0u);
+    const auto Colors = NamedColors();
+    ASSERT_GT(Colors.size(), 100u);
+    for (size_t I = 1; I + 1 < Colors.size(); ++I)
+        EXPECT_LT(QString::fromUtf16(Colors[I - 1].Name), QString::fromUtf16(Colors[I].Name));
+    EXPECT_EQ(QString::fromUtf16(Colors.back().Name), QStringLiteral("Null"));
+    EXPECT_EQ(Colors.back().Color, 0u);
     EXPECT_EQ(ColorToName(0xFFFF0000), QStringLiteral("Red"));
     EXPECT_EQ(ColorToName(0xFFFFA500), QStringLiteral("Orange"));
     EXPECT_EQ(ColorToName(0), QStringLiteral("Null"));
@@ -114,9 +114,9 @@ TEST(NamedColorsTest, TableAndConversions)
     EXPECT_EQ(NameToColor(u"PURPLE"), std::optional<QRgb>(0xFF800080));
     EXPECT_EQ(NameToColor(u"yellow"), std::optional<QRgb>(0xFFFFFF00));
     EXPECT_FALSE(NameToColor(u"Gold ").has_value());
-    TColorListBox box;
-    EXPECT_EQ(box.count(), static_cast<int>(colors.size()));
-    EXPECT_EQ(TColorListBox::ItemColor(box.item(0)), colors[0].Color);
+    TColorListBox Box;
+    EXPECT_EQ(Box.count(), static_cast<int>(Colors.size()));
+    EXPECT_EQ(TColorListBox::ItemColor(Box.item(0)), Colors[0].Color);
 }
 
 TEST(DialogsTest, FiltersBecomeQtNameFilters)
@@ -131,105 +131,105 @@ TEST(DialogsTest, FiltersBecomeQtNameFilters)
 
 TEST(ControlsTest, NumberBoxShowsWholeAmountsWithoutDecimalsAndIgnoresTheWheel)
 {
-    TNumberBox box;
-    box.setValue(1500);
-    EXPECT_EQ(box.text(), QStringLiteral("1500"));
-    box.setValue(1234.5);
-    EXPECT_EQ(box.text(), QStringLiteral("1234.5"));
-    box.setValue(2000000);
-    EXPECT_EQ(box.value(), 1000000);
-    box.setValue(10);
-    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+    TNumberBox Box;
+    Box.setValue(1500);
+    EXPECT_EQ(Box.text(), QStringLiteral("1500"));
+    Box.setValue(1234.5);
+    EXPECT_EQ(Box.text(), QStringLiteral("1234.5"));
+    Box.setValue(2000000);
+    EXPECT_EQ(Box.value(), 1000000);
+    Box.setValue(10);
+    QWheelEvent Wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&box, &wheel);
-    EXPECT_EQ(box.value(), 10);
-    EXPECT_FALSE(wheel.isAccepted());
+    QApplication::sendEvent(&Box, &Wheel);
+    EXPECT_EQ(Box.value(), 10);
+    EXPECT_FALSE(Wheel.isAccepted());
 }
 
 TEST(ControlsTest, ScaledCheckBoxAndTags)
 {
-    TScaledCheckBox plain(1);
-    TScaledCheckBox box(2);
-    EXPECT_EQ(box.sizeHint(), plain.sizeHint() * 2);
-    box.resize(40, 40);
-    box.show();
-    box.click();
-    EXPECT_TRUE(box.isChecked());
-    QObject object;
-    EXPECT_EQ(Tag(&object), 0);
-    SetTag(&object, 7);
-    EXPECT_EQ(Tag(&object), 7);
+    TScaledCheckBox Plain(1);
+    TScaledCheckBox Box(2);
+    EXPECT_EQ(Box.sizeHint(), Plain.sizeHint() * 2);
+    Box.resize(40, 40);
+    Box.show();
+    Box.click();
+    EXPECT_TRUE(Box.isChecked());
+    QObject Object;
+    EXPECT_EQ(Tag(&Object), 0);
+    SetTag(&Object, 7);
+    EXPECT_EQ(Tag(&Object), 7);
     EXPECT_EQ(Tag(nullptr), 0);
-    TSpeedButton button;
-    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    TSpeedButton Button;
+    EXPECT_EQ(Button.focusPolicy(), Qt::NoFocus);
 }
 
 TEST(AniIndicatorTest, AnimatesOnlyWhileEnabledAndShown)
 {
-    QWidget parent;
-    auto* indicator = new TAniIndicator(&parent);
-    parent.show();
-    indicator->SetEnabled(true);
-    EXPECT_TRUE(indicator->Animating());
-    indicator->hide();
-    EXPECT_FALSE(indicator->Animating());
+    QWidget Parent;
+    auto* Indicator = new TAniIndicator(&Parent);
+    Parent.show();
+    Indicator->SetEnabled(true);
+    EXPECT_TRUE(Indicator->Animating());
+    Indicator->hide();
+    EXPECT_FALSE(Indicator->Animating());
 }
 
 TEST(VertScrollBoxTest, ContentFollowsTheWidthAndTheScale)
 {
-    TVertScrollBox box;
-    box.resize(400, 300);
-    box.show();
+    TVertScrollBox Box;
+    Box.resize(400, 300);
+    Box.show();
     QApplication::processEvents();
-    const int width = box.viewport()->width();
-    EXPECT_EQ(box.Content()->width(), width);
-    box.SetContentHeight(2000);
-    EXPECT_EQ(box.Content()->height(), 2000);
-    box.SetScale(2);
-    EXPECT_EQ(box.Content()->width(), width / 2);
-    box.ScrollTo(QPointF(0, 100));
-    EXPECT_EQ(box.verticalScrollBar()->value(), 200);
-    box.ScrollTo(QPointF(0, 0));
-    EXPECT_EQ(box.verticalScrollBar()->value(), 0);
+    const int Width = Box.viewport()->width();
+    EXPECT_EQ(Box.Content()->width(), Width);
+    Box.SetContentHeight(2000);
+    EXPECT_EQ(Box.Content()->height(), 2000);
+    Box.SetScale(2);
+    EXPECT_EQ(Box.Content()->width(), Width / 2);
+    Box.ScrollTo(QPointF(0, 100));
+    EXPECT_EQ(Box.verticalScrollBar()->value(), 200);
+    Box.ScrollTo(QPointF(0, 0));
+    EXPECT_EQ(Box.verticalScrollBar()->value(), 0);
 }
 
 TEST(MainThreadCallTest, RunsOnTheMainThreadAndPassesErrorsBack)
 {
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    QThread* main = QThread::currentThread();
-    auto future = std::async(std::launch::async, [cancel, main] {
-        QThread* ranOn = nullptr;
-        const bool ran = TMainThreadCall::Run(cancel, [&] { ranOn = QThread::currentThread(); });
-        bool raised = false;
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    QThread* Main = QThread::currentThread();
+    auto Future = std::async(std::launch::async, [Cancel, Main] {
+        QThread* RanOn = nullptr;
+        const bool Ran = TMainThreadCall::Run(Cancel, [&] { RanOn = QThread::currentThread(); });
+        bool Raised = false;
         try {
-            TMainThreadCall::Run(cancel, [] { throw std::runtime_error("bad"); });
+            TMainThreadCall::Run(Cancel, [] { throw std::runtime_error("bad"); });
         } catch (const std::runtime_error&) {
-            raised = true;
+            Raised = true;
         }
-        return ran && ranOn == main && raised;
+        return Ran && RanOn == Main && Raised;
     });
-    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    while (Future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QApplication::processEvents();
-    EXPECT_TRUE(future.get());
+    EXPECT_TRUE(Future.get());
 }
 
 // A caller waiting for a main thread that does not come round is released by its cancel flag,
 // and the call it abandoned is never run afterwards.
 TEST(MainThreadCallTest, CancelReleasesAWaitingCaller)
 {
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    std::atomic<bool> ran{false};
-    auto future = std::async(std::launch::async,
-                             [cancel, &ran] { return TMainThreadCall::Run(cancel, [&] { ran = true; }); });
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> Ran{false};
+    auto Future = std::async(std::launch::async,
+                             [Cancel, &Ran] { return TMainThreadCall::Run(Cancel, [&] { Ran = true; }); });
     QThread::msleep(30); // the main thread is busy
-    *cancel = true;
-    QElapsedTimer timer;
-    timer.start();
-    future.wait();
-    EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_FALSE(future.get());
+    *Cancel = true;
+    QElapsedTimer Timer;
+    Timer.start();
+    Future.wait();
+    EXPECT_LT(Timer.elapsed(), 1000);
+    EXPECT_FALSE(Future.get());
     QApplication::processEvents();
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(TMainThreadCall::Run(cancel, [&] { ran = true; }));
-    EXPECT_FALSE(ran);
+    EXPECT_FALSE(Ran);
+    EXPECT_FALSE(TMainThreadCall::Run(Cancel, [&] { Ran = true; }));
+    EXPECT_FALSE(Ran);
 }

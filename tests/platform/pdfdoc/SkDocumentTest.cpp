@@ -51,7 +51,7 @@ struct TPageSizeCase
 
 // The virtual printer's A4 page (794 x 1123 pixels at 96 per inch) is asked
 // for as 595.5 x 842.25 points; page boxes are whole points.
-constexpr TPageSizeCase PageSizeCases[] = {
+constexpr TPageSizeCase KPageSizeCases[] = {
     {{595.5, 842.25}, "595 x 842 pts (A4)"}, {{595.276, 841.89}, "595 x 842 pts (A4)"},
     {{842.25, 595.5}, "842 x 595 pts (A4)"}, {{612, 792}, "612 x 792 pts (letter)"},
     {{300, 200}, "300 x 200 pts"},
@@ -60,12 +60,12 @@ constexpr TPageSizeCase PageSizeCases[] = {
 TEST_F(SkDocumentTest, PagesHaveTheirOwnSizes)
 {
     QList<QSizeF> Sizes;
-    for (const auto& C : PageSizeCases)
+    for (const auto& C : KPageSizeCases)
         Sizes << C.Points;
     const QString File = WritePages(Sizes);
     ASSERT_EQ(PdfTools::PageCount(File), int(Sizes.size()));
     for (int I = 0; I < int(Sizes.size()); ++I)
-        EXPECT_EQ(PdfTools::PageSize(File, I + 1), QLatin1String(PageSizeCases[I].Expected)) << I;
+        EXPECT_EQ(PdfTools::PageSize(File, I + 1), QLatin1String(KPageSizeCases[I].Expected)) << I;
 }
 
 TEST_F(SkDocumentTest, TextIsVectorTextOnItsPage)

@@ -14,7 +14,7 @@ struct TDateCase
 
 // Days since 30 December 1899; for days before it the fraction still counts
 // forward from midnight.
-constexpr TDateCase DateCases[] = {
+constexpr TDateCase KDateCases[] = {
     {0, ""},
     {2, "1900-01-01 00:00:00"},
     {36526, "2000-01-01 00:00:00"},
@@ -28,7 +28,7 @@ constexpr TDateCase DateCases[] = {
 
 TEST(SkPDFMetadataWriter, DaysBecomeLocalDateTimes)
 {
-    for (const TDateCase& C : DateCases) {
+    for (const TDateCase& C : KDateCases) {
         const QDateTime T = TSkPDFMetadataWriter::DateTimeFromDays(C.Days);
         const QString Got = T.isValid() ? T.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
         EXPECT_EQ(Got, QLatin1String(C.Expected)) << C.Days;

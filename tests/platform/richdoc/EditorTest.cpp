@@ -3,8 +3,6 @@
 #include "platform/richdoc/RichDocEdit.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,33 +55,6 @@ protected:
     std::unique_ptr<TRDStyle> Style = MakeStyle();
     TRichDocEdit Edit;
 };
-
-TEST_F(EditorTest, DISABLED_RenderEditor)
-{
-    Fill();
-    Edit.SetSelectionBounds(0, 7, 0, 12);
-    Edit.grab().toImage().save("/tmp/editor.png");
-}
-
-// Renders every RTF file of $RENDER_RTF_DIR into a 560 px editor, as a panel shows it.
-TEST_F(EditorTest, DISABLED_RenderRTFFiles)
-{
-    const QDir Dir(qEnvironmentVariable("RENDER_RTF_DIR", QStringLiteral("/tmp/rtfs")));
-    for (const QString& Name : Dir.entryList({QStringLiteral("*.rtf")})) {
-        TRichDocEdit E;
-        E.SetStyle(Style.get());
-        QFile F(Dir.filePath(Name));
-        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-        const bool Ok = E.LoadRTFFromStream(F);
-        E.resize(560, 250);
-        E.show();
-        E.Layout();
-        E.resize(560, std::min(2000, E.DocumentHeight()));
-        E.grab().toImage().save(Dir.filePath(Name + QStringLiteral(".png")));
-        printf("%s read %d items %d height %d\n", qPrintable(Name), Ok, E.RDData()->ItemCount(),
-               E.DocumentHeight());
-    }
-}
 
 TEST_F(EditorTest, LaysItselfOutWhenTheDocumentChanges)
 {

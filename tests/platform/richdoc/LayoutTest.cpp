@@ -42,40 +42,6 @@ const QString KLongText = QStringLiteral(
     "The roof covering shows missing and damaged shingles near the chimney. A qualified roofing "
     "contractor should evaluate the whole roof and repair as needed, including the flashing.");
 
-// Renders a sample document for a human to look at.
-TEST_F(LayoutTest, DISABLED_RenderSample)
-{
-    Doc.AddNL(QStringLiteral("Heading of the finding"), 1, 1);
-    Doc.AddNL(QStringLiteral("The roof covering shows "), 0, 0);
-    Doc.Add(QStringLiteral("missing shingles"), 2);
-    Doc.Add(QStringLiteral(" and "), 0);
-    Doc.Add(QStringLiteral("highlighted damage"), 3);
-    Doc.Add(QStringLiteral(
-                " near the chimney. A qualified roofing contractor should evaluate and repair as needed. m"),
-            0);
-    Doc.Add(QStringLiteral("2"), 5);
-    Doc.Add(QStringLiteral(" hidden"), 4);
-    Doc.AddNL(QStringLiteral("Justified text flows across the whole width of the line so that both edges are "
-                             "straight, which looks tidy in a report of many findings."),
-              0, 3);
-    Doc.AddNL(QStringLiteral("Right aligned"), 0, 2);
-    Doc.AddNL(QStringLiteral("1."), 0, 4);
-    Doc.AddTab(0, -1);
-    Doc.Add(QStringLiteral("Short item"), 0);
-    Doc.AddTab(0, -1);
-    Doc.Add(QStringLiteral("$150"), 0);
-    Doc.AddNL(QStringLiteral("all caps and mono "), 6, 5);
-    Doc.Add(QStringLiteral("mono text"), 7);
-    Doc.AddBreak(2, rdbsLine, TAlphaColors::Gray);
-    Doc.AddNL(
-        QStringLiteral("After the rule: Supercalifragilisticexpialidociousandevenlongerwordthatcannotfit"), 0,
-        0);
-    TRDDocLayout L = Format(Doc, 300);
-    QImage Img = Render(Doc, L, 320, int(L.Height) + 10);
-    Img.save("/tmp/layout_sample.png");
-    printf("%s", qPrintable(Dump(L)));
-}
-
 TEST_F(LayoutTest, SmallDocumentSnapshot)
 {
     Doc.AddNL(QStringLiteral("Title"), 1, 1);

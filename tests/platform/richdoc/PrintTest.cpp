@@ -59,38 +59,6 @@ protected:
     TRDPrint Print;
 };
 
-// Writes the pages of a sample into /tmp/print_sample.pdf through QPdfWriter, for a person to look at.
-TEST_F(PrintTest, DISABLED_RenderPDF)
-{
-    Doc().AddNL(QStringLiteral("Repair Request List: 12 Elm Street"), 1, 1);
-    for (int I = 0; I < 90; ++I) {
-        Doc().AddNL(QStringLiteral("Finding %1: the roof covering shows ").arg(I), 0, 3);
-        Doc().Add(QStringLiteral("missing shingles"), 2);
-        Doc().Add(QStringLiteral(" and "), 0);
-        Doc().Add(QStringLiteral("marked damage"), 3);
-        Doc().Add(QStringLiteral(" near the chimney; a qualified roofing contractor should repair."), 0);
-        if (I % 30 == 5) {
-            Doc().AddNL(QString(), 0, 0);
-            Doc().AddPicture(QStringLiteral("p"), Picture(480, 360), -1);
-        }
-    }
-    const int Pages = Print.FormatPages({});
-    QPdfWriter W(QStringLiteral("/tmp/print_sample.pdf"));
-    W.setResolution(96);
-    W.setPageSize(QPageSize(QSizeF(794, 1123), QPageSize::Point));
-    W.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter P(&W);
-    const qreal S = W.width() / 794.0;
-    for (int I = 1; I <= Pages; ++I) {
-        if (I > 1)
-            W.newPage();
-        TRDFMXCanvas C(&P, TAlphaColors::Black);
-        Print.DrawPreview(I, &C, QRectF(0, 0, 794 * S, 1123 * S));
-    }
-    P.end();
-    printf("pages %d\n", Pages);
-}
-
 TEST_F(PrintTest, DefaultsAndEmptyDocument)
 {
     TRDPrint P;

@@ -1,0 +1,727 @@
+#include "app/JsonSummaryReportReader.h"
+
+#include "app/JsonSummaryReportFields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Lists carry tens of megabytes of base64 pictures and RTF, so reading is a small strict JSON
+// parser of our own that goes straight from the text to the document, with no intermediate tree
+// and with vectorised scanning of long plain strings.
+
+using namespace JsonSummaryFile;
+
+EJsonReadError::EJsonReadError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+
+namespace {
+
+template <typename T, size_t N>
+const TField<T>* FindField(const TField<T> (&Fields)[N], std::u16string_view Key)
+{
+    for (const TField<T>& Field : Fields) {
+        if (Field.Key.size() != Key.size())
+            continue;
+        bool Same = true;
+        for (size_t I = 0; I < Key.size() && Same; ++I)
+            Same = Key[I] == static_cast<char16_t>(Field.Key[I]);
+        if (Same)
+            return &Field;
+    }
+    return nullptr;
+}
+
+QString MemberMessage(std::string_view Key, const char* What)
+{
+    return QStringLiteral("Member \"%1\" must be %2")
+        .arg(QLatin1StringView(Key.data(), qsizetype(Key.size())), QLatin1StringView(What));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// UTF-8 validation, done over the whole text before parsing so that a bad byte is reported as
+// such wherever it stands, and the parser may then decode without checks.
+
+qsizetype FindInvalidUtf8(const unsigned char* S, qsizetype N)
+{
+    qsizetype I = 0;
+    while (I < N) {
+#if defined(__SSE2__)
+        while (N - I >= 16 &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I))) == 0)
+            I += 16;
+        if (I >= N)
+            break;
+#endif
+        const unsigned char C = S[I];
+        if (C < 0x80) {
+            ++I;
+            continue;
+        }
+        int Length = 0;
+        unsigned char Low = 0x80, High = 0xBF; // bounds of the second byte
+        if (C >= 0xC2 && C <= 0xDF) {
+            Length = 2;
+        } else if (C >= 0xE0 && C <= 0xEF) {
+            Length = 3;
+            if (C == 0xE0)
+                Low = 0xA0; // overlong
+            else if (C == 0xED)
+                High = 0x9F; // surrogates
+        } else if (C >= 0xF0 && C <= 0xF4) {
+            Length = 4;
+            if (C == 0xF0)
+                Low = 0x90; // overlong
+            else if (C == 0xF4)
+                High = 0x8F; // above U+10FFFF
+        } else {
+            return I;
+        }
+        if (N - I < Length || S[I + 1] < Low || S[I + 1] > High)
+            return I;
+        for (int K = 2; K < Length; ++K) {
+            if (S[I + K] < 0x80 || S[I + K] > 0xBF)
+                return I;
+        }
+        I += Length;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+
+struct ESyntax
+{};
+
+bool IsJsonSpace(char16_t C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
+bool IsAsciiSpace(char16_t C)
+{
+    return IsJsonSpace(C) || C == '\v' || C == '\f';
+}
+bool IsDigit(char16_t C)
+{
+    return C >= '0' && C <= '9';
+}
+
+int HexValue(char16_t C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    return -1;
+}
+
+// First code unit at or after s that ends a plain run of string text: a quotation mark, a
+// backslash, a control character, or (in UTF-8) any byte of a multi-byte sequence.
+const char* FindStringSpecial(const char* S, const char* E)
+{
+#if defined(__SSE2__)
+    const __m128i Quote = _mm_set1_epi8('"');
+    const __m128i Backslash = _mm_set1_epi8('\\');
+    const __m128i Space = _mm_set1_epi8(0x20);
+    while (E - S >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+        // The signed comparison also catches every byte from 0x80 up.
+        const __m128i Special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
+        const int Mask = _mm_movemask_epi8(Special);
+        if (Mask != 0)
+            return S + __builtin_ctz(unsigned(Mask));
+        S += 16;
+    }
+#endif
+    while (S < E) {
+        const unsigned char C = static_cast<unsigned char>(*S);
+        if (C == '"' || C == '\\' || C < 0x20 || C >= 0x80)
+            return S;
+        ++S;
+    }
+    return E;
+}
+
+const char16_t* FindStringSpecial(const char16_t* S, const char16_t* E)
+{
+    while (S < E && *S != '"' && *S != '\\' && *S >= 0x20)
+        ++S;
+    return S;
+}
+
+inline char16_t Unit(char C)
+{
+    return static_cast<unsigned char>(C);
+}
+inline char16_t Unit(char16_t C)
+{
+    return C;
+}
+
+// Where a string's text lies and how many UTF-16 units it decodes to.
+template <typename Ch>
+struct TStringSpan
+{
+    const Ch* Begin;
+    const Ch* End; // the closing quotation mark
+    qsizetype Units;
+    bool Plain; // no escapes, and in UTF-8 no multi-byte sequences
+};
+
+constexpr std::int64_t KOutOfRange = std::int64_t(1) << 40;
+
+// The exact value of a JSON number when it is whole, KOutOfRange (signed) when it is whole but
+// far outside 32 bits, nothing when it has a fractional part. Exact, so that 1.0000000001 is
+// never rounded into a whole number.
+std::optional<std::int64_t> WholeValue(const std::string& Digits, qsizetype FractionDigits,
+                                       std::int64_t Exponent, bool Negative)
+{
+    const size_t First = Digits.find_first_not_of('0');
+    if (First == std::string::npos)
+        return 0;
+    const size_t Last = Digits.find_last_not_of('0');
+    const std::int64_t Significant = std::int64_t(Last - First + 1);
+    const std::int64_t Scale = Exponent - FractionDigits + std::int64_t(Digits.size() - 1 - Last);
+    if (Scale < 0)
+        return std::nullopt;
+    if (Significant + Scale > 10)
+        return Negative ? -KOutOfRange : KOutOfRange;
+    std::int64_t Value = 0;
+    for (size_t I = First; I <= Last; ++I)
+        Value = Value * 10 + (Digits[I] - '0');
+    for (std::int64_t I = 0; I < Scale; ++I)
+        Value *= 10;
+    return Negative ? -Value : Value;
+}
+
+template <typename Ch>
+class TListReader
+{
+public:
+    TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
+
+    // A document, or nullptr for blank text and for null.
+    std::unique_ptr<TJsonSummaryReport> Read()
+    {
+        try {
+            SkipSpace();
+            if (P < End && Unit(*P) == '{')
+                return ReadRoot();
+            if (P < End && Unit(*P) == 'n')
+                return ReadNull();
+            // Blank text holds no list, also when its white space is some JSON does not allow.
+            if (std::all_of(Start, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
+                return nullptr;
+        } catch (const ESyntax&) {
+        }
+        throw EJsonReadError(QString::fromUtf16(KInvalidObjectMessage));
+    }
+
+private:
+    const Ch* P;
+    const Ch* const Start;
+    const Ch* const End;
+    std::u16string FKey;
+    QString FMismatch; // the first value that does not fit its field
+
+    [[noreturn]] static void Fail() { throw ESyntax{}; }
+
+    void SkipSpace()
+    {
+        while (P < End && IsJsonSpace(Unit(*P)))
+            ++P;
+    }
+    char16_t PeekAfterSpace()
+    {
+        SkipSpace();
+        if (P == End)
+            Fail();
+        return Unit(*P);
+    }
+    void Expect(char C)
+    {
+        if (PeekAfterSpace() != char16_t(C))
+            Fail();
+        ++P;
+    }
+    void ExpectLiteral(std::string_view Word)
+    {
+        if (End - P < qsizetype(Word.size()))
+            Fail();
+        for (char C : Word) {
+            if (Unit(*P++) != char16_t(C))
+                Fail();
+        }
+    }
+    void ExpectEnd()
+    {
+        SkipSpace();
+        if (P != End)
+            Fail();
+    }
+
+    std::unique_ptr<TJsonSummaryReport> ReadRoot()
+    {
+        ++P;
+        auto Report = std::make_unique<TJsonSummaryReport>();
+        ReadInto(*Report);
+        ExpectEnd();
+        if (!FMismatch.isEmpty())
+            throw EJsonReadError(FMismatch);
+        return Report;
+    }
+
+    std::unique_ptr<TJsonSummaryReport> ReadNull()
+    {
+        ExpectLiteral("null");
+        ExpectEnd();
+        return nullptr;
+    }
+
+    // A value that does not fit its field fails the read, but only once the whole text is
+    // known to be JSON: a syntax error anywhere takes precedence.
+    void Mismatch(std::string_view Key, const char* What)
+    {
+        if (FMismatch.isEmpty())
+            FMismatch = MemberMessage(Key, What);
+    }
+
+    // ---- strings ----
+
+    TStringSpan<Ch> ScanString()
+    {
+        const Ch* const Begin = P;
+        const Ch* S = P;
+        qsizetype Saved = 0; // code units of the text beyond the units it decodes to
+        bool Plain = true;
+        for (;;) {
+            S = FindStringSpecial(S, End);
+            if (S == End)
+                Fail();
+            const char16_t C = Unit(*S);
+            if (C == '"')
+                break;
+            Plain = false;
+            if (C == '\\') {
+                if (End - S < 2)
+                    Fail();
+                const char16_t E = Unit(S[1]);
+                if (E == 'u') {
+                    if (End - S < 6)
+                        Fail();
+                    for (int K = 2; K < 6; ++K) {
+                        if (HexValue(Unit(S[K])) < 0)
+                            Fail();
+                    }
+                    S += 6;
+                    Saved += 5;
+                } else if (E == '"' || E == '\\' || E == '/' || E == 'b' || E == 'f' || E == 'n' ||
+                           E == 'r' || E == 't') {
+                    S += 2;
+                    Saved += 1;
+                } else {
+                    Fail();
+                }
+            } else if (C < 0x20) {
+                Fail();
+            } else if constexpr (std::is_same_v<Ch, char>) {
+                // A multi-byte sequence, validated beforehand: one unit, or a surrogate pair.
+                const int Length = C < 0xE0 ? 2 : C < 0xF0 ? 3 : 4;
+                S += Length;
+                Saved += Length == 4 ? 2 : Length - 1;
+            } else {
+                ++S;
+            }
+        }
+        P = S + 1;
+        return {Begin, S, (S - Begin) - Saved, Plain};
+    }
+
+    static char16_t* DecodeEscape(const Ch*& S, char16_t* Out)
+    {
+        const char16_t E = Unit(S[1]);
+        S += 2;
+        switch (E) {
+            case 'b':
+                *Out = 0x08;
+                break;
+            case 'f':
+                *Out = 0x0C;
+                break;
+            case 'n':
+                *Out = 0x0A;
+                break;
+            case 'r':
+                *Out = 0x0D;
+                break;
+            case 't':
+                *Out = 0x09;
+                break;
+            case 'u':
+                *Out = char16_t((HexValue(Unit(S[0])) << 12) | (HexValue(Unit(S[1])) << 8) |
+                                (HexValue(Unit(S[2])) << 4) | HexValue(Unit(S[3])));
+                S += 4;
+                break;
+            default:
+                *Out = E;
+                break; // quotation mark, backslash, solidus
+        }
+        return Out + 1;
+    }
+
+    static char16_t* DecodeUtf8Sequence(const Ch*& S, char16_t* Out)
+    {
+        const unsigned char C = static_cast<unsigned char>(S[0]);
+        auto Next = [&](int K) { return char32_t(static_cast<unsigned char>(S[K]) & 0x3F); };
+        if (C < 0xE0) {
+            *Out = char16_t(((C & 0x1F) << 6) | Next(1));
+            S += 2;
+            return Out + 1;
+        }
+        if (C < 0xF0) {
+            *Out = char16_t(((C & 0x0F) << 12) | (Next(1) << 6) | Next(2));
+            S += 3;
+            return Out + 1;
+        }
+        const char32_t Code = (char32_t(C & 0x07) << 18) | (Next(1) << 12) | (Next(2) << 6) | Next(3);
+        S += 4;
+        Out[0] = char16_t(0xD800 + ((Code - 0x10000) >> 10));
+        Out[1] = char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        return Out + 2;
+    }
+
+    static void DecodeString(const TStringSpan<Ch>& Span, char16_t* Out)
+    {
+        const Ch* S = Span.Begin;
+        while (S < Span.End) {
+            const char16_t C = Unit(*S);
+            if (C == '\\') {
+                Out = DecodeEscape(S, Out);
+            } else if (std::is_same_v<Ch, char> && C >= 0x80) {
+                Out = DecodeUtf8Sequence(S, Out);
+            } else {
+                *Out++ = C;
+                ++S;
+            }
+        }
+    }
+
+    QString ReadString()
+    {
+        const TStringSpan<Ch> Span = ScanString();
+        if (Span.Plain) {
+            if constexpr (std::is_same_v<Ch, char>)
+                return QString::fromLatin1(Span.Begin, Span.End - Span.Begin);
+            else
+                return QString(reinterpret_cast<const QChar*>(Span.Begin), Span.End - Span.Begin);
+        }
+        QString Text(Span.Units, Qt::Uninitialized);
+        DecodeString(Span, reinterpret_cast<char16_t*>(Text.data()));
+        return Text;
+    }
+
+    void ReadKey()
+    {
+        const TStringSpan<Ch> Span = ScanString();
+        FKey.resize(size_t(Span.Units));
+        DecodeString(Span, FKey.data());
+    }
+
+    // ---- scalars ----
+
+    bool ReadBoolean()
+    {
+        if (Unit(*P) == 't') {
+            ExpectLiteral("true");
+            return true;
+        }
+        ExpectLiteral("false");
+        return false;
+    }
+
+    std::optional<std::int64_t> ReadNumber()
+    {
+        const bool Negative = Unit(*P) == '-';
+        if (Negative)
+            ++P;
+        if (P == End || !IsDigit(Unit(*P)))
+            Fail();
+        std::string Digits;
+        auto TakeDigits = [&] {
+            while (P < End && IsDigit(Unit(*P)))
+                Digits.push_back(char(Unit(*P++)));
+        };
+        if (Unit(*P) == '0')
+            Digits.push_back(char(Unit(*P++)));
+        else
+            TakeDigits();
+        qsizetype FractionDigits = 0;
+        if (P < End && Unit(*P) == '.') {
+            ++P;
+            const size_t Before = Digits.size();
+            TakeDigits();
+            FractionDigits = qsizetype(Digits.size() - Before);
+            if (FractionDigits == 0)
+                Fail();
+        }
+        std::int64_t Exponent = 0;
+        if (P < End && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
+            ++P;
+            bool NegativeExponent = false;
+            if (P < End && (Unit(*P) == '+' || Unit(*P) == '-'))
+                NegativeExponent = Unit(*P++) == '-';
+            if (P == End || !IsDigit(Unit(*P)))
+                Fail();
+            while (P < End && IsDigit(Unit(*P))) {
+                if (Exponent < 1'000'000'000) // beyond this the answer no longer changes
+                    Exponent = Exponent * 10 + (Unit(*P) - '0');
+                ++P;
+            }
+            if (NegativeExponent)
+                Exponent = -Exponent;
+        }
+        return WholeValue(Digits, FractionDigits, Exponent, Negative);
+    }
+
+    void SkipScalar()
+    {
+        const char16_t C = Unit(*P);
+        if (C == '"') {
+            ++P;
+            ScanString();
+        } else if (C == 't') {
+            ExpectLiteral("true");
+        } else if (C == 'f') {
+            ExpectLiteral("false");
+        } else if (C == 'n') {
+            ExpectLiteral("null");
+        } else if (C == '-' || IsDigit(C)) {
+            ReadNumber();
+        } else {
+            Fail();
+        }
+    }
+
+    void SkipKey()
+    {
+        Expect('"');
+        ScanString();
+        Expect(':');
+    }
+
+    // Skips any value, nested to any depth, without recursion: hostile nesting cannot exhaust
+    // the stack.
+    void SkipValue()
+    {
+        std::vector<char16_t> Open;
+        for (;;) {
+            const char16_t C = PeekAfterSpace();
+            if (C == '{' || C == '[') {
+                ++P;
+                const char16_t Close = C == '{' ? '}' : ']';
+                if (PeekAfterSpace() != Close) {
+                    Open.push_back(Close);
+                    if (C == '{')
+                        SkipKey();
+                    continue;
+                }
+                ++P;
+            } else {
+                SkipScalar();
+            }
+            for (;;) {
+                if (Open.empty())
+                    return;
+                const char16_t D = PeekAfterSpace();
+                ++P;
+                if (D == ',') {
+                    if (Open.back() == '}')
+                        SkipKey();
+                    break;
+                }
+                if (D != Open.back())
+                    Fail();
+                Open.pop_back();
+            }
+        }
+    }
+
+    // ---- objects ----
+
+    // Calls onMember(key) once per member with P at its value; onMember consumes the value.
+    template <typename TOnMember>
+    void ReadMembers(TOnMember&& OnMember)
+    {
+        if (PeekAfterSpace() == '}') {
+            ++P;
+            return;
+        }
+        for (;;) {
+            Expect('"');
+            ReadKey();
+            Expect(':');
+            PeekAfterSpace();
+            OnMember(std::u16string_view(FKey));
+            const char16_t C = PeekAfterSpace();
+            ++P;
+            if (C == '}')
+                return;
+            if (C != ',')
+                Fail();
+        }
+    }
+
+    template <typename T>
+    void ReadField(T& Object, const TField<T>& Field)
+    {
+        const char16_t C = Unit(*P);
+        switch (Field.Kind) {
+            case EFieldKind::String:
+                if (C == '"') {
+                    ++P;
+                    Object.*Field.Str = ReadString();
+                    return;
+                }
+                Mismatch(Field.Key, "a string");
+                break;
+            case EFieldKind::Boolean:
+                if (C == 't' || C == 'f') {
+                    Object.*Field.Bool = ReadBoolean();
+                    return;
+                }
+                Mismatch(Field.Key, "true or false");
+                break;
+            case EFieldKind::Integer:
+                if (C == '-' || IsDigit(C)) {
+                    const std::optional<std::int64_t> Value = ReadNumber();
+                    if (!Value)
+                        Mismatch(Field.Key, "a whole number");
+                    else if (*Value < std::numeric_limits<int>::min() ||
+                             *Value > std::numeric_limits<int>::max())
+                        Mismatch(Field.Key, "a whole number from -2147483648 to 2147483647");
+                    else
+                        Object.*Field.Int = int(*Value);
+                    return;
+                }
+                Mismatch(Field.Key, "a whole number");
+                break;
+            case EFieldKind::Array:
+                break;
+        }
+        SkipValue();
+    }
+
+    // A repeated array member replaces the earlier one, as any repeated member does.
+    template <typename E>
+    void ReadArray(std::vector<std::unique_ptr<E>>& List, std::string_view Key)
+    {
+        if (Unit(*P) != '[') {
+            Mismatch(Key, "an array");
+            SkipValue();
+            return;
+        }
+        ++P;
+        List.clear();
+        if (PeekAfterSpace() == ']') {
+            ++P;
+            return;
+        }
+        for (;;) {
+            if (PeekAfterSpace() == '{') {
+                ++P;
+                auto Element = std::make_unique<E>();
+                ReadInto(*Element);
+                List.push_back(std::move(Element));
+            } else {
+                Mismatch(Key, "an array of objects");
+                SkipValue();
+            }
+            const char16_t C = PeekAfterSpace();
+            ++P;
+            if (C == ']')
+                return;
+            if (C != ',')
+                Fail();
+        }
+    }
+
+    void ReadInto(TJsonImage& Image)
+    {
+        ReadMembers([&](std::u16string_view Key) {
+            if (const TField<TJsonImage>* Field = FindField(KImageFields, Key))
+                ReadField(Image, *Field);
+            else
+                SkipValue();
+        });
+    }
+
+    void ReadInto(TItem& Item)
+    {
+        ReadMembers([&](std::u16string_view Key) {
+            const TField<TItem>* Field = FindField(KItemFields, Key);
+            if (!Field)
+                SkipValue();
+            else if (Field->Kind == EFieldKind::Array)
+                ReadArray(Item.Images, Field->Key);
+            else
+                ReadField(Item, *Field);
+        });
+    }
+
+    void ReadInto(TJsonSummaryReport& Report)
+    {
+        ReadMembers([&](std::u16string_view Key) {
+            const TField<TJsonSummaryReport>* Field = FindField(KReportFields, Key);
+            if (!Field)
+                SkipValue();
+            else if (Field->Kind == EFieldKind::Array)
+                ReadArray(Report.Summary, Field->Key);
+            else
+                ReadField(Report, *Field);
+        });
+    }
+};
+
+std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
+{
+    const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    if (Bad >= 0)
+        throw EJsonReadError(
+            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
+    return TListReader<char>(Bytes.data(), Bytes.data() + Bytes.size()).Read();
+}
+
+} // namespace
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView Text)
+{
+    const char16_t* Begin = Text.utf16();
+    return TListReader<char16_t>(Begin, Begin + Text.size()).Read();
+}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8)
+{
+    return ReadUtf8(Utf8, 0);
+}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes)
+{
+    const QByteArrayView Mark(KByteOrderMark.data(), qsizetype(KByteOrderMark.size()));
+    if (Bytes.startsWith(Mark))
+        return ReadUtf8(Bytes.sliced(Mark.size()), Mark.size());
+    return ReadUtf8(Bytes, 0);
+}

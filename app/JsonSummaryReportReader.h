@@ -1,0 +1,34 @@
+#pragma once
+
+// Reads a repair request list from its JSON file form.
+
+#include "app/JsonSummaryReport.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <stdexcept>
+
+// A list text that cannot be read. The message is meant for the user.
+class EJsonReadError : public std::runtime_error
+{
+public:
+    explicit EJsonReadError(const QString& Message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The message for malformed JSON or a root that is neither an object nor null.
+inline constexpr char16_t KInvalidObjectMessage[] = u"The input value is not a valid Object";
+
+// Reads a list from JSON text. Returns nullptr ("no document") for blank text or the literal
+// null; throws EJsonReadError for malformed JSON, a root that is not an object, or a member
+// whose value does not fit its field. Nothing partial is ever returned.
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReport(QStringView Text);
+
+// The same for UTF-8 text (no byte-order mark expected). Invalid UTF-8 is an error.
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8);
+
+// Reads the bytes of a list file: skips one leading UTF-8 byte-order mark, then as above.
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes);

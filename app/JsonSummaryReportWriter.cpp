@@ -1,0 +1,257 @@
+#include "app/JsonSummaryReportWriter.h"
+
+#include "app/JsonSummaryReportFields.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Lists carry tens of megabytes of base64 pictures and RTF, so writing goes straight from the
+// document to the text, measuring first and then filling a buffer of exactly that size.
+
+using namespace JsonSummaryFile;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Writing: every UTF-16 unit outside printable ASCII becomes an escape, so the text is 7-bit.
+// The text is measured first and then written into a buffer of exactly that size.
+
+constexpr char KHexDigits[] = "0123456789ABCDEF";
+
+inline bool IsPlainUnit(char16_t C)
+{
+    return C >= 0x20 && C <= 0x7F && C != '"' && C != '\\';
+}
+
+inline qsizetype EscapedUnitSize(char16_t C)
+{
+    if (IsPlainUnit(C))
+        return 1;
+    if (C == '"' || C == '\\' || C == 0x08 || C == 0x09 || C == 0x0A || C == 0x0C || C == 0x0D)
+        return 2;
+    return 6;
+}
+
+inline char* AppendEscapedUnit(char* D, char16_t C)
+{
+    if (IsPlainUnit(C)) {
+        *D++ = char(C);
+        return D;
+    }
+    *D++ = '\\';
+    switch (C) {
+        case '"':
+            *D++ = '"';
+            return D;
+        case '\\':
+            *D++ = '\\';
+            return D;
+        case 0x08:
+            *D++ = 'b';
+            return D;
+        case 0x09:
+            *D++ = 't';
+            return D;
+        case 0x0A:
+            *D++ = 'n';
+            return D;
+        case 0x0C:
+            *D++ = 'f';
+            return D;
+        case 0x0D:
+            *D++ = 'r';
+            return D;
+        default:
+            break;
+    }
+    *D++ = 'u';
+    *D++ = KHexDigits[(C >> 12) & 0xF];
+    *D++ = KHexDigits[(C >> 8) & 0xF];
+    *D++ = KHexDigits[(C >> 4) & 0xF];
+    *D++ = KHexDigits[C & 0xF];
+    return D;
+}
+
+#if defined(__SSE2__)
+// True when all eight units at s are written as they are.
+inline bool EightPlainUnits(__m128i X)
+{
+    const __m128i Below = _mm_cmplt_epi16(X, _mm_set1_epi16(0x20)); // also every unit from 0x8000 up
+    const __m128i Above = _mm_cmpgt_epi16(X, _mm_set1_epi16(0x7F));
+    const __m128i Quote = _mm_cmpeq_epi16(X, _mm_set1_epi16('"'));
+    const __m128i Backslash = _mm_cmpeq_epi16(X, _mm_set1_epi16('\\'));
+    const __m128i Special = _mm_or_si128(_mm_or_si128(Below, Above), _mm_or_si128(Quote, Backslash));
+    return _mm_movemask_epi8(Special) == 0;
+}
+#endif
+
+qsizetype EscapedSize(const char16_t* S, qsizetype N)
+{
+    qsizetype Size = 0;
+    qsizetype I = 0;
+#if defined(__SSE2__)
+    for (; N - I >= 8; I += 8) {
+        if (EightPlainUnits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I)))) {
+            Size += 8;
+            continue;
+        }
+        for (qsizetype K = 0; K < 8; ++K)
+            Size += EscapedUnitSize(S[I + K]);
+    }
+#endif
+    for (; I < N; ++I)
+        Size += EscapedUnitSize(S[I]);
+    return Size;
+}
+
+char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
+{
+    qsizetype I = 0;
+#if defined(__SSE2__)
+    for (; N - I >= 8; I += 8) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
+        if (EightPlainUnits(X)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(D), _mm_packus_epi16(X, X));
+            D += 8;
+            continue;
+        }
+        for (qsizetype K = 0; K < 8; ++K)
+            D = AppendEscapedUnit(D, S[I + K]);
+    }
+#endif
+    for (; I < N; ++I)
+        D = AppendEscapedUnit(D, S[I]);
+    return D;
+}
+
+inline const char16_t* Units(const QString& S)
+{
+    return reinterpret_cast<const char16_t*>(S.constData());
+}
+
+// Measures the text.
+struct TSizeSink
+{
+    qsizetype Size = 0;
+
+    void Raw(std::string_view S) { Size += qsizetype(S.size()); }
+    void Str(const QString& S) { Size += 2 + EscapedSize(Units(S), S.size()); }
+    void Bool(bool B) { Size += B ? 4 : 5; }
+    void Int(int V)
+    {
+        char Buffer[16];
+        Size += std::to_chars(Buffer, Buffer + sizeof Buffer, V).ptr - Buffer;
+    }
+};
+
+// Writes the text into a buffer that TSizeSink has measured.
+struct TFillSink
+{
+    char* D;
+
+    void Raw(std::string_view S)
+    {
+        std::memcpy(D, S.data(), S.size());
+        D += S.size();
+    }
+    void Str(const QString& S)
+    {
+        *D++ = '"';
+        D = AppendEscaped(D, Units(S), S.size());
+        *D++ = '"';
+    }
+    void Bool(bool B) { Raw(B ? "true" : "false"); }
+    void Int(int V) { D = std::to_chars(D, D + 16, V).ptr; }
+};
+
+template <typename TSinkKind, typename T, size_t N, typename TOnArray>
+void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N], TOnArray&& OnArray)
+{
+    Sink.Raw("{");
+    bool First = true;
+    for (const TField<T>& Field : Fields) {
+        Sink.Raw(First ? "\"" : ",\"");
+        First = false;
+        Sink.Raw(Field.Key);
+        Sink.Raw("\":");
+        switch (Field.Kind) {
+            case EFieldKind::String:
+                Sink.Str(Object.*Field.Str);
+                break;
+            case EFieldKind::Boolean:
+                Sink.Bool(Object.*Field.Bool);
+                break;
+            case EFieldKind::Integer:
+                Sink.Int(Object.*Field.Int);
+                break;
+            case EFieldKind::Array:
+                OnArray();
+                break;
+        }
+    }
+    Sink.Raw("}");
+}
+
+template <typename TSinkKind, typename E, typename TWriteElement>
+void WriteArray(TSinkKind& Sink, const std::vector<std::unique_ptr<E>>& List, TWriteElement&& WriteElement)
+{
+    Sink.Raw("[");
+    bool First = true;
+    for (const std::unique_ptr<E>& Element : List) {
+        if (!Element) // an empty slot holds no data to keep
+            continue;
+        if (!First)
+            Sink.Raw(",");
+        First = false;
+        WriteElement(*Element);
+    }
+    Sink.Raw("]");
+}
+
+template <typename TSinkKind>
+void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
+{
+    WriteObject(Sink, Report, KReportFields, [&] {
+        WriteArray(Sink, Report.Summary, [&](const TItem& Item) {
+            WriteObject(Sink, Item, KItemFields, [&] {
+                WriteArray(Sink, Item.Images,
+                           [&](const TJsonImage& Image) { WriteObject(Sink, Image, KImageFields, [] {}); });
+            });
+        });
+    });
+}
+
+QByteArray WriteWithPrefix(const TJsonSummaryReport& Report, std::string_view Prefix)
+{
+    TSizeSink Size;
+    WriteReport(Size, Report);
+    QByteArray Bytes(qsizetype(Prefix.size()) + Size.Size, Qt::Uninitialized);
+    if (!Prefix.empty())
+        std::memcpy(Bytes.data(), Prefix.data(), Prefix.size());
+    TFillSink Fill{Bytes.data() + Prefix.size()};
+    WriteReport(Fill, Report);
+    Q_ASSERT(Fill.D == Bytes.data() + Bytes.size());
+    return Bytes;
+}
+
+} // namespace
+
+QString WriteSummaryReport(const TJsonSummaryReport& Report)
+{
+    return QString::fromLatin1(WriteWithPrefix(Report, {}));
+}
+
+QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& Report)
+{
+    return WriteWithPrefix(Report, {});
+}
+
+QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& Report)
+{
+    return WriteWithPrefix(Report, KByteOrderMark);
+}
