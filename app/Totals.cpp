@@ -24,14 +24,24 @@ TRequestTotals ComputeTotals(const TJsonSummaryReport& Report)
     return Totals;
 }
 
+namespace {
+// The user's locale for money; one that knows no currency (the C locale of a minimal system)
+// would give bare numbers beside the dollar signs of the panels, so money follows en_US then.
+QLocale MoneyLocale()
+{
+    const QLocale User;
+    return User.currencySymbol().isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates) : User;
+}
+} // namespace
+
 QString FormatMoneyWhole(qint64 Amount)
 {
-    return QLocale().toCurrencyString(static_cast<qlonglong>(Amount));
+    return MoneyLocale().toCurrencyString(static_cast<qlonglong>(Amount));
 }
 
 QString FormatMoney(qint64 Amount)
 {
-    return QLocale().toCurrencyString(static_cast<double>(Amount));
+    return MoneyLocale().toCurrencyString(static_cast<double>(Amount));
 }
 
 QString RepairRequestsText(int Count)

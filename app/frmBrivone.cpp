@@ -81,7 +81,9 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     RDStyle1 = std::make_unique<TRDStyle>();
     SetupRDStyle1(*RDStyle1);
     RDPrint1 = std::make_unique<TRDPrint>();
-    FOpenDocument = [](const QString& Path) { return OpenInDefaultViewer(Path); };
+    FOpenDocument = [this](const QString& Path, std::function<void(bool)> Done) {
+        OpenInDefaultViewer(Path, this, std::move(Done));
+    };
     CreateDesignedControls();
     FormCreate();
 }
@@ -339,6 +341,8 @@ void TfrmBrivone::FormClose()
     FPendingRegroup = false;
     ClearPanels();
     FPrintDocument.reset();
+    // The user has answered for the changes: kept, or let go.
+    FModified = false;
 }
 
 void TfrmBrivone::FormDestroy()
@@ -362,6 +366,10 @@ void TfrmBrivone::showEvent(QShowEvent* Event)
 
 void TfrmBrivone::closeEvent(QCloseEvent* Event)
 {
+    if (!MayReplaceList()) {
+        Event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(Event);
 }
@@ -449,9 +457,9 @@ void TfrmBrivone::OpenFileHandler(const QString& Path)
         return;
     }
     if (TaskRunning())
-        FPending.push_back([this, Path] { LoadFile(Path, false); });
+        FPending.push_back([this, Path] { LoadFile(Path); });
     else
-        LoadFile(Path, false);
+        LoadFile(Path);
 }
 
 void TfrmBrivone::btnOpenClick()
@@ -461,19 +469,28 @@ void TfrmBrivone::btnOpenClick()
     Settings.Filter = QStringLiteral("Vantrel Repair Request List|*.tzmo");
     Settings.FilterIndex = 1;
     Settings.FileMustExist = true;
+    Settings.InitialDir = OpenDialogFolder();
     QString Path;
     if (!FDialogs->ExecuteOpen(this, Settings, Path))
         return;
+    FLastFolder = QFileInfo(Path).absolutePath();
     DisableFileButtons();
     if (TaskRunning())
-        FPending.push_back([this, Path] { LoadFile(Path, true); });
+        FPending.push_back([this, Path] { LoadFile(Path); });
     else
-        LoadFile(Path, true);
+        LoadFile(Path);
 }
 
-// Reads the file into a new list and shows it; a file that cannot be read changes nothing.
-void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
+// Every road that loads a list comes here: "Open...", the command line, the desktop and a second
+// launch. Reads the file into a new list and shows it under its own heading; a file that cannot
+// be read, or changes the user keeps by cancelling, leave everything as it was.
+void TfrmBrivone::LoadFile(const QString& Path)
 {
+    if (!MayReplaceList()) {
+        RestoreButtons();
+        QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+        return;
+    }
     ShowActivity();
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
@@ -487,10 +504,9 @@ void TfrmBrivone::LoadFile(const QString& Path, bool FromOpenDialog)
     }
     FPendingRegroup = false;
     fFileToLoad = Path;
-    if (FromOpenDialog) {
-        fTitle = ListTitleFromPath(Path);
-        lblAppName->setText(fTitle);
-    }
+    FModified = false;
+    fTitle = ListTitleFromPath(Path);
+    lblAppName->setText(fTitle);
     fGroupByLoading = false;
     fGroupByLoaded = false;
     // The panels act on the old list: they go before it does.

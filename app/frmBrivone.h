@@ -147,9 +147,9 @@ public:
     void ColorListBox1ItemClick(QListWidget* Sender, QListWidgetItem* Item);
     void tmrScrollToColorTimer();
 
-    // Opens a written PDF in the desktop's default viewer; false when it could not be opened.
-    // Tests put their own here.
-    std::function<bool(const QString& Path)> FOpenDocument;
+    // Opens a written PDF in the desktop's default viewer without waiting; Done tells later
+    // whether it could be opened. Tests put their own here.
+    std::function<void(const QString& Path, std::function<void(bool Opened)> Done)> FOpenDocument;
 
     // A file handed over by the desktop.
     void OpenFileHandler(const QString& Path);
@@ -167,6 +167,8 @@ public:
     TAlphaColor CurrentColor() const { return fCurrentColor; }
     TEditCommand CurrentColorCommand() const { return fCurrentColorCommand; }
     const QString& FileToSave() const { return fFileToSave; }
+    // The open list has changes that are not saved.
+    bool Modified() const { return FModified; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
     // The panels in build order.
@@ -201,7 +203,11 @@ private:
     void PlaceRepairItems();
 
     // Opening and loading.
-    void LoadFile(const QString& Path, bool FromOpenDialog);
+    void LoadFile(const QString& Path);
+    // Offers to save the open list's changes; false when the user cancelled or saving failed.
+    bool MayReplaceList();
+    QString OpenDialogFolder() const;
+    QString ListFolder() const;
     void ClearPanels();
     void RestoreButtons();
     void DisableFileButtons();
@@ -236,8 +242,11 @@ private:
     void ApplyIncludeColours(TFindingPanel* Panel, bool Included);
     void CommitPendingEdit();
 
-    // Saving.
-    void WriteList(const QString& Path);
+    // Saving; each says whether the list was written.
+    bool SaveList(bool Announce);
+    bool SaveListAs();
+    // A change made by the buyer, as opposed to one the panel builder makes.
+    void NoteChange(bool Changed);
 
     // Text marks.
     bool TextButtonActs(QObject* Sender) const;
@@ -273,6 +282,11 @@ private:
     std::deque<std::function<void()>> FPending;
     bool FPendingRegroup = false;
     bool FShownOnce = false;
+    bool FModified = false;
+    // The panel builder runs: the handlers' changes are not the buyer's.
+    bool FBuildingPanel = false;
+    // The folder of the last list chosen in a file dialog; empty before the first.
+    QString FLastFolder;
     // The open list's pictures decoded for display, in list order (null: not decodable); kept
     // so that a change of grouping does not decode them again. Empty until the first build.
     std::vector<QImage> FDisplayPictures;

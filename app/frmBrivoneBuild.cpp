@@ -71,8 +71,9 @@ void TfrmBrivone::StartBuild()
         for (const auto& Image : Item->Images)
             Pictures.push_back(Image->Image);
     }
-    const TGroupSelection Selection = CurrentSelection();
     const bool FillGroupList = !fGroupByLoaded;
+    // A list's first build shows it as received, as its freshly filled grouping list will say.
+    const TGroupSelection Selection = FillGroupList ? TGroupSelection() : CurrentSelection();
     // The pictures of a list never change: decode them for its first build only.
     std::vector<QImage> Decoded =
         FDisplayPictures.size() == Pictures.size() ? FDisplayPictures : std::vector<QImage>();
@@ -171,8 +172,12 @@ void TfrmBrivone::FinishBuild()
     VertScrollBox1->SetContentHeight(rectRepairItems->height());
     rectRepairItems->show();
     VertScrollBox1->ScrollTo(QPointF(0, 0));
-    if (fFirstCbInclude)
+    if (fFirstCbInclude) {
+        // The include box lives in the scroll box's own content: the scroll box must hold the
+        // window's focus too, or keys would still go to whatever had it (the grouping box).
         fFirstCbInclude->setFocus();
+        VertScrollBox1->setFocus();
+    }
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);

@@ -39,7 +39,9 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
     Stream.open(QIODevice::WriteOnly);
     if (!fCurrentEditor->SaveRTFToStream(Stream, false))
         return;
-    Item->LinkedText = QString::fromUtf8(Bytes);
+    QString Text = QString::fromUtf8(Bytes);
+    NoteChange(Item->LinkedText != Text);
+    Item->LinkedText = std::move(Text);
 }
 
 void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserData, bool, int& NewStyleNo)

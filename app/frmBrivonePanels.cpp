@@ -11,6 +11,7 @@
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -31,6 +32,7 @@ constexpr int KPanelGap = 21;
 constexpr int KPictureStripHeight = 150;
 constexpr int KPictureSize = 150;
 constexpr int KChoiceHeight = 24;
+constexpr int KMaxTypedAmount = 1000000;
 
 struct TChoiceDesign
 {
@@ -57,7 +59,7 @@ TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMar
     auto* Box = new TNumberBox(Radio);
     Box->setEnabled(false);
     SetTag(Box, Index);
-    Box->setMaximum(1000000);
+    Box->setMaximum(KMaxTypedAmount);
     Box->setGeometry(Radio->width() - RightMargin - Width, 0, Width, KChoiceHeight);
     if (!Hint.isEmpty())
         Box->setToolTip(Hint);
@@ -119,6 +121,8 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
 void TfrmBrivone::BuildPanel(int Index)
 {
     const TJsonSummaryReportListItem& Item = *fSummaryReport->Summary.at(Index);
+    FBuildingPanel = true;
+    const auto Built = qScopeGuard([this] { FBuildingPanel = false; });
     if (fPanelWidth == 0)
         fPanelWidth = static_cast<float>(rectRepairItems->width() - 2 * 50);
     auto* Panel = new TFindingPanel(Index, rectRepairItems);
@@ -217,8 +221,12 @@ void TfrmBrivone::CreateChoices(TFindingPanel* Panel, const TJsonSummaryReportLi
     Panel->nbFundAmt =
         NewAmountBox(Panel->rbFund, Index, 65, 10, QStringLiteral("Monetary compensation amount"));
     Panel->nbCreditAmt = NewAmountBox(Panel->rbCredit, Index, 70, 0, QString());
-    Panel->nbFundAmt->setValue(Item.FundAmt);
-    Panel->nbCreditAmt->setValue(Item.CreditAmt);
+    // A box shows what is stored, also an amount the buyer could not have typed.
+    for (const auto& [Box, Amount] :
+         {std::pair(Panel->nbFundAmt, Item.FundAmt), std::pair(Panel->nbCreditAmt, Item.CreditAmt)}) {
+        Box->setRange(std::min(0, Amount), std::max(KMaxTypedAmount, Amount));
+        Box->setValue(Amount);
+    }
     Panel->nbFundAmt->OnEnter = [this, Box = Panel->nbFundAmt] { nbFundAmtEnter(Box); };
     Panel->nbFundAmt->OnExit = [this, Box = Panel->nbFundAmt] { nbFundAmtExit(Box); };
     Panel->nbCreditAmt->OnEnter = [this, Box = Panel->nbCreditAmt] { nbCreditAmtEnter(Box); };

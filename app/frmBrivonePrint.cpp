@@ -140,6 +140,7 @@ void TfrmBrivone::btnPrintClick()
     Settings.Filter = QStringLiteral("PDF Files|*.pdf");
     Settings.FilterIndex = 1;
     Settings.OverwritePrompt = true;
+    Settings.InitialDir = ListFolder();
     QString Path;
     if (!FDialogs->ExecuteSave(this, Settings, Path))
         return;
@@ -302,9 +303,15 @@ void TfrmBrivone::FinishPrint(bool Written)
     if (Written) {
         FDialogs->ShowMessage(
             this, QStringLiteral("PDF file created successfully!\n%1").arg(FileNamePart(fFileToSave)));
-        if (!FOpenDocument || !FOpenDocument(fFileToSave))
-            FDialogs->ShowMessage(this,
-                                  QStringLiteral("The PDF file could not be opened:\n%1").arg(fFileToSave));
+        const auto Opened = [this, Path = fFileToSave](bool Done) {
+            if (!Done)
+                FDialogs->ShowMessage(this,
+                                      QStringLiteral("The PDF file could not be opened:\n%1").arg(Path));
+        };
+        if (FOpenDocument)
+            FOpenDocument(fFileToSave, Opened);
+        else
+            Opened(false);
     } else {
         FDialogs->ShowMessage(this, QStringLiteral("Failed to create PDF file."));
     }

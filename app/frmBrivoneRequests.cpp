@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 constexpr QRgb KAzure = 0xFFF0FFFF;
@@ -76,6 +77,7 @@ void TfrmBrivone::cbIncludeChange(QObject* Sender)
     TJsonSummaryReportListItem* Item = ItemOf(Sender);
     if (!Box || !Panel || !Item)
         return;
+    NoteChange(Item->Include != Box->isChecked());
     Item->Include = Box->isChecked();
     ApplyIncludeColours(Panel, Item->Include);
     UpdateTotals();
@@ -88,6 +90,10 @@ void TfrmBrivone::rbChoiceChange(QObject* Sender)
     if (!Item)
         return;
     const int Choice = Tag(Radio);
+    const auto Request = [](const TJsonSummaryReportListItem& Of) {
+        return std::tuple(Of.Repair, Of.Replace, Of.Fund, Of.Credit, Of.FundAmt, Of.CreditAmt);
+    };
+    const auto Before = Request(*Item);
     Item->Repair = Item->Replace = Item->Fund = Item->Credit = false;
     if (Choice == 0 || Choice == 1) {
         Item->FundAmt = 0;
@@ -104,6 +110,7 @@ void TfrmBrivone::rbChoiceChange(QObject* Sender)
                 (Choice == 2 ? Item->FundAmt : Item->CreditAmt) = 0;
         }
     }
+    NoteChange(Request(*Item) != Before);
     UpdateTotals();
 }
 
@@ -124,7 +131,9 @@ void TfrmBrivone::nbFundAmtExit(QObject* Sender)
     TJsonSummaryReportListItem* Item = ItemOf(Sender);
     if (!Box || !Item)
         return;
-    Item->FundAmt = WholeAmount(Box->value());
+    const int Amount = WholeAmount(Box->value());
+    NoteChange(Item->FundAmt != Amount);
+    Item->FundAmt = Amount;
     const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
     lblFundRequests->setText(FundRequestsText(Totals.FundCount, Totals.FundSum));
 }
@@ -135,7 +144,9 @@ void TfrmBrivone::nbCreditAmtExit(QObject* Sender)
     TJsonSummaryReportListItem* Item = ItemOf(Sender);
     if (!Box || !Item)
         return;
-    Item->CreditAmt = WholeAmount(Box->value());
+    const int Amount = WholeAmount(Box->value());
+    NoteChange(Item->CreditAmt != Amount);
+    Item->CreditAmt = Amount;
     const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
     lblCreditRequests->setText(CreditRequestsText(Totals.CreditCount, Totals.CreditSum));
 }
@@ -144,8 +155,10 @@ void TfrmBrivone::txtCommentExit(QObject* Sender)
 {
     auto* Box = qobject_cast<TEditBox*>(Sender);
     TJsonSummaryReportListItem* Item = ItemOf(Sender);
-    if (Box && Item)
-        Item->Comment = Box->text();
+    if (!Box || !Item)
+        return;
+    NoteChange(Item->Comment != Box->text());
+    Item->Comment = Box->text();
 }
 
 // A toolbar button does not take the focus, so an amount or comment being typed has not been

@@ -1,4 +1,4 @@
-// "Save" and "Save As...".
+// "Save" and "Save As...", and the question whether to save before the list goes.
 
 #include "app/frmBrivone.h"
 
@@ -6,32 +6,46 @@
 #include "app/ListFile.h"
 #include "platform/gui/Dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QStandardPaths>
 
 void TfrmBrivone::btnSaveClick(QObject* Sender)
 {
     if (fFileToLoad.isEmpty() || !fSummaryReport)
         return;
+    SaveList(Sender != nullptr);
+}
+
+void TfrmBrivone::btnSaveAsClick(QObject*)
+{
+    SaveListAs();
+}
+
+bool TfrmBrivone::SaveList(bool Announce)
+{
     CommitPendingEdit();
     try {
         WriteListFile(*fSummaryReport, fFileToLoad);
     } catch (const EListFileError& Error) {
         if (Error.Kind() == EListFileError::TKind::Content) {
             FDialogs->ShowException(this, Error.Message());
-            return;
+            return false;
         }
         // The file or its folder cannot be written: offer another place.
-        btnSaveAsClick(nullptr);
-        return;
+        return SaveListAs();
     }
-    if (Sender)
+    FModified = false;
+    if (Announce)
         FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!"));
+    return true;
 }
 
-void TfrmBrivone::btnSaveAsClick(QObject*)
+bool TfrmBrivone::SaveListAs()
 {
     if (!fSummaryReport)
-        return;
+        return false;
     CommitPendingEdit();
     TFileDialogSettings Settings;
     Settings.FileName = FileNamePart(fFileToLoad);
@@ -39,17 +53,60 @@ void TfrmBrivone::btnSaveAsClick(QObject*)
     Settings.Filter = QStringLiteral("Vantrel Repair Request Lists|*.tzmo");
     Settings.FilterIndex = 1;
     Settings.OverwritePrompt = true;
+    Settings.InitialDir = ListFolder();
     QString Path;
     if (!FDialogs->ExecuteSave(this, Settings, Path))
-        return;
+        return false;
     try {
         WriteListFile(*fSummaryReport, Path);
     } catch (const EListFileError& Error) {
         FDialogs->ShowException(this, Error.Message());
-        return;
+        return false;
     }
+    FModified = false;
     fFileToLoad = Path;
+    FLastFolder = QFileInfo(Path).absolutePath();
     fTitle = ListTitleFromPath(fFileToLoad);
     lblAppName->setText(fTitle);
     FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!\n%1").arg(Path));
+    return true;
+}
+
+bool TfrmBrivone::MayReplaceList()
+{
+    if (!fSummaryReport)
+        return true;
+    CommitPendingEdit();
+    if (!FModified)
+        return true;
+    switch (FDialogs->AskSaveChanges(
+        this, QStringLiteral("Save changes to the repair request list before closing?"))) {
+        case TSaveChangesAnswer::Save:
+            return fFileToLoad.isEmpty() ? SaveListAs() : SaveList(false);
+        case TSaveChangesAnswer::DontSave:
+            return true;
+        case TSaveChangesAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TfrmBrivone::NoteChange(bool Changed)
+{
+    if (Changed && !FBuildingPanel)
+        FModified = true;
+}
+
+// The folder of the open list's file, where its copies and its PDF most likely belong.
+QString TfrmBrivone::ListFolder() const
+{
+    return fFileToLoad.isEmpty() ? OpenDialogFolder() : QFileInfo(fFileToLoad).absolutePath();
+}
+
+QString TfrmBrivone::OpenDialogFolder() const
+{
+    if (!FLastFolder.isEmpty())
+        return FLastFolder;
+    const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Documents.isEmpty() ? QDir::homePath() : Documents;
 }

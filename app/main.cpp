@@ -1,5 +1,6 @@
 // Vantrel Brivone: turns the findings of a property inspection into a list of repair requests.
 
+#include "app/AppIdentity.h"
 #include "app/frmBrivone.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
@@ -11,9 +12,7 @@
 int main(int argc, char** argv)
 {
     TApplication App(argc, argv);
-    TApplication::setApplicationName(QStringLiteral("brivone"));
-    TApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    TApplication::setDesktopFileName(QStringLiteral("vantrel-brivone"));
+    SetApplicationIdentity();
 
     // Files given on the command line; when the program runs already, they go to its window.
     const QStringList Paths = AbsolutePaths(TApplication::arguments().mid(1));

@@ -4,6 +4,12 @@
 
 #include <QString>
 
-// Asks the desktop to open the file with its default application. The path is handed over as
-// a URL, never through a shell. False when the desktop refused.
-bool OpenInDefaultViewer(const QString& Path);
+#include <functional>
+
+class QObject;
+
+// Starts the desktop's opener (xdg-open) for the file with an argument list, never through a
+// shell, and returns at once. Done is called once, on Context's thread, when the opener has
+// ended: true when it opened the file, false when it could not be started or failed. Nothing is
+// reported when Context goes first.
+void OpenInDefaultViewer(const QString& Path, QObject* Context, std::function<void(bool Opened)> Done);

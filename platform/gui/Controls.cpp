@@ -96,6 +96,9 @@ void TScaledCheckBox::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         QStyleOptionFocusRect Focus;
         Focus.initFrom(this);
+        // Styles draw the frame only after a focus change by keyboard; the include box gets its
+        // focus from the program, and the buyer must see where Space goes all the same.
+        Focus.state |= QStyle::State_KeyboardFocusChange;
         Focus.rect = Option.rect.adjusted(-2, -2, 2, 2);
         Painter.drawPrimitive(QStyle::PE_FrameFocusRect, Focus);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 QStringList QtNameFilters(const QString& Filter)
 {
@@ -28,6 +29,8 @@ bool RunFileDialog(QWidget* Owner, const TFileDialogSettings& Settings, bool Sav
         Dialog.selectNameFilter(Filters[Settings.FilterIndex - 1]);
     Dialog.setDefaultSuffix(Settings.DefaultExt);
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, !Settings.OverwritePrompt);
+    if (!Settings.InitialDir.isEmpty())
+        Dialog.setDirectory(Settings.InitialDir);
     if (!Settings.FileName.isEmpty())
         Dialog.selectFile(Settings.FileName);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
@@ -55,6 +58,28 @@ void TQtDialogs::ShowMessage(QWidget* Owner, const QString& Text)
 void TQtDialogs::ShowException(QWidget* Owner, const QString& Text)
 {
     ShowExceptionDialog(Owner, Text);
+}
+
+TSaveChangesAnswer TDialogs::AskSaveChanges(QWidget*, const QString&)
+{
+    return TSaveChangesAnswer::Cancel;
+}
+
+TSaveChangesAnswer TQtDialogs::AskSaveChanges(QWidget* Owner, const QString& Text)
+{
+    QMessageBox Box(QMessageBox::Question, QApplication::applicationDisplayName(), Text,
+                    QMessageBox::NoButton, Owner);
+    QPushButton* Save = Box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* DontSave = Box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Save);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    if (Box.clickedButton() == Save)
+        return TSaveChangesAnswer::Save;
+    if (Box.clickedButton() == DontSave)
+        return TSaveChangesAnswer::DontSave;
+    return TSaveChangesAnswer::Cancel;
 }
 
 void ShowExceptionDialog(QWidget* Owner, const QString& Text)

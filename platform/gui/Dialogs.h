@@ -14,7 +14,11 @@ struct TFileDialogSettings
     int FilterIndex = 1; // counted from 1
     bool OverwritePrompt = false;
     bool FileMustExist = false;
+    QString InitialDir; // the folder the dialog starts in; empty for the platform's choice
 };
+
+// The answer to a question whether to save changes first.
+enum class TSaveChangesAnswer { Save, DontSave, Cancel };
 
 class TDialogs
 {
@@ -27,6 +31,8 @@ public:
     virtual void ShowMessage(QWidget* Owner, const QString& Text) = 0;
     // The message of a failure (the program's exception dialog).
     virtual void ShowException(QWidget* Owner, const QString& Text) = 0;
+    // Save, Don't Save or Cancel. Dialogs that cannot ask answer Cancel, which loses nothing.
+    virtual TSaveChangesAnswer AskSaveChanges(QWidget* Owner, const QString& Text);
 };
 
 // The dialogs of the desktop, through Qt.
@@ -37,6 +43,7 @@ public:
     bool ExecuteSave(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) override;
     void ShowMessage(QWidget* Owner, const QString& Text) override;
     void ShowException(QWidget* Owner, const QString& Text) override;
+    TSaveChangesAnswer AskSaveChanges(QWidget* Owner, const QString& Text) override;
 };
 
 // Turns "Description|*.ext|..." into Qt's name filters ("Description (*.ext)").

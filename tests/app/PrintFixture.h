@@ -122,9 +122,9 @@ protected:
     {
         WindowTest::SetUp();
         RegisterRDSkiaPDFSaver();
-        Window->FOpenDocument = [this](const QString& Path) {
+        Window->FOpenDocument = [this](const QString& Path, std::function<void(bool)> Done) {
             Opened << Path;
-            return OpenSucceeds;
+            Done(OpenSucceeds);
         };
         QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(),
                          [this](TPanelEditor* Document) {

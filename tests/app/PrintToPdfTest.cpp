@@ -3,6 +3,7 @@
 
 #include "PrintFixture.h"
 
+#include "platform/desktop/DesktopServices.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
 #include "platform/richdoc/RDStyle.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThreadPool>
 
@@ -313,4 +315,69 @@ TEST_F(PrintTest, TypingIsStoredBeforePrinting)
     QTest::keyClicks(Panels[1]->txtComment, QStringLiteral("Typed just now"));
     Print(PdfPath());
     EXPECT_EQ(ParasStartingWith(QStringLiteral("Typed")), QStringList{"Typed just now"});
+}
+
+// The desktop's opener runs with the path as one argument and is watched without blocking the
+// window: an opener that fails (no viewer installed) is reported, one that succeeds is not.
+TEST_F(PrintTest, TheOpenersFailureIsReported)
+{
+    const QString Bin = Temp.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(Bin));
+    const QString Record = Temp.filePath(QStringLiteral("opened.txt"));
+    QFile Opener(Bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
+    Opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nsleep 0.2\nexit \"$OPENER_EXIT\"\n")
+                     .arg(Record)
+                     .toUtf8());
+    Opener.close();
+    Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray Path = qgetenv("PATH");
+    const auto Restore = qScopeGuard([&] {
+        qputenv("PATH", Path);
+        qunsetenv("OPENER_EXIT");
+    });
+    qputenv("PATH", Bin.toLocal8Bit() + ':' + Path);
+    Window->FOpenDocument = [this](const QString& Pdf, std::function<void(bool)> Done) {
+        OpenInDefaultViewer(Pdf, Window.get(), std::move(Done));
+    };
+    OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
+    const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id`.pdf");
+    const auto PrintAndWait = [&](const char* Exit, int Messages) {
+        Dialogs->Messages.clear();
+        qputenv("OPENER_EXIT", Exit);
+        Print(Pdf);
+        // The window does not wait for an opener that runs.
+        if (Messages == 2 && QByteArray(Exit) != "0") {
+            EXPECT_EQ(Dialogs->Messages.size(), 1);
+        }
+        QDeadlineTimer Deadline(10000);
+        while (Dialogs->Messages.size() < Messages && !Deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Time for a report that should not come.
+        QTest::qWait(400);
+    };
+    PrintAndWait("3", 2);
+    EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf),
+                                              "The PDF file could not be opened:\n" + Pdf}));
+    QFile Opened(Record);
+    ASSERT_TRUE(Opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(Opened.readAll()), Pdf);
+    PrintAndWait("0", 1);
+    EXPECT_EQ(Dialogs->Messages, QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf)});
+    // No opener at all.
+    qputenv("PATH", QDir(Temp.filePath(QStringLiteral("none"))).absolutePath().toLocal8Bit());
+    PrintAndWait("0", 2);
+    EXPECT_EQ(Dialogs->Messages.size(), 2);
+}
+
+// A list loaded from the desktop prints under its own title.
+TEST_F(PrintTest, AListOpenedFromTheDesktopPrintsItsTitle)
+{
+    const QString List = WriteTemp(QStringLiteral("RepairRequest - 5 Pine Court.tzmo"),
+                                   PrintListBytes({{"Roof", "A finding"}}, {}, {}));
+    Window->OpenFileHandler(List);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    Print(PdfPath());
+    ASSERT_FALSE(Composed.empty());
+    EXPECT_EQ(Composed.front().Text, u"Repair Request List: 5 Pine Court"_qs);
 }

@@ -2,6 +2,8 @@
 #include "app/Totals.h"
 #include "QtPrinters.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -84,4 +86,19 @@ TEST(TotalsTest, MoneyWithDecimalsForPrint)
 {
     EXPECT_EQ(FormatMoney(1500), u"$1,500.00"_qs);
     EXPECT_EQ(FormatMoneyWhole(0), u"$0"_qs);
+}
+
+// A locale without a currency (the C locale of a minimal system) gives money as en_US does; a
+// locale with one keeps its own form.
+TEST(TotalsTest, MoneyHasACurrencyUnderEveryLocale)
+{
+    const QLocale Before;
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Before); });
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(FundRequestsText(3, 2250), u"3 Fund requests: $2,250"_qs);
+    EXPECT_EQ(CreditRequestsText(1, 0), u"1 Credit request: $0"_qs);
+    EXPECT_EQ(FormatMoney(1500), u"$1,500.00"_qs);
+    const QLocale German(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(German);
+    EXPECT_EQ(FormatMoneyWhole(2250), German.toCurrencyString(qlonglong(2250)));
 }

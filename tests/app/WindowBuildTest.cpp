@@ -9,9 +9,11 @@
 #include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 const std::vector<TFindingSpec> KGroupedList = {
@@ -214,4 +216,31 @@ TEST_F(WindowTest, LongChapterNamesDoNotWidenTheWindow)
     Open(WriteList(QStringLiteral("long.tzmo"), {{LongName.c_str(), "x"}}));
     EXPECT_LE(Window->minimumSizeHint().width(), 750);
     EXPECT_EQ(Window->width(), 750);
+}
+
+// After a build the first include box has the keyboard: Space includes or excludes the finding,
+// also when the grouping box had the focus, and the box shows the focus frame.
+TEST_F(WindowTest, SpaceAfterARegroupGoesToTheFirstIncludeBox)
+{
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Open(WriteList(QStringLiteral("space.tzmo"), {{"A", "x"}, {"B", "y"}}));
+    Window->cmbGroupBy->setFocus();
+    Window->cmbGroupBy->setCurrentIndex(EntryIndex(Window->cmbGroupBy, u"B"_qs, gkChapter));
+    ASSERT_TRUE(WaitForIdle(*Window));
+    TFindingPanel* First = PanelsInOrder()[0];
+    ASSERT_EQ(First->Index(), 1);
+    ASSERT_TRUE(First->cbInclude->isChecked());
+    EXPECT_TRUE(First->cbInclude->hasFocus());
+    const QImage Focused = First->cbInclude->grab().toImage();
+    QTest::keyClick(Window->windowHandle(), Qt::Key_Space);
+    EXPECT_FALSE(First->cbInclude->isChecked());
+    EXPECT_FALSE(Window->SummaryReport()->Summary[1]->Include);
+    EXPECT_FALSE(Window->cmbGroupBy->view()->isVisible());
+    QTest::keyClick(Window->windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(First->cbInclude->isChecked());
+
+    PanelsInOrder()[1]->txtComment->setFocus();
+    ASSERT_FALSE(First->cbInclude->hasFocus());
+    EXPECT_NE(First->cbInclude->grab().toImage(), Focused);
 }

@@ -37,6 +37,8 @@ public:
         QStringList Exceptions;
         std::vector<TFileDialogSettings> OpenSettings;
         std::vector<TFileDialogSettings> SaveSettings;
+        std::deque<TSaveChangesAnswer> SaveChangesAnswers; // none left = Cancel
+        QStringList Questions;
     };
 
     explicit TScriptedDialogs(std::shared_ptr<TState> State) : FState(std::move(State)) {}
@@ -53,6 +55,15 @@ public:
     }
     void ShowMessage(QWidget*, const QString& Text) override { FState->Messages << Text; }
     void ShowException(QWidget*, const QString& Text) override { FState->Exceptions << Text; }
+    TSaveChangesAnswer AskSaveChanges(QWidget*, const QString& Text) override
+    {
+        FState->Questions << Text;
+        if (FState->SaveChangesAnswers.empty())
+            return TSaveChangesAnswer::Cancel;
+        const TSaveChangesAnswer Answer = FState->SaveChangesAnswers.front();
+        FState->SaveChangesAnswers.pop_front();
+        return Answer;
+    }
 
 private:
     static bool Answer(std::deque<QString>& Answers, QString& FileName)

@@ -250,3 +250,37 @@ TEST_F(WindowTest, EditorsCannotBeTypedInto)
     }
     EXPECT_EQ(After, Before);
 }
+
+// An amount is never changed unless the buyer edits it: the box shows what is stored, also an
+// amount below zero or above what may be typed, and leaving the box keeps it.
+TEST_F(WindowTest, StoredAmountsAreShownAndKept)
+{
+    Window->activateWindow();
+    const int Amounts[] = {-250, 2500000, 1500};
+    std::vector<TFindingSpec> Specs;
+    for (int Amount : Amounts) {
+        Specs.push_back({"A", "x", true, 2, Amount});
+        Specs.push_back({"A", "x", true, 3, Amount});
+    }
+    Open(WriteList(QStringLiteral("amounts.tzmo"), Specs));
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), Specs.size());
+    for (size_t I = 0; I < Panels.size(); ++I) {
+        const int Amount = Specs[I].Amount;
+        SCOPED_TRACE(Amount);
+        TNumberBox* Box = I % 2 == 0 ? Panels[I]->nbFundAmt : Panels[I]->nbCreditAmt;
+        EXPECT_EQ(Box->value(), Amount);
+        EXPECT_EQ(Box->text(), QString::number(Amount));
+        Box->setFocus();
+        Panels[I]->txtComment->setFocus();
+        const auto& Item = *Window->SummaryReport()->Summary[I];
+        EXPECT_EQ(I % 2 == 0 ? Item.FundAmt : Item.CreditAmt, Amount);
+    }
+    EXPECT_FALSE(Window->Modified());
+    // Typing still takes only what may be typed.
+    Panels[0]->nbFundAmt->setFocus();
+    Panels[0]->nbFundAmt->selectAll();
+    QTest::keyClicks(Panels[0]->nbFundAmt, u"75"_qs);
+    Panels[0]->txtComment->setFocus();
+    EXPECT_EQ(Window->SummaryReport()->Summary[0]->FundAmt, 75);
+}

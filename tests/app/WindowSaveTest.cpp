@@ -109,3 +109,18 @@ TEST_F(WindowTest, SaveWithoutAListDoesNothing)
     EXPECT_TRUE(Dialogs->Messages.isEmpty());
     EXPECT_TRUE(Dialogs->SaveSettings.empty());
 }
+
+// "Save As..." and "Print to PDF..." start where the open list lives, whatever the program's
+// working folder is.
+TEST_F(WindowTest, SaveAsAndPrintStartInTheListsFolder)
+{
+    const QString Path = WriteList(QStringLiteral("RepairRequest - Folder.tzmo"), {{}});
+    Open(Path);
+    Window->btnSaveAsClick(Window->btnSaveAs);
+    Window->btnPrintClick();
+    ASSERT_EQ(Dialogs->SaveSettings.size(), 2u);
+    for (const TFileDialogSettings& Settings : Dialogs->SaveSettings)
+        EXPECT_EQ(Settings.InitialDir, QFileInfo(Path).absolutePath());
+    EXPECT_EQ(Dialogs->SaveSettings[0].FileName, u"RepairRequest - Folder.tzmo"_qs);
+    EXPECT_EQ(Dialogs->SaveSettings[1].FileName, u"RepairRequest - Folder.pdf"_qs);
+}
