@@ -89,7 +89,7 @@ public:
         auto Dialogs = std::make_unique<TGrabDialogs>();
         FDialogs = Dialogs.get();
         FWindow = std::make_unique<TfrmBrivone>(std::move(Dialogs));
-        FWindow->FOpenDocument = [](const QString&) { return true; };
+        FWindow->FOpenDocument = [](const QString&, std::function<void(bool)> Done) { Done(true); };
         FWindow->resize(1000, 800);
         FWindow->show();
         QCoreApplication::processEvents();

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     {
         TfrmBrivone Window(std::make_unique<TBenchDialogs>(QString::fromLocal8Bit(argv[1]), Pdf));
         // A benchmark opens no viewer.
-        Window.FOpenDocument = [](const QString&) { return true; };
+        Window.FOpenDocument = [](const QString&, std::function<void(bool)> Done) { Done(true); };
         Window.show();
         QCoreApplication::processEvents();
         Window.btnOpenClick();

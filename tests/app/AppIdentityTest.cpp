@@ -61,9 +61,8 @@ TEST(AppIdentityTest, FileDialogsStartInTheFolderAsked)
     Settings.Filter = QStringLiteral("Vantrel Repair Request List|*.tzmo");
     Settings.InitialDir = Folder.path();
     QString Shown;
-    InspectNextDialog([&](QWidget* Dialog) {
-        Shown = static_cast<QFileDialog*>(Dialog)->directory().absolutePath();
-    });
+    InspectNextDialog(
+        [&](QWidget* Dialog) { Shown = static_cast<QFileDialog*>(Dialog)->directory().absolutePath(); });
     QString Chosen;
     EXPECT_FALSE(Dialogs.ExecuteOpen(nullptr, Settings, Chosen));
     EXPECT_EQ(Shown, QDir(Folder.path()).absolutePath());
