@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace {
 constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
@@ -14,6 +19,30 @@ constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
 EListFileError::EListFileError(TKind Kind, const QString& Message)
     : std::runtime_error(Message.toStdString()), FKind(Kind)
 {}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
+{
+    const qint64 Size = File.size();
+    if (Size > 0) {
+        if (uchar* Mapped = File.map(0, Size, QFileDevice::MapPrivateOption)) {
+            const auto Unmap = qScopeGuard([&] { File.unmap(Mapped); });
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
+            // Every page is read: one call maps them all instead of a fault per page. Failing
+            // (an older kernel) only costs the faults.
+            // The mapping starts at offset 0, so it is page-aligned.
+            madvise(Mapped, size_t(Size), MADV_POPULATE_READ);
+#endif
+            return ReadSummaryReportFileBytes(QByteArrayView(Mapped, qsizetype(Size)));
+        }
+    }
+    // Not a plain file (or empty): read it the ordinary way.
+    const QByteArray Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EListFileError(
+            EListFileError::TKind::Io,
+            QStringLiteral("Cannot read file \"%1\". %2").arg(File.fileName(), File.errorString()));
+    return ReadSummaryReportFileBytes(Bytes);
+}
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
 {
@@ -26,13 +55,9 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
         throw EListFileError(
             EListFileError::TKind::Content,
             QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot read file \"%1\". %2").arg(Path, File.errorString()));
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        Report = ReadSummaryReportFileBytes(Bytes);
+        Report = ReadSummaryReportFile(File);
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }

@@ -31,7 +31,8 @@ struct TBuildData
 
 // Decodes every picture at its display size on a pool of its own; pictures not decoded (or not
 // reached before the task was cancelled) come back null.
-std::vector<QImage> DecodeDisplayPictures(const std::vector<QString>& Base64, const std::atomic<bool>& Cancel)
+std::vector<QImage> DecodeDisplayPictures(const std::vector<QByteArray>& Base64,
+                                          const std::atomic<bool>& Cancel)
 {
     std::vector<QImage> Pictures(Base64.size());
     std::vector<size_t> Indexes(Base64.size());
@@ -65,7 +66,7 @@ void TfrmBrivone::StartBuild()
     // The task works on copies: the list's texts are shared, not copied, and the task never
     // reaches into the list itself except through calls on the main thread.
     std::vector<TFindingKeys> Keys;
-    std::vector<QString> Pictures;
+    std::vector<QByteArray> Pictures;
     for (const auto& Item : fSummaryReport->Summary) {
         Keys.push_back({Item->Chapter, Item->Qualifiers});
         for (const auto& Image : Item->Images)
@@ -86,7 +87,7 @@ void TfrmBrivone::StartBuild()
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
 void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
-                               const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
+                               const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                                std::vector<QImage> Decoded, bool FillGroupList)
 {
     auto Data = std::make_shared<TBuildData>();

@@ -54,7 +54,7 @@ struct TPrintFinding
     int CreditAmt = 0;
     QString Comment;
     std::vector<QString> PictureNames;
-    std::vector<QString> Pictures; // base64 picture files
+    std::vector<QByteArray> Pictures; // base64 picture files
 };
 
 struct TPrintJob

@@ -105,6 +105,7 @@ TEST(ListFileReadTest, FailuresCarryAMessage)
         {"not json", "{\"Summary\":", "The input value is not a valid Object"},
         {"array", "[1,2]", "The input value is not a valid Object"},
         {"blank", "   \n", "holds no repair request list"},
+        {"empty", "", "holds no repair request list"},
         {"null", "\xEF\xBB\xBFnull", "holds no repair request list"},
     };
     for (const TCase& C : Cases) {

@@ -114,7 +114,7 @@ TEST_F(WindowTest, FirstIncludeBoxTakesTheFocus)
 TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
 {
     Window->show();
-    const QString Broken = QStringLiteral("%%% not base64 %%%");
+    const QByteArray Broken("%%% not base64 %%%");
     const QString Path =
         WriteTemp(QStringLiteral("p.tzmo"),
                   MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, Broken));
