@@ -22,20 +22,18 @@ EListFileError::EListFileError(TKind Kind, const QString& Message)
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
 {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
+    // The mapping is used only once all its pages are in: a read error on a mapped page would
+    // be a signal rather than an error. The mapping starts at offset 0, so it is page-aligned.
     const qint64 Size = File.size();
     if (Size > 0) {
         if (uchar* Mapped = File.map(0, Size, QFileDevice::MapPrivateOption)) {
             const auto Unmap = qScopeGuard([&] { File.unmap(Mapped); });
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
-            // Every page is read: one call maps them all instead of a fault per page. Failing
-            // (an older kernel) only costs the faults.
-            // The mapping starts at offset 0, so it is page-aligned.
-            madvise(Mapped, size_t(Size), MADV_POPULATE_READ);
-#endif
-            return ReadSummaryReportFileBytes(QByteArrayView(Mapped, qsizetype(Size)));
+            if (madvise(Mapped, size_t(Size), MADV_POPULATE_READ) == 0)
+                return ReadSummaryReportFileBytes(QByteArrayView(Mapped, qsizetype(Size)));
         }
     }
-    // Not a plain file (or empty): read it the ordinary way.
+#endif
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         throw EListFileError(
