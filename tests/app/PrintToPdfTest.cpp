@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QThreadPool>
 
@@ -138,10 +139,17 @@ TEST_F(PrintTest, LongListsRunOverSeveralPages)
     EXPECT_GT(Pages, 3);
     EXPECT_EQ(Pages, Window->RDPrint1->PagesCount());
     EXPECT_EQ(PdfText(Pdf).count(QStringLiteral("Buyer response:")), 6);
-    // Every picture is in the PDF, each at 450 by 338 pixels.
+    // Every picture is in the PDF, each at 450 by 338 pixels; the one photo used twelve times is
+    // embedded once.
     const QString Images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf});
-    EXPECT_EQ(Images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12)
-        << Images.toStdString();
+    const QRegularExpression Use(
+        QStringLiteral("\\bimage\\s+450\\s+338\\s+\\S+\\s+\\d+\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s"));
+    QSet<QString> Objects;
+    int Uses = 0;
+    for (auto Match = Use.globalMatch(Images); Match.hasNext(); ++Uses)
+        Objects.insert(Match.next().captured(1));
+    EXPECT_EQ(Uses, 12) << Images.toStdString();
+    EXPECT_EQ(Objects.size(), 1) << Images.toStdString();
 }
 
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
