@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QThreadPool>
@@ -30,20 +31,31 @@ struct TBuildData
 };
 
 // Decodes every picture at its display size on a pool of its own; pictures not decoded (or not
-// reached before the task was cancelled) come back null.
+// reached before the task was cancelled) come back null. A picture used more than once is
+// decoded once and its uses share the pixels.
 std::vector<QImage> DecodeDisplayPictures(const std::vector<QByteArray>& Base64,
                                           const std::atomic<bool>& Cancel)
 {
     std::vector<QImage> Pictures(Base64.size());
-    std::vector<size_t> Indexes(Base64.size());
-    for (size_t I = 0; I < Indexes.size(); ++I)
-        Indexes[I] = I;
+    std::vector<size_t> FirstUse(Base64.size());
+    std::vector<size_t> Indexes;
+    QHash<QByteArray, size_t> FirstOfText;
+    for (size_t I = 0; I < Base64.size(); ++I) {
+        const auto Known = FirstOfText.constFind(Base64[I]);
+        FirstUse[I] = Known != FirstOfText.cend() ? *Known : I;
+        if (FirstUse[I] == I) {
+            FirstOfText.insert(Base64[I], I);
+            Indexes.push_back(I);
+        }
+    }
     QThreadPool Pool;
     Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     QtConcurrent::blockingMap(&Pool, Indexes, [&](size_t I) {
         if (!Cancel)
             Pictures[I] = DecodeDisplayPicture(Base64[I]);
     });
+    for (size_t I = 0; I < Pictures.size(); ++I)
+        Pictures[I] = Pictures[FirstUse[I]];
     return Pictures;
 }
 } // namespace

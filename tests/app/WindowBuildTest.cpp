@@ -146,6 +146,10 @@ TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndIndexesGrowPerBuild)
     auto Images = PanelsInOrder()[1]->flowPictures->findChildren<TImage*>();
     ASSERT_EQ(Images.size(), 3);
     EXPECT_EQ(Images[0]->Bitmap().size(), QSize(640, 480));
+    // The five uses of the list's one picture share one decoded copy.
+    for (int Index = 1; Index < 5; ++Index)
+        EXPECT_EQ(Window->ilImages.Bitmap(Index, QSize(640, 480)).cacheKey(),
+                  Window->ilImages.Bitmap(0, QSize(640, 480)).cacheKey());
     Window->cmbGroupBy->setCurrentIndex(1);
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->ilImages.SourceCount(), 5);
