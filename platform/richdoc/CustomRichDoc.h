@@ -72,6 +72,10 @@ public:
     // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp).
     bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
     bool SaveRTF(const QString& FileName, bool SelectionOnly);
+    // Puts the selection on the clipboard as RTF, with its plain text beside it.
+    void CopyRTF();
+    // The clipboard formats RTF travels in, the first preferred.
+    static const QStringList& RTFMimeTypes();
 
     // ---- layout
     // Lays the document out now (it is also done by itself when needed).
@@ -101,6 +105,8 @@ protected:
     virtual void PaintOverlay(QPainter&) {}
     // The selection to draw, in layout positions; false when there is none.
     virtual bool PaintSelection(TRDPaintSelection&) { return false; }
+    // The selected text as plain text (none in a control without a caret).
+    virtual QString SelectedPlainText() { return {}; }
     bool LayoutDirty() const { return FLayoutDirty; }
 
 private:

@@ -222,8 +222,10 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
         return;
     TRDLayoutPos Anchor, Caret;
     ReadSelection(Anchor, Caret);
+    BeginUndoSequence();
     const TSelectedItems Items = SplitSelectionEnds(std::min(Anchor, Caret), std::max(Anchor, Caret));
     ConvertItemStyles(Items, UserData);
+    EndUndoSequence(true);
     TRDEditRDData& Data = *RDData();
     const int First = std::max(0, Data.GetFirstParaItem(Items.First));
     const int Last = Data.GetLastParaItem(std::min(Items.Last + 1, Data.ItemCount() - 1));
@@ -454,6 +456,10 @@ void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
         return;
     if (Key == vkTab && !Command)
         return;
+    if (Event->matches(QKeySequence::Copy)) {
+        CopyRTF();
+        return;
+    }
     if (Key == 'A' && Event->modifiers().testFlag(Qt::ControlModifier)) {
         SelectAll();
         return;
