@@ -89,7 +89,8 @@ bool TRDEditRDData::CanDeleteSelection() const
         return true;
     for (int I = SN; I <= EN; ++I) {
         const TCustomRDItemInfo* Item = GetItem(I);
-        const bool Touched = !((I == SN && SO >= GetOffsAfterItem(I)) || (I == EN && EO <= GetOffsBeforeItem(I)));
+        const bool Touched =
+            !((I == SN && SO >= GetOffsAfterItem(I)) || (I == EN && EO <= GetOffsBeforeItem(I)));
         if (!Touched)
             continue;
         if (Item->IsText()) {
@@ -202,7 +203,8 @@ int TRDEditRDData::DoBeforeInsertingFromStream()
         Index = C + 1;
     else
         Index = SplitTextItem(C, O);
-    FInsertContinuesPara = (Index > C || !IsParaStart(C)) && !StandsAlone(*GetItem(Index - 1 >= 0 ? Index - 1 : 0));
+    FInsertContinuesPara =
+        (Index > C || !IsParaStart(C)) && !StandsAlone(*GetItem(Index - 1 >= 0 ? Index - 1 : 0));
     if (Index == 0)
         FInsertContinuesPara = false;
     FInsertParaNo = GetItemPara(C);
@@ -267,8 +269,8 @@ void TRDEditRDData::DoAfterInsertingFromStream(int, int, bool)
         TCustomRDItemInfo* TailItem = GetItem(Tail);
         const int LastPara = GetFirstParaItem(Tail - 1);
         if (!StandsAlone(*TailItem) && !StandsAlone(*GetItem(Tail - 1))) {
-            const bool OnlyEmpty = LastPara == Tail - 1 && GetItem(LastPara)->IsText() &&
-                                   GetItemText(LastPara).isEmpty();
+            const bool OnlyEmpty =
+                LastPara == Tail - 1 && GetItem(LastPara)->IsText() && GetItemText(LastPara).isEmpty();
             const int ParaNo = OnlyEmpty ? TailItem->ParaNo : GetItemPara(LastPara);
             TailItem->SetSameAsPrev(true);
             SetParaNo(*this, LastPara, ParaNo);

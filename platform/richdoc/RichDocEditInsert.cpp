@@ -15,7 +15,10 @@ namespace {
 class TBasePathScope
 {
 public:
-    TBasePathScope(TPersistent* Props, const QString& Path) : FProps(Props) { RDSetRTFReadBasePath(FProps, Path); }
+    TBasePathScope(TPersistent* Props, const QString& Path) : FProps(Props)
+    {
+        RDSetRTFReadBasePath(FProps, Path);
+    }
     ~TBasePathScope() { RDSetRTFReadBasePath(FProps, QString()); }
     TBasePathScope(const TBasePathScope&) = delete;
     TBasePathScope& operator=(const TBasePathScope&) = delete;

@@ -39,7 +39,7 @@ protected:
             if (I > 0 && Data().IsParaStart(I))
                 Out += u'|';
             const int StyleNo = Data().GetItemStyle(I);
-            Out += StyleNo >= 0                    ? Data().GetItemText(I)
+            Out += StyleNo >= 0                ? Data().GetItemText(I)
                    : StyleNo == rdsoTable      ? QStringLiteral("[T]")
                    : StyleNo == rdsoListMarker ? QStringLiteral("[M]")
                                                : QStringLiteral("[?]");
