@@ -222,10 +222,10 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
         return;
     TRDLayoutPos Anchor, Caret;
     ReadSelection(Anchor, Caret);
-    BeginUndoSequence();
+    // Undo steps hold whole documents; one taken before this change would lose it.
+    ClearUndo();
     const TSelectedItems Items = SplitSelectionEnds(std::min(Anchor, Caret), std::max(Anchor, Caret));
     ConvertItemStyles(Items, UserData);
-    EndUndoSequence(true);
     TRDEditRDData& Data = *RDData();
     const int First = std::max(0, Data.GetFirstParaItem(Items.First));
     const int Last = Data.GetLastParaItem(std::min(Items.Last + 1, Data.ItemCount() - 1));

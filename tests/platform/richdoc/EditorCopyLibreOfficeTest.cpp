@@ -26,8 +26,8 @@ QString ToHtml(const QString& RtfFile, const QString& OutDir)
     P.setProgram(Soffice);
     P.setArguments({QStringLiteral("--headless"),
                     QStringLiteral("-env:UserInstallation=file://") + OutDir + QStringLiteral("/profile"),
-                    QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), OutDir,
-                    RtfFile});
+                    QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"),
+                    OutDir, RtfFile});
     P.start();
     if (!P.waitForFinished(120000) || P.exitCode() != 0)
         return QString();

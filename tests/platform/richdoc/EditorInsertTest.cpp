@@ -204,6 +204,19 @@ TEST_F(EditorInsertTest, UndoStepsComeBackOneByOne)
     EXPECT_FALSE(Edit.CanRedo());
 }
 
+TEST_F(EditorInsertTest, StyleConversionLeavesNoStepThatWouldTakeItBack)
+{
+    Fill();
+    Caret(0, 1);
+    ASSERT_TRUE(Insert(Rtf("\\fs20 one ")));
+    ASSERT_TRUE(Edit.CanUndo());
+    Edit.SetSelectionBounds(0, 1, 0, 4);
+    Edit.OnStyleConversion = [](QObject*, int, int, bool, int& NewStyleNo) { NewStyleNo = 1; };
+    Edit.ApplyStyleConversion(0);
+    EXPECT_EQ(Data().GetItemStyle(0), 1);
+    EXPECT_FALSE(Edit.CanUndo());
+}
+
 // ------------------------------------------------------------------ the selection
 
 struct TSelectionCase
