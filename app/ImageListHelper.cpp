@@ -1,6 +1,7 @@
 #include "app/ImageListHelper.h"
 
 #include "platform/gui/ImageList.h"
+#include "platform/richdoc/RDGraphic.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -23,9 +24,13 @@ QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
     QBuffer Buffer;
     Buffer.setData(*Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
+    // Only the raster format the bytes begin with may decode them.
+    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(*Bytes);
+    if (Decoder.isEmpty())
+        return {};
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    Reader.setDecideFormatFromContent(true);
     const QSize Stored = Reader.size();
     if (!Stored.isValid() || Stored.isEmpty())
         return {};

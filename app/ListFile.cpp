@@ -12,9 +12,22 @@
 #include <sys/mman.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
+
+// Why a write failed, in the system's words ("No space left on device").
+QString SystemReason(const QFileDevice& File)
+{
+    const int Code = errno;
+    const QString Reason = File.errorString();
+    if (Code != 0 && (Reason.isEmpty() || Reason == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(Code));
+    return Reason;
 }
+} // namespace
 
 EListFileError::EListFileError(TKind Kind, const QString& Message)
     : std::runtime_error(Message.toStdString()), FKind(Kind)
@@ -77,9 +90,17 @@ void WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
         throw EListFileError(EListFileError::TKind::Create,
                              QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.errorString()));
     const QByteArray Bytes = WriteSummaryReportFileBytes(Report);
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
+    // The reason is taken where the write fails, before the clean-up can replace it. Without a
+    // commit the temporary file goes and the old file stays.
+    bool Written = File.write(Bytes) == Bytes.size() && File.flush();
+    QString Reason = Written ? QString() : SystemReason(File);
+    if (Written && !File.commit()) {
+        Written = false;
+        Reason = SystemReason(File);
+    }
+    if (!Written)
         throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, File.errorString()));
+                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, Reason));
 }
 
 QString FileNamePart(const QString& Path)

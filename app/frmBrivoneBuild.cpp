@@ -9,10 +9,13 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
+#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/RDPendingPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QThreadPool>
@@ -28,6 +31,14 @@ struct TBuildData
 {
     std::vector<TGroupEntry> Entries;
     std::vector<QImage> Pictures;
+};
+
+// The pictures of one finding's text, decoded by the task rather than on the main thread.
+struct TTextPictures
+{
+    QPointer<TPanelEditor> Editor;
+    std::vector<QByteArray> Files;
+    std::vector<QImage> Images;
 };
 
 // Decodes every picture at its display size on a pool of its own; pictures not decoded (or not
@@ -126,9 +137,25 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             }))
             return;
         Data->Pictures.clear();
-        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection))
-            if (!TMainThreadCall::Run(Cancel, [this, Index] { BuildPanel(Index); }))
+        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection)) {
+            auto Text = std::make_shared<TTextPictures>();
+            if (!TMainThreadCall::Run(Cancel, [this, Index, Text] {
+                    BuildPanel(Index);
+                    Text->Editor = fEditorList.back();
+                    Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
+                }))
                 return;
+            if (Text->Files.empty())
+                continue;
+            for (const QByteArray& File : Text->Files)
+                Text->Images.push_back(*Cancel ? QImage() : RDDecodePictureFile(File));
+            if (!TMainThreadCall::Run(Cancel, [Text] {
+                    if (Text->Editor &&
+                        RDApplyDecodedPictures(*Text->Editor->RDData(), Text->Files, Text->Images))
+                        Text->Editor->viewport()->update();
+                }))
+                return;
+        }
     } catch (...) {
         // A failure ends the build early; the finishing step runs all the same.
     }
