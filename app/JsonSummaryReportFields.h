@@ -6,10 +6,41 @@
 #include "app/JsonSummaryReport.h"
 
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace JsonSummaryFile {
 
 inline constexpr std::string_view KByteOrderMark = "\xEF\xBB\xBF";
+
+// First code unit at or after S that ends a plain run of string text: a quotation mark, a
+// backslash, a control character, or (in UTF-8) any byte of a multi-byte sequence.
+inline const char* FindSpecialByte(const char* S, const char* E)
+{
+#if defined(__SSE2__)
+    const __m128i Quote = _mm_set1_epi8('"');
+    const __m128i Backslash = _mm_set1_epi8('\\');
+    const __m128i Space = _mm_set1_epi8(0x20);
+    while (E - S >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+        // The signed comparison also catches every byte from 0x80 up.
+        const __m128i Special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
+        const int Mask = _mm_movemask_epi8(Special);
+        if (Mask != 0)
+            return S + __builtin_ctz(unsigned(Mask));
+        S += 16;
+    }
+#endif
+    while (S < E) {
+        const unsigned char C = static_cast<unsigned char>(*S);
+        if (C == '"' || C == '\\' || C < 0x20 || C >= 0x80)
+            return S;
+        ++S;
+    }
+    return E;
+}
 
 // Field tables: one row per member in file order. Reading matches keys against them, writing
 // walks them, so the two can never disagree on names or order.

@@ -128,32 +128,10 @@ int HexValue(char16_t C)
     return -1;
 }
 
-// First code unit at or after s that ends a plain run of string text: a quotation mark, a
-// backslash, a control character, or (in UTF-8) any byte of a multi-byte sequence.
+// The byte and the UTF-16 forms of the scan for a templated string reader.
 const char* FindStringSpecial(const char* S, const char* E)
 {
-#if defined(__SSE2__)
-    const __m128i Quote = _mm_set1_epi8('"');
-    const __m128i Backslash = _mm_set1_epi8('\\');
-    const __m128i Space = _mm_set1_epi8(0x20);
-    while (E - S >= 16) {
-        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
-        // The signed comparison also catches every byte from 0x80 up.
-        const __m128i Special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
-        const int Mask = _mm_movemask_epi8(Special);
-        if (Mask != 0)
-            return S + __builtin_ctz(unsigned(Mask));
-        S += 16;
-    }
-#endif
-    while (S < E) {
-        const unsigned char C = static_cast<unsigned char>(*S);
-        if (C == '"' || C == '\\' || C < 0x20 || C >= 0x80)
-            return S;
-        ++S;
-    }
-    return E;
+    return FindSpecialByte(S, E);
 }
 
 const char16_t* FindStringSpecial(const char16_t* S, const char16_t* E)

@@ -136,29 +136,6 @@ char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
 // Byte text (see TJsonImage::Image): runs of plain ASCII are copied as they stand; any other
 // byte starts a UTF-16 unit in UTF-8 form, or stands for itself when it starts no whole one.
 
-// First byte at or after S that is not written as it is.
-const char* FindSpecialByte(const char* S, const char* E)
-{
-#if defined(__SSE2__)
-    const __m128i Quote = _mm_set1_epi8('"');
-    const __m128i Backslash = _mm_set1_epi8('\\');
-    const __m128i Space = _mm_set1_epi8(0x20);
-    while (E - S >= 16) {
-        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
-        // The signed comparison also catches every byte from 0x80 up.
-        const __m128i Special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
-        const int Mask = _mm_movemask_epi8(Special);
-        if (Mask != 0)
-            return S + __builtin_ctz(unsigned(Mask));
-        S += 16;
-    }
-#endif
-    while (S < E && IsPlainUnit(char16_t(static_cast<unsigned char>(*S))))
-        ++S;
-    return S;
-}
-
 // The unit that starts at S, and where the next one starts.
 inline char16_t UnitAt(const char*& S, const char* E)
 {
