@@ -104,7 +104,8 @@ TEST(RDRTFFixtureRoundTrip, EveryFixtureIsMarkedOrKeptWhole)
         const TEditorRead Second = ReadAsEditor(Copy, Style, Written);
         EXPECT_TRUE(Second.Ok) << qPrintable(Path);
         EXPECT_FALSE(Second.Dropped) << qPrintable(Path);
-        EXPECT_EQ(DescribeControl(Copy).toStdString(), DescribeControl(Source).toStdString()) << qPrintable(Path);
+        EXPECT_EQ(DescribeControl(Copy).toStdString(), DescribeControl(Source).toStdString())
+            << qPrintable(Path);
     }
     EXPECT_GT(Seen, 0);
 }

@@ -33,17 +33,18 @@ struct THFCase
 
 TEST(BuilderHeaderFooter, EachKindGoesIntoItsDocument)
 {
-    const THFCase Cases[] = {{"header", rdfhftNormalHeader},         {"footer", rdfhftNormalFooter},
-                             {"headerr", rdfhftNormalHeader},        {"footerr", rdfhftNormalFooter},
-                             {"headerl", rdfhftEvenPagesHeader},     {"footerl", rdfhftEvenPagesFooter},
-                             {"headerf", rdfhftFirstPageHeader},     {"footerf", rdfhftFirstPageFooter}};
+    const THFCase Cases[] = {{"header", rdfhftNormalHeader},     {"footer", rdfhftNormalFooter},
+                             {"headerr", rdfhftNormalHeader},    {"footerr", rdfhftNormalFooter},
+                             {"headerl", rdfhftEvenPagesHeader}, {"footerl", rdfhftEvenPagesFooter},
+                             {"headerf", rdfhftFirstPageHeader}, {"footerf", rdfhftFirstPageFooter}};
     for (const THFCase& C : Cases) {
         THFDoc D;
         const QByteArray Body = QByteArray("{\\") + C.Word + " \\pard\\f0 Top of page\\par}\\pard Body text";
         ASSERT_TRUE(Read(D.Doc, Rtf(Body.constData()))) << C.Word;
         EXPECT_EQ(DocText(D.Doc), QStringLiteral("Body text")) << C.Word;
         for (int K = 0; K < KHeaderFooterKinds; ++K)
-            EXPECT_EQ(D.Text(TRDFullHeaderFooterType(K)), K == C.Kind ? QStringLiteral("Top of page") : QString())
+            EXPECT_EQ(D.Text(TRDFullHeaderFooterType(K)),
+                      K == C.Kind ? QStringLiteral("Top of page") : QString())
                 << C.Word << " kind " << K;
         EXPECT_TRUE(Props(D.Doc).DroppedContent().IsEmpty()) << C.Word;
     }
@@ -94,7 +95,8 @@ TEST(BuilderHeaderFooter, MisplacedHeadersAreSkippedAndReported)
         {"header in header", "{\\header A{\\header B}C}Body", "Body", "AC"},
         {"footer in header", "{\\header A{\\footer B}C}Body", "Body", "AC"},
         {"second header", "{\\header A}{\\header B}Body", "Body", "A"},
-        {"header in table", "\\trowd\\cellx2000\\pard\\intbl X{\\header H}\\cell\\row\\pard Body", nullptr, ""},
+        {"header in table", "\\trowd\\cellx2000\\pard\\intbl X{\\header H}\\cell\\row\\pard Body", nullptr,
+         ""},
         {"header in note", "Body{\\footnote\\pard N{\\header H}}", nullptr, ""},
     };
     for (const TCase& C : Cases) {
@@ -178,9 +180,10 @@ TEST(BuilderEndOfReading, DocumentParametersAreRead)
 {
     TRichDocRDData Doc;
     Props(Doc).SetReadDocParameters(true);
-    ASSERT_TRUE(Read(Doc, Rtf("{\\info{\\title Report}{\\author Ann}{\\doccomm Seen}}\\paperw16838\\paperh11906"
-                              "\\margl1440\\margr720\\margt1080\\margb360\\landscape\\facingp\\margmirror"
-                              "\\viewscale150\\viewzk2\\sectd\\titlepg\\headery1080\\footery360 Text")));
+    ASSERT_TRUE(
+        Read(Doc, Rtf("{\\info{\\title Report}{\\author Ann}{\\doccomm Seen}}\\paperw16838\\paperh11906"
+                      "\\margl1440\\margr720\\margt1080\\margb360\\landscape\\facingp\\margmirror"
+                      "\\viewscale150\\viewzk2\\sectd\\titlepg\\headery1080\\footery360 Text")));
     const TRDDocParameters* P = Doc.GetDocParameters(false);
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(P->ToTwips(P->PageWidth), 16838);
