@@ -1,10 +1,12 @@
 #include "app/ImageListHelper.h"
 
 #include "platform/gui/ImageList.h"
+#include "platform/richdoc/RDGraphic.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,7 +16,7 @@ int RoundHalfEven(double Value)
 }
 
 // Decodes picture bytes at the size that Target gives for their stored size.
-QImage DecodeAtSize(const QString& Base64, QSize (*Target)(const QSize&))
+QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
 {
     const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
     if (!Bytes || Bytes->isEmpty())
@@ -22,9 +24,13 @@ QImage DecodeAtSize(const QString& Base64, QSize (*Target)(const QSize&))
     QBuffer Buffer;
     Buffer.setData(*Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
+    // Only the raster format the bytes begin with may decode them.
+    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(*Bytes);
+    if (Decoder.isEmpty())
+        return {};
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    Reader.setDecideFormatFromContent(true);
     const QSize Stored = Reader.size();
     if (!Stored.isValid() || Stored.isEmpty())
         return {};
@@ -65,13 +71,17 @@ int TImageListHelper::Add(TImageList& List, const QImage& PBitmap, bool PAsJpg)
     return List.AddDestination(Source, QRect(0, 0, PBitmap.width(), PBitmap.height()));
 }
 
-std::optional<QByteArray> DecodeBase64Picture(const QString& Base64)
+std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64)
 {
-    // Line breaks and spaces are how base64 is often wrapped; they carry nothing.
-    QByteArray Text = Base64.toLatin1();
-    Text.removeIf([](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; });
-    const auto Result = QByteArray::fromBase64Encoding(Text, QByteArray::AbortOnBase64DecodingErrors);
-    // Characters outside Latin-1 turn into '?', which the strict decoder refuses.
+    // Line breaks and spaces are how base64 is often wrapped; they carry nothing. The text is
+    // copied only when it holds some. Bytes from 0x80 up (text that is not ASCII) are refused by
+    // the strict decoder.
+    const auto Wrap = [](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; };
+    QByteArray Text = Base64;
+    if (std::any_of(Base64.cbegin(), Base64.cend(), Wrap))
+        Text.removeIf(Wrap);
+    const auto Result =
+        QByteArray::fromBase64Encoding(std::move(Text), QByteArray::AbortOnBase64DecodingErrors);
     if (!Result)
         return std::nullopt;
     return Result.decoded;
@@ -90,12 +100,12 @@ QSize PrintPictureSize(const QSize& Stored)
     return QSize(RoundHalfEven(Stored.width() * 0.375), RoundHalfEven(Stored.height() * 0.375));
 }
 
-QImage DecodeDisplayPicture(const QString& Base64)
+QImage DecodeDisplayPicture(const QByteArray& Base64)
 {
     return DecodeAtSize(Base64, &DisplayPictureSize);
 }
 
-QImage DecodePrintPicture(const QString& Base64)
+QImage DecodePrintPicture(const QByteArray& Base64)
 {
     return DecodeAtSize(Base64, &PrintPictureSize);
 }

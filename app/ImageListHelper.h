@@ -6,6 +6,7 @@
 // Decoding uses QImage only, so it may run on any thread. Sizes are checked before any pixel
 // memory is taken: a picture above KMaxPicturePixels counts as undecodable.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -27,7 +28,7 @@ public:
 };
 
 // Strict base64 (standard alphabet): none when the text is not base64.
-std::optional<QByteArray> DecodeBase64Picture(const QString& Base64);
+std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64);
 
 // The display size of a picture of the given stored size: 640 wide, the height in proportion,
 // each rounded to the nearest integer with halves to even.
@@ -36,8 +37,8 @@ QSize DisplayPictureSize(const QSize& Stored);
 QSize PrintPictureSize(const QSize& Stored);
 
 // Decodes a picture file in base64 at its display size; a null image when it cannot be decoded.
-QImage DecodeDisplayPicture(const QString& Base64);
+QImage DecodeDisplayPicture(const QByteArray& Base64);
 // Decodes a picture file in base64 at its print size; a null image when it cannot be decoded.
-QImage DecodePrintPicture(const QString& Base64);
+QImage DecodePrintPicture(const QByteArray& Base64);
 // The broken-picture picture at print size.
 QImage PrintSizedPicture(const QImage& Picture);

@@ -6,6 +6,7 @@
 // A list file is UTF-8 with a byte-order mark; its text is one compact JSON object whose keys
 // stand in a fixed order and whose strings are escaped to 7-bit ASCII.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -15,8 +16,11 @@
 class TJsonImage
 {
 public:
-    QString Name;       // "Name": the picture's name in the printed report
-    QString Image;      // "Image": the picture file's bytes in base64, kept exactly as read
+    QString Name; // "Name": the picture's name in the printed report
+    // "Image": the picture file's bytes in base64, kept exactly as read, one byte a character:
+    // base64 is ASCII, and pictures are most of a list's size. Any other character a file may
+    // hold here is kept as its UTF-16 code units, each in UTF-8 form, so it writes back unchanged.
+    QByteArray Image;
     int ImageIndex = 0; // index in the window's image list; never read from or written to a file
 };
 

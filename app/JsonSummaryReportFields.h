@@ -14,7 +14,8 @@ inline constexpr std::string_view KByteOrderMark = "\xEF\xBB\xBF";
 // Field tables: one row per member in file order. Reading matches keys against them, writing
 // walks them, so the two can never disagree on names or order.
 
-enum class EFieldKind { String, Boolean, Integer, Array };
+// Bytes is text kept one byte a character (see TJsonImage::Image).
+enum class EFieldKind { String, Bytes, Boolean, Integer, Array };
 
 template <typename T>
 struct TField
@@ -22,11 +23,15 @@ struct TField
     std::string_view Key;
     EFieldKind Kind;
     QString T::*Str = nullptr;
+    QByteArray T::*Bytes = nullptr;
     bool T::*Bool = nullptr;
     int T::*Int = nullptr;
 
     inline constexpr TField(std::string_view Key, QString T::*Field)
         : Key(Key), Kind(EFieldKind::String), Str(Field)
+    {}
+    inline constexpr TField(std::string_view Key, QByteArray T::*Field)
+        : Key(Key), Kind(EFieldKind::Bytes), Bytes(Field)
     {}
     inline constexpr TField(std::string_view Key, bool T::*Field)
         : Key(Key), Kind(EFieldKind::Boolean), Bool(Field)

@@ -434,6 +434,41 @@ private:
         return Text;
     }
 
+    // Text of a Bytes field: plain ASCII is taken as it stands, anything else unit by unit.
+    QByteArray ReadBytes()
+    {
+        const TStringSpan<Ch> Span = ScanString();
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (Span.Plain)
+                return QByteArray(Span.Begin, Span.End - Span.Begin);
+        }
+        std::u16string Units(size_t(Span.Units), u'\0');
+        DecodeString(Span, Units.data());
+        return UnitsToBytes(Units);
+    }
+
+    static QByteArray UnitsToBytes(std::u16string_view Units)
+    {
+        qsizetype Size = 0;
+        for (char16_t C : Units)
+            Size += C < 0x80 ? 1 : C < 0x800 ? 2 : 3;
+        QByteArray Bytes(Size, Qt::Uninitialized);
+        char* D = Bytes.data();
+        for (char16_t C : Units) {
+            if (C < 0x80) {
+                *D++ = char(C);
+            } else if (C < 0x800) {
+                *D++ = char(0xC0 | (C >> 6));
+                *D++ = char(0x80 | (C & 0x3F));
+            } else {
+                *D++ = char(0xE0 | (C >> 12));
+                *D++ = char(0x80 | ((C >> 6) & 0x3F));
+                *D++ = char(0x80 | (C & 0x3F));
+            }
+        }
+        return Bytes;
+    }
+
     void ReadKey()
     {
         const TStringSpan<Ch> Span = ScanString();
@@ -594,6 +629,14 @@ private:
                 if (C == '"') {
                     ++P;
                     Object.*Field.Str = ReadString();
+                    return;
+                }
+                Mismatch(Field.Key, "a string");
+                break;
+            case EFieldKind::Bytes:
+                if (C == '"') {
+                    ++P;
+                    Object.*Field.Bytes = ReadBytes();
                     return;
                 }
                 Mismatch(Field.Key, "a string");

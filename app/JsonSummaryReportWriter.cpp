@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
 // Lists carry tens of megabytes of base64 pictures and RTF, so writing goes straight from the
 // document to the text, measuring first and then filling a buffer of exactly that size.
 
@@ -129,6 +133,79 @@ char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
     return D;
 }
 
+// Byte text (see TJsonImage::Image): runs of plain ASCII are copied as they stand; any other
+// byte starts a UTF-16 unit in UTF-8 form, or stands for itself when it starts no whole one.
+
+// First byte at or after S that is not written as it is.
+const char* FindSpecialByte(const char* S, const char* E)
+{
+#if defined(__SSE2__)
+    const __m128i Quote = _mm_set1_epi8('"');
+    const __m128i Backslash = _mm_set1_epi8('\\');
+    const __m128i Space = _mm_set1_epi8(0x20);
+    while (E - S >= 16) {
+        const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+        // The signed comparison also catches every byte from 0x80 up.
+        const __m128i Special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, Quote), _mm_cmpeq_epi8(X, Backslash)), _mm_cmplt_epi8(X, Space));
+        const int Mask = _mm_movemask_epi8(Special);
+        if (Mask != 0)
+            return S + __builtin_ctz(unsigned(Mask));
+        S += 16;
+    }
+#endif
+    while (S < E && IsPlainUnit(char16_t(static_cast<unsigned char>(*S))))
+        ++S;
+    return S;
+}
+
+// The unit that starts at S, and where the next one starts.
+inline char16_t UnitAt(const char*& S, const char* E)
+{
+    const auto Byte = [](const char* At) { return char16_t(static_cast<unsigned char>(*At)); };
+    const auto Follows = [&](qsizetype K) { return E - S > K && (Byte(S + K) & 0xC0) == 0x80; };
+    const char16_t C = Byte(S);
+    if (C >= 0xC0 && C < 0xE0 && Follows(1)) {
+        const char16_t Unit = char16_t(((C & 0x1F) << 6) | (Byte(S + 1) & 0x3F));
+        S += 2;
+        return Unit;
+    }
+    if (C >= 0xE0 && C < 0xF0 && Follows(1) && Follows(2)) {
+        const char16_t Unit =
+            char16_t(((C & 0x0F) << 12) | ((Byte(S + 1) & 0x3F) << 6) | (Byte(S + 2) & 0x3F));
+        S += 3;
+        return Unit;
+    }
+    ++S;
+    return C;
+}
+
+qsizetype EscapedBytesSize(const char* S, const char* E)
+{
+    qsizetype Size = 0;
+    for (;;) {
+        const char* Special = FindSpecialByte(S, E);
+        Size += Special - S;
+        S = Special;
+        if (S == E)
+            return Size;
+        Size += EscapedUnitSize(UnitAt(S, E));
+    }
+}
+
+char* AppendEscapedBytes(char* D, const char* S, const char* E)
+{
+    for (;;) {
+        const char* Special = FindSpecialByte(S, E);
+        std::memcpy(D, S, size_t(Special - S));
+        D += Special - S;
+        S = Special;
+        if (S == E)
+            return D;
+        D = AppendEscapedUnit(D, UnitAt(S, E));
+    }
+}
+
 inline const char16_t* Units(const QString& S)
 {
     return reinterpret_cast<const char16_t*>(S.constData());
@@ -141,6 +218,7 @@ struct TSizeSink
 
     void Raw(std::string_view S) { Size += qsizetype(S.size()); }
     void Str(const QString& S) { Size += 2 + EscapedSize(Units(S), S.size()); }
+    void Bytes(const QByteArray& S) { Size += 2 + EscapedBytesSize(S.constData(), S.constData() + S.size()); }
     void Bool(bool B) { Size += B ? 4 : 5; }
     void Int(int V)
     {
@@ -165,6 +243,12 @@ struct TFillSink
         D = AppendEscaped(D, Units(S), S.size());
         *D++ = '"';
     }
+    void Bytes(const QByteArray& S)
+    {
+        *D++ = '"';
+        D = AppendEscapedBytes(D, S.constData(), S.constData() + S.size());
+        *D++ = '"';
+    }
     void Bool(bool B) { Raw(B ? "true" : "false"); }
     void Int(int V) { D = std::to_chars(D, D + 16, V).ptr; }
 };
@@ -182,6 +266,9 @@ void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N],
         switch (Field.Kind) {
             case EFieldKind::String:
                 Sink.Str(Object.*Field.Str);
+                break;
+            case EFieldKind::Bytes:
+                Sink.Bytes(Object.*Field.Bytes);
                 break;
             case EFieldKind::Boolean:
                 Sink.Bool(Object.*Field.Bool);
@@ -226,11 +313,26 @@ void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
     });
 }
 
+// A list's text is tens of megabytes written once from start to end: in large pages it takes a
+// page fault every two megabytes instead of every four kilobytes. Only a hint; nothing changes
+// where the system does not take it.
+void AskForLargePages([[maybe_unused]] QByteArray& Bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr KLargePage = quintptr(2) << 20;
+    const quintptr Begin = (quintptr(Bytes.data()) + KLargePage - 1) & ~(KLargePage - 1);
+    const quintptr End = (quintptr(Bytes.data()) + quintptr(Bytes.size())) & ~(KLargePage - 1);
+    if (End > Begin)
+        madvise(reinterpret_cast<void*>(Begin), size_t(End - Begin), MADV_HUGEPAGE);
+#endif
+}
+
 QByteArray WriteWithPrefix(const TJsonSummaryReport& Report, std::string_view Prefix)
 {
     TSizeSink Size;
     WriteReport(Size, Report);
     QByteArray Bytes(qsizetype(Prefix.size()) + Size.Size, Qt::Uninitialized);
+    AskForLargePages(Bytes);
     if (!Prefix.empty())
         std::memcpy(Bytes.data(), Prefix.data(), Prefix.size());
     TFillSink Fill{Bytes.data() + Prefix.size()};

@@ -6,14 +6,54 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
+
+// Why a write failed, in the system's words ("No space left on device").
+QString SystemReason(const QFileDevice& File)
+{
+    const int Code = errno;
+    const QString Reason = File.errorString();
+    if (Code != 0 && (Reason.isEmpty() || Reason == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(Code));
+    return Reason;
 }
+} // namespace
 
 EListFileError::EListFileError(TKind Kind, const QString& Message)
     : std::runtime_error(Message.toStdString()), FKind(Kind)
 {}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
+    // The mapping is used only once all its pages are in: a read error on a mapped page would
+    // be a signal rather than an error. The mapping starts at offset 0, so it is page-aligned.
+    const qint64 Size = File.size();
+    if (Size > 0) {
+        if (uchar* Mapped = File.map(0, Size, QFileDevice::MapPrivateOption)) {
+            const auto Unmap = qScopeGuard([&] { File.unmap(Mapped); });
+            if (madvise(Mapped, size_t(Size), MADV_POPULATE_READ) == 0)
+                return ReadSummaryReportFileBytes(QByteArrayView(Mapped, qsizetype(Size)));
+        }
+    }
+#endif
+    const QByteArray Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EListFileError(
+            EListFileError::TKind::Io,
+            QStringLiteral("Cannot read file \"%1\". %2").arg(File.fileName(), File.errorString()));
+    return ReadSummaryReportFileBytes(Bytes);
+}
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
 {
@@ -26,13 +66,9 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
         throw EListFileError(
             EListFileError::TKind::Content,
             QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot read file \"%1\". %2").arg(Path, File.errorString()));
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        Report = ReadSummaryReportFileBytes(Bytes);
+        Report = ReadSummaryReportFile(File);
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }
@@ -54,9 +90,17 @@ void WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
         throw EListFileError(EListFileError::TKind::Create,
                              QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.errorString()));
     const QByteArray Bytes = WriteSummaryReportFileBytes(Report);
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
+    // The reason is taken where the write fails, before the clean-up can replace it. Without a
+    // commit the temporary file goes and the old file stays.
+    bool Written = File.write(Bytes) == Bytes.size() && File.flush();
+    QString Reason = Written ? QString() : SystemReason(File);
+    if (Written && !File.commit()) {
+        Written = false;
+        Reason = SystemReason(File);
+    }
+    if (!Written)
         throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, File.errorString()));
+                             QStringLiteral("Cannot write file \"%1\". %2").arg(Path, Reason));
 }
 
 QString FileNamePart(const QString& Path)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QFile;
 class TJsonSummaryReport;
 
 // A list file that cannot be read or written. Io and Create are the failures of the file
@@ -22,6 +23,12 @@ public:
 private:
     TKind FKind;
 };
+
+// Reads the list in a file open for reading: maps the file rather than copying it where the
+// system allows, so that its bytes are copied once at most on their way into the document.
+// Returns nullptr when it holds no list; throws EJsonReadError as ReadSummaryReportFileBytes,
+// EListFileError (Io) when the file cannot be read.
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File);
 
 // Reads a list file. Throws EListFileError when the file cannot be read, is not a list, or holds
 // no list at all (blank text or null). Never returns null.

@@ -217,7 +217,7 @@ private:
     // Tasks.
     void StartBuild();
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
-                      const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
+                      const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);

@@ -9,9 +9,13 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
+#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/RDPendingPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QThreadPool>
@@ -29,20 +33,40 @@ struct TBuildData
     std::vector<QImage> Pictures;
 };
 
+// The pictures of one finding's text, decoded by the task rather than on the main thread.
+struct TTextPictures
+{
+    QPointer<TPanelEditor> Editor;
+    std::vector<QByteArray> Files;
+    std::vector<QImage> Images;
+};
+
 // Decodes every picture at its display size on a pool of its own; pictures not decoded (or not
-// reached before the task was cancelled) come back null.
-std::vector<QImage> DecodeDisplayPictures(const std::vector<QString>& Base64, const std::atomic<bool>& Cancel)
+// reached before the task was cancelled) come back null. A picture used more than once is
+// decoded once and its uses share the pixels.
+std::vector<QImage> DecodeDisplayPictures(const std::vector<QByteArray>& Base64,
+                                          const std::atomic<bool>& Cancel)
 {
     std::vector<QImage> Pictures(Base64.size());
-    std::vector<size_t> Indexes(Base64.size());
-    for (size_t I = 0; I < Indexes.size(); ++I)
-        Indexes[I] = I;
+    std::vector<size_t> FirstUse(Base64.size());
+    std::vector<size_t> Indexes;
+    QHash<QByteArray, size_t> FirstOfText;
+    for (size_t I = 0; I < Base64.size(); ++I) {
+        const auto Known = FirstOfText.constFind(Base64[I]);
+        FirstUse[I] = Known != FirstOfText.cend() ? *Known : I;
+        if (FirstUse[I] == I) {
+            FirstOfText.insert(Base64[I], I);
+            Indexes.push_back(I);
+        }
+    }
     QThreadPool Pool;
     Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     QtConcurrent::blockingMap(&Pool, Indexes, [&](size_t I) {
         if (!Cancel)
             Pictures[I] = DecodeDisplayPicture(Base64[I]);
     });
+    for (size_t I = 0; I < Pictures.size(); ++I)
+        Pictures[I] = Pictures[FirstUse[I]];
     return Pictures;
 }
 } // namespace
@@ -65,7 +89,7 @@ void TfrmBrivone::StartBuild()
     // The task works on copies: the list's texts are shared, not copied, and the task never
     // reaches into the list itself except through calls on the main thread.
     std::vector<TFindingKeys> Keys;
-    std::vector<QString> Pictures;
+    std::vector<QByteArray> Pictures;
     for (const auto& Item : fSummaryReport->Summary) {
         Keys.push_back({Item->Chapter, Item->Qualifiers});
         for (const auto& Image : Item->Images)
@@ -86,7 +110,7 @@ void TfrmBrivone::StartBuild()
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
 void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
-                               const std::vector<TFindingKeys>& Keys, const std::vector<QString>& Pictures,
+                               const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                                std::vector<QImage> Decoded, bool FillGroupList)
 {
     auto Data = std::make_shared<TBuildData>();
@@ -113,9 +137,25 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             }))
             return;
         Data->Pictures.clear();
-        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection))
-            if (!TMainThreadCall::Run(Cancel, [this, Index] { BuildPanel(Index); }))
+        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection)) {
+            auto Text = std::make_shared<TTextPictures>();
+            if (!TMainThreadCall::Run(Cancel, [this, Index, Text] {
+                    BuildPanel(Index);
+                    Text->Editor = fEditorList.back();
+                    Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
+                }))
                 return;
+            if (Text->Files.empty())
+                continue;
+            for (const QByteArray& File : Text->Files)
+                Text->Images.push_back(*Cancel ? QImage() : RDDecodePictureFile(File));
+            if (!TMainThreadCall::Run(Cancel, [Text] {
+                    if (Text->Editor &&
+                        RDApplyDecodedPictures(*Text->Editor->RDData(), Text->Files, Text->Images))
+                        Text->Editor->viewport()->update();
+                }))
+                return;
+        }
     } catch (...) {
         // A failure ends the build early; the finishing step runs all the same.
     }

@@ -78,6 +78,9 @@ TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
     QByteArray Bytes = Rtf.toUtf8();
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
+    // The build task decodes the text's pictures off the main thread.
+    if (auto* Reading = RTFReaderPropertiesOf(*Editor))
+        Reading->SetDeferPictureDecoding(true);
     if (!Editor->LoadRTFFromStream(Stream))
         return TFindingTextRead::Incomplete;
     const auto* Props = static_cast<const TRDRTFReaderProperties*>(Editor->RTFReadProperties());

@@ -17,6 +17,7 @@
 #include "platform/richdoc/RDPrint.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -54,7 +55,7 @@ struct TPrintFinding
     int CreditAmt = 0;
     QString Comment;
     std::vector<QString> PictureNames;
-    std::vector<QString> Pictures; // base64 picture files
+    std::vector<QByteArray> Pictures; // base64 picture files
 };
 
 struct TPrintJob
@@ -102,16 +103,29 @@ bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 }
 
 // Decodes the pictures of some findings at print size, all cores at once; an undecodable
-// picture becomes the broken-picture picture.
+// picture becomes the broken-picture picture. A picture used more than once, in these findings
+// or in those before (Decoded), is decoded once and shared, so that the PDF embeds it once.
 std::vector<std::vector<QImage>> DecodePrintPictures(const std::vector<const TPrintFinding*>& Findings,
-                                                     const QImage& Broken, const std::atomic<bool>& Cancel)
+                                                     const QImage& Broken, QHash<QByteArray, QImage>& Decoded,
+                                                     const std::atomic<bool>& Cancel)
 {
     std::vector<std::vector<QImage>> Pictures(Findings.size());
     std::vector<std::pair<size_t, size_t>> Jobs;
+    QHash<QByteArray, size_t> JobOfText;
+    std::vector<std::pair<std::pair<size_t, size_t>, size_t>> Repeats; // a place and the job that fills it
     for (size_t F = 0; F < Findings.size(); ++F) {
         Pictures[F].resize(Findings[F]->Pictures.size());
-        for (size_t P = 0; P < Findings[F]->Pictures.size(); ++P)
-            Jobs.emplace_back(F, P);
+        for (size_t P = 0; P < Findings[F]->Pictures.size(); ++P) {
+            const QByteArray& Text = Findings[F]->Pictures[P];
+            if (const auto Known = Decoded.constFind(Text); Known != Decoded.cend()) {
+                Pictures[F][P] = *Known;
+            } else if (const auto Job = JobOfText.constFind(Text); Job != JobOfText.cend()) {
+                Repeats.push_back({{F, P}, *Job});
+            } else {
+                JobOfText.insert(Text, Jobs.size());
+                Jobs.emplace_back(F, P);
+            }
+        }
     }
     QThreadPool Pool;
     Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
@@ -121,6 +135,12 @@ std::vector<std::vector<QImage>> DecodePrintPictures(const std::vector<const TPr
         QImage Image = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
         Pictures[Job.first][Job.second] = Image.isNull() ? Broken : std::move(Image);
     });
+    for (const auto& [Place, Job] : Repeats)
+        Pictures[Place.first][Place.second] = Pictures[Jobs[Job].first][Jobs[Job].second];
+    if (!Cancel) {
+        for (const auto& [F, P] : Jobs)
+            Decoded.insert(Findings[F]->Pictures[P], Pictures[F][P]);
+    }
     return Pictures;
 }
 } // namespace
@@ -210,11 +230,12 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         for (int Index : OrderOfFindings(Keys, Job->Entries, Job->Selection))
             if (Job->Findings[Index].Include)
                 Included.push_back(&Job->Findings[Index]);
+        QHash<QByteArray, QImage> Decoded;
         for (size_t First = 0; Job->Composed && First < Included.size(); First += KDecodeBatch) {
             const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
             const std::vector<const TPrintFinding*> Batch(Included.begin() + First, Last);
             auto Pictures = std::make_shared<std::vector<std::vector<QImage>>>(
-                DecodePrintPictures(Batch, Job->BrokenPicture, *Cancel));
+                DecodePrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel));
             for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
                         Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);

@@ -23,9 +23,11 @@ constexpr QRgb KCornsilk = 0xFFFFF8DC;
 constexpr QRgb KWhite = 0xFFFFFFFF;
 constexpr QRgb KLightGray = 0xFFD3D3D3;
 
-bool KeyPasses(int Key)
+bool KeyPasses(int Key, Qt::KeyboardModifiers Shift)
 {
-    return Key >= vkEnd && Key <= vkDown;
+    // Copying a finding's text changes nothing, so the copy key passes too.
+    const bool Copy = Shift == Qt::ControlModifier && (Key == 'C' || Key == TRDVirtualKeys::vkInsert);
+    return (Key >= vkEnd && Key <= vkDown) || Copy;
 }
 
 int WholeAmount(double Value)
@@ -184,9 +186,9 @@ void TfrmBrivone::CommitPendingEdit()
     }
 }
 
-void TfrmBrivone::RichDocEdit1KeyDown(QObject*, int& Key, QChar& KeyChar, Qt::KeyboardModifiers)
+void TfrmBrivone::RichDocEdit1KeyDown(QObject*, int& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift)
 {
-    if (KeyPasses(Key))
+    if (KeyPasses(Key, Shift))
         return;
     Key = 0;
     KeyChar = QChar(0);

@@ -9,6 +9,7 @@
 
 #include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
+#include "app/ListFile.h"
 #include "bench/BenchMemory.h"
 
 #include <QFile>
@@ -50,12 +51,13 @@ int main(int argc, char** argv)
         QFile File(Path);
         if (!File.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("Cannot open %1: %2").arg(Path, File.errorString()));
-        // The file's bytes are released before writing, as the window does after a load.
-        const QByteArray Bytes = File.readAll();
-        FileSize = Bytes.size();
+        // The file is released before writing, as the window does after a load.
+        FileSize = File.size();
         try {
-            Report = ReadSummaryReportFileBytes(Bytes);
+            Report = ReadSummaryReportFile(File);
         } catch (const EJsonReadError& Error) {
+            return Fail(Error.Message());
+        } catch (const EListFileError& Error) {
             return Fail(Error.Message());
         }
     }

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +17,25 @@ namespace {
 constexpr quint32 KMagic = 0x42525631; // "BRV1"
 constexpr qint64 KMaxMessageBytes = 1 << 20;
 constexpr int KReadTimeoutMs = 2000;
+
+// A folder that only this user can enter.
+bool IsUserOnlyFolder(const QByteArray& Path)
+{
+    struct stat Info
+    {};
+    return !Path.isEmpty() && Path.startsWith('/') && stat(Path.constData(), &Info) == 0 &&
+           S_ISDIR(Info.st_mode) && Info.st_uid == getuid() && (Info.st_mode & 077) == 0;
+}
+
+// Paths go to, and come from, processes of this user only.
+bool PeerIsThisUser(const QLocalSocket& Socket)
+{
+    ucred Peer{};
+    socklen_t Size = sizeof(Peer);
+    return getsockopt(static_cast<int>(Socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &Peer, &Size) ==
+               0 &&
+           Peer.uid == getuid();
+}
 } // namespace
 
 TOpenFileDelegate::TOpenFileDelegate(const QString& ServerName, QObject* Parent)
@@ -25,15 +46,21 @@ TOpenFileDelegate::~TOpenFileDelegate() = default;
 
 QString TOpenFileDelegate::DefaultServerName()
 {
-    // One running window per user: the socket's name carries the user id.
-    return QStringLiteral("vantrel-brivone-%1").arg(getuid());
+    // One running window per user: the socket's name carries the user id. It lives in the
+    // user's runtime folder, which no other user can reach; without one, in the shared
+    // temporary folder, where both ends check who the other is.
+    const QString Name = QStringLiteral("vantrel-brivone-%1").arg(getuid());
+    const QByteArray Runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (IsUserOnlyFolder(Runtime))
+        return QDir(QString::fromLocal8Bit(Runtime)).filePath(Name);
+    return Name;
 }
 
 bool TOpenFileDelegate::HandOver(const QStringList& Paths, int TimeoutMs)
 {
     QLocalSocket Socket;
     Socket.connectToServer(FServerName);
-    if (!Socket.waitForConnected(TimeoutMs))
+    if (!Socket.waitForConnected(TimeoutMs) || !PeerIsThisUser(Socket))
         return false;
     QByteArray Message;
     QDataStream Out(&Message, QIODevice::WriteOnly);
@@ -65,6 +92,11 @@ bool TOpenFileDelegate::Listen()
 void TOpenFileDelegate::AcceptConnection()
 {
     while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
+        if (!PeerIsThisUser(*Socket)) {
+            Socket->abort();
+            Socket->deleteLater();
+            continue;
+        }
         connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
         connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] {
             if (Socket->bytesAvailable() > KMaxMessageBytes) {

@@ -3,6 +3,10 @@
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutEngine.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -72,6 +76,33 @@ void TCustomRichDoc::SetColor(TAlphaColor Value)
         return;
     FColor = Value;
     viewport()->update();
+}
+
+const QStringList& TCustomRichDoc::RTFMimeTypes()
+{
+    // What word processors on Linux offer and take: LibreOffice "text/rtf" and
+    // "text/richtext", others "application/rtf".
+    static const QStringList KTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                    QStringLiteral("text/richtext")};
+    return KTypes;
+}
+
+void TCustomRichDoc::CopyRTF()
+{
+    TCustomRDData* Chosen = FRDData->GetChosenRDData();
+    const auto* Selected = dynamic_cast<const TCustomRDFormattedData*>(Chosen ? Chosen : FRDData.get());
+    if (!Selected || !Selected->SelectionExists())
+        return;
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    if (!SaveRTFToStream(Buffer, /*SelectionOnly=*/true) || Buffer.data().isEmpty())
+        return;
+    auto Mime = std::make_unique<QMimeData>();
+    for (const QString& Type : RTFMimeTypes())
+        Mime->setData(Type, Buffer.data());
+    Mime->setText(SelectedPlainText());
+    // The clipboard owns what it is given.
+    QGuiApplication::clipboard()->setMimeData(Mime.release());
 }
 
 bool TCustomRichDoc::LoadRTFFromStream(QIODevice& Stream)

@@ -72,6 +72,10 @@ public:
     // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp).
     bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
     bool SaveRTF(const QString& FileName, bool SelectionOnly);
+    // Puts the selection on the clipboard as RTF, with its plain text beside it.
+    void CopyRTF();
+    // The clipboard formats RTF travels in, the first preferred.
+    static const QStringList& RTFMimeTypes();
 
     // ---- headers and footers: the control holds its own six documents (a read fills them, a
     // write with rdrtfSaveHeaderFooter writes them) unless SetHasHeaderFooter(false) takes them
@@ -107,6 +111,8 @@ protected:
     virtual void PaintOverlay(QPainter&) {}
     // The selection to draw, in layout positions; false when there is none.
     virtual bool PaintSelection(TRDPaintSelection&) { return false; }
+    // The selected text as plain text (none in a control without a caret).
+    virtual QString SelectedPlainText() { return {}; }
     bool LayoutDirty() const { return FLayoutDirty; }
 
 private:

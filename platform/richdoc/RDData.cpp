@@ -410,6 +410,12 @@ std::unique_ptr<TCustomRDItemInfo> TCustomRDData::ReplaceItem(int ItemNo,
     return Item;
 }
 
+void TCustomRDData::SwapItems(std::vector<TItemEntry>& Items)
+{
+    FItems.swap(Items);
+    Changed();
+}
+
 void TCustomRDData::DeleteItems(int FirstItemNo, int Count)
 {
     if (Count <= 0)
@@ -693,8 +699,9 @@ bool TCustomRDFormattedData::SelectionExists() const
         return false;
     if (SN == EN)
         return SO != EO;
-    // From the end of one item to the start of the next selects nothing.
-    return !(EN == SN + 1 && SO == GetOffsAfterItem(SN) && EO == GetOffsBeforeItem(EN));
+    // From the end of one item to the start of the next on the same line selects
+    // nothing; across a line start it selects the paragraph end.
+    return !(EN == SN + 1 && SO == GetOffsAfterItem(SN) && EO == GetOffsBeforeItem(EN) && !IsFromNewLine(EN));
 }
 
 void TCustomRDFormattedData::Deselect()

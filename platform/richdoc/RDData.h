@@ -358,12 +358,17 @@ public:
     bool GetRTFObjectId(int ItemNo, int& Id);
     bool NeedFormatForRTFSaving() const;
 
-protected:
+    // An item with its text, as the document keeps it.
     struct TItemEntry
     {
         QString Text;
         std::unique_ptr<TCustomRDItemInfo> Item;
     };
+    // Exchanges all items with Items at once (the editor's undo keeps whole
+    // documents aside this way).
+    void SwapItems(std::vector<TItemEntry>& Items);
+
+protected:
     // Paragraph flags of an item appended after the current last item.
     void PrepareAppended(TCustomRDItemInfo& Item, int ParaNo) const;
     std::vector<TItemEntry> FItems;
@@ -438,6 +443,29 @@ public:
     using TRichDocRDData::TRichDocRDData;
     ~TRDEditRDData() override;
     TRDDataFlags Flags() const override { return {rdflRoot, rdflRootEditor}; }
+
+    // ---- inserting at the caret (platform/richdoc/RDEditRDData.cpp)
+    // Inserts the RTF (or DocX) read from Stream's position at the caret;
+    // the reading half lives in rtf/read/builder/RDEditRDDataRTFReading.cpp.
+    bool InsertRTFOrDocXFromStreamEd(QIODevice& Stream, TRDLoadFormat DocFormat);
+    // Splits the text at the caret and answers the index new items go in at.
+    int DoBeforeInsertingFromStream();
+    // Mends the seams of Count items placed at Index and puts the caret after them.
+    void DoAfterInsertingFromStream(int Index, int Count, bool FullReformat);
+    bool InsertFirstRDFItem(int Index, QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, bool EditFlag,
+                            bool& FullReformat, int& NewListNo, TCustomRDItemInfo*& Placed) override;
+    // Deletes the selected items and text, leaving the caret where it began;
+    // false when nothing was selected.
+    bool DeleteSelectionItems();
+    // Whether the selection holds nothing protected against deletion (and, for
+    // an empty selection, the caret is not inside protected text).
+    bool CanDeleteSelection() const;
+    bool CanInsertAtCaret() const;
+    // False when Index lies inside a run of text protected against change.
+    bool CanInsertAtCaretIndex(int Index) const;
+    // The last insertion was refused because of protected text.
+    bool InsertRefused() const { return FInsertRefused; }
+
     // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     bool SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int Level, TAlphaColor Color,
                          TRDBackgroundProperties* Background, TRDRTFSavingData& SavingData,
@@ -445,6 +473,16 @@ public:
                          TCustomRDData* Header, TCustomRDData* Footer, TCustomRDData* FirstPageHeader,
                          TCustomRDData* FirstPageFooter, TCustomRDData* EvenPagesHeader,
                          TCustomRDData* EvenPagesFooter) override;
+
+private:
+    // Set between DoBeforeInsertingFromStream and DoAfterInsertingFromStream.
+    int FInsertIndex = 0;
+    int FItemsAfterInsertion = 0; // items after the insertion point
+    bool FFirstInsertPending = false;
+    bool FInsertRefused = false;
+    bool FTailInCaretPara = false;     // the item after the insertion point is in the caret's paragraph
+    bool FInsertContinuesPara = false; // the first new item joins the caret's paragraph
+    int FInsertParaNo = 0;
 };
 
 // A document inside another (a table cell, a note): style, properties and
@@ -505,3 +543,5 @@ public:
 
 // Made by the RTF reader (rtf/read/builder/RDDataRTFReading.cpp): the reading settings object of a control.
 std::unique_ptr<TPersistent> RDCreateRTFReaderProperties(TCustomRDData* ARDData);
+// Also the reader's: sets the folder relative picture paths are resolved against.
+void RDSetRTFReadBasePath(TPersistent* Props, const QString& Path);

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+
 TRDGraphicFM::~TRDGraphicFM() = default;
 
 void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const
@@ -49,7 +51,9 @@ TRDGraphicType TypeOfQtFormat(const QByteArray& Format)
 }
 
 // Reads the header first so that an absurd size is refused before any pixel
-// memory is allocated.
+// memory is allocated. Only the raster format that the bytes begin with is
+// asked: a plugin that reads other files (SVG with external references, say)
+// never sees document data.
 QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
 {
     // Qt's own allocation limit would refuse large photos well below our cap.
@@ -62,7 +66,11 @@ QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
     QBuffer Buffer;
     Buffer.setData(Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
+    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
+    if (Decoder.isEmpty())
+        throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
     const QSize Size = Reader.size();
     if (Size.isValid() && (Size.width() <= 0 || Size.height() <= 0 ||
@@ -78,7 +86,34 @@ QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
     return Image;
 }
 
+// The broken-picture picture: a torn frame over the picture's place.
+void DrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
+{
+    Canvas.save();
+    Canvas.fillRect(Rect, QColor(0xF2, 0xF2, 0xF2));
+    Canvas.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
+    Canvas.drawRect(Rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    const double Side = std::min({Rect.width(), Rect.height(), 32.0}) / 2;
+    if (Side >= 4) {
+        const QPointF C = Rect.center();
+        Canvas.setPen(QPen(QColor(0xC0, 0x30, 0x30), 2));
+        Canvas.drawLine(C + QPointF(-Side, -Side), C + QPointF(Side, Side));
+        Canvas.drawLine(C + QPointF(-Side, Side), C + QPointF(Side, -Side));
+    }
+    Canvas.restore();
+}
+
 } // namespace
+
+QImage RDDecodePictureFile(const QByteArray& Bytes)
+{
+    try {
+        QByteArray Format;
+        return DecodePicture(Bytes, Format);
+    } catch (const ERichDocError&) {
+        return QImage();
+    }
+}
 
 // ------------------------------------------------------- TRDRasterGraphicFM
 
@@ -94,6 +129,23 @@ void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
     FBitmap = Bitmap;
     FOriginalBytes.clear();
     FGraphicType = FOriginalType = rdgtBitmap;
+    FUndecodedSize = QSize();
+    FPending = false;
+}
+
+void TRDRasterGraphicFM::LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending)
+{
+    FBitmap = QImage();
+    FOriginalBytes = Bytes;
+    FGraphicType = FOriginalType = RDGraphicHandler().DetectGraphicType(Bytes);
+    FUndecodedSize = Size.isValid() ? Size : QSize(0, 0);
+    FPending = Pending;
+}
+
+void TRDRasterGraphicFM::SetDecodedBitmap(const QImage& Bitmap)
+{
+    FBitmap = Bitmap;
+    FPending = false;
 }
 
 void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
@@ -103,6 +155,8 @@ void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
     FBitmap = std::move(Image);
     FOriginalBytes = Bytes;
     FGraphicType = FOriginalType = TypeOfQtFormat(Format);
+    FUndecodedSize = QSize();
+    FPending = false;
 }
 
 void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const
@@ -111,7 +165,9 @@ void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallba
         Stream.append(FOriginalBytes);
         return;
     }
-    if (FBitmap.isNull())
+    // A picture kept undecoded is decoded only when it must change its format.
+    QImage Image = FBitmap.isNull() ? RDDecodePictureFile(FOriginalBytes) : FBitmap;
+    if (Image.isNull())
         throw ERichDocError(QStringLiteral("Cannot save an empty picture"));
     TRDGraphicType Type = FGraphicType;
     if (!RDGraphicHandler().CanWriteGraphicType(Type)) {
@@ -123,7 +179,6 @@ void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallba
     Buffer.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Buffer, TRDGraphicHandler::QtFormatName(Type));
     // JPEG and BMP have no alpha channel: composite onto white like a page.
-    QImage Image = FBitmap;
     if ((Type == rdgtJPEG || Type == rdgtBitmap) && Image.hasAlphaChannel()) {
         QImage Opaque(Image.size(), QImage::Format_RGB32);
         Opaque.fill(Qt::white);
@@ -141,8 +196,12 @@ void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallba
 
 void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opacity, bool HighSpeed) const
 {
-    if (FBitmap.isNull())
+    if (FBitmap.isNull()) {
+        // A pending picture leaves its place empty until it is decoded.
+        if (IsUndecoded() && !FPending)
+            DrawBrokenPicture(Canvas, Rect);
         return;
+    }
     const double OldOpacity = Canvas.opacity();
     const bool OldSmooth = Canvas.testRenderHint(QPainter::SmoothPixmapTransform);
     Canvas.setOpacity(OldOpacity * Opacity);
@@ -178,6 +237,22 @@ TRDGraphicType TRDGraphicHandler::DetectGraphicType(const QByteArray& Bytes) con
     return rdgtOther;
 }
 
+QByteArray TRDGraphicHandler::DecoderFormat(const QByteArray& Bytes) const
+{
+    switch (DetectGraphicType(Bytes)) {
+        case rdgtBitmap:
+        case rdgtIcon:
+        case rdgtJPEG:
+        case rdgtPNG:
+        case rdgtGIF:
+        case rdgtTIFF:
+        case rdgtWebP:
+            return QtFormatName(DetectGraphicType(Bytes));
+        default:
+            return QByteArray();
+    }
+}
+
 std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByteArray& Bytes) const
 {
     if (Bytes.isEmpty())
@@ -189,6 +264,19 @@ std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByt
         return nullptr;
     }
     return G;
+}
+
+QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
+{
+    const QByteArray Decoder = DecoderFormat(Bytes);
+    if (Decoder.isEmpty())
+        return QSize();
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
+    return Reader.size();
 }
 
 std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const

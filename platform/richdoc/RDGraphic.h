@@ -29,6 +29,9 @@ enum TRDGraphicType : uint8_t {
 
 // Pictures above this many pixels are refused as undecodable.
 constexpr qint64 RDMaxPicturePixels = 100'000'000;
+// What one document's pictures may decode to together; pictures past it keep
+// their bytes and show as broken pictures.
+constexpr qint64 RDMaxDocumentPicturePixels = 200'000'000;
 
 class TRDGraphicFM
 {
@@ -66,9 +69,9 @@ public:
 
     TRDGraphicType GraphicType() const override { return FGraphicType; }
     void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
-    int Width() const override { return FBitmap.width(); }
-    int Height() const override { return FBitmap.height(); }
-    bool IsEmpty() const override { return FBitmap.isNull(); }
+    int Width() const override { return FBitmap.isNull() ? FUndecodedSize.width() : FBitmap.width(); }
+    int Height() const override { return FBitmap.isNull() ? FUndecodedSize.height() : FBitmap.height(); }
+    bool IsEmpty() const override { return FBitmap.isNull() && FOriginalBytes.isEmpty(); }
     void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
     using TRDGraphicFM::SaveToStream;
     void LoadFromBytes(const QByteArray& Bytes) override;
@@ -82,8 +85,18 @@ public:
     const QByteArray& OriginalBytes() const { return FOriginalBytes; }
     TRDGraphicType OriginalType() const { return FOriginalType; }
 
+    // Keeps a picture file without decoding it, with the size its header gives. A pending
+    // picture is decoded later (SetDecodedBitmap); one that is not (past a document's budget
+    // of pixels) shows as a broken picture. Either way it is written back as it came.
+    void LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending);
+    bool IsPending() const { return FPending; }
+    bool IsUndecoded() const { return FBitmap.isNull() && !FOriginalBytes.isEmpty(); }
+    void SetDecodedBitmap(const QImage& Bitmap);
+
 private:
     QImage FBitmap;
+    QSize FUndecodedSize;
+    bool FPending = false;
     QByteArray FOriginalBytes;
     TRDGraphicType FGraphicType = rdgtBitmap;
     TRDGraphicType FOriginalType = rdgtBitmap;
@@ -95,9 +108,14 @@ class TRDGraphicHandler
 public:
     // The type of a picture file from its first bytes; rdgtOther when unknown.
     TRDGraphicType DetectGraphicType(const QByteArray& Bytes) const;
+    // Qt's name of the raster format that the bytes begin with, the one decoder
+    // that may read them; empty when they begin no raster format we read.
+    QByteArray DecoderFormat(const QByteArray& Bytes) const;
     // A picture from file bytes; nullptr when the bytes are no picture we can
     // decode (or one above RDMaxPicturePixels).
     std::unique_ptr<TRDGraphicFM> MakeGraphicFromBytes(const QByteArray& Bytes) const;
+    // The size a picture file's header gives, without decoding; invalid when unknown.
+    QSize PictureSize(const QByteArray& Bytes) const;
     std::unique_ptr<TRDGraphicFM> MakeGraphicFromStream(QIODevice& Stream) const;
     std::unique_ptr<TRDGraphicFM> CreateGraphic(TRDGraphicType Type) const;
     std::unique_ptr<TRDGraphicFM> Clone(const TRDGraphicFM& Graphic) const { return Graphic.Clone(); }
@@ -110,3 +128,7 @@ public:
 };
 
 TRDGraphicHandler& RDGraphicHandler();
+
+// Decodes a picture file with the limits of the model; a null image when it cannot. Safe on any
+// thread.
+QImage RDDecodePictureFile(const QByteArray& Bytes);

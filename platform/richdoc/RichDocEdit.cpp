@@ -222,6 +222,8 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
         return;
     TRDLayoutPos Anchor, Caret;
     ReadSelection(Anchor, Caret);
+    // Undo steps hold whole documents; one taken before this change would lose it.
+    ClearUndo();
     const TSelectedItems Items = SplitSelectionEnds(std::min(Anchor, Caret), std::max(Anchor, Caret));
     ConvertItemStyles(Items, UserData);
     TRDEditRDData& Data = *RDData();
@@ -454,6 +456,10 @@ void TCustomRichDocEdit::keyPressEvent(QKeyEvent* Event)
         return;
     if (Key == vkTab && !Command)
         return;
+    if (Event->matches(QKeySequence::Copy)) {
+        CopyRTF();
+        return;
+    }
     if (Key == 'A' && Event->modifiers().testFlag(Qt::ControlModifier)) {
         SelectAll();
         return;

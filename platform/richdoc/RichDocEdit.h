@@ -9,6 +9,8 @@
 
 #include <QBasicTimer>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class TCustomRichDocEdit;
 
@@ -69,6 +71,33 @@ public:
     void ApplyStyleConversion(int UserData, bool Recursive = true);
     void SetFocus();
 
+    // ---- changing the document at the caret (RichDocEditInsert.cpp). A
+    // read-only editor or protected text refuses with a beep and answers True.
+    // Inserts the RTF read from Stream's position in place of the selection.
+    bool InsertRTFFromStreamEd(QIODevice& Stream);
+    // The same from a file; a file that cannot be opened raises ERichDocError.
+    bool InsertRTFFromFileEd(const QString& FileName);
+    // Whether the clipboard holds RTF.
+    bool CanPasteRTF() const;
+    bool PasteRTF();
+    // Deletes the selection as one undo step; false when nothing was deleted.
+    bool DeleteSelection_();
+    // Whether the document may be changed now.
+    bool CanChange() const { return !ReadOnly(); }
+
+    // ---- undo: each step brings back the whole document as it was, and the caret.
+    // Everything between these two is one step (they nest). Changes that do not
+    // go through the editor must be followed by ClearUndo.
+    void BeginUndoSequence();
+    // Keeps the step when Changed, else drops it.
+    void EndUndoSequence(bool Changed);
+    bool CanUndo() const { return !FUndoList.empty(); }
+    bool CanRedo() const { return !FRedoList.empty(); }
+    void Undo();
+    void Redo();
+    void ClearUndo();
+    static constexpr int KMaxUndoSteps = 20;
+
     // Layout positions of the caret and the anchor (for tests and drawing).
     TRDLayoutPos CaretPos();
     TRDLayoutPos AnchorPos();
@@ -92,6 +121,7 @@ protected:
     // Acts on a navigation key; false when the key is none.
     bool DoNavigationKey(int Key, Qt::KeyboardModifiers Shift);
     void Change();
+    QString SelectedPlainText() override { return GetSelText(); }
 
 private:
     // The items a selection covers; LastOffs is the selection's end in the last.
@@ -116,6 +146,23 @@ private:
     void EnsureCaretVisible();
     void RestartBlink();
     QRectF CaretRect();
+
+    // A whole document put aside, with its selection.
+    struct TUndoStep
+    {
+        std::vector<TCustomRDData::TItemEntry> Items;
+        int SelStartNo = -1, SelStartOffs = 0, SelEndNo = -1, SelEndOffs = 0;
+    };
+    TUndoStep SnapshotDocument();
+    // Puts Step's document in place and the current one into Step.
+    void ExchangeDocument(TUndoStep& Step);
+    // Lays out again after a change and tells the handler.
+    void AfterEdit(bool Changed);
+    bool InsertRTFAtCaret(QIODevice& Stream);
+
+    std::vector<TUndoStep> FUndoList, FRedoList;
+    std::optional<TUndoStep> FOpenStep;
+    int FUndoDepth = 0;
 
     TRDLayoutPos FAnchor, FCaret;
     // The selection in layout positions is valid for this layout only; the

@@ -4,6 +4,7 @@
 // "{\*\nesttableprops ... \nestrow}". The system's own words carry the exact
 // best sizes for a read back.
 #include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/RDUtils.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -24,13 +25,14 @@ struct TRowWriter
     bool VSpacing;                 // the border stands apart vertically
     std::vector<double> ColWidths; // content widths, pixels
 
-    int Tw(double V) const { return Style.GetAsTwips(static_cast<TRDStyleLength>(std::lround(V))); }
+    // Saturated: a table read from damaged input may be wider than 32 bits of twips.
+    int Tw(double V) const { return Style.GetAsTwips(RDRound(V)); }
     int Half(int V) const { return static_cast<int>(std::nearbyint(Tw(V) / 2.0)); }
     int ColorNo(TAlphaColor C) const
     {
         return SavingData.RTFTables ? std::max(0, SavingData.RTFTables->GetColorIndex(C)) : 0;
     }
-    int PxToTw(double Px) const { return static_cast<int>(std::nearbyint(Px * 1440.0 / 96.0)); }
+    int PxToTw(double Px) const { return RDRound(Px * 1440.0 / 96.0); }
 
     void BorderKeyword(TRDTableBorderStyle S, int Width, TAlphaColor Color)
     {

@@ -193,7 +193,7 @@ TEST(JsonSummaryReportRead, EveryFieldInAnyOrder)
     EXPECT_EQ(Item.Comment, QStringLiteral("Please fix"));
     ASSERT_EQ(Item.Images.size(), 1u);
     EXPECT_EQ(Item.Images[0]->Name, QStringLiteral("roof.png"));
-    EXPECT_EQ(Item.Images[0]->Image, QStringLiteral("iVBORw0KGgo="));
+    EXPECT_EQ(Item.Images[0]->Image, QByteArray("iVBORw0KGgo="));
 }
 
 TEST(JsonSummaryReportRead, KeysAreCaseSensitiveAndImageIndexIsNeverRead)
@@ -300,7 +300,34 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
 TEST(JsonSummaryReportRead, Base64IsKeptExactlyAsRead)
 {
     const auto Report = Read(R"({"Summary":[{"Images":[{"Name":"x","Image":"not base64 at all!\r\n=="}]}]})");
-    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QStringLiteral("not base64 at all!\r\n=="));
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("not base64 at all!\r\n=="));
+}
+
+// Picture text is kept one byte a character: escapes are undone, and a character beyond ASCII
+// keeps its UTF-16 units, each in UTF-8 form, so that a lone surrogate survives too.
+TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
+{
+    struct TCase
+    {
+        const char* Json;
+        QByteArray Kept;
+    };
+    const TCase Cases[] = {
+        {R"(iVBOR\/w0K\u0047go=)", "iVBOR/w0KGgo="},
+        {R"(a\"b\\c\r\n)", "a\"b\\c\r\n"},
+        {"\xC3\xA7\xE2\x82\xAC", "\xC3\xA7\xE2\x82\xAC"},
+        {R"(\u00e7\uD83D\uDE00)", "\xC3\xA7\xED\xA0\xBD\xED\xB8\x80"},
+        {"\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"},
+        {R"(x\uD800y)", "x\xED\xA0\x80y"},
+    };
+    for (const TCase& C : Cases) {
+        const std::string Text = std::string(R"({"Summary":[{"Images":[{"Image":")") + C.Json + "\"}]}]}";
+        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+            const auto Report = ReadVia(Entry, Text);
+            ASSERT_NE(Report, nullptr) << C.Json;
+            EXPECT_EQ(Report->Summary[0]->Images[0]->Image, C.Kept) << C.Json;
+        }
+    }
 }
 
 TEST(JsonSummaryReportRead, EmptySummaryIsADocumentWithoutFindings)

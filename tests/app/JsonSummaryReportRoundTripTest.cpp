@@ -67,6 +67,32 @@ QString RandomText(QRandomGenerator& Random)
     return Text;
 }
 
+// Picture text in the form the document keeps it: base64, what JSON escapes, and characters
+// beyond ASCII as their UTF-16 units in UTF-8 form (a lone surrogate among them).
+QByteArray RandomPictureText(QRandomGenerator& Random)
+{
+    const char* const KPieces[] = {"a",
+                                   "Z",
+                                   "0",
+                                   "+",
+                                   "/",
+                                   "=",
+                                   " ",
+                                   "\"",
+                                   "\\",
+                                   "\r\n",
+                                   "\x01",
+                                   "\x7F",
+                                   "\xC3\xA7",
+                                   "\xE2\x82\xAC",
+                                   "\xED\xA0\xBD",
+                                   "\xED\xB8\x80"};
+    QByteArray Text;
+    for (int I = Random.bounded(0, 40); I > 0; --I)
+        Text += KPieces[Random.bounded(int(std::size(KPieces)))];
+    return Text;
+}
+
 std::unique_ptr<TJsonSummaryReport> RandomReport(QRandomGenerator& Random)
 {
     auto Report = std::make_unique<TJsonSummaryReport>();
@@ -89,7 +115,7 @@ std::unique_ptr<TJsonSummaryReport> RandomReport(QRandomGenerator& Random)
         for (int K = Random.bounded(0, 3); K > 0; --K) {
             auto Image = std::make_unique<TJsonImage>();
             Image->Name = RandomText(Random);
-            Image->Image = RandomText(Random);
+            Image->Image = RandomPictureText(Random);
             Item->Images.push_back(std::move(Image));
         }
         Report->Summary.push_back(std::move(Item));
@@ -162,7 +188,7 @@ TEST(SampleList, ReadsAndHoldsARealisticList)
         EXPECT_TRUE(Item->LinkedText.startsWith(QStringLiteral("{\\rtf1"))) << Item->Topic.toStdString();
         WithPictures += Item->Images.empty() ? 0 : 1;
         for (const auto& Image : Item->Images) {
-            const QByteArray Data = QByteArray::fromBase64(Image->Image.toLatin1());
+            const QByteArray Data = QByteArray::fromBase64(Image->Image);
             const QImage Picture = QImage::fromData(Data);
             EXPECT_FALSE(Picture.isNull()) << Image->Name.toStdString();
             EXPECT_GE(Picture.width(), 200) << Image->Name.toStdString();

@@ -144,7 +144,7 @@ TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)
     for (int I = 0; I < 2; ++I) {
         auto Image = std::make_unique<TJsonImage>();
         Image->Name = QStringLiteral("panel%1.jpg").arg(I);
-        Image->Image = QStringLiteral("/9j/4AAQ");
+        Image->Image = "/9j/4AAQ";
         Image->ImageIndex = 12 + I;
         Item->Images.push_back(std::move(Image));
     }
@@ -162,6 +162,38 @@ TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)
     EXPECT_EQ(WriteSummaryReportUtf8(Report), Expected);
     EXPECT_EQ(WriteSummaryReport(Report), QString::fromLatin1(Expected));
     EXPECT_EQ(WriteSummaryReportFileBytes(Report), "\xEF\xBB\xBF" + Expected);
+}
+
+// Picture text as the document keeps it is written like the same characters in a string; bytes
+// that start no UTF-16 unit in UTF-8 form (set by code, never by a read) each stand for
+// themselves.
+TEST(JsonSummaryReportWrite, PictureTextIsEscapedLikeText)
+{
+    struct TCase
+    {
+        QByteArray Kept;
+        QByteArray Written;
+    };
+    const TCase Cases[] = {
+        {"iVBOR/w0KGgo=", "iVBOR/w0KGgo="},
+        {"a\"b\\c\r\n\x01\x7F", R"(a\"b\\c\r\n\u0001)"
+                                "\x7F"},
+        {"\xC3\xA7\xE2\x82\xAC\xED\xA0\xBD\xED\xB8\x80", R"(\u00E7\u20AC\uD83D\uDE00)"},
+        {"\x80\xFF", R"(\u0080\u00FF)"},
+        {"\xE2\x82", R"(\u00E2\u0082)"},
+        {"x\xC3", R"(x\u00C3)"},
+        // Long enough for the vectorised scan, with the special byte in its last lane.
+        {QByteArray(31, 'A') + "\xC3\xA7", QByteArray(31, 'A') + "\\u00E7"},
+    };
+    for (const TCase& C : Cases) {
+        TJsonSummaryReport Report;
+        Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+        Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
+        Report.Summary[0]->Images[0]->Image = C.Kept;
+        const QByteArray Text = WriteSummaryReportUtf8(Report);
+        EXPECT_TRUE(Text.contains(QByteArray("\"Image\":\"") + C.Written + "\"}")) << Text.toStdString();
+        EXPECT_EQ(WriteSummaryReport(Report), QString::fromLatin1(Text));
+    }
 }
 
 TEST(JsonSummaryReportWrite, IntegerExtremes)

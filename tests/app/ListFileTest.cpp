@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 TEST(ListFileTest, TitleFromFileName)
 {
     struct TCase
@@ -92,6 +96,36 @@ TEST_F(ListFileWriteTest, AFileThatCannotBeWrittenFailsAndStaysAsItWas)
     EXPECT_TRUE(QFileInfo(Folder).isDir());
 }
 
+// A write the system refuses half-way (a full disk; here a file-size limit, which fails the
+// same way) names the system's reason, keeps the old file and leaves nothing beside it.
+TEST_F(ListFileWriteTest, AFailedWriteNamesTheSystemsReason)
+{
+    const QString Path = Dir.filePath(QStringLiteral("a.tzmo"));
+    QFile Old(Path);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("old");
+    Old.close();
+    rlimit Saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+    const auto SavedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Small = Saved;
+    Small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    QString Message;
+    try {
+        WriteListFile(Report(), Path);
+    } catch (const EListFileError& Error) {
+        Message = Error.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, SavedSignal);
+    EXPECT_TRUE(Message.contains(QString::fromLocal8Bit(strerror(EFBIG)))) << Message.toStdString();
+    EXPECT_FALSE(Message.contains(QStringLiteral("Unknown error"))) << Message.toStdString();
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tzmo")});
+}
+
 TEST(ListFileReadTest, FailuresCarryAMessage)
 {
     QTemporaryDir Dir;
@@ -105,6 +139,7 @@ TEST(ListFileReadTest, FailuresCarryAMessage)
         {"not json", "{\"Summary\":", "The input value is not a valid Object"},
         {"array", "[1,2]", "The input value is not a valid Object"},
         {"blank", "   \n", "holds no repair request list"},
+        {"empty", "", "holds no repair request list"},
         {"null", "\xEF\xBB\xBFnull", "holds no repair request list"},
     };
     for (const TCase& C : Cases) {

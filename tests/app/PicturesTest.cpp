@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Base64Picture(const QSize& Size, const char* Format)
+QByteArray Base64Picture(const QSize& Size, const char* Format)
 {
     QImage Image(Size, QImage::Format_RGB32);
     Image.fill(QColor(0x40, 0x80, 0xC0));
@@ -16,7 +16,7 @@ QString Base64Picture(const QSize& Size, const char* Format)
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Image.save(&Buffer, Format);
-    return QString::fromLatin1(Bytes.toBase64());
+    return Bytes.toBase64();
 }
 
 quint32 Crc32(const QByteArray& Bytes)
@@ -31,7 +31,7 @@ quint32 Crc32(const QByteArray& Bytes)
 }
 
 // A PNG header that claims a size, with no pixel data behind it.
-QString Base64PngHeader(quint32 Width, quint32 Height)
+QByteArray Base64PngHeader(quint32 Width, quint32 Height)
 {
     QByteArray Png("\x89PNG\r\n\x1a\n", 8);
     QByteArray Ihdr("IHDR", 4);
@@ -44,7 +44,7 @@ QString Base64PngHeader(quint32 Width, quint32 Height)
     for (int Shift = 24; Shift >= 0; Shift -= 8)
         Crc.append(static_cast<char>((Sum >> Shift) & 0xFF));
     Png.append(QByteArray("\x00\x00\x00\x0D", 4)).append(Ihdr).append(Crc);
-    return QString::fromLatin1(Png.toBase64());
+    return Png.toBase64();
 }
 } // namespace
 
@@ -68,29 +68,29 @@ TEST(PicturesTest, DisplayAndPrintSizes)
 TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
 {
     for (const char* Format : {"PNG", "JPG"}) {
-        const QString Picture = Base64Picture(QSize(1280, 960), Format);
+        const QByteArray Picture = Base64Picture(QSize(1280, 960), Format);
         EXPECT_EQ(DecodeDisplayPicture(Picture).size(), QSize(640, 480)) << Format;
         EXPECT_EQ(DecodePrintPicture(Picture).size(), QSize(480, 360)) << Format;
     }
     // Base64 wrapped over lines decodes the same.
-    QString Wrapped = Base64Picture(QSize(320, 240), "PNG");
+    QByteArray Wrapped = Base64Picture(QSize(320, 240), "PNG");
     for (qsizetype I = 76; I < Wrapped.size(); I += 78)
-        Wrapped.insert(I, QStringLiteral("\r\n"));
+        Wrapped.insert(I, "\r\n");
     EXPECT_EQ(DecodeDisplayPicture(Wrapped).size(), QSize(640, 480));
 }
 
 TEST(PicturesTest, WhatIsNoPictureDecodesToNothing)
 {
-    const QString Cases[] = {
-        QStringLiteral("not base64 at all!"),
-        QString::fromLatin1(QByteArray("plain text, no picture").toBase64()),
-        QString(),
-        QStringLiteral("\u00E9\u00E9\u00E9\u00E9"),
+    const QByteArray Cases[] = {
+        QByteArray("not base64 at all!"),
+        QByteArray("plain text, no picture").toBase64(),
+        QByteArray(),
+        QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), // text that is not ASCII
         // Above the pixel limit: refused before any memory is taken.
         Base64PngHeader(20000, 20000),
         Base64PngHeader(0x7FFFFFFF, 2),
     };
-    for (const QString& Text : Cases) {
+    for (const QByteArray& Text : Cases) {
         EXPECT_TRUE(DecodeDisplayPicture(Text).isNull()) << Text.left(40).toStdString();
         EXPECT_TRUE(DecodePrintPicture(Text).isNull()) << Text.left(40).toStdString();
     }
@@ -151,7 +151,6 @@ TEST(PicturesTest, PixelLimitIsOneHundredMillion)
         QBuffer Buffer(&Bytes);
         Buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(Mono.save(&Buffer, "PNG"));
-        const QString Text = QString::fromLatin1(Bytes.toBase64());
-        EXPECT_EQ(!DecodeDisplayPicture(Text).isNull(), Decodes) << Side;
+        EXPECT_EQ(!DecodeDisplayPicture(Bytes.toBase64()).isNull(), Decodes) << Side;
     }
 }

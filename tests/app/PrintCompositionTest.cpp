@@ -63,7 +63,7 @@ TEST_F(PrintTest, HeadingIsTheCoverPageOrTheTitleAndAddress)
 
 TEST_F(PrintTest, EachFindingIsSeparatorTextPicturesAndResponse)
 {
-    const QString Photo = Base64TestPicture(800, 600);
+    const QByteArray Photo = Base64TestPicture(800, 600);
     OpenPrintList(QStringLiteral("RepairRequest - 1 Elm.tzmo"),
                   {{"Roof", "Shingles are missing.", true, 2, 1500, "Quote attached", {Photo, Photo}}});
     Print(PdfPath());
@@ -176,14 +176,14 @@ TEST_F(PrintTest, NoFindingIncludedPrintsTheHeadingOnly)
 
 TEST_F(PrintTest, PicturesAtThreeEighthsAndBrokenOnesShownAsBroken)
 {
-    OpenPrintList(QStringLiteral("pictures.tzmo"), {{"Roof",
-                                                     "Pictures",
-                                                     true,
-                                                     0,
-                                                     0,
-                                                     "",
-                                                     {Base64TestPicture(800, 600), Base64TestPicture(3, 5),
-                                                      QStringLiteral("not a picture")}}});
+    OpenPrintList(QStringLiteral("pictures.tzmo"),
+                  {{"Roof",
+                    "Pictures",
+                    true,
+                    0,
+                    0,
+                    "",
+                    {Base64TestPicture(800, 600), Base64TestPicture(3, 5), QByteArray("not a picture")}}});
     Print(PdfPath());
     const QSize Broken = PrintPictureSize(Window->imgBrokenImage->Bitmap().size());
     ASSERT_FALSE(Broken.isEmpty());

@@ -60,7 +60,7 @@ inline QStringList Texts(const std::vector<TPrintedPara>& Paras)
 struct TPrintSpec
 {
     TPrintSpec(const char* AChapter, const char* AText, bool AInclude = true, int ARequest = 0,
-               int AAmount = 0, const char* AComment = "", std::vector<QString> APictures = {})
+               int AAmount = 0, const char* AComment = "", std::vector<QByteArray> APictures = {})
         : Chapter(AChapter), Text(AText), Include(AInclude), Request(ARequest), Amount(AAmount),
           Comment(AComment), Pictures(std::move(APictures))
     {}
@@ -70,7 +70,7 @@ struct TPrintSpec
     int Request = 0; // 0 Repair, 1 Replace, 2 Fund, 3 Credit, -1 none
     int Amount = 0;
     const char* Comment = "";
-    std::vector<QString> Pictures; // base64 picture files
+    std::vector<QByteArray> Pictures; // base64 picture files
 };
 
 inline QString OneParagraphRtf(const char* Text)

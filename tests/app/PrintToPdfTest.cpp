@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QThreadPool>
 
@@ -125,7 +126,7 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
 TEST_F(PrintTest, LongListsRunOverSeveralPages)
 {
     std::vector<TPrintSpec> Specs;
-    const QString Photo = Base64TestPicture(1200, 900);
+    const QByteArray Photo = Base64TestPicture(1200, 900);
     for (int I = 0; I < 6; ++I)
         Specs.push_back({"Roof", "", true, 0, 0, "", {Photo, Photo}});
     OpenPrintList(QStringLiteral("long.tzmo"), Specs);
@@ -138,10 +139,17 @@ TEST_F(PrintTest, LongListsRunOverSeveralPages)
     EXPECT_GT(Pages, 3);
     EXPECT_EQ(Pages, Window->RDPrint1->PagesCount());
     EXPECT_EQ(PdfText(Pdf).count(QStringLiteral("Buyer response:")), 6);
-    // Every picture is in the PDF, each at 450 by 338 pixels.
+    // Every picture is in the PDF, each at 450 by 338 pixels; the one photo used twelve times is
+    // embedded once.
     const QString Images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf});
-    EXPECT_EQ(Images.count(QRegularExpression(QStringLiteral("\\bimage\\s+450\\s+338\\b"))), 12)
-        << Images.toStdString();
+    const QRegularExpression Use(
+        QStringLiteral("\\bimage\\s+450\\s+338\\s+\\S+\\s+\\d+\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s"));
+    QSet<QString> Objects;
+    int Uses = 0;
+    for (auto Match = Use.globalMatch(Images); Match.hasNext(); ++Uses)
+        Objects.insert(Match.next().captured(1));
+    EXPECT_EQ(Uses, 12) << Images.toStdString();
+    EXPECT_EQ(Objects.size(), 1) << Images.toStdString();
 }
 
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
@@ -281,7 +289,7 @@ TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
 TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
 {
     std::vector<TPrintSpec> Specs;
-    const QString Photo = Base64TestPicture(1600, 1200);
+    const QByteArray Photo = Base64TestPicture(1600, 1200);
     for (int I = 0; I < 40; ++I)
         Specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {Photo, Photo, Photo}});
     OpenPrintList(QStringLiteral("close.tzmo"), Specs);

@@ -114,7 +114,7 @@ TEST_F(WindowTest, FirstIncludeBoxTakesTheFocus)
 TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
 {
     Window->show();
-    const QString Broken = QStringLiteral("%%% not base64 %%%");
+    const QByteArray Broken("%%% not base64 %%%");
     const QString Path =
         WriteTemp(QStringLiteral("p.tzmo"),
                   MakeListBytes({{"A", "x", true, 0, 0, 4}, {"A", "x", true, 0, 0, 3}}, Broken));
@@ -146,6 +146,10 @@ TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndIndexesGrowPerBuild)
     auto Images = PanelsInOrder()[1]->flowPictures->findChildren<TImage*>();
     ASSERT_EQ(Images.size(), 3);
     EXPECT_EQ(Images[0]->Bitmap().size(), QSize(640, 480));
+    // The five uses of the list's one picture share one decoded copy.
+    for (int Index = 1; Index < 5; ++Index)
+        EXPECT_EQ(Window->ilImages.Bitmap(Index, QSize(640, 480)).cacheKey(),
+                  Window->ilImages.Bitmap(0, QSize(640, 480)).cacheKey());
     Window->cmbGroupBy->setCurrentIndex(1);
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->ilImages.SourceCount(), 5);

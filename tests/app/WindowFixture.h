@@ -90,7 +90,7 @@ struct TFindingSpec
     const char* Comment = "";
 };
 
-inline QString Base64TestPicture(int Width, int Height)
+inline QByteArray Base64TestPicture(int Width, int Height)
 {
     QImage Image(Width, Height, QImage::Format_RGB32);
     Image.fill(QColor(0x3C, 0x78, 0xB4));
@@ -98,7 +98,7 @@ inline QString Base64TestPicture(int Width, int Height)
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Image.save(&Buffer, "PNG");
-    return QString::fromLatin1(Bytes.toBase64());
+    return Bytes.toBase64();
 }
 
 // A finding's request by its number in the panel's order (0 "Repair or Replace", 1 "Replace",
@@ -114,11 +114,11 @@ inline void SetRequest(TJsonSummaryReportListItem& Item, int Request, int Amount
 }
 
 inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings,
-                                const QString& BadPicture = QString())
+                                const QByteArray& BadPicture = QByteArray())
 {
     TJsonSummaryReport Report;
     Report.PropertyAddress = QStringLiteral("3 Test Road");
-    const QString Picture = Base64TestPicture(320, 240);
+    const QByteArray Picture = Base64TestPicture(320, 240);
     for (const TFindingSpec& Finding : Findings) {
         auto Item = std::make_unique<TJsonSummaryReportListItem>();
         Item->Chapter = QString::fromUtf8(Finding.Chapter);

@@ -7,9 +7,12 @@
 #include "platform/gui/Rectangle.h"
 #include "rtf/write/RDRTFWriteLists.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 
 #include <QLabel>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 
@@ -217,6 +220,47 @@ TEST_F(WindowTest, KeyFilterLetsOnlyMovingKeysThrough)
             EXPECT_EQ(Ch, C.Passes ? C.Char : QChar(0)) << C.Key;
         }
     }
+}
+
+// The copy key passes the filter (Ctrl+C, Ctrl+Insert); pasting and cutting keys do not.
+TEST_F(WindowTest, CopyKeyPassesTheKeyFilter)
+{
+    struct TCase
+    {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        bool Passes;
+    };
+    const TCase Cases[] = {
+        {'C', Qt::ControlModifier, true},  {45, Qt::ControlModifier, true},
+        {'C', Qt::NoModifier, false},      {'C', Qt::ControlModifier | Qt::ShiftModifier, false},
+        {'V', Qt::ControlModifier, false}, {'X', Qt::ControlModifier, false},
+        {45, Qt::ShiftModifier, false},
+    };
+    for (const TCase& C : Cases) {
+        int Key = C.Key;
+        QChar Ch;
+        Window->RichDocEdit1KeyDown(nullptr, Key, Ch, C.Shift);
+        EXPECT_EQ(Key, C.Passes ? C.Key : 0) << C.Key;
+    }
+}
+
+// A selection in a finding is copied as RTF and plain text with the copy key, and the
+// finding's text stays as it was.
+TEST_F(WindowTest, CopyKeyCopiesTheSelectedFindingText)
+{
+    Open(CorpusList());
+    TRichDocEdit* Editor = PanelsInOrder()[0]->Editor;
+    Editor->setFocus();
+    QGuiApplication::clipboard()->clear();
+    Editor->SelectAll();
+    const QString Selected = Editor->GetSelText();
+    ASSERT_FALSE(Selected.isEmpty());
+    QTest::keyClick(Editor, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(Mime, nullptr);
+    EXPECT_EQ(Mime->text(), Selected);
+    EXPECT_TRUE(Mime->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
 }
 
 // Typing into a finding's text changes nothing; the arrows still move through it.

@@ -61,6 +61,7 @@ void TRDRTFReaderProperties::Assign(const TPersistent* Source)
     FTextStyleNo = S->FTextStyleNo;
     FParaStyleNo = S->FParaStyleNo;
     FSkipHiddenText = S->FSkipHiddenText;
+    FDeferPictureDecoding = S->FDeferPictureDecoding;
     FAutoHideTableGridLines = S->FAutoHideTableGridLines;
     FLineBreaksAsParagraphs = S->FLineBreaksAsParagraphs;
     FCanReuseNumberedLists = S->FCanReuseNumberedLists;
@@ -246,6 +247,7 @@ void TRDRTFReaderProperties::SetupReader()
         R->DefCodePage = RDData->GetDefaultCodePage();
     }
     Reader->SkipHiddenText = FSkipHiddenText;
+    Reader->DeferPictureDecoding = FDeferPictureDecoding;
     Reader->BasePath = BasePath;
     HFType = rtf_hf_MainText;
     LastMarkerIndex = -1;

@@ -143,6 +143,9 @@ public:
     void SetParaStyleNo(int V);
     bool SkipHiddenText() const { return FSkipHiddenText; }
     void SetSkipHiddenText(bool V) { Change(FSkipHiddenText, V); }
+    // Pictures are kept undecoded, for a decoding off the reading thread (RDPendingPictures).
+    bool DeferPictureDecoding() const { return FDeferPictureDecoding; }
+    void SetDeferPictureDecoding(bool V) { Change(FDeferPictureDecoding, V); }
     bool AutoHideTableGridLines() const { return FAutoHideTableGridLines; }
     void SetAutoHideTableGridLines(bool V) { Change(FAutoHideTableGridLines, V); }
     bool LineBreaksAsParagraphs() const { return FLineBreaksAsParagraphs; }
@@ -327,6 +330,7 @@ protected:
     int FTextStyleNo = 0;
     int FParaStyleNo = 0;
     bool FSkipHiddenText = true;
+    bool FDeferPictureDecoding = false;
     bool FAutoHideTableGridLines = false;
     bool FLineBreaksAsParagraphs = false;
     bool FCanReuseNumberedLists = true;

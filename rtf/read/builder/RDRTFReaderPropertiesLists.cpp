@@ -189,9 +189,9 @@ bool TRDRTFReaderProperties::SameListLevel97(const TRDListLevel& Level, TRDRTFLi
 
 bool TRDRTFReaderProperties::SameList97(const TRDListInfo& Style, TRDRTFList97& List)
 {
-    if (Style.LevelCount() < List.Count())
+    if (Style.LevelCount() < List.KeptCount())
         return false;
-    for (int J = 0; J < List.Count(); ++J)
+    for (int J = 0; J < List.KeptCount(); ++J)
         if (!SameListLevel97(Style.Levels[static_cast<size_t>(J)], *List.Get(J)))
             return false;
     return true;
@@ -226,7 +226,7 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
         if (R < 0) {
             TRDListInfo* Style = FRDStyle->ListStyles.Add();
             Style->Standard = false;
-            for (int J = 0; J < List.Count(); ++J) {
+            for (int J = 0; J < List.KeptCount(); ++J) {
                 Style->Levels.emplace_back();
                 FillListLevel97(Style->Levels.back(), *List.Get(J));
             }
@@ -246,7 +246,7 @@ void TRDRTFReaderProperties::AddMissingListLevels(int ListNo, int RTFListIndex)
         RTFListIndex >= Reader->ListTable().Count())
         return;
     TRDRTFList97& List = Reader->ListTable()[RTFListIndex];
-    for (int J = Style->LevelCount(); J < List.Count(); ++J) {
+    for (int J = Style->LevelCount(); J < List.KeptCount(); ++J) {
         Style->Levels.emplace_back();
         FillListLevel97(Style->Levels.back(), *List.Get(J));
     }

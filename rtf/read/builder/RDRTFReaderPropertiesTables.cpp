@@ -17,6 +17,14 @@ constexpr int32_t KBoundaryToleranceTw = 1;
 // Word allows 63 columns; a damaged file with thousands of different cell
 // boundaries gets a coarser grid instead of one the size of its cells squared.
 constexpr int KMaxGridColumns = 200;
+// Table lengths are kept within about 240 feet, so that sums of them over a row of the widest
+// grid stay well inside 32 bits wherever they are used; damaged input gives far larger ones.
+constexpr int32_t KMaxTableLengthTw = 1 << 22;
+
+int32_t Bounded(int64_t LengthTw)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(LengthTw, -KMaxTableLengthTw, KMaxTableLengthTw));
+}
 
 struct TGrid;
 struct TTableStats;
@@ -43,10 +51,16 @@ struct TTableEntry
     bool RowPageBreak = false;
 };
 
+bool IsEmptyCell(const TRDTableCellData& Cell)
+{
+    return Cell.ItemCount() == 0 ||
+           (Cell.ItemCount() == 1 && Cell.GetItem(0)->IsText() && Cell.GetItemText(0).isEmpty());
+}
+
 // Appends the items of From to To; the one empty paragraph of an empty cell adds nothing.
 void MoveItems(TRDTableCellData& From, TRDTableCellData& To)
 {
-    if (From.ItemCount() == 1 && From.GetItem(0)->IsText() && From.GetItemText(0).isEmpty())
+    if (IsEmptyCell(From))
         return;
     for (TRDTakenItem& Taken : RDTakeAllItems(From)) {
         if (To.ItemCount() > 0 && Taken.Item->SameAsPrev())
@@ -96,6 +110,9 @@ private:
     void FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const;
     void MoveUnfinishedRow(TTableEntry& E);
     int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
+    // Text that no cell of the grid can hold marks the read as dropped.
+    void NoteDroppedTable() const;
+    void NoteDroppedCells(const TTableEntry& E) const;
 
     TRDRTFReaderProperties& P;
     std::vector<std::unique_ptr<TTableEntry>> Stack;
@@ -295,9 +312,9 @@ void TRDRTFTableBuilder::FillCell(TRDTableCellData& Cell, const TRDRTFRowPropert
     const TRDStyle& Style = *P.FRDStyle;
     Cell.Color = Props.FColor;
     if (Row.RichDocSpecial)
-        Cell.BestHeight = Style.TwipsToUnits(Props.BestHeightTw);
+        Cell.BestHeight = Style.TwipsToUnits(Bounded(Props.BestHeightTw));
     else if (Row.FHeightTw > 0)
-        Cell.BestHeight = Style.TwipsToUnits(Row.FHeightTw);
+        Cell.BestHeight = Style.TwipsToUnits(Bounded(Row.FHeightTw));
     Cell.IgnoreContentHeight = Row.FExactHeight;
     const TRDRTFParaBorder& B = Props.FBorder;
     Cell.VisibleBorders.Left = SideHasKind(B, rtf_side_Left);
@@ -312,9 +329,11 @@ void TRDRTFTableBuilder::FillCell(TRDTableCellData& Cell, const TRDRTFRowPropert
     Cell.BorderColor = ColorOf(rtf_side_Left, rtf_side_Top);
     Cell.BorderLightColor = ColorOf(rtf_side_Right, rtf_side_Bottom);
     if (Row.RichDocSpecial)
-        Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth;
+        Cell.BestWidth =
+            Props.FBestWidth > 0 ? Style.TwipsToUnits(Bounded(Props.FBestWidth)) : Bounded(Props.FBestWidth);
     else if (Word2000)
-        Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Props.FBestWidth) : Props.FBestWidth / 50;
+        Cell.BestWidth = Props.FBestWidth > 0 ? Style.TwipsToUnits(Bounded(Props.FBestWidth))
+                                              : Bounded(Props.FBestWidth) / 50;
     else
         Cell.BestWidth = Style.TwipsToUnits(static_cast<double>(WidthTw));
     Cell.Rotation = Props.FTextFlow == rtf_ctf_TopDown    ? rdrot90
@@ -334,23 +353,32 @@ std::vector<int32_t> RowEdges(const TReadRow& Row)
     const TRDRTFCellPropsList& Defs = Row.Props->CellProps();
     const int DefCount = Defs.Count();
     const int Count = std::max(DefCount, static_cast<int>(Row.Cells.size()));
-    int32_t Left = Row.Props->FLeftTw;
-    if (DefCount > 0 && Left > Defs[0].FRightBoundaryTw + KBoundaryToleranceTw)
-        Left = Defs[0].FRightBoundaryTw - 10;
-    std::vector<int32_t> Edges{Left};
+    // Sums are taken in 64 bits: boundaries may lie near the 32-bit limits. A row that lies
+    // past the longest table length moves as a whole, so that its cells keep their widths; a
+    // row wider than that keeps its right end, and what lies before squeezes into the cells
+    // after it.
+    int64_t Left = Row.Props->FLeftTw;
+    if (DefCount > 0 && Left > int64_t{Defs[0].FRightBoundaryTw} + KBoundaryToleranceTw)
+        Left = int64_t{Defs[0].FRightBoundaryTw} - 10;
+    std::vector<int64_t> Wide{Left};
     for (int I = 0; I < Count; ++I) {
-        const int32_t Prev = Edges.back();
-        int32_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + KDefaultCellWidthTw;
+        const int64_t Prev = Wide.back();
+        int64_t V = I < DefCount ? Defs[I].FRightBoundaryTw : Prev + KDefaultCellWidthTw;
         if (V <= Prev + KBoundaryToleranceTw)
             V = Prev + 15;
-        Edges.push_back(V);
+        Wide.push_back(V);
     }
+    const int64_t Low = Wide.back() - KMaxTableLengthTw, High = Wide.front() + KMaxTableLengthTw;
+    const int64_t Shift = Low <= High ? std::clamp<int64_t>(0, Low, High) : Low;
+    std::vector<int32_t> Edges;
+    for (int64_t V : Wide)
+        Edges.push_back(Bounded(V - Shift));
     return Edges;
 }
 
 int FindBoundary(const std::vector<int32_t>& HRules, int32_t V, int32_t Tolerance)
 {
-    auto It = std::lower_bound(HRules.begin(), HRules.end(), V - Tolerance);
+    auto It = std::lower_bound(HRules.begin(), HRules.end(), RDRTFClamp32(int64_t{V} - Tolerance));
     return static_cast<int>(It - HRules.begin());
 }
 
@@ -407,21 +435,21 @@ void CountCellBorders(TTableStats& St, const TRDRTFParaBorder& B, bool OuterL, b
 
 void CountRowVSpacing(TTableStats& St, const TRDRTFRowProperties& Row, int R)
 {
-    const bool Top = Row.GetUseSpacing(rtf_side_Top) && Row.GetSpacingTw(rtf_side_Top) >= 0;
-    const bool Bottom = Row.GetUseSpacing(rtf_side_Bottom) && Row.GetSpacingTw(rtf_side_Bottom) >= 0;
+    const bool Top = Row.GetUseSpacing(rtf_side_Top) && Bounded(Row.GetSpacingTw(rtf_side_Top)) >= 0;
+    const bool Bottom = Row.GetUseSpacing(rtf_side_Bottom) && Bounded(Row.GetSpacingTw(rtf_side_Bottom)) >= 0;
     if (R == 0) {
         if (Top) {
-            St.VBorderSpacing1Tw = Row.GetSpacingTw(rtf_side_Top);
+            St.VBorderSpacing1Tw = Bounded(Row.GetSpacingTw(rtf_side_Top));
             St.UseBorderVSpacing = true;
         }
     } else {
         St.VSpacingTw += St.VBorderSpacing2Tw;
         if (Top)
-            St.VSpacingTw += Row.GetSpacingTw(rtf_side_Top);
+            St.VSpacingTw += Bounded(Row.GetSpacingTw(rtf_side_Top));
         St.UseCellVSpacing = St.UseCellVSpacing || Top || St.UsePrevBottomSpacing;
     }
     St.UsePrevBottomSpacing = Bottom;
-    St.VBorderSpacing2Tw = Bottom ? Row.GetSpacingTw(rtf_side_Bottom) : 0;
+    St.VBorderSpacing2Tw = Bottom ? Bounded(Row.GetSpacingTw(rtf_side_Bottom)) : 0;
 }
 
 void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
@@ -430,23 +458,23 @@ void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
         const auto S = static_cast<TRDRTFSide>(Side);
         const bool Horz = Side == rtf_side_Left || Side == rtf_side_Right;
         if (Row.GetUsePadding(S))
-            (Horz ? St.HPaddingTw : St.VPaddingTw) += Row.GetPaddingTw(S);
+            (Horz ? St.HPaddingTw : St.VPaddingTw) += Bounded(Row.GetPaddingTw(S));
         else if (Horz && Row.FGapHTw > 0)
-            St.HPaddingTw += Row.FGapHTw; // without paddings, the gap between cells pads the text
+            St.HPaddingTw += Bounded(Row.FGapHTw); // without paddings, the gap between cells pads the text
         ++(Horz ? St.HPaddingCount : St.VPaddingCount);
     }
     for (TRDRTFSide S : {rtf_side_Left, rtf_side_Right}) {
-        if (Row.GetUseSpacing(S) && Row.GetSpacingTw(S) >= 0) {
+        if (Row.GetUseSpacing(S) && Bounded(Row.GetSpacingTw(S)) >= 0) {
             St.UseHSpacing = true;
-            St.HSpacingTw += Row.GetSpacingTw(S);
+            St.HSpacingTw += Bounded(Row.GetSpacingTw(S));
         }
     }
     if (Row.RichDocSpecial) {
-        St.BestWidth = Row.FBestWidth;
+        St.BestWidth = Bounded(Row.FBestWidth);
         St.RichDocSpecial = true;
     } else if ((St.BestWidth <= 0 && Row.FBestWidth < St.BestWidth) ||
                (St.BestWidth >= 0 && Row.FBestWidth > St.BestWidth)) {
-        St.BestWidth = Row.FBestWidth;
+        St.BestWidth = Bounded(Row.FBestWidth);
     }
 }
 
@@ -543,8 +571,10 @@ std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
     for (const TReadRow& Row : E.Rows)
         Edges.push_back(RowEdges(Row));
     TGrid G = MakeGrid(Edges);
-    if (G.Cols < 1)
+    if (G.Cols < 1) {
+        NoteDroppedCells(E);
         return nullptr;
+    }
     auto T = std::make_unique<TRDTableItemInfo>(E.PrevRDData);
     T->BeforeLoading(P.FDocFormat);
     T->Rows.resize(static_cast<size_t>(G.Rows));
@@ -596,20 +626,30 @@ void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St
     const TRDRTFRowProperties& RP = *Row.Props;
     const int Count = static_cast<int>(Ed.size()) - 1;
     int PrevS = -1;
+    std::unique_ptr<TRDTableCellData> Squeezed;
     for (int I = 0; I < Count; ++I) {
         const int S = G.Col(Ed[static_cast<size_t>(I)]);
         const int End = G.Col(Ed[static_cast<size_t>(I) + 1]);
         auto& Read = I < static_cast<int>(Row.Cells.size()) ? Row.Cells[static_cast<size_t>(I)]
                                                             : Row.Cells.emplace_back();
         if (S >= End) {
-            // A cell too narrow for the grid: its text joins the cell on its left.
+            // A cell too narrow for the grid: its text joins the cell on its left, or the
+            // next cell of the row when it has none.
             if (TRDTableCellData* Left = PrevS >= 0 ? T.Cells(R, PrevS) : nullptr; Left && Read)
                 MoveItems(*Read, *Left);
+            else if (Read && Squeezed)
+                MoveItems(*Read, *Squeezed);
+            else if (Read)
+                Squeezed = std::move(Read);
             continue;
         }
         static const TRDRTFCellProperties KNoProps;
         const TRDRTFCellProperties& CP = I < RP.CellProps().Count() ? RP.CellProps()[I] : KNoProps;
         std::unique_ptr<TRDTableCellData> Content = Read ? std::move(Read) : T.NewCell();
+        if (Squeezed) {
+            MoveItems(*Content, *Squeezed);
+            Content = std::move(Squeezed);
+        }
         TRDTableCellData* Main = nullptr;
         int MR = R, MC = S;
         if (CP.FHMerge == rtf_cm_Merged && PrevS >= 0) {
@@ -641,6 +681,25 @@ void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St
         T.Rows[static_cast<size_t>(R)].Cells[static_cast<size_t>(S)] = std::move(Content);
         PrevS = S;
     }
+    // A row squeezed to nothing has no cell left to hold its text.
+    if (Squeezed && !IsEmptyCell(*Squeezed))
+        NoteDroppedTable();
+}
+
+void TRDRTFTableBuilder::NoteDroppedTable() const
+{
+    if (auto* Reader = dynamic_cast<TRDRTFReader*>(P.Reader))
+        Reader->NoteDroppedContent(rdrtfdcTable);
+}
+
+void TRDRTFTableBuilder::NoteDroppedCells(const TTableEntry& E) const
+{
+    for (const TReadRow& Row : E.Rows)
+        for (const auto& Cell : Row.Cells)
+            if (Cell && !IsEmptyCell(*Cell)) {
+                NoteDroppedTable();
+                return;
+            }
 }
 
 // The statistics of the rows and cells become the table's single values:

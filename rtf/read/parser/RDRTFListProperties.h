@@ -6,6 +6,7 @@
 #include "rtf/read/parser/RDRTFProperties.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,8 @@ public:
     static constexpr int KMaxLevels = 9;
 
     int Count() const { return static_cast<int>(FItems.size()); }
+    // Levels a list style takes over: a list may hold more than it can number.
+    int KeptCount() const { return std::min(Count(), KMaxLevels); }
     void AddNew(int ACount);
     bool HasNumbering() const;
     // The level at Index, completing missing levels up to it from the last

@@ -168,6 +168,8 @@ public:
     bool SkipHiddenText = false;
     QString BasePath;
     bool TabAsSeparateChar = false;
+    // Pictures are kept undecoded with their size, for the caller to decode elsewhere.
+    bool DeferPictureDecoding = false;
     // The document the builder fills; the parser only carries it.
     TCustomRDData* RDData = nullptr;
 
@@ -238,6 +240,8 @@ struct TRDRTFParseState
     int FHexDigits = 0;
     uint8_t PicHexVal = 0;
     bool PicHexStrt = true;
+    // Pixels of the pictures read so far, against the document's budget.
+    qint64 FPicturePixels = 0;
     TRDRTFPosition Position = rtf_ts_NewPara;
     int32_t CurrentNestingLevel = 0;
 
@@ -446,6 +450,7 @@ private:
     void ReadPictureBin(uint8_t First);
     void ReadPictureHex(uint8_t First);
     std::unique_ptr<TRDGraphic> DecodePicture();
+    std::unique_ptr<TRDGraphic> LoadPicture(const QByteArray& Bytes, TRDGraphicType Type);
     TRDRTFErrorCode EndPicture();
     TRDRTFErrorCode RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted);
     // The picture being read has damaged data or is too large: it is not kept.

@@ -281,16 +281,42 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
     }
     if (P.FData.isEmpty())
         return nullptr;
-    std::unique_ptr<TRDGraphic> Graphic = RDGraphicHandler().CreateGraphic(Type);
-    try {
-        Graphic->LoadFromBytes(P.FData);
-    } catch (const ERichDocError&) {
+    std::unique_ptr<TRDGraphic> Graphic = LoadPicture(P.FData, Type);
+    if (!Graphic)
         return nullptr;
-    }
     if (P.FPicWGoalTw != 0 && P.FPicHGoalTw != 0) {
         P.SuggestedWidthTw = P.FPicWGoalTw;
         P.SuggestedHeightTw = P.FPicHGoalTw;
     }
+    return Graphic;
+}
+
+// Pictures past the document's budget of pixels keep their bytes undecoded and
+// show as broken pictures; with DeferPictureDecoding none is decoded here.
+std::unique_ptr<TRDGraphic> TRDRTFReader::LoadPicture(const QByteArray& Bytes, TRDGraphicType Type)
+{
+    const QSize Size = RDGraphicHandler().PictureSize(Bytes);
+    const qint64 Pixels = Size.isValid() ? int64_t{Size.width()} * Size.height() : 0;
+    if (Size.isValid() && (Size.isEmpty() || Pixels > RDMaxPicturePixels))
+        return nullptr;
+    auto Graphic = std::make_unique<TRDRasterGraphicFM>();
+    // A picture counts as soon as it may be decoded, whether or not that succeeds.
+    const bool PastBudget = FPicturePixels + Pixels > RDMaxDocumentPicturePixels;
+    if (!PastBudget)
+        FPicturePixels += Pixels;
+    if (Size.isValid() && (PastBudget || DeferPictureDecoding)) {
+        Graphic->LoadUndecoded(Bytes, Size, !PastBudget);
+        return Graphic;
+    }
+    // A header that gives no size: the picture is decoded to learn it.
+    Graphic->SetGraphicType(Type);
+    try {
+        Graphic->LoadFromBytes(Bytes);
+    } catch (const ERichDocError&) {
+        return nullptr;
+    }
+    if (!Size.isValid())
+        FPicturePixels += int64_t{Graphic->Width()} * Graphic->Height();
     return Graphic;
 }
 

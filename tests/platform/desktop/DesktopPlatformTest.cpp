@@ -5,10 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <future>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString UniqueServerName()
@@ -68,6 +76,82 @@ TEST(OpenFileDelegateTest, TakesOverASocketLeftBehind)
     Stale.close();
     TOpenFileDelegate Delegate(Name);
     EXPECT_TRUE(Delegate.Listen());
+}
+
+// Another user's process answers as a running window would; it must receive no path.
+TEST(OpenFileDelegateTest, NoPathsGoToAnotherUsersSocket)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QString Name = UniqueServerName();
+    const QByteArray SocketPath = QFile::encodeName(QDir::temp().filePath(Name));
+    int Ready[2], Report[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    ASSERT_EQ(pipe(Report), 0);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        // Plain system calls only: the child of a Qt program runs no Qt.
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int Server = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        strncpy(Address.sun_path, SocketPath.constData(), sizeof(Address.sun_path) - 1);
+        if (bind(Server, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0 ||
+            listen(Server, 1) != 0)
+            _exit(3);
+        chmod(SocketPath.constData(), 0777);
+        (void)!write(Ready[1], "r", 1);
+        const int Peer = accept(Server, nullptr, nullptr);
+        const char Magic[4] = {0x42, 0x52, 0x56, 0x31};
+        (void)!write(Peer, Magic, 4);
+        char Buffer[4096];
+        timeval Wait{1, 0};
+        setsockopt(Peer, SOL_SOCKET, SO_RCVTIMEO, &Wait, sizeof(Wait));
+        const ssize_t Got = read(Peer, Buffer, sizeof(Buffer));
+        const char Received = Got > 0 ? 'y' : 'n';
+        (void)!write(Report[1], &Received, 1);
+        unlink(SocketPath.constData());
+        _exit(0);
+    }
+    char Byte = 0;
+    ASSERT_EQ(read(Ready[0], &Byte, 1), 1);
+    EXPECT_FALSE(TOpenFileDelegate(Name).HandOver({QStringLiteral("/home/b/secret.tzmo")}, 2000));
+    ASSERT_EQ(read(Report[0], &Byte, 1), 1);
+    EXPECT_EQ(Byte, 'n') << "the paths went to another user";
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    for (int Fd : {Ready[0], Ready[1], Report[0], Report[1]})
+        close(Fd);
+}
+
+TEST(OpenFileDelegateTest, TheSocketLivesInTheUsersRuntimeFolder)
+{
+    const QByteArray Saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir Runtime;
+    ASSERT_TRUE(Runtime.isValid());
+    ASSERT_TRUE(
+        QFile::setPermissions(Runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime.path()));
+    const QString Name = TOpenFileDelegate::DefaultServerName();
+    EXPECT_TRUE(Name.startsWith(Runtime.path() + u'/')) << Name.toStdString();
+    {
+        TOpenFileDelegate First(Name);
+        ASSERT_TRUE(First.Listen());
+        QStringList Received;
+        First.FOnOpenFile = [&](const QString& Path) { Received << Path; };
+        EXPECT_TRUE(HandOverWhileProcessing(Name, {QStringLiteral("/a.tzmo")}));
+        EXPECT_EQ(Received, QStringList{QStringLiteral("/a.tzmo")});
+    }
+    // A runtime folder that others may enter is not used.
+    ASSERT_TRUE(QFile::setPermissions(Runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ExeOther));
+    EXPECT_FALSE(TOpenFileDelegate::DefaultServerName().contains(u'/'));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(TOpenFileDelegate::DefaultServerName().contains(u'/'));
+    if (!Saved.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", Saved);
 }
 
 TEST(OpenFileDelegateTest, StartUpPathsAreDeliveredOnce)

@@ -130,8 +130,11 @@ TEST(RDData, SelectionBounds)
     EXPECT_EQ(SO, 2);
     EXPECT_EQ(E, 1);
     EXPECT_EQ(EO, 2);
-    D.SetSelectionBounds(0, 4, 1, 1); // end of one item to start of the next
+    D.Add("fg", 0);
+    D.SetSelectionBounds(1, 3, 2, 1); // end of one item to start of the next on its line
     EXPECT_FALSE(D.SelectionExists());
+    D.SetSelectionBounds(0, 4, 1, 1); // the paragraph end between them
+    EXPECT_TRUE(D.SelectionExists());
     D.SetSelectionBounds(0, 1, 5, 1); // stale index
     EXPECT_FALSE(D.SelectionExists());
     D.Clear();

@@ -152,3 +152,16 @@ TEST(RDGraphic, StreamsWork)
 }
 
 } // namespace
+
+// Formats with no magic bytes of their own (WBMP, TGA, ...) would let any plugin try document
+// data; only the raster format the bytes begin with may decode them.
+TEST(RDGraphic, OnlyTheFormatTheBytesBeginWithDecodes)
+{
+    if (!QImageWriter::supportedImageFormats().contains("wbmp"))
+        GTEST_SKIP() << "no WBMP plugin here";
+    const QByteArray Wbmp = Encode(SampleImage(), "wbmp");
+    ASSERT_FALSE(QImage::fromData(Wbmp).isNull()) << "Qt's own detection reads it";
+    EXPECT_TRUE(RDGraphicHandler().DecoderFormat(Wbmp).isEmpty());
+    EXPECT_EQ(RDGraphicHandler().MakeGraphicFromBytes(Wbmp), nullptr);
+    EXPECT_EQ(RDGraphicHandler().DecoderFormat(Encode(SampleImage(), "png")), QByteArray("png"));
+}

@@ -1,0 +1,101 @@
+// Hostile and damaged input the builder must survive without losing text: lists
+// deeper than a list style holds, tables whose grid must be made coarser, and
+// table sizes at the limits of 32 bits.
+#include "BuilderTestUtil.h"
+#include "DocumentText.h"
+#include "ReadRtfAsEditors.h"
+#include "TableTestUtil.h"
+
+#include "rtf/write/RDRTFSave.h"
+
+#include <gtest/gtest.h>
+
+using namespace buildertest;
+using namespace tabletest;
+
+namespace {
+
+// Writes Doc and reads the result back into Back.
+bool WriteAndReadBack(TCustomRDData& Doc, TRichDocRDData& Back)
+{
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    return RDSaveRTFToDevice(Doc, Out, false, 0, nullptr) && Read(Back, Out.data());
+}
+
+} // namespace
+
+TEST(BuilderHostile, ListWithTenLevelsKeepsNineAndItsText)
+{
+    const QByteArray Source = FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/list_ten_levels.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(Doc, Source));
+    EXPECT_EQ(DocText(Doc), QStringLiteral("Deep item\nFirst item\nDeep bullet"));
+    const TRDStyle* Style = Doc.GetRDStyle();
+    ASSERT_GE(Style->ListStyles.Count(), 1);
+    for (int I = 0; I < Style->ListStyles.Count(); ++I)
+        EXPECT_LE(Style->ListStyles.GetItem(I)->LevelCount(), 9);
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
+
+// A second read into the same document compares the bullet list with the list styles it has.
+TEST(BuilderHostile, ListWithTenLevelsReadTwiceIntoOneDocument)
+{
+    const QByteArray Source = FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/list_ten_levels.rtf"));
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(Doc, Source));
+    ASSERT_TRUE(Read(Doc, Source));
+    EXPECT_EQ(DocText(Doc),
+              QStringLiteral("Deep item\nFirst item\nDeep bullet\nDeep item\nFirst item\nDeep bullet"));
+    for (int I = 0; I < Doc.GetRDStyle()->ListStyles.Count(); ++I)
+        EXPECT_LE(Doc.GetRDStyle()->ListStyles.GetItem(I)->LevelCount(), 9);
+}
+
+// Rows whose narrow first cells all differ make more than 200 boundaries; on the
+// coarser grid those cells have no width left, and their text goes to a neighbour.
+TEST(BuilderHostile, CellsSqueezedOutOfACoarseGridKeepTheirText)
+{
+    const QByteArray Source =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/table_squeezed_cells.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    const TRDTableItemInfo* T = FirstTable(Doc);
+    ASSERT_NE(T, nullptr);
+    EXPECT_LE(T->ColCount(), 200);
+    const QString All = DocumentText(Doc);
+    for (int R = 0; R < 100; ++R)
+        EXPECT_TRUE(All.contains(QStringLiteral("first%1second").arg(R)) ||
+                    All.contains(QStringLiteral("first%1\nsecond").arg(R)))
+            << R;
+    EXPECT_TRUE(Props(Doc).DroppedContent().IsEmpty());
+}
+
+// Cell boundaries, the row's left edge and the gap between cells near the
+// 32-bit limits: the sums saturate and no text is lost.
+TEST(BuilderHostile, ExtremeTableSizesSaturate)
+{
+    const char* const Cases[] = {
+        "\\trowd\\trleft2147483647\\cellx2147483647\\cellx2147483647\\intbl a1\\cell a2\\cell\\row",
+        "\\trowd\\trleft-2147483648\\cellx-2147483648\\cellx2147483647\\intbl a1\\cell a2\\cell\\row",
+        "\\trowd\\trgaph2147483647\\trleft-2147483648\\cellx-2147483647\\intbl a1\\cell a2\\cell\\row",
+        "\\trowd\\trgaph-2147483648\\trleft2147483000\\cellx2147483640\\cellx2147483646\\intbl a1\\cell "
+        "a2\\cell\\row\\trowd\\cellx2147483647\\intbl a3\\cell\\row",
+        "\\trowd\\trpaddl2147483647\\trpaddfl3\\trspdl2147483647\\trspdfl3\\clwWidth2147483647\\clftsWidth3"
+        "\\cellx2147483647\\intbl a1\\cell a2\\cell\\row",
+    };
+    for (const char* Body : Cases) {
+        SCOPED_TRACE(Body);
+        TRichDocRDData Doc(nullptr);
+        ASSERT_TRUE(ReadRtfAsEditors(Rtf(Body), Doc));
+        const QString All = DocumentText(Doc);
+        for (const char* Word : {"a1", "a2"})
+            EXPECT_TRUE(All.contains(QLatin1String(Word))) << Word << " in " << All.toStdString();
+        TRichDocRDData Back(nullptr);
+        ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+        EXPECT_EQ(DocumentCharacters(Back), DocumentCharacters(Doc));
+    }
+}

@@ -1,0 +1,132 @@
+// The pictures of one text share a budget of pixels; pictures past it, and
+// every picture of a read that defers decoding, keep their files undecoded.
+#include "BuilderTestUtil.h"
+#include "ReadRtfAsEditors.h"
+
+#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/RDPendingPictures.h"
+#include "rtf/write/RDRTFSave.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace buildertest;
+
+namespace {
+
+QByteArray Picture(const char* Name)
+{
+    return FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+}
+
+QByteArray PngGroup(const QByteArray& File)
+{
+    return "{\\pict\\pngblip " + File.toHex() + "}";
+}
+
+// Three pictures whose headers claim 10000 x 10000 pixels each, and a small one.
+QByteArray ThreeHugePictures()
+{
+    const QByteArray Huge = PngGroup(Picture("huge10000x10000.png"));
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard " + Huge + Huge + Huge +
+           PngGroup(Picture("red4x3.png")) + "\\par}";
+}
+
+std::vector<const TRDRasterGraphicFM*> Pictures(const TCustomRDData& Doc)
+{
+    std::vector<const TRDRasterGraphicFM*> Out;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I)))
+            Out.push_back(dynamic_cast<const TRDRasterGraphicFM*>(Item->Image.get()));
+    return Out;
+}
+
+bool PaintsAnything(const TRDGraphicFM& Graphic)
+{
+    QImage Canvas(40, 30, QImage::Format_ARGB32);
+    Canvas.fill(Qt::transparent);
+    QPainter P(&Canvas);
+    Graphic.Draw(P, QRectF(0, 0, 40, 30));
+    P.end();
+    for (int Y = 0; Y < Canvas.height(); ++Y)
+        for (int X = 0; X < Canvas.width(); ++X)
+            if (qAlpha(Canvas.pixel(X, Y)) != 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(BuilderPictureBudget, PicturesPastTheBudgetKeepTheirFilesAndShowBroken)
+{
+    TRichDocRDData Doc(nullptr);
+    Props(Doc).SetDeferPictureDecoding(true);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(ThreeHugePictures(), Doc));
+    const auto Read = Pictures(Doc);
+    ASSERT_EQ(Read.size(), 4u);
+    // Two fill the budget and wait for their decoding; the third is past it, and so is the
+    // small one after it.
+    EXPECT_TRUE(Read[0]->IsPending());
+    EXPECT_TRUE(Read[1]->IsPending());
+    for (const TRDRasterGraphicFM* Past : {Read[2], Read[3]}) {
+        EXPECT_FALSE(Past->IsPending());
+        EXPECT_TRUE(Past->IsUndecoded());
+        EXPECT_TRUE(PaintsAnything(*Past)) << "the broken-picture picture";
+    }
+    EXPECT_EQ(Read[2]->Width(), 10000);
+    EXPECT_EQ(Read[3]->Width(), 4);
+    EXPECT_FALSE(PaintsAnything(*Read[0])) << "a pending picture leaves its place empty";
+    // Written back as they came.
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    EXPECT_EQ(Out.data().count(Picture("huge10000x10000.png").toHex().toUpper()), 3);
+    EXPECT_EQ(Out.data().count(Picture("red4x3.png").toHex().toUpper()), 1);
+}
+
+// Without deferring, pictures within the budget are decoded as they are read; the rest are
+// never handed to a decoder.
+TEST(BuilderPictureBudget, ADecodingReadStopsAtTheBudget)
+{
+    const QByteArray Small = PngGroup(Picture("red4x3.png"));
+    const QByteArray Huge = PngGroup(Picture("huge10000x10000.png"));
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(
+        ReadRtfAsEditors("{\\rtf1\\ansi\\pard " + Small + Huge + Huge + Huge + Small + "\\par}", Doc));
+    const auto Read = Pictures(Doc);
+    // The first huge header carries no pixels: its decoding fails and it is dropped, but it
+    // took its share of the budget, so the next two are not decoded.
+    ASSERT_EQ(Read.size(), 4u);
+    EXPECT_TRUE(Props(Doc).DroppedContent().Contains(rdrtfdcPicture));
+    EXPECT_EQ(Read[0]->Bitmap().size(), QSize(4, 3));
+    EXPECT_TRUE(Read[1]->IsUndecoded() && !Read[1]->IsPending());
+    EXPECT_TRUE(Read[2]->IsUndecoded() && !Read[2]->IsPending());
+    EXPECT_EQ(Read[3]->Bitmap().size(), QSize(4, 3));
+}
+
+TEST(BuilderPictureBudget, PendingPicturesAreDecodedElsewhereAndGivenBack)
+{
+    const QByteArray Red = Picture("red4x3.png");
+    const QByteArray Photo = Picture("photo6x4.jpg");
+    TRichDocRDData Doc(nullptr);
+    Props(Doc).SetDeferPictureDecoding(true);
+    const QByteArray Rtf = "{\\rtf1\\ansi\\pard " + PngGroup(Red) + "{\\pict\\jpegblip " + Photo.toHex() +
+                           "}\\par\\trowd\\cellx2000\\intbl " + PngGroup(Red) + "\\cell\\row}";
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf, Doc));
+    const std::vector<QByteArray> Files = RDPendingPictureFiles(Doc);
+    ASSERT_EQ(Files.size(), 3u) << "the picture in the table's cell too";
+    EXPECT_EQ(Files[0], Red);
+    EXPECT_EQ(Files[1], Photo);
+    std::vector<QImage> Images;
+    for (const QByteArray& File : Files)
+        Images.push_back(RDDecodePictureFile(File));
+    // A picture whose decoding failed becomes a broken picture.
+    Images[2] = QImage();
+    EXPECT_TRUE(RDApplyDecodedPictures(Doc, Files, Images));
+    EXPECT_TRUE(RDPendingPictures(Doc).empty());
+    const auto Read = Pictures(Doc);
+    ASSERT_EQ(Read.size(), 2u);
+    EXPECT_EQ(Read[0]->Bitmap().size(), QSize(4, 3));
+    EXPECT_EQ(Read[1]->Bitmap().size(), QSize(6, 4));
+    EXPECT_FALSE(RDApplyDecodedPictures(Doc, Files, Images)) << "nothing is pending any more";
+}
