@@ -101,7 +101,8 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
     auto* Editor = new TRichDocEdit(AOwner);
     Editor->SetStyle(RDStyle1.get());
     Editor->SetWordWrap(true);
-    Editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng});
+    // A finding's headers and footers are written back with its text.
+    Editor->SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng, rdrtfSaveHeaderFooter});
     if (auto* Reading = RTFReaderPropertiesOf(*Editor))
         RDUseEditorReadingSettings(*Reading);
     Editor->SetRDFOptions({rdfoSavePicturesBody, rdfoSaveControlsBody, rdfoSaveBinary, rdfoSaveBack,

@@ -262,6 +262,8 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
 bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 {
     FPrintDocument.reset(CreateRichDocEdit(nullptr));
+    // The printed pages carry no headers or footers, whatever the texts put together bring.
+    FPrintDocument->SetHasHeaderFooter(false);
     if (!Job.CoverPage.isEmpty())
         return AddRTF(FPrintDocument.get(), Job.CoverPage);
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);

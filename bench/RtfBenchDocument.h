@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <memory>
 
@@ -24,7 +25,21 @@ struct TRtfBenchDocResult
     // Styles added by the reads after the first; anything but 0 is a fault.
     int StylesAddedLater = 0;
     double Seconds = 0;
+    // What the read could not keep.
+    TRDRTFDroppedContents Dropped;
 };
+
+// The dropped kinds as a comma-separated list, "-" for none.
+inline QString RtfBenchDroppedNames(TRDRTFDroppedContents Dropped)
+{
+    static const char* const KNames[] = {"table", "list", "picture",     "object",
+                                         "field", "note", "headerfooter"};
+    QStringList Names;
+    for (int Kind = rdrtfdcTable; Kind <= rdrtfdcHeaderFooter; ++Kind)
+        if (Dropped.Contains(static_cast<TRDRTFDroppedContent>(Kind)))
+            Names << QString::fromLatin1(KNames[Kind]);
+    return Names.isEmpty() ? QStringLiteral("-") : Names.join(u',');
+}
 
 inline std::unique_ptr<TRDStyle> RtfBenchWindowStyle()
 {
@@ -43,6 +58,7 @@ inline TRDRTFErrorCode RtfBenchReadDocument(const QByteArray& Data, TRichDocRDDa
 {
     auto* Props = RTFReaderPropertiesOf(Doc);
     RDUseEditorReadingSettings(*Props);
+    Doc.SetHasHeaderFooter(true);
     QBuffer Device;
     Device.setData(Data);
     Device.open(QIODevice::ReadOnly);
@@ -69,6 +85,7 @@ inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int 
         if (I == 0)
             AfterFirst = RtfBenchStyleCount(*Style);
         Result.Items = Doc.ItemCount();
+        Result.Dropped = RTFReaderPropertiesOf(Doc)->DroppedContent();
     }
     Result.Styles = AfterFirst - Base;
     Result.StylesAddedLater = RtfBenchStyleCount(*Style) - AfterFirst;

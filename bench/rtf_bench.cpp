@@ -3,12 +3,13 @@
 //   rtf_bench FILE...          each file read into documents as the editors do
 //                              (their settings, the window's shared style
 //                              collection), one line per file: name, result,
-//                              items, styles the file added, MB/s
+//                              items, styles the file added, MB/s, the kinds of
+//                              content the read could not keep ("-" for none)
 //   rtf_bench --text FILE      the document's text: one line per paragraph, a
 //                              tab item as a tab, a line break as a new line
 //   rtf_bench --rtf OUTDIR FILE...  as FILE..., and each file read into a document
 //                              is written back as RTF into OUTDIR; the writing
-//                              speed in MB/s is the last column
+//                              speed in MB/s comes before the dropped kinds
 //   rtf_bench --large FILE...  concatenates the documents in the files (.rtf, or
 //                              the RTF texts of a .tzmo list) into one ~10 MB
 //                              document and reports the parser's speed, then the
@@ -102,8 +103,8 @@ int BenchFiles(const QStringList& Files, const QString& RtfOutDir = QString())
     for (const QString& Name : Files) {
         QByteArray Data;
         if (!ReadFile(Name, Data)) {
-            std::printf("%s\t%s\t0\t0\t0\n", qPrintable(Name),
-                        RDRTFErrorCodeName(rtf_ec_FileOpenError).data());
+            std::printf("%s\t%s\t0\t0\t0%s\t-\n", qPrintable(Name),
+                        RDRTFErrorCodeName(rtf_ec_FileOpenError).data(), RtfOutDir.isEmpty() ? "" : "\t0");
             AllOK = false;
             continue;
         }
@@ -124,7 +125,7 @@ int BenchFiles(const QStringList& Files, const QString& RtfOutDir = QString())
             AllOK = AllOK && W.Ok;
             std::printf("\t%.1f", W.MBPerSecond);
         }
-        std::printf("\n");
+        std::printf("\t%s\n", qPrintable(RtfBenchDroppedNames(R.Dropped)));
     }
     return AllOK ? 0 : 1;
 }

@@ -29,6 +29,7 @@ TCustomRichDoc::~TCustomRichDoc()
 void TCustomRichDoc::Init()
 {
     FRDData->SetHost(this);
+    FRDData->SetHasHeaderFooter(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -38,6 +39,11 @@ void TCustomRichDoc::Init()
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
+}
+
+TCustomRDData* TCustomRichDoc::HeaderFooter(TRDFullHeaderFooterType Kind) const
+{
+    return FRDData->GetRootProperties()->GetHeaderFooter(Kind);
 }
 
 void TCustomRichDoc::SetStyle(TRDStyle* Value)

@@ -77,6 +77,12 @@ public:
     // The clipboard formats RTF travels in, the first preferred.
     static const QStringList& RTFMimeTypes();
 
+    // ---- headers and footers: the control holds its own six documents (a read fills them, a
+    // write with rdrtfSaveHeaderFooter writes them) unless SetHasHeaderFooter(false) takes them
+    // away, as for a document composed of many texts.
+    TCustomRDData* HeaderFooter(TRDFullHeaderFooterType Kind) const;
+    void SetHasHeaderFooter(bool Value) { FRDData->SetHasHeaderFooter(Value); }
+
     // ---- layout
     // Lays the document out now (it is also done by itself when needed).
     void Format();
@@ -110,6 +116,10 @@ protected:
     bool LayoutDirty() const { return FLayoutDirty; }
 
 private:
+    // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp); Stream nullptr writes
+    // the file FileName.
+    bool SaveRTFWithHeaderFooter(QIODevice* Stream, const QString& FileName);
+    bool WritesHeaderFooter(bool SelectionOnly) const;
     void Init();
     void EnsureFormatted();
     // Lays out once control returns to the event loop (changes come in bursts).

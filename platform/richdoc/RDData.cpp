@@ -3,6 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
+// ---------------------------------------------------------- TRDDataRootProperties
+
+namespace {
+
+TRDFullHeaderFooterType HeaderKind(TRDHFType Type)
+{
+    static constexpr TRDFullHeaderFooterType KKinds[] = {rdfhftNormalHeader, rdfhftFirstPageHeader,
+                                                         rdfhftEvenPagesHeader};
+    return KKinds[Type];
+}
+
+// Each footer follows its header in TRDFullHeaderFooterType.
+TRDFullHeaderFooterType FooterKind(TRDHFType Type)
+{
+    return static_cast<TRDFullHeaderFooterType>(HeaderKind(Type) + 1);
+}
+
+} // namespace
+
+void TRDDataRootProperties::SetHeader(TCustomRDData* Header, TRDHFType HeaderType)
+{
+    FHeaderFooter[HeaderKind(HeaderType)] = Header;
+}
+
+void TRDDataRootProperties::SetFooter(TCustomRDData* Footer, TRDHFType FooterType)
+{
+    FHeaderFooter[FooterKind(FooterType)] = Footer;
+}
+
+bool TRDDataRootProperties::HasHeaderOrFooter() const
+{
+    return std::any_of(FHeaderFooter.begin(), FHeaderFooter.end(), [](auto* D) { return D != nullptr; });
+}
+
 // ---------------------------------------------------------- TRDDocParameters
 
 double TRDDocParameters::ToTwipsFactor() const
@@ -708,6 +742,22 @@ TRichDocRDData::TRichDocRDData(TRDStyle* Style)
 
 TRichDocRDData::~TRichDocRDData() = default;
 
+void TRichDocRDData::SetHasHeaderFooter(bool Value)
+{
+    if (Value == HasHeaderFooter())
+        return;
+    TRDDataRootProperties* Root = FRootProperties.get();
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind)
+        FHeaderFooter[Kind] = Value ? std::make_unique<TRDHeaderFooterData>(this) : nullptr;
+    auto Doc = [this](TRDFullHeaderFooterType Kind) { return FHeaderFooter[Kind].get(); };
+    Root->SetHeader(Doc(rdfhftNormalHeader), rdhftNormal);
+    Root->SetFooter(Doc(rdfhftNormalFooter), rdhftNormal);
+    Root->SetHeader(Doc(rdfhftFirstPageHeader), rdhftFirstPage);
+    Root->SetFooter(Doc(rdfhftFirstPageFooter), rdhftFirstPage);
+    Root->SetHeader(Doc(rdfhftEvenPagesHeader), rdhftEvenPages);
+    Root->SetFooter(Doc(rdfhftEvenPagesFooter), rdhftEvenPages);
+}
+
 void TRichDocRDData::SetRDStyle(TRDStyle* Style)
 {
     if (Style) {
@@ -732,5 +782,6 @@ TRDEditRDData::~TRDEditRDData() = default;
 
 TRDSubData::TRDSubData(TCustomRDData* Parent) : FParent(Parent) {}
 TRDSubData::~TRDSubData() = default;
+TRDHeaderFooterData::~TRDHeaderFooterData() = default;
 TRDNoteData::~TRDNoteData() = default;
 TRDTableCellData::~TRDTableCellData() = default;

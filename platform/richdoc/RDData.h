@@ -9,6 +9,7 @@
 #include "platform/richdoc/RDTypes.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,16 @@ enum TRDStyleTemplateInsertMode : uint8_t {
 };
 
 enum TRDHFType : uint8_t { rdhftNormal, rdhftFirstPage, rdhftEvenPages };
+// The six header and footer documents, in the order the RTF writer takes them.
+enum TRDFullHeaderFooterType : uint8_t {
+    rdfhftNormalHeader,
+    rdfhftNormalFooter,
+    rdfhftFirstPageHeader,
+    rdfhftFirstPageFooter,
+    rdfhftEvenPagesHeader,
+    rdfhftEvenPagesFooter
+};
+constexpr int KHeaderFooterKinds = 6;
 
 // Which part of a document a save covers.
 enum TRDFSaveScope : uint8_t { rdfss_Full, rdfss_Selection, rdfss_FullInPage };
@@ -108,11 +119,14 @@ public:
     // Number of the first hyperlink of the document (JumpID + FirstJumpNo).
     int FirstJumpNo = 0;
     std::unique_ptr<TRDDocParameters> DocParameters;
-    // No header and footer documents in this program.
-    TCustomRDData* GetHeaderFooter(int) const { return nullptr; }
-    void SetHeader(TCustomRDData*, TRDHFType) {}
-    void SetFooter(TCustomRDData*, TRDHFType) {}
-    bool HasHeaderOrFooter() const { return false; }
+    // The header and footer documents of the control (not owned; nullptr when absent).
+    TCustomRDData* GetHeaderFooter(TRDFullHeaderFooterType Kind) const { return FHeaderFooter[Kind]; }
+    void SetHeader(TCustomRDData* Header, TRDHFType HeaderType);
+    void SetFooter(TCustomRDData* Footer, TRDHFType FooterType);
+    bool HasHeaderOrFooter() const;
+
+private:
+    std::array<TCustomRDData*, KHeaderFooterKinds> FHeaderFooter{};
 };
 
 // Export properties of an item asked while saving.
@@ -406,6 +420,11 @@ public:
     TPersistent* RTFReadProperties();
     TPersistent* GetRTFProperties() override { return RTFReadProperties(); }
 
+    // Gives the document its own six header and footer documents (registered with the root
+    // properties), or takes them away with their content.
+    void SetHasHeaderFooter(bool Value);
+    bool HasHeaderFooter() const { return FHeaderFooter[0] != nullptr; }
+
 private:
     TRDStyle* FStyle;
     std::unique_ptr<TRDStyle> FOwnStyle;
@@ -413,6 +432,8 @@ private:
     std::unique_ptr<TRDDataRootEvents> FRootEvents;
     std::unique_ptr<TPersistent> FRTFReadProperties;
     TRDDataHost* FHost = nullptr;
+    // Last, so that the documents go before the root objects they use.
+    std::array<std::unique_ptr<TCustomRDData>, KHeaderFooterKinds> FHeaderFooter;
 };
 
 // The document of an editor control.
@@ -488,6 +509,14 @@ class TRDNoteData : public TRDSubData
 public:
     using TRDSubData::TRDSubData;
     ~TRDNoteData() override;
+};
+
+// A header or footer of a control's document: it shares the main document's styles and settings.
+class TRDHeaderFooterData : public TRDSubData
+{
+public:
+    using TRDSubData::TRDSubData;
+    ~TRDHeaderFooterData() override;
 };
 
 // The document of one table cell.

@@ -133,6 +133,20 @@ bool TCustomRDPrint::CanSavePDF() const
 
 QRectF TCustomRDPrint::ContentRect() const
 {
+    const QRectF M = MarginRect();
+    // A header or footer taller than its margin pushes the text away from it.
+    const qreal Top = std::max(M.top(), FHeaderRoom > 0 ? FHeaderY + FHeaderRoom : 0.0);
+    const qreal Bottom = std::min(M.bottom(), FFooterRoom > 0 ? PageHeightPx() - FFooterY - FFooterRoom
+                                                              : qreal(PageHeightPx()));
+    // Headers and footers never leave less than a quarter of the page for the text.
+    const qreal MinHeight = std::min<qreal>(M.height(), PageHeightPx() / 4.0);
+    if (Bottom - Top < MinHeight)
+        return M;
+    return QRectF(M.left(), Top, M.width(), Bottom - Top);
+}
+
+QRectF TCustomRDPrint::MarginRect() const
+{
     const qreal L = MMToPixels(std::clamp(LeftMarginMM, 0.0, 1000.0));
     const qreal R = MMToPixels(std::clamp(RightMarginMM, 0.0, 1000.0));
     const qreal T = MMToPixels(std::clamp(TopMarginMM, 0.0, 1000.0));
@@ -146,9 +160,15 @@ void TCustomRDPrint::Paginate()
 {
     FLayout.Clear();
     FPages.clear();
+    FHeaderRoom = FFooterRoom = 0;
+    for (THeaderFooter& HF : FHeaderFooter) {
+        HF.Data = nullptr;
+        HF.Layout.Clear();
+    }
     const TCustomRDData* Data = SourceData();
     if (!Data)
         return;
+    FormatHeadersFooters(*Data, MarginRect().width());
     const QRectF Content = ContentRect();
     TRDLayoutOptions Opt;
     Opt.Width = Content.width();
@@ -179,7 +199,72 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
     TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Content.top() - Page.Top),
                                 Page.FirstLine, Page.LastLine);
+    DrawHeaderFooter(PageNo, false, *RDCanvas);
+    DrawHeaderFooter(PageNo, true, *RDCanvas);
     P.restore();
+}
+
+// ------------------------------------------------------------------ headers and footers
+
+void TCustomRDPrint::FormatHeadersFooters(const TCustomRDData& Source, qreal Width)
+{
+    const TRDDataRootProperties* Root = Source.GetRootProperties();
+    const TRDDocParameters* Params = Root->DocParameters.get();
+    // Distances from the edges (half an inch unless the document says), at most a quarter page.
+    const qreal MaxY = PageHeightPx() / 4.0;
+    auto Pixels = [&](TRDLength Value) { return std::clamp(Params->ToTwips(Value) / 15.0, 0.0, MaxY); };
+    FHeaderY = Params ? Pixels(Params->HeaderY) : 48;
+    FFooterY = Params ? Pixels(Params->FooterY) : 48;
+    FTitlePage = Params && Params->TitlePage;
+    FFacingPages = Params && Params->FacingPages;
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
+        THeaderFooter& HF = FHeaderFooter[Kind];
+        HF.Data = Root->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
+        if (!HF.Data || HF.Data->IsEmpty()) {
+            HF.Data = nullptr;
+            continue;
+        }
+        TRDLayoutOptions Opt;
+        Opt.Width = Width;
+        Opt.WordWrap = true;
+        Opt.MaxObjectHeight = MaxY;
+        TRDLayoutEngine::Format(*HF.Data, Opt, HF.Layout);
+        qreal& Room = Kind % 2 == 0 ? FHeaderRoom : FFooterRoom;
+        Room = std::max(Room, HF.Layout.Height);
+    }
+}
+
+// The first page has its own header and footer when the document asks for a title page or
+// gives one; even pages likewise with facing pages or an even-page variant.
+int TCustomRDPrint::PageHeaderFooterKind(int PageNo, bool Footer) const
+{
+    const int Offset = Footer ? 1 : 0;
+    const auto Has = [&](TRDFullHeaderFooterType Kind) {
+        return FHeaderFooter[Kind + Offset].Data != nullptr;
+    };
+    if (PageNo == 1 && (FTitlePage || Has(rdfhftFirstPageHeader)))
+        return rdfhftFirstPageHeader + Offset;
+    if (PageNo % 2 == 0 && (FFacingPages || Has(rdfhftEvenPagesHeader)))
+        return rdfhftEvenPagesHeader + Offset;
+    return rdfhftNormalHeader + Offset;
+}
+
+const TRDDocLayout* TCustomRDPrint::PageHeaderFooterLayout(int PageNo, bool Footer) const
+{
+    if (PageNo < 1 || PageNo > PagesCount())
+        return nullptr;
+    const THeaderFooter& HF = FHeaderFooter[PageHeaderFooterKind(PageNo, Footer)];
+    return HF.Data ? &HF.Layout : nullptr;
+}
+
+void TCustomRDPrint::DrawHeaderFooter(int PageNo, bool Footer, TRDFMXCanvas& RDCanvas) const
+{
+    const THeaderFooter& HF = FHeaderFooter[PageHeaderFooterKind(PageNo, Footer)];
+    if (!HF.Data || HF.Layout.Lines.empty())
+        return;
+    const qreal Top = Footer ? PageHeightPx() - FFooterY - HF.Layout.Height : FHeaderY;
+    TRDLayoutPainter::DrawLines(*HF.Data, HF.Layout, RDCanvas, QPointF(MarginRect().left(), Top), 0,
+                                int(HF.Layout.Lines.size()) - 1);
 }
 
 // ------------------------------------------------------------------ TRDPrint

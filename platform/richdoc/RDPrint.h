@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -64,6 +65,10 @@ public:
     const std::vector<TRDPrintPage>& Pages() const { return FPages; }
     const TRDDocLayout& PrintLayout() const { return FLayout; }
 
+    // The header or footer drawn on page PageNo (from 1), nullptr for none; laid out by the
+    // last format.
+    const TRDDocLayout* PageHeaderFooterLayout(int PageNo, bool Footer) const;
+
     static double MMToPixels(double MM) { return MM * 96.0 / 25.4; }
     // Splits a layout into pages of Height.
     static void SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages);
@@ -75,12 +80,34 @@ public:
 protected:
     // The document printed, or nullptr.
     virtual const TCustomRDData* SourceData() const = 0;
+    // The content rectangle: the page less its margins, and less the room that headers and
+    // footers of the last format need.
     QRectF ContentRect() const;
+    QRectF MarginRect() const;
     // Lays the source out for the page's text width and splits it into pages.
     void Paginate();
 
     TRDDocLayout FLayout;
     std::vector<TRDPrintPage> FPages;
+
+private:
+    // Headers and footers of the source, each laid out for the text width (empty ones not).
+    struct THeaderFooter
+    {
+        const TCustomRDData* Data = nullptr;
+        TRDDocLayout Layout;
+    };
+    void FormatHeadersFooters(const TCustomRDData& Source, qreal Width);
+    int PageHeaderFooterKind(int PageNo, bool Footer) const;
+    void DrawHeaderFooter(int PageNo, bool Footer, TRDFMXCanvas& RDCanvas) const;
+    std::array<THeaderFooter, KHeaderFooterKinds> FHeaderFooter;
+    // Distances of the header from the top edge and of the footer from the bottom edge, in pixels.
+    qreal FHeaderY = 48;
+    qreal FFooterY = 48;
+    bool FTitlePage = false;
+    bool FFacingPages = false;
+    qreal FHeaderRoom = 0;
+    qreal FFooterRoom = 0;
 };
 
 class TRDPrint : public TCustomRDPrint

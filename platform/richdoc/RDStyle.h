@@ -507,7 +507,8 @@ public:
     TRDSeqType FootnoteNumbering = rdseqDecimal;
     TRDSeqType EndnoteNumbering = rdseqLowerRoman;
     TRDSeqType SidenoteNumbering = rdseqLowerAlpha;
-    bool FootnotePageReset = true;
+    // Footnote numbers restart on each page only when a read document asks for it.
+    bool FootnotePageReset = false;
     // The font that replaces a converted symbol font.
     QString DefaultUnicodeSymbolFontName = QStringLiteral("DejaVu Sans");
 

@@ -13,3 +13,20 @@ bool RDSaveRTFToDevice(TCustomRDData& Data, QIODevice& Stream, bool SelectionOnl
         return false;
     return Stream.write(Buffer) == Buffer.size();
 }
+
+bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, TAlphaColor Color,
+                                       TRDBackgroundProperties* Background,
+                                       const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
+                                       const QString& Path)
+{
+    Data.DoBeforeSaving();
+    TRDRTFSavingData SavingData;
+    SavingData.Path = Path;
+    QByteArray Buffer;
+    if (!Data.SaveRTFToStream(Buffer, false, 0, Color, Background, SavingData, rdrtfdtMain, true, false,
+                              HeaderFooter[rdfhftNormalHeader], HeaderFooter[rdfhftNormalFooter],
+                              HeaderFooter[rdfhftFirstPageHeader], HeaderFooter[rdfhftFirstPageFooter],
+                              HeaderFooter[rdfhftEvenPagesHeader], HeaderFooter[rdfhftEvenPagesFooter]))
+        return false;
+    return Stream.write(Buffer) == Buffer.size();
+}

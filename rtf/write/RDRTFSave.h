@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <array>
 
 #include "platform/richdoc/RDData.h"
 
@@ -14,3 +15,9 @@
 // false when writing failed.
 bool RDSaveRTFToDevice(TCustomRDData& Data, QIODevice& Stream, bool SelectionOnly, TAlphaColor Color,
                        TRDBackgroundProperties* Background, const QString& Path = QString());
+// The same for a whole document with its header and footer documents (in the order of
+// TRDFullHeaderFooterType; nullptr for none).
+bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, TAlphaColor Color,
+                                       TRDBackgroundProperties* Background,
+                                       const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
+                                       const QString& Path = QString());

@@ -101,7 +101,7 @@ TCustomRDData* TRDRTFReaderProperties::GetHFRDData(TRDRTFHeaderFooterType AHFTyp
 {
     if (AHFType == rtf_hf_MainText || !RDData)
         return nullptr;
-    return RDData->GetRootProperties()->GetHeaderFooter(AHFType);
+    return RDData->GetRootProperties()->GetHeaderFooter(HFTypeToFullHFType(AHFType));
 }
 
 void TRDRTFReaderProperties::SetHeader(TCustomRDData* Header, TRDHFType HeaderType)
@@ -278,6 +278,14 @@ void TRDRTFReaderProperties::SetupReader()
                 HF->Clear();
     ListStylesCountBefore = 0;
     FBookmarkName.clear();
+    // The document's own note numbering comes at the end of the read.
+    if (!FIgnoreNotes && !InsertFlag) {
+        FRDStyle->FootnotePageReset = false;
+        if (FReadNoteNumberingType) {
+            FRDStyle->FootnoteNumbering = rdseqDecimal;
+            FRDStyle->EndnoteNumbering = rdseqLowerRoman;
+        }
+    }
 }
 
 // Content whose handler is not attached is skipped by the parser (tables then
@@ -297,6 +305,13 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
         DoNewUnicodeText(S, T, P);
     };
     AReader.OnRequiredPageBreak = [this](TCustomRDMSWordReader* S) { DoRequiredPageBreak(S); };
+    AReader.OnEndParsing = [this](TCustomRDMSWordReader* S) { DoEndParsing(S); };
+    // Without header documents the parser skips headers and footers and reports them dropped.
+    if (!EditFlag && RDData->GetRootProperties()->HasHeaderOrFooter())
+        AReader.OnHeaderFooter = [this](TCustomRDMSWordReader* S, TRDRTFHeaderFooterType T, bool Starting,
+                                        bool& Supported) { DoHeaderFooter(S, T, Starting, Supported); };
+    else
+        AReader.OnHeaderFooter = nullptr;
     // Markers are made only where list styles may be added; elsewhere the
     // parser records the lists as not kept.
     if (FParaStyleMode == rdrsAddIfNeeded)

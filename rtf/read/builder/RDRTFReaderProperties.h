@@ -104,6 +104,7 @@ public:
     bool InsertFromStreamEd(QIODevice& AStream, TCustomRDData* ARDData, int& AIndex, TRDLoadFormat DocFormat);
 
     TCustomRDData* GetHFRDData(TRDRTFHeaderFooterType AHFType) const;
+    static TRDFullHeaderFooterType HFTypeToFullHFType(TRDRTFHeaderFooterType AHFType);
     void SetHeader(TCustomRDData* Header, TRDHFType HeaderType);
     void SetFooter(TCustomRDData* Footer, TRDHFType FooterType);
 
@@ -203,6 +204,12 @@ protected:
     void DoNewText(TCustomRDMSWordReader* Sender, const TRDAnsiString& Text, TRDRTFPosition Position);
     void DoNewUnicodeText(TCustomRDMSWordReader* Sender, const QString& Text, TRDRTFPosition Position);
     void DoRequiredPageBreak(TCustomRDMSWordReader* Sender);
+    // Headers, footers and the end of reading (RDRTFReaderPropertiesDocument.cpp).
+    void DoHeaderFooter(TCustomRDMSWordReader* Sender, TRDRTFHeaderFooterType AHFType, bool Starting,
+                        bool& Supported);
+    void DoEndParsing(TCustomRDMSWordReader* Sender);
+    void ReadDocumentParameters(TCustomRDMSWordReader& R);
+    void ReadNoteNumbering(TCustomRDMSWordReader& R);
     void DoReaderProgress(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone);
     // RDRTFReaderPropertiesPictures.cpp.
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,

@@ -215,6 +215,7 @@ enum TRDRTFDroppedContent : uint8_t {
     rdrtfdcObject,
     rdrtfdcField,
     rdrtfdcNote,
+    rdrtfdcHeaderFooter,
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
@@ -266,6 +267,8 @@ struct TRDRTFParseState
     bool ObjectInserted = false;
     bool FHTMLDeEncapsulation = false;
     std::array<bool, 7> FHFRead{};
+    // Where the main text stood when a header or footer began; it goes on from there.
+    TRDRTFPosition FPositionBeforeHF = rtf_ts_NewPara;
     bool FColorTableOpen = false;
 };
 
@@ -366,7 +369,7 @@ private:
     // Destinations.
     TRDRTFErrorCode ChangeDest(TRTFIDEST Dest, int32_t Number);
     TRDRTFErrorCode ChangeDestInUpr(TRTFIDEST Dest);
-    void StartHeaderFooter(TRDRTFHeaderFooterType HFType);
+    TRDRTFErrorCode StartHeaderFooter(TRDRTFHeaderFooterType HFType);
     TRDRTFErrorCode StartNote();
     TRDRTFErrorCode EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Saved);
     void EndFontTable();

@@ -191,8 +191,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         case idestFooterL:
         case idestHeaderF:
         case idestFooterF:
-            StartHeaderFooter(HeaderFooterOf(Dest));
-            return rtf_ec_OK;
+            return StartHeaderFooter(HeaderFooterOf(Dest));
         case idestNote:
             return StartNote();
         case idestShpPict:
@@ -239,20 +238,36 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     return rtf_ec_OK;
 }
 
-void TRDRTFReader::StartHeaderFooter(TRDRTFHeaderFooterType HFType)
+TRDRTFErrorCode TRDRTFReader::StartHeaderFooter(TRDRTFHeaderFooterType HFType)
 {
     TRDRTFReaderState& S = *FRTFState;
-    if (FHFRead[HFType]) {
+    // A document keeps one header or footer of each kind, read from the main text only: a second
+    // one (a later section's), or one inside a header, note or table, is skipped and reported.
+    const bool Nested = S.FHFType != rtf_hf_MainText || S.FInNote || CurrentNestingLevel > 0;
+    if (FHFRead[HFType] || Nested || !OnHeaderFooter) {
+        NoteDroppedContent(rdrtfdcHeaderFooter);
         S.rds = rdsSkip;
-        return;
+        return rtf_ec_OK;
     }
+    // Text before the header belongs to the main text.
+    const TRDRTFErrorCode Code = FlushContinue();
+    if (Code != rtf_ec_OK)
+        return Code;
     FHFRead[HFType] = true;
-    S.FHFType = HFType;
     bool Supported = true;
-    if (OnHeaderFooter)
-        OnHeaderFooter(this, HFType, true, Supported);
-    if (!OnHeaderFooter || !Supported)
+    OnHeaderFooter(this, HFType, true, Supported);
+    if (!Supported) {
+        NoteDroppedContent(rdrtfdcHeaderFooter);
         S.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
+    S.FHFType = HFType;
+    FPositionBeforeHF = Position;
+    Position = rtf_ts_NewPara;
+    // The header's paragraphs are its own, not rows of a table that the main text may be in.
+    S.ParaProps().FInTable = false;
+    S.ParaProps().FNestingLevel = 0;
+    return rtf_ec_OK;
 }
 
 TRDRTFErrorCode TRDRTFReader::StartNote()
@@ -446,4 +461,5 @@ void TRDRTFReader::EndHeaderFooter(const TRDRTFReaderState& Saved)
     EndTables();
     bool Supported = true;
     OnHeaderFooter(this, HFType, false, Supported);
+    Position = FPositionBeforeHF;
 }

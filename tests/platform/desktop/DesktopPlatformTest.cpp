@@ -102,6 +102,9 @@ TEST(OpenFileDelegateTest, NoPathsGoToAnotherUsersSocket)
             listen(Server, 1) != 0)
             _exit(3);
         chmod(SocketPath.constData(), 0777);
+        // Never wait for a connection for ever: accept honours the receive timeout.
+        timeval AcceptWait{5, 0};
+        setsockopt(Server, SOL_SOCKET, SO_RCVTIMEO, &AcceptWait, sizeof(AcceptWait));
         (void)!write(Ready[1], "r", 1);
         const int Peer = accept(Server, nullptr, nullptr);
         const char Magic[4] = {0x42, 0x52, 0x56, 0x31};
@@ -115,8 +118,12 @@ TEST(OpenFileDelegateTest, NoPathsGoToAnotherUsersSocket)
         unlink(SocketPath.constData());
         _exit(0);
     }
+    // With the write ends closed here, a child that exits early ends the reads instead of hanging them.
+    close(Ready[1]);
+    close(Report[1]);
     char Byte = 0;
-    ASSERT_EQ(read(Ready[0], &Byte, 1), 1);
+    if (read(Ready[0], &Byte, 1) != 1)
+        GTEST_SKIP() << "the other user's server could not start here";
     EXPECT_FALSE(TOpenFileDelegate(Name).HandOver({QStringLiteral("/home/b/secret.tzmo")}, 2000));
     ASSERT_EQ(read(Report[0], &Byte, 1), 1);
     EXPECT_EQ(Byte, 'n') << "the paths went to another user";

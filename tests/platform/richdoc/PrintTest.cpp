@@ -266,3 +266,45 @@ TEST_F(PrintTest, ReportHelperFormatsPageByPage)
 }
 
 } // namespace
+
+namespace {
+
+// Headers and footers of the source: on every page, with the first-page variant on page one,
+// and the text kept clear of them.
+TEST_F(PrintTest, HeadersAndFootersOnEveryPage)
+{
+    // Wide margins: any ink half an inch from an edge is the header's or the footer's.
+    Print.TopMarginMM = Print.BottomMarginMM = 40;
+    for (int I = 0; I < 2 * LinesPerPage() + 10; ++I)
+        Doc().AddNL(QStringLiteral("Page text number %1 with some words.").arg(I), 0, 0);
+    Source.HeaderFooter(rdfhftNormalHeader)->AddNL(QStringLiteral("Smith Inspections"), 0, 0);
+    Source.HeaderFooter(rdfhftNormalFooter)->AddNL(QStringLiteral("Footer"), 0, 0);
+    Source.HeaderFooter(rdfhftFirstPageHeader)->AddNL(QStringLiteral("Cover"), 0, 0);
+    const int Pages = Print.FormatPages({});
+    ASSERT_GE(Pages, 3);
+    const TRDDocLayout* First = Print.PageHeaderFooterLayout(1, false);
+    ASSERT_NE(First, nullptr);
+    for (int PageNo = 2; PageNo <= Pages; ++PageNo) {
+        SCOPED_TRACE(PageNo);
+        const TRDDocLayout* Header = Print.PageHeaderFooterLayout(PageNo, false);
+        ASSERT_NE(Header, nullptr);
+        EXPECT_NE(Header, First);
+        ASSERT_NE(Print.PageHeaderFooterLayout(PageNo, true), nullptr);
+        QImage Img(794, 1123, QImage::Format_ARGB32);
+        Img.fill(Qt::white);
+        QPainter P(&Img);
+        TRDFMXCanvas C(&P, TAlphaColors::Black);
+        Print.DrawPreview(PageNo, &C, QRectF(0, 0, 794, 1123));
+        P.end();
+        // Ink at half an inch from the top and from the bottom: the header and the footer.
+        EXPECT_FALSE(InkBox(Img, QRect(0, 48, 794, 20)).isNull());
+        EXPECT_FALSE(InkBox(Img, QRect(0, 1123 - 48 - 20, 794, 20)).isNull());
+    }
+    EXPECT_EQ(Print.PageHeaderFooterLayout(Pages + 1, false), nullptr);
+    // Without headers nothing is drawn there.
+    Source.SetHasHeaderFooter(false);
+    Print.FormatPages({});
+    EXPECT_EQ(Print.PageHeaderFooterLayout(1, false), nullptr);
+}
+
+} // namespace

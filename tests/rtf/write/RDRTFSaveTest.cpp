@@ -375,7 +375,7 @@ TEST(RDRTFSave, DocumentParameters)
     Doc.GetRootProperties()->RTFOptions.Include(rdrtfSaveDocParameters);
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     EXPECT_NE(SaveDoc(Doc).Rtf.find(
-                  "\\ftnrstpg\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n{"
+                  "\\notvatxbx\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n{"
                   "\\fonttbl"),
               std::string::npos);
     TRDDocParameters* P = Doc.GetDocParameters(true);

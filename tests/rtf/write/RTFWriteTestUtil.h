@@ -51,14 +51,15 @@ inline TSaveResult SaveDoc(TCustomRDData& Doc, TAlphaColor Color = TAlphaColorNu
     return {Ok, Out.toStdString()};
 }
 
-// Everything after the header line that ends the document header.
+// Everything after the line end that closes the document header (the body opens with the
+// line end before its first paragraph).
 inline std::string BodyOf(const std::string& Rtf)
 {
-    const auto Pos = Rtf.find("\\sftnrstpg\r\n");
-    return Pos == std::string::npos ? Rtf : Rtf.substr(Pos + 12);
+    const auto Pos = Rtf.find("\r\n\r\n");
+    return Pos == std::string::npos ? Rtf : Rtf.substr(Pos + 2);
 }
 
 // The header of a document whose collection has one font (Arial) and only black.
 inline const char* const KMinimalHeader =
-    "{\\rtf1\\fbidis\\ansi\\ansicpg1252\\uc0\\deff0\\deflang0\\deflangfe0\\notvatxbx\\ftnrstpg"
-    "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;}\\sftnrstpg\r\n";
+    "{\\rtf1\\fbidis\\ansi\\ansicpg1252\\uc0\\deff0\\deflang0\\deflangfe0\\notvatxbx"
+    "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;}\r\n";

@@ -351,7 +351,7 @@ TEST(RTFParserEngineSettings, ReaderReusedAfterFailedRead)
         QBuffer B2(&Good);
         B2.open(QIODevice::ReadOnly);
         EXPECT_TRUE(Reader.ReadFromStream(&B2)) << First.constData();
-        EXPECT_EQ(Recorder.Joined(), "hf 1 start | text \"h\" para | hf 1 end | text \"b\" cont")
+        EXPECT_EQ(Recorder.Joined(), "hf 1 start | text \"h\" para | hf 1 end | text \"b\" para")
             << First.constData();
         EXPECT_EQ(Reader.ColorTable().Count(), 2) << First.constData();
     }

@@ -1,0 +1,143 @@
+// The builder's handlers for the document as a whole: headers and footers, and
+// the page set-up and note numbering taken over when the read ends.
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+
+#include "platform/richdoc/RDData.h"
+#include "rtf/read/parser/RDRTFReader.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Sane bounds for page set-up read from a file: paper from one to 200 inches (what
+// PDF pages allow), the zoom of a word processor.
+constexpr int32_t KMinPaperTw = 1440;
+constexpr int32_t KMaxPaperTw = 200 * 1440;
+constexpr int32_t KMinTextTw = 720;
+constexpr int KMinZoom = 10;
+constexpr int KMaxZoom = 500;
+
+// Margins never negative, and the two of a pair leave at least KMinTextTw of text between them.
+void ClampMarginPair(int32_t Paper, int32_t& First, int32_t& Second)
+{
+    First = std::max(First, 0);
+    Second = std::max(Second, 0);
+    const int64_t Room = Paper - KMinTextTw;
+    const int64_t Sum = int64_t(First) + Second;
+    if (Sum <= Room)
+        return;
+    First = int32_t(int64_t(First) * Room / Sum);
+    Second = int32_t(Room - First);
+}
+
+TRDDocParameters::TZoomMode ZoomModeOf(TRDRTFZoomKind Kind)
+{
+    switch (Kind) {
+        case rtf_zk_FullPage:
+            return TRDDocParameters::rdzmFullPage;
+        case rtf_zk_BestFit:
+            return TRDDocParameters::rdzmPageWidth;
+        case rtf_zk_None:
+            break;
+    }
+    return TRDDocParameters::rdzmCustom;
+}
+
+} // namespace
+
+TRDFullHeaderFooterType TRDRTFReaderProperties::HFTypeToFullHFType(TRDRTFHeaderFooterType AHFType)
+{
+    switch (AHFType) {
+        case rtf_hf_Footer:
+            return rdfhftNormalFooter;
+        case rtf_hf_HeaderL:
+            return rdfhftEvenPagesHeader;
+        case rtf_hf_FooterL:
+            return rdfhftEvenPagesFooter;
+        case rtf_hf_HeaderF:
+            return rdfhftFirstPageHeader;
+        case rtf_hf_FooterF:
+            return rdfhftFirstPageFooter;
+        case rtf_hf_Header:
+        case rtf_hf_MainText:
+            break;
+    }
+    return rdfhftNormalHeader;
+}
+
+void TRDRTFReaderProperties::DoHeaderFooter(TCustomRDMSWordReader*, TRDRTFHeaderFooterType AHFType,
+                                            bool Starting, bool& Supported)
+{
+    Supported = false;
+    if (Starting) {
+        TCustomRDData* D = GetHFRDData(AHFType);
+        if (!D)
+            return;
+        D->Clear();
+        CurrentRDData = D;
+        Supported = true;
+        HFType = AHFType;
+    } else if (HFType != rtf_hf_MainText) {
+        CurrentRDData->MassSimpleConcateAll();
+        CurrentRDData = RDData;
+        HFType = rtf_hf_MainText;
+    }
+    // A marker waiting for its paragraph's properties belongs to the document just left.
+    LastMarkerIndex = -1;
+    FRDStyle = CurrentRDData->GetRDStyle();
+}
+
+void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
+{
+    if (EditFlag || InsertFlag || !Sender)
+        return;
+    if (FReadDocParameters)
+        ReadDocumentParameters(*Sender);
+    if (!FIgnoreNotes) {
+        RDData->GetRDStyle()->FootnotePageReset = Sender->DocProps().FFootnotePageRestart;
+        if (FReadNoteNumberingType)
+            ReadNoteNumbering(*Sender);
+    }
+}
+
+void TRDRTFReaderProperties::ReadDocumentParameters(TCustomRDMSWordReader& R)
+{
+    TRDDocParameters* P = RDData->GetAbsoluteRootData()->GetDocParameters(true);
+    const TRDRTFDocProperties& D = R.DocProps();
+    const int32_t Width = std::clamp(D.FPaperWidthTw, KMinPaperTw, KMaxPaperTw);
+    const int32_t Height = std::clamp(D.FPaperHeightTw, KMinPaperTw, KMaxPaperTw);
+    int32_t Left = D.FLeftMarginTw, Right = D.FRightMarginTw;
+    int32_t Top = D.FTopMarginTw, Bottom = D.FBottomMarginTw;
+    ClampMarginPair(Width, Left, Right);
+    ClampMarginPair(Height, Top, Bottom);
+    P->PageWidth = P->FromTwips(Width);
+    P->PageHeight = P->FromTwips(Height);
+    P->LeftMargin = P->FromTwips(Left);
+    P->RightMargin = P->FromTwips(Right);
+    P->TopMargin = P->FromTwips(Top);
+    P->BottomMargin = P->FromTwips(Bottom);
+    P->ZoomPercent = std::clamp(D.FViewScale, KMinZoom, KMaxZoom);
+    P->FacingPages = D.FFacingPages;
+    P->ZoomMode = ZoomModeOf(D.FZoomKind);
+    P->MirrorMargins = D.FMirrorMargins;
+    P->Author = D.FAuthor;
+    P->Title = D.FTitle;
+    P->Comments = D.FComments;
+    P->Orientation = D.FLandscape ? TRDDocParameters::poLandscape : TRDDocParameters::poPortrait;
+    const TRDRTFSectionProperties& S = R.CurSectProps();
+    // A header or footer placed beyond the middle of the page is taken as at the middle.
+    if (S.FFooterYTw >= 0)
+        P->FooterY = P->FromTwips(std::min(S.FFooterYTw, Height / 2));
+    if (S.FHeaderYTw >= 0)
+        P->HeaderY = P->FromTwips(std::min(S.FHeaderYTw, Height / 2));
+    P->TitlePage = S.FHasTitlePage;
+}
+
+void TRDRTFReaderProperties::ReadNoteNumbering(TCustomRDMSWordReader& R)
+{
+    // The numbering types share their ordinals.
+    TRDStyle* Style = RDData->GetRDStyle();
+    Style->FootnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FFootnoteNumbering);
+    Style->EndnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FEndnoteNumbering);
+}
