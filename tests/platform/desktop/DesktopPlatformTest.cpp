@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -92,6 +94,8 @@ TEST(OpenFileDelegateTest, NoPathsGoToAnotherUsersSocket)
     ASSERT_GE(Child, 0);
     if (Child == 0) {
         // Plain system calls only: the child of a Qt program runs no Qt.
+        // The delegate may hang up at once on a stranger's server: a write must not kill the child.
+        signal(SIGPIPE, SIG_IGN);
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
         const int Server = socket(AF_UNIX, SOCK_STREAM, 0);
