@@ -2,6 +2,7 @@
 // processor buyers paste into. Opt-in: it needs LibreOffice (Debian
 // libreoffice-writer-nogui) and runs only when BRIVONE_LIBREOFFICE_TEST is set.
 #include "LayoutTestUtil.h"
+#include "LibreOfficeConvert.h"
 
 #include "platform/richdoc/RichDocEdit.h"
 
@@ -15,25 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// LibreOffice's HTML export of an RTF file, or a null string.
-QString ToHtml(const QString& RtfFile, const QString& OutDir)
-{
-    const QString Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (Soffice.isEmpty())
-        return QString();
-    QProcess P;
-    P.setProgram(Soffice);
-    P.setArguments({QStringLiteral("--headless"),
-                    QStringLiteral("-env:UserInstallation=file://") + OutDir + QStringLiteral("/profile"),
-                    QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"),
-                    OutDir, RtfFile});
-    P.start();
-    if (!P.waitForFinished(120000) || P.exitCode() != 0)
-        return QString();
-    QFile Html(OutDir + QStringLiteral("/copied.html"));
-    return Html.open(QIODevice::ReadOnly) ? QString::fromUtf8(Html.readAll()) : QString();
-}
 
 TEST(EditorCopyLibreOffice, CopiedMarksArriveInLibreOffice)
 {
@@ -58,7 +40,8 @@ TEST(EditorCopyLibreOffice, CopiedMarksArriveInLibreOffice)
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write(Rtf);
     F.close();
-    const QString Html = ToHtml(RtfFile, Dir.path());
+    const QString Html =
+        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull()) << "LibreOffice could not convert the copied RTF";
     EXPECT_TRUE(Html.contains(QStringLiteral("background: #ffff00"))) << Html.toStdString();
     EXPECT_TRUE(Html.contains(QStringLiteral("color=\"#ff0000\""))) << Html.toStdString();

@@ -8,33 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
 
 namespace {
-
-// LibreOffice's export of an RTF file in Filter ("txt:...", "html"), or a null string.
-QString Convert(const QString& RtfFile, const QString& OutDir, const QString& Filter,
-                const QString& Extension)
-{
-    const QString Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (Soffice.isEmpty())
-        return QString();
-    QProcess P;
-    P.setProgram(Soffice);
-    P.setArguments({QStringLiteral("--headless"),
-                    QStringLiteral("-env:UserInstallation=file://") + OutDir + QStringLiteral("/profile"),
-                    QStringLiteral("--convert-to"), Filter, QStringLiteral("--outdir"), OutDir, RtfFile});
-    P.start();
-    if (!P.waitForFinished(120000) || P.exitCode() != 0)
-        return QString();
-    QFile Txt(OutDir + QStringLiteral("/doc.") + Extension);
-    if (!Txt.open(QIODevice::ReadOnly))
-        return QString();
-    QString Text = QString::fromUtf8(Txt.readAll());
-    if (Text.startsWith(QChar(0xFEFF)))
-        Text.remove(0, 1);
-    return Text;
-}
 
 TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader)
 {
@@ -58,8 +35,8 @@ TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader)
     ASSERT_TRUE(Dir.isValid());
     const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
     ASSERT_TRUE(Doc.SaveRTF(RtfFile, false, TAlphaColorNull, nullptr));
-    const QString Text =
-        Convert(RtfFile, Dir.path(), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    const QString Text = LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("txt:Text (encoded):UTF8"),
+                                            QStringLiteral("txt"));
     ASSERT_FALSE(Text.isNull()) << "LibreOffice could not convert the file";
     const QString Expected =
         QString::fromUtf16(u"Roof\n"
@@ -70,7 +47,8 @@ TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader)
 
     // The marks: bold, and a black highlight with white text (black shading has
     // a colour entry of its own, so it is not taken for "no shading").
-    const QString Html = Convert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+    const QString Html =
+        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull());
     EXPECT_TRUE(Html.contains(QStringLiteral("<b>Roof</b>"))) << Html.toStdString();
     EXPECT_TRUE(Html.contains(QStringLiteral("background: #000000"))) << Html.toStdString();
