@@ -23,7 +23,8 @@ inline QString LibreOfficeConvert(const QString& RtfFile, const QString& OutDir,
     P.start();
     if (!P.waitForFinished(120000) || P.exitCode() != 0)
         return QString();
-    QFile Out(OutDir + QLatin1Char('/') + QFileInfo(RtfFile).completeBaseName() + QLatin1Char('.') + Extension);
+    QFile Out(OutDir + QLatin1Char('/') + QFileInfo(RtfFile).completeBaseName() + QLatin1Char('.') +
+              Extension);
     if (!Out.open(QIODevice::ReadOnly))
         return QString();
     QString Text = QString::fromUtf8(Out.readAll());
