@@ -254,6 +254,7 @@ void TRDRTFReaderProperties::SetupReader()
         Map.reset();
     FListStylesAtReadStart = FRDStyle->ListStyles.Count();
     AttachHandlers(*Reader);
+    SetupStyleSheet();
     LastNoteRefIndex = -1;
     NextNoteFormatString.clear();
     NoteCharTextStyleNo = -1;
@@ -328,6 +329,7 @@ void TRDRTFReaderProperties::DoneReading()
 {
     LevelToListNo.reset();
     FTableBuilder.reset();
+    DoneStyleSheet();
 }
 
 // ------------------------------------------------------------------- events
