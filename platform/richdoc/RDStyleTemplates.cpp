@@ -395,7 +395,8 @@ void TRDStyleTemplate::ApplyToTextStyle(TCustomRDFontInfo& Style, const TRDStyle
     ApplyTemplatesToTextStyle(Style, this, ParaTemplate);
 }
 
-void TRDStyleTemplate::ApplyTemplatesToTextStyle(TCustomRDFontInfo& Style, const TRDStyleTemplate* TextTemplate,
+void TRDStyleTemplate::ApplyTemplatesToTextStyle(TCustomRDFontInfo& Style,
+                                                 const TRDStyleTemplate* TextTemplate,
                                                  const TRDStyleTemplate* ParaTemplate)
 {
     TFontInfo Work;
@@ -405,7 +406,8 @@ void TRDStyleTemplate::ApplyTemplatesToTextStyle(TCustomRDFontInfo& Style, const
             continue;
         const auto ChainUp = Top->Chain();
         for (auto It = ChainUp.rbegin(); It != ChainUp.rend(); ++It)
-            RDCopyTextProperties(Work, (*It)->TextStyle, (*It)->ValidTextProperties - Style.ModifiedProperties);
+            RDCopyTextProperties(Work, (*It)->TextStyle,
+                                 (*It)->ValidTextProperties - Style.ModifiedProperties);
     }
     Work.StyleTemplateId = TextTemplate ? TextTemplate->FId : -1;
     Work.ParaStyleTemplateId = ParaTemplate ? ParaTemplate->FId : -1;

@@ -199,7 +199,8 @@ void TRDRTFReaderProperties::LinkTemplates(TRDStyleTemplateCollection& Templates
 
 // ------------------------------------------------------------- style mapping
 
-void TRDRTFReaderProperties::ApplyTemplatesToTextStyle(TCustomRDFontInfo& TextStyle, bool Hypertext, int ParaNo)
+void TRDRTFReaderProperties::ApplyTemplatesToTextStyle(TCustomRDFontInfo& TextStyle, bool Hypertext,
+                                                       int ParaNo)
 {
     const TRDDataRootProperties* Root = RDData->GetRootProperties();
     if (!FStyleTemplateMap && !Root->UseStyleTemplates)

@@ -119,7 +119,8 @@ TEST(BuilderStyleSheet, HyperlinkTemplateWithoutStyleSheet)
     // A document without templates-from-RTF keeps its own.
     Props(Doc).SetParaStyleMode(rdrsAddIfNeeded);
     Doc.GetRootProperties()->StyleTemplateInsertMode = rdstimIgnoreSourceStyleTemplates;
-    ASSERT_TRUE(Read(Doc, Rtf("{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\"}{\\fldrslt link}}\\par")));
+    ASSERT_TRUE(
+        Read(Doc, Rtf("{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\"}{\\fldrslt link}}\\par")));
     ASSERT_EQ(Doc.Templates().Count(), 1);
     const TFontInfo* S = Doc.GetRDStyle()->TextStyles[Doc.GetItem(0)->StyleNo];
     EXPECT_TRUE(S->Jump);
@@ -158,8 +159,9 @@ TEST(BuilderStyleSheet, BadLinksAreDropped)
                      ASSERT_LT(Steps, 3) << N;
              }
          }},
-        {"MissingAndNegative", "{\\s1\\sbasedon77\\snext-5 A;}{\\*\\cs10\\additive Default Paragraph Font;}"
-                               "{\\s2\\sbasedon10 B;}",
+        {"MissingAndNegative",
+         "{\\s1\\sbasedon77\\snext-5 A;}{\\*\\cs10\\additive Default Paragraph Font;}"
+         "{\\s2\\sbasedon10 B;}",
          [](TTemplateDoc& D) {
              EXPECT_EQ(D.Named("A")->Parent(), nullptr);
              EXPECT_EQ(D.Named("A")->Next(), nullptr);
@@ -199,7 +201,8 @@ TEST(BuilderStyleSheet, InsertingASecondStyleSheetFails)
 {
     TTemplateDoc Doc;
     ASSERT_TRUE(Read(Doc, Sheet(KWordSheet)));
-    const QByteArray Twice = Rtf("{\\stylesheet{\\s0 Normal;}{\\s5 New;}}\\pard a\\par{\\stylesheet{\\s0 N;}}");
+    const QByteArray Twice =
+        Rtf("{\\stylesheet{\\s0 Normal;}{\\s5 New;}}\\pard a\\par{\\stylesheet{\\s0 N;}}");
     EXPECT_FALSE(Read(Doc, Twice));
     EXPECT_EQ(Props(Doc).RTFErrorCode(), rtf_ec_Exception);
 }
