@@ -39,7 +39,8 @@ std::vector<std::string> Entries(const std::string& Sheet)
     std::vector<std::string> Out;
     static const std::regex Entry(R"(\{(?:\\\*)?\\(s|cs)(\d+)((?:\\[{}\\]|[^{}])*);\})");
     static const std::regex Word(R"(^\\([a-z]+)(-?\d*) ?)");
-    for (auto It = std::sregex_iterator(Sheet.begin(), Sheet.end(), Entry); It != std::sregex_iterator(); ++It) {
+    for (auto It = std::sregex_iterator(Sheet.begin(), Sheet.end(), Entry); It != std::sregex_iterator();
+         ++It) {
         std::string S = (*It)[1].str() + (*It)[2].str();
         const std::string Body = (*It)[3].str();
         std::string Name;
@@ -87,7 +88,10 @@ TEST(StyleSheetWrite, SimpleFormNumbersParagraphThenTextStyles)
     TTestDoc Doc;
     Doc.GetRootProperties()->RTFOptions = KAppRTFOptions + TRDRTFOptions{rdrtfSaveStyleSheet};
     Doc.Style().ParaStyles[0]->StyleName = QStringLiteral("Body");
-    Doc.AddParaStyle([](TParaInfo& P) { P.StyleName = QStringLiteral("Indented {a}\\b"); P.LeftIndent = 20; });
+    Doc.AddParaStyle([](TParaInfo& P) {
+        P.StyleName = QStringLiteral("Indented {a}\\b");
+        P.LeftIndent = 20;
+    });
     const int Bold = Doc.AddTextStyle([](TFontInfo& F) { F.Style.Include(fsBold); });
     Doc.AddTextStyle([](TFontInfo& F) { F.Standard = false; }); // not in the sheet
     Doc.AddTextStyle([](TFontInfo& F) { F.Style.Include(fsItalic); });
@@ -114,9 +118,9 @@ TEST(StyleSheetWrite, TemplateFormWithLinkedCharacterStyle)
     Heading->NextId = Normal->GetId();
     const TSaveResult R = SaveDoc(Doc);
     ASSERT_TRUE(R.Ok);
-    EXPECT_EQ(Entries(StyleSheetOf(R.Rtf)), (std::vector<std::string>{"cs0 Default Paragraph Font",
-                                                                       "s1 link2 Normal", "cs2 link1 Normal Text",
-                                                                       "s3 basedon1 next1 Heading"}));
+    EXPECT_EQ(Entries(StyleSheetOf(R.Rtf)),
+              (std::vector<std::string>{"cs0 Default Paragraph Font", "s1 link2 Normal",
+                                        "cs2 link1 Normal Text", "s3 basedon1 next1 Heading"}));
     const std::string Sheet = StyleSheetOf(R.Rtf);
     EXPECT_NE(Sheet.find("{\\*\\cs0 \\additive \\ssemihidden \\sunhideused Default Paragraph Font;}"),
               std::string::npos);
@@ -140,7 +144,8 @@ TEST(StyleSheetWrite, TemplateFormEdgeCases)
         TRDStyleTemplate* A = Doc.AddTemplate("A", rdstkPara);
         A->NextId = A->GetId(); // its own next: no \snext
         Doc.AddTemplate("B", rdstkPara, A);
-        EXPECT_EQ(Entries(StyleSheetOf(SaveDoc(Doc).Rtf)), (std::vector<std::string>{"s0 A", "s1 basedon0 B"}));
+        EXPECT_EQ(Entries(StyleSheetOf(SaveDoc(Doc).Rtf)),
+                  (std::vector<std::string>{"s0 A", "s1 basedon0 B"}));
     }
     {
         SCOPED_TRACE("character template based on a linked one; unique linked name");
@@ -148,9 +153,10 @@ TEST(StyleSheetWrite, TemplateFormEdgeCases)
         TRDStyleTemplate* Body = Doc.AddTemplate("Body", rdstkParaText);
         Doc.AddTemplate("Body Text", rdstkPara);
         Doc.AddTemplate("Strong", rdstkText, Body);
-        EXPECT_EQ(Entries(StyleSheetOf(SaveDoc(Doc).Rtf)),
-                  (std::vector<std::string>{"cs0 Default Paragraph Font", "s1 link2 Body",
-                                            "cs2 link1 Body Text (2)", "s3 Body Text", "cs4 basedon2 Strong"}));
+        EXPECT_EQ(
+            Entries(StyleSheetOf(SaveDoc(Doc).Rtf)),
+            (std::vector<std::string>{"cs0 Default Paragraph Font", "s1 link2 Body",
+                                      "cs2 link1 Body Text (2)", "s3 Body Text", "cs4 basedon2 Strong"}));
     }
 }
 
@@ -203,7 +209,8 @@ TEST(StyleSheetWrite, TemplatesRoundTrip)
         SCOPED_TRACE(A->Name().toStdString());
         EXPECT_EQ(B->Name(), A->Name());
         EXPECT_EQ(B->Kind, A->Kind);
-        EXPECT_EQ(B->Parent() ? B->Parent()->Name() : QString(), A->Parent() ? A->Parent()->Name() : QString());
+        EXPECT_EQ(B->Parent() ? B->Parent()->Name() : QString(),
+                  A->Parent() ? A->Parent()->Name() : QString());
         EXPECT_EQ(B->Next() ? B->Next()->Name() : QString(), A->Next() ? A->Next()->Name() : QString());
         EXPECT_EQ(B->ValidTextProperties - TRDFontInfoProperties{rdfiCharset}, A->ValidTextProperties);
         EXPECT_EQ(B->ValidParaProperties, A->ValidParaProperties);
@@ -259,16 +266,18 @@ TEST(StyleSheetWrite, LibreOfficeReadsTheStyleNames)
     Finding->TextStyle.Style.Include(fsBold);
     Finding->CalculateModifiedProperties();
     Doc.AddTemplate("Cost Note", rdstkText);
-    Doc.AddNL(QStringLiteral("Roof"), 0, Doc.AddParaStyle([&](TParaInfo& P) { Finding->ApplyToParaStyle(P); }));
+    Doc.AddNL(QStringLiteral("Roof"), 0,
+              Doc.AddParaStyle([&](TParaInfo& P) { Finding->ApplyToParaStyle(P); }));
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
     const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
     ASSERT_TRUE(Doc.SaveRTF(RtfFile, false, TAlphaColorNull, nullptr));
     QProcess P;
-    P.start(Soffice, {QStringLiteral("--headless"),
-                      QStringLiteral("-env:UserInstallation=file://") + Dir.path() + QStringLiteral("/profile"),
-                      QStringLiteral("--convert-to"), QStringLiteral("fodt"), QStringLiteral("--outdir"),
-                      Dir.path(), RtfFile});
+    P.start(Soffice,
+            {QStringLiteral("--headless"),
+             QStringLiteral("-env:UserInstallation=file://") + Dir.path() + QStringLiteral("/profile"),
+             QStringLiteral("--convert-to"), QStringLiteral("fodt"), QStringLiteral("--outdir"), Dir.path(),
+             RtfFile});
     ASSERT_TRUE(P.waitForFinished(120000));
     QFile Out(Dir.filePath(QStringLiteral("doc.fodt")));
     ASSERT_TRUE(Out.open(QIODevice::ReadOnly));
