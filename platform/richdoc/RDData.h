@@ -142,7 +142,8 @@ enum TRDRTFSaveArea : uint8_t {
     rd_rtfs_ListStyle,
     rd_rtfs_StyleTemplate,
     rd_rtfs_Doc,
-    rd_rtfs_Page
+    rd_rtfs_Page,
+    rd_rtfs_StyleTemplateText
 };
 
 // Events of the root document. Every one does nothing unless a subsystem

@@ -346,42 +346,6 @@ void TRDListInfos::AssignFrom(const TRDListInfos& Source)
         *Add() = *L;
 }
 
-// --------------------------------------------------------- style templates
-
-TRDStyleTemplate* TRDStyleTemplateCollection::GetItem(int Index) const
-{
-    return ItemAt(FItems, Index, "Style template");
-}
-
-TRDStyleTemplate* TRDStyleTemplateCollection::Add()
-{
-    FItems.push_back(std::make_unique<TRDStyleTemplate>());
-    FItems.back()->Id = FNextId++;
-    return FItems.back().get();
-}
-
-void TRDStyleTemplateCollection::Clear()
-{
-    FItems.clear();
-    FNormalStyleTemplate = nullptr;
-}
-
-int TRDStyleTemplateCollection::FindById(int Id) const
-{
-    for (int I = 0; I < Count(); ++I)
-        if (FItems[static_cast<std::size_t>(I)]->Id == Id)
-            return I;
-    return -1;
-}
-
-int TRDStyleTemplateCollection::FindItemByName(const QString& Name) const
-{
-    for (int I = 0; I < Count(); ++I)
-        if (FItems[static_cast<std::size_t>(I)]->Name == Name)
-            return I;
-    return -1;
-}
-
 // ------------------------------------------------------------------ TRDStyle
 
 TRDStyle::TRDStyle()

@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDTypes.h"
 #include "platform/richdoc/RDUtils.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <unordered_map>
@@ -85,6 +86,69 @@ using TRDParaOptions = TRDSet<TRDParaOption>;
 enum TRDTabAlign : uint8_t { rdtaLeft, rdtaRight, rdtaCenter, rdtaDecimal };
 
 enum TRDBorderStyle : uint8_t { rdbNone, rdbSingle, rdbDouble, rdbTriple, rdbThickInside, rdbThickOutside };
+
+// The text properties a template can fix.
+enum TRDFontInfoProperty : uint8_t {
+    rdfiFontName,
+    rdfiSize,
+    rdfiCharset,
+    rdfiBold,
+    rdfiItalic,
+    rdfiUnderline,
+    rdfiStrikeOut,
+    rdfiOverline,
+    rdfiAllCaps,
+    rdfiSubSuperScriptType,
+    rdfiVShift,
+    rdfiColor,
+    rdfiBackColor,
+    rdfiHoverColor,
+    rdfiHoverBackColor,
+    rdfiUnderlineType,
+    rdfiUnderlineColor,
+    rdfiCharScale,
+    rdfiCharSpacing,
+    rdfiBiDiMode,
+    rdfiHidden,
+    rdfiProtection
+};
+using TRDFontInfoProperties = TRDSet<TRDFontInfoProperty>;
+constexpr int KFontInfoPropertyCount = rdfiProtection + 1;
+
+// The paragraph properties a template can fix.
+enum TRDParaInfoProperty : uint8_t {
+    rdpiAlignment,
+    rdpiLastLineAlignment,
+    rdpiFirstIndent,
+    rdpiLeftIndent,
+    rdpiRightIndent,
+    rdpiSpaceBefore,
+    rdpiSpaceAfter,
+    rdpiLineSpacing, // with its type
+    rdpiOutlineLevel,
+    rdpiBackground_Color,
+    rdpiBackground_Opacity,
+    rdpiBackground_BorderOffsets,
+    rdpiBorder_Style,
+    rdpiBorder_Width,
+    rdpiBorder_InternalWidth,
+    rdpiBorder_Color,
+    rdpiBorder_VisibleBorders,
+    rdpiBorder_BorderOffsets,
+    rdpiBiDiMode,
+    rdpiNoWrap,
+    rdpiReadOnly,
+    rdpiStyleProtect,
+    rdpiDoNotWantReturns,
+    rdpiKeepLinesTogether,
+    rdpiKeepWithNext,
+    rdpiWidowOrphanControl,
+    rdpiTabs
+};
+using TRDParaInfoProperties = TRDSet<TRDParaInfoProperty>;
+constexpr int KParaInfoPropertyCount = rdpiTabs + 1;
+
+enum TRDStyleTemplateInsertMode : uint8_t; // RDData.h
 
 // --------------------------------------------------------- paragraph sub-parts
 
@@ -220,6 +284,9 @@ public:
     // Width of an empty text item in this style; > 0 makes it selectable.
     TRDStyleLength EmptyWidth = 0;
     int ParaStyleTemplateId = -1;
+    // Work field of template insertion: what the text formats directly, kept
+    // when a template is applied. No formatting: not compared.
+    TRDFontInfoProperties ModifiedProperties;
 
     float FontSize() const { return SizeDouble / 2; }
     void SetFontSize(float Points) { SizeDouble = Points * 2; }
@@ -318,6 +385,8 @@ public:
     TRDBiDiMode BiDiMode = rdbdUnspecified;
     int NextParaNo = -1;
     int DefStyleNo = -1;
+    // Work field of template insertion, as in the text style; not compared.
+    TRDParaInfoProperties ModifiedProperties;
 
     bool IsHeading(int MaxLevel) const { return OutlineLevel >= 1 && OutlineLevel <= MaxLevel; }
 
@@ -449,38 +518,124 @@ private:
 };
 
 // ------------------------------------------------------------- style templates
-// A container for the style-sheet work; style templates stay off in this program.
+// Named styles (from a word processor's style sheet) that paragraph and text
+// styles refer to by id. This program keeps them off; the pack's reader and
+// writer support them for embeddings that switch them on. Code in
+// RDStyleTemplates.cpp.
 
 enum TRDStyleTemplateKind : uint8_t { rdstkParaText, rdstkPara, rdstkText };
+
+// The properties in which A and B differ.
+TRDFontInfoProperties RDModifiedTextProperties(const TCustomRDFontInfo& A, const TCustomRDFontInfo& B);
+TRDParaInfoProperties RDModifiedParaProperties(const TCustomRDParaInfo& A, const TCustomRDParaInfo& B);
+// Copies the listed properties from Source into Dest.
+void RDCopyTextProperties(TCustomRDFontInfo& Dest, const TCustomRDFontInfo& Source,
+                          TRDFontInfoProperties Properties);
+void RDCopyParaProperties(TCustomRDParaInfo& Dest, const TCustomRDParaInfo& Source,
+                          TRDParaInfoProperties Properties);
+
+class TRDStyleTemplateCollection;
 
 class TRDStyleTemplate
 {
 public:
-    QString Name;
-    int Id = 0;
+    TRDStyleTemplate() = default;
+    TRDStyleTemplate(const TRDStyleTemplate&) = delete;
+    TRDStyleTemplate& operator=(const TRDStyleTemplate&) = delete;
+
+    int GetId() const { return FId; }
+    const QString& Name() const { return FName; }
+    // Renaming tells the collection, whose look-up by name stays right.
+    void SetName(const QString& AName);
+
+    TRDStyleTemplateKind Kind = rdstkPara;
+    bool QuickAccess = false;
     int ParentId = -1;
     int NextId = -1;
-    TRDStyleTemplateKind Kind = rdstkParaText;
+    // The template's formatting; only the Valid... properties are its own,
+    // the others come from the parent chain.
     TFontInfo TextStyle;
     TParaInfo ParaStyle;
-    int GetId() const { return Id; }
+    TRDFontInfoProperties ValidTextProperties;
+    TRDParaInfoProperties ValidParaProperties;
+
+    // nullptr when there is none, or when the id names no template.
+    TRDStyleTemplate* Parent() const;
+    TRDStyleTemplate* Next() const;
+
+    // Valid := what differs from the parent's formatting (from the defaults
+    // without a parent); a character template keeps no paragraph properties.
+    void CalculateModifiedProperties();
+    // Valid := what differs from the defaults.
+    void CalculateModifiedProperties2();
+
+    // Formats Style as the template chain says: the parent chain's valid
+    // properties from the root down, this template's own last. Only fixed
+    // properties change, never those listed in Style's ModifiedProperties.
+    void ApplyToParaStyle(TCustomRDParaInfo& Style) const;
+    // The paragraph template's text properties first, this one's over them.
+    void ApplyToTextStyle(TCustomRDFontInfo& Style, const TRDStyleTemplate* ParaTemplate) const;
+    // The same with either template absent.
+    static void ApplyTemplatesToTextStyle(TCustomRDFontInfo& Style, const TRDStyleTemplate* TextTemplate,
+                                          const TRDStyleTemplate* ParaTemplate);
+    // Marks in Style's ModifiedProperties what differs from the formatting
+    // these templates give, that is, what the text formats directly.
+    void UpdateModifiedParaStyleProperties(TCustomRDParaInfo& Style) const;
+    static void UpdateModifiedTextStyleProperties(TCustomRDFontInfo& Style,
+                                                  const TRDStyleTemplate* TextTemplate,
+                                                  const TRDStyleTemplate* ParaTemplate);
+
+    // Copies the formatting, kind and name; the id and links stay.
+    void AssignFormatting(const TRDStyleTemplate& Source);
+
+private:
+    friend class TRDStyleTemplateCollection;
+    // The chain from this template up, cycles and overlong chains cut.
+    std::vector<const TRDStyleTemplate*> Chain() const;
+
+    int FId = 0;
+    QString FName;
+    TRDStyleTemplateCollection* FOwner = nullptr;
 };
 
 class TRDStyleTemplateCollection
 {
 public:
+    TRDStyleTemplateCollection() = default;
+    TRDStyleTemplateCollection(const TRDStyleTemplateCollection&) = delete;
+    TRDStyleTemplateCollection& operator=(const TRDStyleTemplateCollection&) = delete;
+
     int Count() const { return static_cast<int>(FItems.size()); }
+    // Index out of range raises ERichDocError.
     TRDStyleTemplate* GetItem(int Index) const;
+    // Appends a template with a fresh id (ids are never reused in a collection).
     TRDStyleTemplate* Add();
     void Clear();
+    // Index of the template with that id, -1 when none.
     int FindById(int Id) const;
+    TRDStyleTemplate* FindItemById(int Id) const;
+    // Index of the first template with exactly that name, -1 when none.
     int FindItemByName(const QString& Name) const;
-    TRDStyleTemplate* NormalStyleTemplate() const { return FNormalStyleTemplate; }
-    void SetNormalStyleTemplate(TRDStyleTemplate* T) { FNormalStyleTemplate = T; }
+    // The first paragraph template named "Normal", or nullptr.
+    TRDStyleTemplate* NormalStyleTemplate() const;
+    // Name itself when no template has it, else Name with the first free " (N)".
+    QString MakeNameUnique(const QString& Name) const;
+    // Brings Source's templates in: a template whose name is here already
+    // stands for the one here (whose formatting Source's replaces in
+    // rdstimUseSourceFormatting), the others are added with their links
+    // translated. Map receives, for each of Source's templates, the index here.
+    void MergeWith(const TRDStyleTemplateCollection& Source, TRDIntegerList& Map,
+                   TRDStyleTemplateInsertMode Mode);
 
 private:
+    friend class TRDStyleTemplate;
+    void NameChanged(const TRDStyleTemplate& T, const QString& OldName);
+    void IndexNames() const;
+
     std::vector<std::unique_ptr<TRDStyleTemplate>> FItems;
-    TRDStyleTemplate* FNormalStyleTemplate = nullptr;
+    std::unordered_map<int, int> FIndexById;
+    mutable QHash<QString, int> FIndexByName;
+    mutable bool FNamesIndexed = true;
     int FNextId = 1;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/richdoc/RDCodePages.h"
 #include "platform/richdoc/RDData.h"
 #include "rtf/write/RDRTFSave.h"
+#include "rtf/write/RDRTFStyleSheetWriting.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWriterState.h"
 
@@ -218,8 +219,10 @@ void TCustomRDData::MakeFontTable(TCustomRDRTFTables* RTFTables, TRDIntegerList*
         if (StyleToFont)
             StyleToFont->Add(FontNo);
     }
-    // Style templates carry no font of their own in this program.
-    StyleTemplateToFont.reset();
+    if (GetRootProperties()->UseStyleTemplates)
+        StyleTemplateToFont = RDMakeStyleTemplateFonts(*RTFTables, Style->StyleTemplates);
+    else
+        StyleTemplateToFont.reset();
     for (int L = 0; L < Style->ListStyles.Count(); ++L)
         for (const TRDListLevel& Level : Style->ListStyles.GetItem(L)->Levels)
             if (Level.UsesFont())
@@ -250,6 +253,8 @@ void TCustomRDData::MakeRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*
                 RTFTables->AddColor(P->Border.Color);
             RTFTables->AddShadingColor(P->Background.Color);
         }
+        if (GetRootProperties()->UseStyleTemplates)
+            RDAddStyleTemplateColors(*RTFTables, Style->StyleTemplates);
     }
     for (int L = 0; L < Style->ListStyles.Count(); ++L) {
         if (ListOverrideCountList)

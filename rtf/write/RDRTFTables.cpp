@@ -67,10 +67,10 @@ int TRDRTFTables::GetShadingColorIndex(TAlphaColor Color) const
 
 int TRDRTFTables::GetStyleSheetIndex(int StyleTemplateNo, bool CharStyle) const
 {
-    const auto It = std::find(FStyleSheetMap.begin(), FStyleSheetMap.end(), StyleTemplateNo);
-    if (It == FStyleSheetMap.end())
+    const auto It = FFirstStyleSheetIndex.find(StyleTemplateNo);
+    if (It == FFirstStyleSheetIndex.end())
         return -1;
-    const auto I = static_cast<std::size_t>(It - FStyleSheetMap.begin());
+    const auto I = static_cast<std::size_t>(It->second);
     if (CharStyle && I + 1 < FStyleSheetMap.size() && FStyleSheetMap[I + 1] == StyleTemplateNo)
         return static_cast<int>(I + 1);
     return static_cast<int>(I);

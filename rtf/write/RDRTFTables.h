@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/richdoc/RDStyle.h"
@@ -97,8 +98,16 @@ public:
     int GetColorIndex(TAlphaColor Color) const override;
     void AddShadingColor(TAlphaColor Color) override;
     int GetShadingColorIndex(TAlphaColor Color) const override;
-    void ClearStyleSheetMap() override { FStyleSheetMap.clear(); }
-    void AddStyleSheetMap(int StyleTemplateNo) override { FStyleSheetMap.push_back(StyleTemplateNo); }
+    void ClearStyleSheetMap() override
+    {
+        FStyleSheetMap.clear();
+        FFirstStyleSheetIndex.clear();
+    }
+    void AddStyleSheetMap(int StyleTemplateNo) override
+    {
+        FFirstStyleSheetIndex.emplace(StyleTemplateNo, static_cast<int>(FStyleSheetMap.size()));
+        FStyleSheetMap.push_back(StyleTemplateNo);
+    }
     int GetStyleSheetIndex(int StyleTemplateNo, bool CharStyle) const override;
 
     const TRDRTFFontTable& FontTable() const { return FFontTable; }
@@ -109,4 +118,6 @@ private:
     std::vector<TAlphaColor> FColorList;
     int FShadingZeroIndex = -1; // the second entry of the colour at position 0
     std::vector<int> FStyleSheetMap;
+    // Template -> its first position, so that a sheet of many templates is no scan per look-up.
+    std::unordered_map<int, int> FFirstStyleSheetIndex;
 };

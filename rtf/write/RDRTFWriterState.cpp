@@ -209,11 +209,11 @@ void TRDRTFWriterState::SaveRTFHeader()
     }
     SaveFontTable();
     SaveColorTable();
-    // Style templates are not used by this program; their style sheet is
-    // written only in the simple form.
-    StyleTemplateToFont.reset();
-    if (!RootProperties->UseStyleTemplates && Options.Contains(rdrtfSaveStyleSheet))
+    if (RootProperties->UseStyleTemplates)
+        SaveStyleSheetFromTemplates();
+    else if (Options.Contains(rdrtfSaveStyleSheet))
         SaveSimpleStyleSheet();
+    StyleTemplateToFont.reset();
     if (SavingData.ListOverrideOffsetsList1 && SavingData.ListOverrideOffsetsList2) {
         RDCalcMarkers(Data);
         RDSaveRTFListTable97(Stream, Data, Tables(), *SavingData.ListOverrideOffsetsList1, HeaderFooter);

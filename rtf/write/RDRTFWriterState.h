@@ -54,6 +54,12 @@ private:
     void SaveFontTable();
     void SaveColorTable();
     void SaveSimpleStyleSheet();
+    // RDRTFStyleSheetWriting.cpp.
+    void MakeStyleSheetMap();
+    void SaveStyleSheetFromTemplates();
+    void SaveStyleTemplate(int N, int& S, int& DefaultFontNo);
+    void SaveLinkedCharStyle(int N, int& S, int DefaultFontNo, const TFontInfo& TextStyle);
+    int StyleSheetIndexOfParent(const TRDStyleTemplate& T, bool CharStyle) const;
     void SaveHeaderFooterGroup(TCustomRDData* Doc, const char* Name);
     void SavePageBackground();
     bool DocumentHasItemOfStyle(int StyleNo) const;

@@ -256,6 +256,7 @@ void TRDRTFReaderProperties::SetupReader()
         Map.reset();
     FListStylesAtReadStart = FRDStyle->ListStyles.Count();
     AttachHandlers(*Reader);
+    SetupStyleSheet();
     LastNoteRefIndex = -1;
     NextNoteFormatString.clear();
     NoteCharTextStyleNo = -1;
@@ -345,6 +346,7 @@ void TRDRTFReaderProperties::DoneReading()
 {
     LevelToListNo.reset();
     FTableBuilder.reset();
+    DoneStyleSheet();
 }
 
 // ------------------------------------------------------------------- events

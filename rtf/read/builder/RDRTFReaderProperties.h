@@ -299,6 +299,24 @@ protected:
                           bool HasBorder) const;
     void ApplyParaStyleToParagraph(TCustomRDData* ARDData, int FirstItemNo);
 
+    // ---- style sheet into style templates (RDRTFReaderPropertiesStyleSheet.cpp)
+    void SetupStyleSheet();
+    void DoneStyleSheet();
+    void DoStyleSheet(TCustomRDMSWordReader* Sender);
+    void ResetStylesToNormalTemplate();
+    void StyleSheetToTemplates(TRDStyleTemplateCollection& Templates, TRDIntegerList& Map);
+    void LinkTemplates(TRDStyleTemplateCollection& Templates, TRDIntegerList& Map);
+    void ApplyTemplatesToTextStyle(TCustomRDFontInfo& TextStyle, bool Hypertext, int ParaNo);
+    void ApplyTemplatesToParaStyle(TCustomRDParaInfo& ParaInfo);
+    // Style-sheet index -> template index; absent when the style sheet is not read into templates.
+    std::unique_ptr<TRDIntegerList> FStyleTemplateMap;
+    // While inserting: the templates of the RTF, and their indexes among the document's.
+    std::unique_ptr<TRDIntegerList> FStyleTemplateToTemplateMap;
+    std::unique_ptr<TRDStyleTemplateCollection> FRTFStyleTemplates;
+    // The current paragraph's templates, in the RTF's collection and in the document's.
+    TRDStyleTemplate* FRTFParaStyleTemplate = nullptr;
+    TRDStyleTemplate* FParaStyleTemplate = nullptr;
+
     // ---- closest style matching
     // What a paragraph asks for, in twips (offsets in style units).
     struct TClosestPara

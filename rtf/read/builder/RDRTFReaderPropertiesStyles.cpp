@@ -436,9 +436,10 @@ int TRDRTFReaderProperties::FindExactTextStyle(bool Hypertext, bool NoteReferenc
 }
 
 void TRDRTFReaderProperties::FillTextStyle(TCustomRDFontInfo& TextStyle, bool Hypertext, bool NoteReference,
-                                           int /*ParaNo*/, QString& SymbolFontName)
+                                           int ParaNo, QString& SymbolFontName)
 {
     ExpectedTextStyle(TextStyle, Hypertext, NoteReference, SymbolFontName, true);
+    ApplyTemplatesToTextStyle(TextStyle, Hypertext, ParaNo);
 }
 
 // ------------------------------------------------------------ paragraph styles
@@ -514,6 +515,7 @@ int TRDRTFReaderProperties::FindExactParaStyle(const TRDParaBorderValues& Border
 void TRDRTFReaderProperties::FillParaStyle(TCustomRDParaInfo& ParaInfo, const TRDParaBorderValues& Border)
 {
     ExpectedParaStyle(ParaInfo, Border);
+    ApplyTemplatesToParaStyle(ParaInfo);
 }
 
 void TRDRTFReaderProperties::ApplyParaStyleToParagraph(TCustomRDData* ARDData, int FirstItemNo)

@@ -93,8 +93,17 @@ QString TrimName(const QString& Name)
 
 } // namespace
 
+void TRDRTFStyleSheet::IndexNumbers()
+{
+    FIndexByNumber.clear();
+    for (int64_t I = Count() - 1; I >= 0; --I)
+        FIndexByNumber.insert((*this)[I].FNumber, I);
+    FIndexedCount = Count();
+}
+
 void TRDRTFStyleSheet::CalculateLinks()
 {
+    IndexNumbers();
     for (int64_t I = 0; I < Count(); ++I) {
         TRDRTFStyleSheetEntry& Entry = (*this)[I];
         Entry.FName = TrimName(Entry.FName);
@@ -138,6 +147,8 @@ int64_t TRDRTFStyleSheet::GetEntry(int32_t Number) const
 {
     if (Number < 0)
         return -1;
+    if (FIndexedCount == Count())
+        return FIndexByNumber.value(Number, -1);
     for (int64_t I = 0; I < Count(); ++I)
         if ((*this)[I].FNumber == Number)
             return I;
@@ -163,6 +174,8 @@ int64_t TRDRTFStyleSheet::GetParaEntry(int32_t Number)
 void TRDRTFStyleSheet::Clear()
 {
     TCustomRDRTFStyleSheet::Clear();
+    FIndexByNumber.clear();
+    FIndexedCount = -1;
     FLastParaIndex = -1;
     FLastCharIndex = -1;
 }

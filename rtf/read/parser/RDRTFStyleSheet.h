@@ -148,7 +148,12 @@ public:
 
 private:
     void BreakBasedOnCycles();
+    void IndexNumbers();
 
     int64_t FLastParaIndex = -1;
+    // Number -> first entry with it, made when the sheet is complete, so that
+    // resolving the links of a long sheet is no scan per link.
+    QHash<int32_t, int64_t> FIndexByNumber;
+    int64_t FIndexedCount = -1;
     int64_t FLastCharIndex = -1;
 };

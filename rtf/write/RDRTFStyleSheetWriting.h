@@ -1,0 +1,16 @@
+// The style sheet that a document with style templates writes: its fonts and
+// colours go into the tables before the header is written.
+#pragma once
+
+#include <memory>
+
+#include "platform/richdoc/RDStyle.h"
+#include "rtf/write/RDRTFTables.h"
+
+// Font-table index of each template's font, in template order. Every
+// template names its font, inherited or its own, so that a reader that
+// starts each entry from the document's default font reads the same.
+std::unique_ptr<TRDIntegerList> RDMakeStyleTemplateFonts(TCustomRDRTFTables& Tables,
+                                                         const TRDStyleTemplateCollection& Templates);
+// The colours that the templates fix.
+void RDAddStyleTemplateColors(TCustomRDRTFTables& Tables, const TRDStyleTemplateCollection& Templates);
