@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutLists.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -268,12 +269,13 @@ private:
     bool FWrap = true;
     std::vector<TRDTabInfo> FTabs;
     std::vector<TRun> FRuns;
-    QString FText;                  // one character per position (objects: U+FFFC)
-    std::vector<float> FAdv;        // advance of each position (tabs: set while filling)
-    std::vector<float> FX;          // x of each position on the current line
-    std::vector<int> FRunOf;        // run of each position
-    std::vector<QChar> FLeaders;    // leader of each run's tab stop
-    std::vector<uint8_t> FCanBreak; // a line may end before this position
+    QString FText;                    // one character per position (objects: U+FFFC)
+    std::vector<float> FAdv;          // advance of each position (tabs: set while filling)
+    std::vector<float> FX;            // x of each position on the current line
+    std::vector<int> FRunOf;          // run of each position
+    std::vector<QChar> FLeaders;      // leader of each run's tab stop
+    std::vector<uint8_t> FCanBreak;   // a line may end before this position
+    std::vector<uint8_t> FChunkStart; // a shaping chunk starts at this position
 };
 
 const TRDTextLook& TParaBuilder::Look(int StyleNo)
@@ -355,6 +357,7 @@ void TParaBuilder::CollectRuns(int First, int Last)
     FRuns.clear();
     FText.clear();
     FAdv.clear();
+    FChunkStart.clear();
     FRunOf.clear();
     for (int I = First; I <= Last; ++I) {
         const TCustomRDItemInfo& Item = *FData.GetItem(I);
@@ -375,7 +378,10 @@ void TParaBuilder::CollectRuns(int First, int Last)
                 FText += Text;
                 // The low half of a surrogate pair takes no width of its own.
                 FAdv.resize(FAdv.size() + size_t(R.Len), 0);
-                for (TRDTextWalk Walk(Text, 0, R.Len, L); Walk.Next();)
+                FChunkStart.resize(FAdv.size(), 0);
+                for (int C = 0; C < R.Len; C = RDShapeChunkEnd(Text, C))
+                    FChunkStart[size_t(R.Start + C)] = 1;
+                for (TRDShapedWalk Walk(Text, 0, 0, R.Len, L); Walk.Next();)
                     FAdv[size_t(R.Start + Walk.Index())] = float(Walk.Advance());
             }
         } else {
@@ -409,6 +415,7 @@ void TParaBuilder::CollectRuns(int First, int Last)
                 R.Len = 1;
                 FText += R.Kind == TRunKind::Tab ? QChar(u'\t') : QChar(0xFFFC);
                 FAdv.push_back(float(R.Width));
+                FChunkStart.push_back(1);
             }
         }
         FOut.ItemPara[I] = FParaIndex;
@@ -737,6 +744,10 @@ void TParaBuilder::FillTextFrag(TRDLayoutFrag& F, const TRun& R, int From, int T
     F.StartOffs = From - R.Start + 1;
     F.EndOffs = To - R.Start + 1;
     F.SpaceExtra = SpaceExtra;
+    int Chunk = From;
+    while (Chunk > R.Start && !FChunkStart[size_t(Chunk)])
+        --Chunk;
+    F.ShapeFrom = Chunk - R.Start;
     const TRDTextLook& TextLook = Look(R.StyleNo);
     F.Baseline -= TextLook.BaselineShift;
     SetFontBox(F, TextLook);

@@ -2,6 +2,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 
 #include <algorithm>
 
@@ -29,8 +30,8 @@ qreal TRDLayoutGeometry::FragPosToX(const TRDLayoutFrag& F, int Pos) const
         return F.Rect.left();
     const int Base = FLayout.ItemPos[F.ItemNo];
     qreal X = F.Rect.left();
-    for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, Pos - Base, FLayout.TextLook(F.StyleNo),
-                          F.SpaceExtra);
+    for (TRDShapedWalk Walk(FData.GetItemText(F.ItemNo), F.ShapeFrom, S - Base, Pos - Base,
+                            FLayout.TextLook(F.StyleNo), F.SpaceExtra);
          Walk.Next();)
         X += Walk.Advance();
     return X;
@@ -68,13 +69,22 @@ int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
             return X < F.Rect.center().x() ? S : E;
         const int Base = FLayout.ItemPos[F.ItemNo];
         qreal CharX = F.Rect.left();
-        for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, E - Base, FLayout.TextLook(F.StyleNo),
-                              F.SpaceExtra);
+        // The caret stands before a grapheme, never inside one.
+        int Stop = S - Base;
+        qreal StopX = CharX;
+        for (TRDShapedWalk Walk(FData.GetItemText(F.ItemNo), F.ShapeFrom, S - Base, E - Base,
+                                FLayout.TextLook(F.StyleNo), F.SpaceExtra);
              Walk.Next();) {
-            if (X < CharX + Walk.Advance() / 2)
-                return Base + Walk.Index();
+            if (Walk.IsStop() && Walk.Index() > Stop) {
+                if (X < (StopX + CharX) / 2)
+                    return Base + Stop;
+                Stop = Walk.Index();
+                StopX = CharX;
+            }
             CharX += Walk.Advance();
         }
+        if (X < (StopX + CharX) / 2)
+            return Base + Stop;
         return E;
     }
     return L.EndPos;
