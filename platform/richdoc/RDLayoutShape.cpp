@@ -55,8 +55,9 @@ struct TFontTable
 
     int Find(const QRawFont& Raw, qreal PixelSize)
     {
-        const QString Key = Raw.familyName() + u'\n' + Raw.styleName() + u'\n' + QString::number(Raw.weight()) +
-                            u'\n' + QString::number(int(Raw.style())) + u'\n' + QString::number(PixelSize, 'g', 10);
+        const QString Key = Raw.familyName() + u'\n' + Raw.styleName() + u'\n' +
+                            QString::number(Raw.weight()) + u'\n' + QString::number(int(Raw.style())) +
+                            u'\n' + QString::number(PixelSize, 'g', 10);
         auto It = Index.constFind(Key);
         if (It != Index.constEnd())
             return *It;
@@ -134,7 +135,8 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
             break;
     }
     std::vector<TGrapheme> ByX = Graphemes;
-    std::stable_sort(ByX.begin(), ByX.end(), [](const TGrapheme& A, const TGrapheme& B) { return A.Left < B.Left; });
+    std::stable_sort(ByX.begin(), ByX.end(),
+                     [](const TGrapheme& A, const TGrapheme& B) { return A.Left < B.Left; });
 
     const qreal Baseline = Line.ascent();
     const QList<QGlyphRun> Runs = Layout.glyphRuns();
@@ -215,9 +217,23 @@ void RDClearShapeCache()
     Cache().clear();
 }
 
+namespace {
+
+bool IsSymbolArea(QChar C)
+{
+    return C.unicode() >= 0xF020 && C.unicode() <= 0xF0FF;
+}
+
+} // namespace
+
 QString RDDisplayText(const TRDTextLook& Look, QStringView Text)
 {
-    const TRDSymbolFontKind Symbol = Look.Font ? Look.Font->MissingSymbolFont() : TRDSymbolFontKind::rdsfkNone;
+    TRDSymbolFontKind Symbol = Look.Font ? Look.Font->MissingSymbolFont() : TRDSymbolFontKind::rdsfkNone;
+    // Text read from a symbol font keeps the font's codes at U+F0xx in a plain
+    // font; what Symbol has equals for is mapped while reading, so the rest
+    // is almost always Wingdings.
+    if (Symbol == TRDSymbolFontKind::rdsfkNone && std::any_of(Text.begin(), Text.end(), IsSymbolArea))
+        Symbol = TRDSymbolFontKind::rdsfkWingdings;
     if (!Look.AllCaps && Symbol == TRDSymbolFontKind::rdsfkNone)
         return Text.toString();
     QString S = Text.toString();
@@ -235,7 +251,8 @@ QString RDDisplayText(const TRDTextLook& Look, QStringView Text)
             continue;
         }
         char32_t U = RDDisplayChar(Look, C.unicode());
-        if (Symbol != TRDSymbolFontKind::rdsfkNone)
+        const bool Missing = Look.Font && Look.Font->MissingSymbolFont() != TRDSymbolFontKind::rdsfkNone;
+        if (Symbol != TRDSymbolFontKind::rdsfkNone && (Missing || IsSymbolArea(C)))
             U = RDSymbolDisplayChar(Symbol, U);
         if (U < 0x10000)
             S[I] = QChar(char16_t(U));

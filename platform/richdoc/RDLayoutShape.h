@@ -24,10 +24,10 @@ constexpr int KRDShapeChunkMax = 64;
 struct TRDShapedGlyph
 {
     quint32 Glyph = 0;
-    int Font = 0;  // index into the program-wide table of shaping fonts
-    int Unit = 0;  // the first unit of the cluster the glyph belongs to
-    float Dx = 0;  // offset from the cluster's left edge
-    float Dy = 0;  // offset from the baseline (down)
+    int Font = 0; // index into the program-wide table of shaping fonts
+    int Unit = 0; // the first unit of the cluster the glyph belongs to
+    float Dx = 0; // offset from the cluster's left edge
+    float Dy = 0; // offset from the baseline (down)
 };
 
 // One shaped chunk. Advances are per UTF-16 unit, unscaled: a cluster's
@@ -35,7 +35,7 @@ struct TRDShapedGlyph
 struct TRDShapedChunk
 {
     std::vector<float> Adv;
-    std::vector<uint8_t> Stop; // 1: a grapheme starts at the unit (a caret may stand before it)
+    std::vector<uint8_t> Stop;          // 1: a grapheme starts at the unit (a caret may stand before it)
     std::vector<TRDShapedGlyph> Glyphs; // sorted by Unit
     int MissingGlyphs = 0;              // glyphs no font on the system has
 };
