@@ -194,17 +194,24 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     qreal X = 0;
     qreal TrimmedX = 0;
     TRDGlyphBatch Batch;
+    // Right to left: the first character stands at the right edge.
+    if (F.Rtl)
+        X = TrimmedX = F.Rect.width();
     for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra); Walk.Next();) {
+        if (F.Rtl)
+            X -= Walk.Advance();
         Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
-        X += Walk.Advance();
+        if (!F.Rtl)
+            X += Walk.Advance();
         if (Text.at(Walk.Index()) != u' ')
             TrimmedX = X;
     }
+
     // Glyph positions are relative to the fragment's origin and unscaled, the
     // canvas stretches them by the style's scale.
     Batch.Draw(FCanvas, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
     // Trailing spaces at the end of a line carry no underline.
-    const qreal X1 = F.Rect.left() + (LastInLine ? TrimmedX : X);
+    const qreal X1 = F.Rtl ? F.Rect.right() : F.Rect.left() + (LastInLine ? TrimmedX : X);
     DrawTextDecorations(F, Look, F.Rect.left(), X1);
 }
 

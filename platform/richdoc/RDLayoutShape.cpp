@@ -99,6 +99,11 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     if (N == 0)
         return Result;
     const qreal Scale = Font.ShapeScale();
+    // A word of a right-to-left script is shaped as a right-to-left line, so
+    // that its spaces and punctuation stay on its side.
+    Rtl = Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
+              return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
+          });
     QTextLayout Layout(Text, Font.ShapeFont());
     QTextOption Option;
     Option.setUseDesignMetrics(true);
@@ -178,8 +183,17 @@ int RDShapeChunkEnd(QStringView Text, int From)
     const int N = int(Text.size());
     const int Cap = std::min(N, From + KRDShapeChunkMax);
     int P = From;
-    while (P < Cap && !IsChunkSpace(Text.at(P)))
+    // A word that changes direction is shaped in one piece per direction.
+    int Strong = -1;
+    while (P < Cap && !IsChunkSpace(Text.at(P))) {
+        const QChar::Direction D = Text.at(P).direction();
+        const int Dir = D == QChar::DirL ? 0 : (D == QChar::DirR || D == QChar::DirAL) ? 1 : -1;
+        if (Dir >= 0 && Strong >= 0 && Dir != Strong)
+            return P;
+        if (Dir >= 0)
+            Strong = Dir;
         ++P;
+    }
     while (P < Cap && IsChunkSpace(Text.at(P)))
         ++P;
     if (P < Cap || P == N)
