@@ -205,10 +205,10 @@ int RDShapeChunkEnd(QStringView Text, int From)
     return (Text.at(P).isLowSurrogate() && Text.at(P - 1).isHighSurrogate() && P - 1 > From) ? P - 1 : P;
 }
 
-std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QStringView Chunk, bool Rtl)
+std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QString Chunk, bool Rtl)
 {
     auto& C = Cache();
-    TShapeKey Key{&Font, Rtl, Chunk.toString()};
+    TShapeKey Key{&Font, Rtl, std::move(Chunk)};
     auto It = C.constFind(Key);
     if (It != C.constEnd())
         return *It;

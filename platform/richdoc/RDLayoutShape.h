@@ -44,7 +44,7 @@ struct TRDShapedChunk
 int RDShapeChunkEnd(QStringView Text, int From);
 
 // The chunk shaped in Font (cached). Rtl: the chunk runs right to left.
-std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QStringView Chunk, bool Rtl = false);
+std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QString Chunk, bool Rtl = false);
 
 // A font of the shaping table, at its layout font's exact pixel size.
 const QRawFont& RDShapeFont(int Index);
