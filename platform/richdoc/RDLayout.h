@@ -79,6 +79,9 @@ struct TRDLayoutFrag
     // Text: the content's own box (for a picture: its drawn rectangle).
     QRectF ContentRect;
     int SubLayout = -1; // table fragments: index into TRDDocLayout::SubLayouts
+    // Text: the start of the shaping chunk that holds StartOffs (0-based in the item's text).
+    int ShapeFrom = 0;
+    bool Rtl = false; // text drawn right to left: StartOffs at the right edge
 };
 
 struct TRDLayoutLine

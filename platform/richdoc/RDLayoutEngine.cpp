@@ -2,9 +2,11 @@
 #include "platform/richdoc/RDLayoutTables.h"
 
 #include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDLayoutBidi.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutLists.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -268,12 +270,23 @@ private:
     bool FWrap = true;
     std::vector<TRDTabInfo> FTabs;
     std::vector<TRun> FRuns;
-    QString FText;                  // one character per position (objects: U+FFFC)
-    std::vector<float> FAdv;        // advance of each position (tabs: set while filling)
-    std::vector<float> FX;          // x of each position on the current line
-    std::vector<int> FRunOf;        // run of each position
-    std::vector<QChar> FLeaders;    // leader of each run's tab stop
-    std::vector<uint8_t> FCanBreak; // a line may end before this position
+    QString FText;                    // one character per position (objects: U+FFFC)
+    std::vector<float> FAdv;          // advance of each position (tabs: set while filling)
+    std::vector<float> FX;            // x of each position on the current line
+    std::vector<int> FRunOf;          // run of each position
+    std::vector<QChar> FLeaders;      // leader of each run's tab stop
+    std::vector<uint8_t> FCanBreak;   // a line may end before this position
+    std::vector<uint8_t> FChunkStart; // a shaping chunk starts at this position
+    // Right-to-left text: the paragraph's levels; lines are reordered only
+    // when some text is right to left.
+    int FBaseLevel = 0;
+    bool FHasRtl = false;
+    std::vector<uint8_t> FLevels;
+    std::vector<int> FOrder;
+    std::vector<uint8_t> FLineLevels;
+    void ReorderLine(int Pos, int End, qreal Left);
+    int BaseLevel() const;
+    void EmitTextPieces(const TRun& R, int From, int To, const TRDLayoutFrag& Proto, float SpaceExtra);
 };
 
 const TRDTextLook& TParaBuilder::Look(int StyleNo)
@@ -355,6 +368,7 @@ void TParaBuilder::CollectRuns(int First, int Last)
     FRuns.clear();
     FText.clear();
     FAdv.clear();
+    FChunkStart.clear();
     FRunOf.clear();
     for (int I = First; I <= Last; ++I) {
         const TCustomRDItemInfo& Item = *FData.GetItem(I);
@@ -375,7 +389,10 @@ void TParaBuilder::CollectRuns(int First, int Last)
                 FText += Text;
                 // The low half of a surrogate pair takes no width of its own.
                 FAdv.resize(FAdv.size() + size_t(R.Len), 0);
-                for (TRDTextWalk Walk(Text, 0, R.Len, L); Walk.Next();)
+                FChunkStart.resize(FAdv.size(), 0);
+                for (int C = 0; C < R.Len; C = RDShapeChunkEnd(Text, C))
+                    FChunkStart[size_t(R.Start + C)] = 1;
+                for (TRDShapedWalk Walk(Text, 0, 0, R.Len, L); Walk.Next();)
                     FAdv[size_t(R.Start + Walk.Index())] = float(Walk.Advance());
             }
         } else {
@@ -409,6 +426,7 @@ void TParaBuilder::CollectRuns(int First, int Last)
                 R.Len = 1;
                 FText += R.Kind == TRunKind::Tab ? QChar(u'\t') : QChar(0xFFFC);
                 FAdv.push_back(float(R.Width));
+                FChunkStart.push_back(1);
             }
         }
         FOut.ItemPara[I] = FParaIndex;
@@ -597,9 +615,13 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
     const qreal XEnd = End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft;
     const TLineAlignment Align = AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XTrim);
     const qreal Moved = ApplyAlignment(Pos, End, Align);
+    if (FHasRtl)
+        ReorderLine(Pos, End, LineLeft + Align.Shift);
     const TLineSpan Span{Pos, End, LineLeft + Align.Shift};
     TRDLayoutLine L = LineRecord(Span, LastOfPara, Y);
     L.Right = XEnd + Moved;
+    if (FHasRtl)
+        L.Left = Span.EmptyLeft;
     EmitFrags(L, Span, LastOfPara, Align);
     FOut.ContentWidth = std::max(FOut.ContentWidth, XTrim + Align.Shift);
     FOut.Lines.push_back(L);
@@ -613,7 +635,10 @@ TRDAlignment TParaBuilder::LineAlignment(int End, bool LastOfPara) const
     const int N = int(FText.size());
     const bool EndsHard =
         LastOfPara || (End < N && FRuns[FRunOf[End]].Start == End && FRuns[FRunOf[End]].BreakBefore);
-    const TRDAlignment Align = FPara->Alignment;
+    TRDAlignment Align = FPara->Alignment;
+    // A right-to-left paragraph starts at the right.
+    if (FBaseLevel == 1 && Align == rdaLeft)
+        Align = rdaRight;
     if ((Align != rdaJustify && Align != rdaDistribute) || !EndsHard)
         return Align;
     switch (FPara->LastLineAlignment) {
@@ -624,7 +649,7 @@ TRDAlignment TParaBuilder::LineAlignment(int End, bool LastOfPara) const
         case rdllaJustify:
             return rdaJustify;
         default:
-            return rdaLeft;
+            return FBaseLevel == 1 ? rdaRight : rdaLeft;
     }
 }
 
@@ -705,6 +730,10 @@ void TParaBuilder::EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastO
         const qreal X1 = To > From ? XAt(Span, To - 1) + FAdv[To - 1] : X0;
         F.Rect = QRectF(X0, L.Top, X1 - X0, L.Height);
         F.Baseline = L.Baseline;
+        if (R.Kind == TRunKind::Text && FHasRtl && To > From) {
+            EmitTextPieces(R, From, To, F, To > Align.JustifyFrom ? Align.Extra : 0);
+            continue;
+        }
         switch (R.Kind) {
             case TRunKind::Text:
                 FillTextFrag(F, R, From, To, To > Align.JustifyFrom ? Align.Extra : 0);
@@ -721,6 +750,56 @@ void TParaBuilder::EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastO
             L.Unbreakable = true;
     }
     L.FragCount = int(FOut.Frags.size()) - L.FirstFrag;
+    if (FHasRtl)
+        std::stable_sort(
+            FOut.Frags.begin() + L.FirstFrag, FOut.Frags.end(),
+            [](const TRDLayoutFrag& A, const TRDLayoutFrag& B) { return A.Rect.left() < B.Rect.left(); });
+}
+
+// The paragraph's direction: its own, else the document's, else its text's.
+int TParaBuilder::BaseLevel() const
+{
+    TRDBiDiMode Mode = FPara->BiDiMode;
+    if (Mode == rdbdUnspecified)
+        Mode = FData.GetBiDiMode();
+    if (Mode != rdbdUnspecified)
+        return Mode == rdbdRightToLeft ? 1 : 0;
+    return RDBidiFirstStrongLevel(FText);
+}
+
+// Places the line's units in visual order from Left on.
+void TParaBuilder::ReorderLine(int Pos, int End, qreal Left)
+{
+    RDBidiVisualOrder(FText, FLevels, FBaseLevel, Pos, End, FOrder, FLineLevels);
+    qreal X = Left;
+    for (int K : FOrder) {
+        FX[K] = float(X);
+        X += FAdv[K];
+    }
+}
+
+// A text run's part of a line, one fragment per direction change.
+void TParaBuilder::EmitTextPieces(const TRun& R, int From, int To, const TRDLayoutFrag& Proto,
+                                  float SpaceExtra)
+{
+    for (int A = From; A < To;) {
+        const bool Odd = FLevels[size_t(A)] & 1;
+        int B = A + 1;
+        while (B < To && bool(FLevels[size_t(B)] & 1) == Odd)
+            ++B;
+        qreal X0 = FX[A], X1 = FX[A] + FAdv[A];
+        for (int K = A; K < B; ++K) {
+            X0 = std::min<qreal>(X0, FX[K]);
+            X1 = std::max<qreal>(X1, FX[K] + FAdv[K]);
+        }
+        TRDLayoutFrag F = Proto;
+        F.Rect.setLeft(X0);
+        F.Rect.setWidth(X1 - X0);
+        FillTextFrag(F, R, A, B, SpaceExtra);
+        F.Rtl = Odd;
+        FOut.Frags.push_back(F);
+        A = B;
+    }
 }
 
 // A text or tab fragment's content box: its font's extent around its baseline.
@@ -737,6 +816,10 @@ void TParaBuilder::FillTextFrag(TRDLayoutFrag& F, const TRun& R, int From, int T
     F.StartOffs = From - R.Start + 1;
     F.EndOffs = To - R.Start + 1;
     F.SpaceExtra = SpaceExtra;
+    int Chunk = From;
+    while (Chunk > R.Start && !FChunkStart[size_t(Chunk)])
+        --Chunk;
+    F.ShapeFrom = Chunk - R.Start;
     const TRDTextLook& TextLook = Look(R.StyleNo);
     F.Baseline -= TextLook.BaselineShift;
     SetFontBox(F, TextLook);
@@ -819,6 +902,16 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
         return Y + P.SpaceAfter;
     }
     CollectRuns(First, Last);
+    FBaseLevel = BaseLevel();
+    FHasRtl = FBaseLevel == 1 || std::any_of(FText.begin(), FText.end(), [](QChar C) {
+                  const QChar::Direction D = C.direction();
+                  return D == QChar::DirR || D == QChar::DirAL || C.isHighSurrogate();
+              });
+    if (FHasRtl) {
+        RDBidiLevels(FText, FBaseLevel, FLevels);
+        FHasRtl =
+            FBaseLevel == 1 || std::any_of(FLevels.begin(), FLevels.end(), [](uint8_t L) { return L & 1; });
+    }
     FLeaders.assign(FRuns.size(), QChar());
     FindBreaks();
     const int N = int(FText.size());

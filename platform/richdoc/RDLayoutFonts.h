@@ -6,11 +6,14 @@
 // an image and on a PDF page, whatever the device's resolution or hinting.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QRawFont>
 #include <QString>
 #include <memory>
 #include <vector>
+
+#include "platform/richdoc/RDUtils.h"
 
 struct TRDFontKey
 {
@@ -48,6 +51,13 @@ public:
     qreal XHeight() const { return FXHeight; }
     const QRawFont& Raw() const { return FRaw; }
     const QRawFont& FallbackRaw() const { return FFallback; }
+    // The font text is shaped in (whole pixels; ShapeScale brings its results
+    // to the exact size).
+    const QFont& ShapeFont() const { return FShapeFont; }
+    qreal ShapeScale() const { return FShapeScale; }
+    // A symbol font the system lacks: its private-use characters are shown as
+    // their Unicode equals (see RDSymbolDisplayChar).
+    TRDSymbolFontKind MissingSymbolFont() const { return FMissingSymbol; }
 
     // UTF-16 code unit or a whole code point (surrogate pairs are looked up whole).
     const TRDGlyphInfo& Glyph(char32_t CodePoint);
@@ -59,6 +69,9 @@ private:
     TRDFontKey FKey;
     QRawFont FRaw;
     QRawFont FFallback;
+    QFont FShapeFont;
+    qreal FShapeScale = 1;
+    TRDSymbolFontKind FMissingSymbol = TRDSymbolFontKind::rdsfkNone;
     qreal FAscent = 0, FDescent = 0, FLeading = 0, FUnderlinePos = 0, FLineThickness = 1, FXHeight = 0;
     // Latin, Greek and Cyrillic in a table, the rest in a hash.
     static constexpr char32_t KDenseCount = 0x500;
@@ -70,5 +83,8 @@ private:
 // The program-wide cache. Fonts are never freed while the program runs: a
 // document uses a handful of them.
 TRDLayoutFont* RDGetLayoutFont(const TRDFontKey& Key);
+// What a symbol font's character (0x20..0xFF or U+F020..U+F0FF, as Windows
+// stores symbol text) stands for in Unicode; the character itself when it has no equal.
+char32_t RDSymbolDisplayChar(TRDSymbolFontKind Kind, char32_t C);
 // Family used when a style names a font this machine does not have.
 QString RDDefaultFontFamily();

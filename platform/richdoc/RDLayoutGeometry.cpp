@@ -2,6 +2,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 
 #include <algorithm>
 
@@ -21,19 +22,22 @@ qreal TRDLayoutGeometry::FragPosToX(const TRDLayoutFrag& F, int Pos) const
 {
     const int S = FragStartPos(F);
     const int E = FragEndPos(F);
+    // Right to left: the fragment's first position is at its right edge.
+    const qreal Start = F.Rtl ? F.Rect.right() : F.Rect.left();
+    const qreal Dir = F.Rtl ? -1 : 1;
     if (Pos <= S)
-        return F.Rect.left();
+        return Start;
     if (Pos >= E)
-        return F.Rect.right();
+        return F.Rtl ? F.Rect.left() : F.Rect.right();
     if (F.Kind != TRDFragKind::Text)
-        return F.Rect.left();
+        return Start;
     const int Base = FLayout.ItemPos[F.ItemNo];
-    qreal X = F.Rect.left();
-    for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, Pos - Base, FLayout.TextLook(F.StyleNo),
-                          F.SpaceExtra);
+    qreal X = 0;
+    for (TRDShapedWalk Walk(FData.GetItemText(F.ItemNo), F.ShapeFrom, S - Base, Pos - Base,
+                            FLayout.TextLook(F.StyleNo), F.SpaceExtra);
          Walk.Next();)
         X += Walk.Advance();
-    return X;
+    return Start + Dir * X;
 }
 
 qreal TRDLayoutGeometry::PosToX(int LineNo, int Pos) const
@@ -63,18 +67,32 @@ int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
         const int S = FragStartPos(F);
         const int E = FragEndPos(F);
         if (X <= F.Rect.left())
-            return S;
+            return F.Rtl ? E : S;
         if (F.Kind != TRDFragKind::Text)
             return X < F.Rect.center().x() ? S : E;
         const int Base = FLayout.ItemPos[F.ItemNo];
-        qreal CharX = F.Rect.left();
-        for (TRDTextWalk Walk(FData.GetItemText(F.ItemNo), S - Base, E - Base, FLayout.TextLook(F.StyleNo),
-                              F.SpaceExtra);
+        // Distances run from the fragment's first position, leftwards when right to left.
+        if (F.Rtl)
+            X = F.Rect.right() - X;
+        else
+            X -= F.Rect.left();
+        qreal CharX = 0;
+        // The caret stands before a grapheme, never inside one.
+        int Stop = S - Base;
+        qreal StopX = 0;
+        for (TRDShapedWalk Walk(FData.GetItemText(F.ItemNo), F.ShapeFrom, S - Base, E - Base,
+                                FLayout.TextLook(F.StyleNo), F.SpaceExtra);
              Walk.Next();) {
-            if (X < CharX + Walk.Advance() / 2)
-                return Base + Walk.Index();
+            if (Walk.IsStop() && Walk.Index() > Stop) {
+                if (X < (StopX + CharX) / 2)
+                    return Base + Stop;
+                Stop = Walk.Index();
+                StopX = CharX;
+            }
             CharX += Walk.Advance();
         }
+        if (X < (StopX + CharX) / 2)
+            return Base + Stop;
         return E;
     }
     return L.EndPos;

@@ -4,6 +4,7 @@
 #include "platform/richdoc/RDLayout.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 #include "platform/richdoc/RDMarkerItem.h"
 #include "platform/richdoc/RDUtils.h"
 
@@ -46,11 +47,8 @@ TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo)
         return S;
     S.Text = M->DisplayString;
     QString Family = L->Font.Name;
-    // A bullet in a symbol font is shown as the Unicode character it stands for.
-    if (RDGetSymbolFontKind(Family) != TRDSymbolFontKind::rdsfkNone) {
-        S.Text = RDSymbolFontTextToUnicode(S.Text, Family);
-        Family = RDDefaultFontFamily();
-    }
+    // A bullet in a symbol font keeps the font when the system has it; else the
+    // layout font shows the Unicode character it stands for.
     TRDFontKey Key;
     Key.Family = Family;
     Key.PixelSize = std::clamp<qreal>(L->Font.Size * KPointsToPixels, 1, KMaxMarkerPixels);
@@ -61,7 +59,7 @@ TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo)
     S.Underline = L->Font.Style.Contains(fsUnderline);
     S.StrikeOut = L->Font.Style.Contains(fsStrikeOut);
     const TRDTextLook MarkerLook = S.Look();
-    for (TRDTextWalk Walk(S.Text, 0, int(S.Text.size()), MarkerLook); Walk.Next();)
+    for (TRDShapedWalk Walk(S.Text, 0, 0, int(S.Text.size()), MarkerLook); Walk.Next();)
         S.Width += Walk.Advance();
     S.Indent = std::clamp<qreal>(RDStylePixels(*Style, L->MarkerIndent), 0, 10000);
     S.Alignment = L->MarkerAlignment;

@@ -4,6 +4,7 @@
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutShape.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -190,38 +191,27 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
         return;
     const QString& Text = FData.GetItemText(F.ItemNo);
     const int From = F.StartOffs - 1, To = std::min<int>(F.EndOffs - 1, Text.size());
-    const TAlphaColor Color = Look.Color;
-    // Glyph positions are relative to the fragment's origin and unscaled, the
-    // canvas stretches them by the style's scale.
-    QList<quint32> Main, Fallback;
-    QList<QPointF> MainPos, FallbackPos;
     qreal X = 0;
     qreal TrimmedX = 0;
-    for (TRDTextWalk Walk(Text, From, To, Look, F.SpaceExtra); Walk.Next();) {
-        const char32_t CodePoint = Walk.CodePoint();
-        if (CodePoint > 0x20 && CodePoint != 0xA0) {
-            const TRDGlyphInfo& G = Look.Font->Glyph(RDDisplayChar(Look, CodePoint));
-            (G.Fallback ? Fallback : Main).push_back(G.Glyph);
-            (G.Fallback ? FallbackPos : MainPos).push_back(QPointF(X / Look.Scale, 0));
-        }
-        X += Walk.Advance();
-        if (CodePoint != u' ')
+    TRDGlyphBatch Batch;
+    // Right to left: the first character stands at the right edge.
+    if (F.Rtl)
+        X = TrimmedX = F.Rect.width();
+    for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra); Walk.Next();) {
+        if (F.Rtl)
+            X -= Walk.Advance();
+        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
+        if (!F.Rtl)
+            X += Walk.Advance();
+        if (Text.at(Walk.Index()) != u' ')
             TrimmedX = X;
     }
-    const QPointF Origin = Map(QPointF(F.Rect.left(), F.Baseline));
-    auto Draw = [&](const QRawFont& Raw, const QList<quint32>& Glyphs, const QList<QPointF>& Pos) {
-        if (Glyphs.isEmpty())
-            return;
-        QGlyphRun GR;
-        GR.setRawFont(Raw);
-        GR.setGlyphIndexes(Glyphs);
-        GR.setPositions(Pos);
-        FCanvas.DrawGlyphRun(Origin, GR, Color, Look.Scale);
-    };
-    Draw(Look.Font->Raw(), Main, MainPos);
-    Draw(Look.Font->FallbackRaw(), Fallback, FallbackPos);
+
+    // Glyph positions are relative to the fragment's origin and unscaled, the
+    // canvas stretches them by the style's scale.
+    Batch.Draw(FCanvas, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
     // Trailing spaces at the end of a line carry no underline.
-    const qreal X1 = F.Rect.left() + (LastInLine ? TrimmedX : X);
+    const qreal X1 = F.Rtl ? F.Rect.right() : F.Rect.left() + (LastInLine ? TrimmedX : X);
     DrawTextDecorations(F, Look, F.Rect.left(), X1);
 }
 

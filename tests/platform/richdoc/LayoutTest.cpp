@@ -51,8 +51,8 @@ TEST_F(LayoutTest, SmallDocumentSnapshot)
     const TRDDocLayout L = Format(Doc, 200);
     EXPECT_EQ(
         Dump(L).toStdString(),
-        "line p0 y0.0 h20.8 [0,5) | 0:0:1-6 x80.8 w38.3\n"
-        "line p1 y20.8 h14.9 [0,14) | 0:1:1-7 x0.0 w33.3 | 0:2:1-4 x33.3 w19.3 | 0:3:1-6 x52.5 w29.6\n");
+        "line p0 y0.0 h20.8 [0,5) | 0:0:1-6 x81.0 w38.0\n"
+        "line p1 y20.8 h14.9 [0,14) | 0:1:1-7 x0.0 w33.3 | 0:2:1-4 x33.3 w19.2 | 0:3:1-6 x52.5 w29.6\n");
     EXPECT_DOUBLE_EQ(L.Height, L.Lines.back().Top + L.Lines.back().Height);
 }
 
