@@ -14,6 +14,10 @@ namespace {
 
 // The width tables are formatted for when written: a letter page's text width.
 constexpr double KWriteDocWidthPx = 624;
+// Readers (ours among them) squeeze a row longer than this, and its narrow cells vanish; a table
+// with absurd paddings or widths is written shrunk to it instead, every cell kept.
+constexpr int64_t KMaxRowLengthTw = 1 << 22;
+constexpr int64_t KMinShrunkCellTw = 16;
 
 struct TRowWriter
 {
@@ -24,6 +28,7 @@ struct TRowWriter
     bool HSpacing;                 // cells stand apart horizontally
     bool VSpacing;                 // the border stands apart vertically
     std::vector<double> ColWidths; // content widths, pixels
+    std::vector<int64_t> CellEnds; // per column, the "\\cellx" of a cell ending there, from the left
 
     // Saturated: a table read from damaged input may be wider than 32 bits of twips.
     int Tw(double V) const { return Style.GetAsTwips(RDRound(V)); }
@@ -45,6 +50,7 @@ struct TRowWriter
             RDAppendWordInt(Stream, "\\brdrcf", ColorNo(Color));
         }
     }
+    void ComputeCellEnds();
     void WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                       const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
     void WriteCellWidth(const TRDTableCellData& M, int MC);
@@ -201,7 +207,7 @@ void TRowWriter::WriteRowWidth()
     }
 }
 
-void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
+void TRowWriter::ComputeCellEnds()
 {
     const int ColCount = T.ColCount();
     // Padding, borders and spacing of one cell: in style units, and in pixels
@@ -209,11 +215,29 @@ void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
     const int Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;
     const double OuterPx = Style.GetAsDevicePixels(Outer, 96);
     double Start = 0;
-    std::vector<double> Starts(static_cast<size_t>(ColCount) + 1, 0);
+    CellEnds.assign(static_cast<size_t>(ColCount), 0);
     for (int C = 0; C < ColCount; ++C) {
-        Starts[static_cast<size_t>(C)] = Start;
-        Start += ColWidths[static_cast<size_t>(C)] + OuterPx;
+        const double E = Start + ColWidths[static_cast<size_t>(C)];
+        int64_t X = int64_t{PxToTw(E)} + Tw(Outer);
+        if (T.CellHSpacing > 0)
+            X += C + 1 == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
+        CellEnds[static_cast<size_t>(C)] = X;
+        Start = E + OuterPx;
     }
+    if (CellEnds.empty() || CellEnds.back() <= KMaxRowLengthTw)
+        return;
+    // Shrunk in proportion, each cell keeping a few twips, so that every row keeps its shape.
+    const double Factor = static_cast<double>(KMaxRowLengthTw - ColCount * KMinShrunkCellTw) /
+                          static_cast<double>(CellEnds.back());
+    for (int C = 0; C < ColCount; ++C) {
+        int64_t& X = CellEnds[static_cast<size_t>(C)];
+        X = std::llround(static_cast<double>(std::max<int64_t>(X, 0)) * Factor) + (C + 1) * KMinShrunkCellTw;
+    }
+}
+
+void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
+{
+    const int ColCount = T.ColCount();
     for (int C = 0; C < ColCount; ++C) {
         int MR = -1, MC = -1;
         if (!T.GetMainCell(R, C, MR, MC) || C > MC)
@@ -243,12 +267,7 @@ void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
             Stream.append("\\clvertalc");
         else if (M.VAlign == rdcBottom)
             Stream.append("\\clvertalb");
-        const int Last = MC + M.ColSpan - 1;
-        const double E = Starts[static_cast<size_t>(Last)] + ColWidths[static_cast<size_t>(Last)];
-        int X = PxToTw(E) + Tw(Outer);
-        if (T.CellHSpacing > 0)
-            X += MC + M.ColSpan == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
-        RDAppendWordInt(Stream, "\\cellx", X + LeftIndent);
+        RDAppendWordInt(Stream, "\\cellx", CellEnds[static_cast<size_t>(MC + M.ColSpan - 1)] + LeftIndent);
     }
 }
 
@@ -260,13 +279,14 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
     if (RowCount() == 0 || ColCount() == 0)
         return;
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}};
+    TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}, {}};
     const bool Nested = ALevel > 0;
     const TCustomRDParaInfo* Para =
         Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)] : nullptr;
     const int LeftIndent = Para ? Style.GetAsTwips(Para->LeftIndent) : 0;
     W.ColWidths = GetColumnWidths(
         Style, KWriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
+    W.ComputeCellEnds();
     const bool IsHidden = Hidden || HiddenParent;
     for (int R = 0; R < RowCount(); ++R) {
         Stream.append('{');
