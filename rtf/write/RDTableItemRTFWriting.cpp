@@ -63,12 +63,13 @@ struct TRowWriter
 void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                               const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC)
 {
-    if (Width <= 0)
+    // Cells without borders of their own still carry the table's border on its edge.
+    if (Width <= 0 && (MR < 0 || T.BorderWidth <= 0))
         return;
-    const int W = Tw(Width);
+    const int W = Width > 0 ? Tw(Width) : 0;
     const TAlphaColor LT = S == rdtbRaisedColor ? Light : Color;
     const TAlphaColor RB = S == rdtbLoweredColor ? Light : Color;
-    if (MR >= 0) {
+    if (MR >= 0 && W > 0) {
         if (HSpacing) {
             Stream.append("\\trbrdrh");
             BorderKeyword(S, W, LT);
@@ -87,23 +88,27 @@ void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Colo
         const char* Word;
         bool On;
         bool RowAllowed;
-        bool Outer;
+        bool Outer; // a cell side on the table's edge, where the table's border shows
         int OuterWidth;
         TAlphaColor Color;
     };
+    const TRDBooleanRect& TV = T.VisibleBorders;
     const TSide Sides[4] = {
-        {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0, OuterH, LT},
-        {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0, OuterV, LT},
-        {"brdrr", Visible.Right, HSpacing, !HSpacing && Main && MC + Main->ColSpan == T.ColCount(), OuterH,
-         RB},
-        {"brdrb", Visible.Bottom, VSpacing, !VSpacing && Main && MR + Main->RowSpan == T.RowCount(), OuterV,
-         RB},
+        {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0 && TV.Left, OuterH, LT},
+        {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0 && TV.Top, OuterV, LT},
+        {"brdrr", Visible.Right, HSpacing,
+         !HSpacing && Main && MC + Main->ColSpan == T.ColCount() && TV.Right, OuterH, RB},
+        {"brdrb", Visible.Bottom, VSpacing,
+         !VSpacing && Main && MR + Main->RowSpan == T.RowCount() && TV.Bottom, OuterV, RB},
     };
     for (const TSide& Side : Sides) {
         if (!Side.On || (MR < 0 && !Side.RowAllowed))
             continue;
+        const int SideWidth = MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W;
+        if (SideWidth <= 0)
+            continue;
         Stream.append('\\').append(Prefix).append(Side.Word);
-        BorderKeyword(S, MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W, Side.Color);
+        BorderKeyword(S, SideWidth, Side.Color);
     }
 }
 
