@@ -27,7 +27,8 @@ QByteArray CellBorders(std::array<int, 4> Widths, int Cf = 0)
 }
 
 // A table of Rows x Cols cells 1500 twips wide, each with the borders Border(row, col) gives.
-template <typename F> QByteArray Grid(int Rows, int Cols, const QByteArray& RowWords, F&& Border)
+template <typename F>
+QByteArray Grid(int Rows, int Cols, const QByteArray& RowWords, F&& Border)
 {
     QByteArray Out;
     for (int R = 0; R < Rows; ++R) {
@@ -84,22 +85,28 @@ struct TBorderCase
 
 std::vector<TBorderCase> BorderCases()
 {
-    const QByteArray Spaced = "\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3\\trspdt20\\trspdft3\\trspdb20\\trspdfb3";
-    const QByteArray RowBorders =
-        "\\trbrdrl\\brdrs\\brdrw30\\trbrdrt\\brdrs\\brdrw30\\trbrdrr\\brdrs\\brdrw30\\trbrdrb\\brdrs\\brdrw30";
+    const QByteArray Spaced =
+        "\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3\\trspdt20\\trspdft3\\trspdb20\\trspdfb3";
+    const QByteArray RowBorders = "\\trbrdrl\\brdrs\\brdrw30\\trbrdrt\\brdrs\\brdrw30\\trbrdrr\\brdrs\\brdrw3"
+                                  "0\\trbrdrb\\brdrs\\brdrw30";
     return {
         // Half a point everywhere: one shared line between cells, no table border.
-        {"SharedHalfPointBorders", Grid(2, 2, "", Framed(2, 2, 10, 10)), "b0 cb1 hs-1 vs-1 bhs0 bvs0 vis0000"},
+        {"SharedHalfPointBorders", Grid(2, 2, "", Framed(2, 2, 10, 10)),
+         "b0 cb1 hs-1 vs-1 bhs0 bvs0 vis0000"},
         // Three points outside, half a point inside: the difference is the table's border.
         {"ThickEdgeMakesTheTableBorder", Grid(2, 2, "", Framed(2, 2, 10, 60)),
          "b3 cb1 hs-1 vs-1 bhs0 bvs0 vis1111"},
         // Borders only round the edge of a grid frame the table.
         {"EdgeOnlyFramesTheTable", Grid(2, 3, "", Framed(2, 3, 0, 10)), "b1 cb0 hs0 vs0 bhs0 bvs0 vis1111"},
         // A single cell keeps its borders as the cell's.
-        {"OneCellKeepsItsBorders", Grid(1, 1, "", Framed(1, 1, 10, 10)), "b0 cb1 hs-1 vs-1 bhs0 bvs0 vis1110"},
+        {"OneCellKeepsItsBorders", Grid(1, 1, "", Framed(1, 1, 10, 10)),
+         "b0 cb1 hs-1 vs-1 bhs0 bvs0 vis1110"},
         // A line under the last row only: a cell border, shared like inner ones.
         {"BottomLineOnlyIsACellBorder",
-         Grid(2, 2, "", [](int R, int) { return CellBorders({0, 0, 0, R == 1 ? 10 : 0}); }),
+         Grid(2, 2, "",
+              [](int R, int) {
+                  return CellBorders({0, 0, 0, R == 1 ? 10 : 0});
+              }),
          "b0 cb1 hs-1 vs-1 bhs0 bvs0 vis1110"},
         // Rows standing apart: the rows' own borders are the table's, on the sides they have.
         {"RowBordersWithSpacing", Grid(1, 2, Spaced + RowBorders, [](int, int) { return QByteArray(); }),
@@ -130,11 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuilderTableBorders, testing::ValuesIn(BorderCas
 TEST(BuilderTableCompletion, TableBorderFromCellsHasTheirColour)
 {
     TRichDocRDData Doc(nullptr);
-    const TRDTableItemInfo* T = ReadTable(Doc, Grid(2, 2, "", [](int R, int C) {
-                                              return CellBorders({C == 0 ? 60 : 10, R == 0 ? 60 : 10,
-                                                                  C == 1 ? 60 : 10, R == 1 ? 60 : 10},
-                                                                 1);
-                                          }));
+    const TRDTableItemInfo* T = ReadTable(
+        Doc, Grid(2, 2, "", [](int R, int C) {
+            return CellBorders({C == 0 ? 60 : 10, R == 0 ? 60 : 10, C == 1 ? 60 : 10, R == 1 ? 60 : 10}, 1);
+        }));
     ASSERT_NE(T, nullptr);
     EXPECT_EQ(T->CellBorderColor, 0xFFFF0000u);
     EXPECT_EQ(T->BorderColor, 0xFFFF0000u);
@@ -160,15 +166,16 @@ std::vector<TColorCase> ColorCases()
     return {
         {"SameColourMovesToTheTable", CellBorders({10, 10, 10, 10}, 1), CellBorders({10, 10, 10, 10}, 1),
          rdtbColor, KRed, KBlack, 0, 0, 0, 0},
-        {"DifferentColoursStayWithTheCells", CellBorders({10, 10, 10, 10}, 1), CellBorders({10, 10, 10, 10}, 2),
-         rdtbColor, KBlack, KBlack, KRed, KRed, KBlue, KBlue},
+        {"DifferentColoursStayWithTheCells", CellBorders({10, 10, 10, 10}, 1),
+         CellBorders({10, 10, 10, 10}, 2), rdtbColor, KBlack, KBlack, KRed, KRed, KBlue, KBlue},
         {"TwoColoursSharedMoveToTheTable", LeftTopRed + RightBottomBlue, LeftTopRed + RightBottomBlue,
          rdtbLoweredColor, KRed, KBlue, 0, 0, 0, 0},
-        {"TwoColoursNotSharedStay", LeftTopRed + RightBottomBlue, RightBottomBlue + CellBorders({10, 10, 0, 0}, 2),
-         rdtbLoweredColor, KBlack, KBlack, KRed, KBlue, KBlue, KBlue},
+        {"TwoColoursNotSharedStay", LeftTopRed + RightBottomBlue,
+         RightBottomBlue + CellBorders({10, 10, 0, 0}, 2), rdtbLoweredColor, KBlack, KBlack, KRed, KBlue,
+         KBlue, KBlue},
         // A cell bordered only on the right draws that side in its colour.
-        {"RightSideOnlyKeepsItsColour", CellBorders({0, 0, 10, 0}, 2), CellBorders({0, 0, 10, 0}, 2), rdtbColor,
-         KBlue, KBlack, 0, 0, 0, 0},
+        {"RightSideOnlyKeepsItsColour", CellBorders({0, 0, 10, 0}, 2), CellBorders({0, 0, 10, 0}, 2),
+         rdtbColor, KBlue, KBlack, 0, 0, 0, 0},
     };
 }
 
@@ -179,8 +186,8 @@ TEST_P(BuilderTableColors, CellBorderColours)
 {
     const TColorCase& Case = GetParam();
     TRichDocRDData Doc(nullptr);
-    const TRDTableItemInfo* T =
-        ReadTable(Doc, "\\trowd" + Case.Cell0 + "\\cellx1000" + Case.Cell1 + "\\cellx2000\\intbl a\\cell b\\cell\\row");
+    const TRDTableItemInfo* T = ReadTable(Doc, "\\trowd" + Case.Cell0 + "\\cellx1000" + Case.Cell1 +
+                                                   "\\cellx2000\\intbl a\\cell b\\cell\\row");
     ASSERT_NE(T, nullptr);
     EXPECT_EQ(T->CellBorderStyle, Case.Style);
     EXPECT_EQ(T->CellBorderColor, Case.TableDark);
@@ -224,8 +231,8 @@ TEST(BuilderTableCompletion, ExplicitTableWidthIsTheGridWidth)
     // A width the rows give wins.
     TRichDocRDData Doc(nullptr);
     Props(Doc).ExplicitTableWidth = true;
-    const TRDTableItemInfo* T =
-        ReadTable(Doc, "\\trowd\\trftsWidth2\\trwWidth2500\\cellx1500\\cellx3500\\intbl a\\cell b\\cell\\row");
+    const TRDTableItemInfo* T = ReadTable(
+        Doc, "\\trowd\\trftsWidth2\\trwWidth2500\\cellx1500\\cellx3500\\intbl a\\cell b\\cell\\row");
     ASSERT_NE(T, nullptr);
     EXPECT_EQ(T->BestWidth, -50);
 }
@@ -246,9 +253,9 @@ TEST(BuilderTableCompletion, AutoHideGridLines)
 TEST(BuilderTableCompletion, EdgeCellsLoseHalfTheSpacing)
 {
     TRichDocRDData Doc(nullptr);
-    const TRDTableItemInfo* T = ReadTable(
-        Doc, "\\trowd\\trspdl30\\trspdfl3\\trspdr30\\trspdfr3\\cellx1500\\cellx3000\\cellx4500"
-             "\\intbl a\\cell b\\cell c\\cell\\row");
+    const TRDTableItemInfo* T =
+        ReadTable(Doc, "\\trowd\\trspdl30\\trspdfl3\\trspdr30\\trspdfr3\\cellx1500\\cellx3000\\cellx4500"
+                       "\\intbl a\\cell b\\cell c\\cell\\row");
     ASSERT_NE(T, nullptr);
     ASSERT_EQ(T->CellHSpacing, 4);
     EXPECT_EQ(T->Cells(0, 0)->BestWidth, 98);
