@@ -85,7 +85,8 @@ std::vector<std::vector<THtmlCell>> HtmlTable(const QString& Html)
                 static const QStringList KNames = {QStringLiteral("left"), QStringLiteral("top"),
                                                    QStringLiteral("right"), QStringLiteral("bottom")};
                 THtmlSide& Side = Cell.Sides[KNames.indexOf(BM.captured(1))];
-                Side = BM.captured(3).isEmpty() ? THtmlSide() : THtmlSide{CssLengthPt(BM.captured(3)), BM.captured(4)};
+                Side = BM.captured(3).isEmpty() ? THtmlSide()
+                                                : THtmlSide{CssLengthPt(BM.captured(3)), BM.captured(4)};
             }
             Cell.Text = QString(M.captured(2)).remove(KTag).simplified();
         }
@@ -100,7 +101,8 @@ std::string Shape(const std::vector<std::vector<THtmlCell>>& Rows)
     for (const auto& Row : Rows) {
         Out += "|";
         for (const THtmlCell& Cell : Row)
-            Out += QStringLiteral(" %1<%2x%3>").arg(Cell.Text).arg(Cell.ColSpan).arg(Cell.RowSpan).toStdString();
+            Out +=
+                QStringLiteral(" %1<%2x%3>").arg(Cell.Text).arg(Cell.ColSpan).arg(Cell.RowSpan).toStdString();
     }
     return Out;
 }
@@ -148,7 +150,8 @@ std::string OurSideColors(const TRDTableItemInfo& T)
             if (const TRDTableCellData* Cell = T.Cells(R, C)) {
                 THtmlCell& H = Rows[static_cast<size_t>(R)].emplace_back();
                 const TAlphaColor Dark = Cell->BorderColor ? Cell->BorderColor : T.CellBorderColor;
-                const TAlphaColor Light = Cell->BorderLightColor ? Cell->BorderLightColor : T.CellBorderLightColor;
+                const TAlphaColor Light =
+                    Cell->BorderLightColor ? Cell->BorderLightColor : T.CellBorderLightColor;
                 const bool Lowered = T.CellBorderStyle == rdtbLoweredColor;
                 const bool On[4] = {Cell->VisibleBorders.Left, Cell->VisibleBorders.Top,
                                     Cell->VisibleBorders.Right, Cell->VisibleBorders.Bottom};
@@ -163,7 +166,7 @@ std::string OurSideColors(const TRDTableItemInfo& T)
                         H.Sides[S] = {1, Hex(Lowered && S >= 2 ? Light : Dark)};
                     else if (TableSide)
                         H.Sides[S] = {1, Hex(S >= 2 && T.BorderStyle == rdtbLoweredColor ? T.BorderLightColor
-                                                                                          : T.BorderColor)};
+                                                                                         : T.BorderColor)};
                 }
             }
     return SideColors(Rows);
@@ -189,13 +192,15 @@ std::string WidthShares(const std::vector<std::vector<THtmlCell>>& Rows)
 const QByteArray KColouredTable = [] {
     auto Cell = [](bool L, bool T, bool R, bool B, int Right) {
         QByteArray Out;
-        const std::tuple<const char*, bool, int> Sides[4] = {{"l", L, 1}, {"t", T, 1}, {"r", R, 2}, {"b", B, 2}};
+        const std::tuple<const char*, bool, int> Sides[4] = {
+            {"l", L, 1}, {"t", T, 1}, {"r", R, 2}, {"b", B, 2}};
         for (const auto& [Name, Edge, Cf] : Sides)
             Out += QByteArray("\\clbrdr") + Name + "\\brdrs\\brdrw" + (Edge ? "30" : "10") + "\\brdrcf" +
                    QByteArray::number(Cf);
         return Out + "\\cellx" + QByteArray::number(Right);
     };
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 "
+           "Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
            "\\trowd\\trgaph108\\trleft0" +
            Cell(true, true, false, false, 1500) + Cell(false, true, false, false, 4000) +
            Cell(false, true, true, false, 6000) +
@@ -213,7 +218,8 @@ TEST(LibreOfficeTables, ColouredBordersAndUnevenWidths)
     ASSERT_TRUE(Dir.isValid());
     const QString Source = Dir.filePath(QStringLiteral("source.rtf"));
     ASSERT_TRUE(WriteFile(Source, KColouredTable));
-    const QString TheirsHtml = LibreOfficeConvert(Source, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+    const QString TheirsHtml =
+        LibreOfficeConvert(Source, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     ASSERT_FALSE(TheirsHtml.isNull()) << "LibreOffice could not convert the file";
     const auto Theirs = HtmlTable(TheirsHtml);
     ASSERT_FALSE(Theirs.empty()) << TheirsHtml.toStdString();
@@ -227,7 +233,8 @@ TEST(LibreOfficeTables, ColouredBordersAndUnevenWidths)
 
     const QString Written = Dir.filePath(QStringLiteral("written.rtf"));
     ASSERT_TRUE(Doc.SaveRTF(Written, false, TAlphaColorNull, nullptr));
-    const QString OursHtml = LibreOfficeConvert(Written, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+    const QString OursHtml =
+        LibreOfficeConvert(Written, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     const auto Ours = HtmlTable(OursHtml);
     EXPECT_EQ(Shape(Ours), Shape(Theirs)) << OursHtml.toStdString();
     EXPECT_EQ(SideColors(Ours), SideColors(Theirs)) << OursHtml.toStdString();
@@ -254,16 +261,16 @@ QString OdtHeadersAndFooters(const QString& Fodt)
             Master = X.attributes().value(QLatin1String("style:display-name")).toString();
             if (Master.isEmpty())
                 Master = X.attributes().value(QLatin1String("style:name")).toString();
-        } else if (X.isStartElement() && (Name.startsWith(QLatin1String("header")) ||
-                   Name.startsWith(QLatin1String("footer")))) {
+        } else if (X.isStartElement() &&
+                   (Name.startsWith(QLatin1String("header")) || Name.startsWith(QLatin1String("footer")))) {
             if (X.namespaceUri() == QLatin1String("urn:oasis:names:tc:opendocument:xmlns:style:1.0")) {
                 Kind = Name;
                 Text.clear();
             }
         } else if (X.isEndElement() && !Kind.isEmpty() && Name == Kind) {
             if (!Text.trimmed().isEmpty())
-                Lines << (Master.contains(QLatin1String("First")) ? QStringLiteral("first ") : QString()) + Kind +
-                             QStringLiteral(": ") + Text.trimmed();
+                Lines << (Master.contains(QLatin1String("First")) ? QStringLiteral("first ") : QString()) +
+                             Kind + QStringLiteral(": ") + Text.trimmed();
             Kind.clear();
         } else if (X.isEndElement() && Name == QLatin1String("p") && !Kind.isEmpty()) {
             Text += u'/';
