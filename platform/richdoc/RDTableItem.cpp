@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 void TRDTableCellData::AssignAttributesFrom(const TRDTableCellData& Source)
 {
@@ -121,6 +122,67 @@ double TRDTableItemInfo::CellOuterH(const TRDStyle& Style) const
     return 2 * Style.GetAsDevicePixels(std::max(CellHPadding, 0) + std::max(CellBorderWidth, 0), 96);
 }
 
+// Columns no one-column cell sizes take their widths from the cells that span them: a span with
+// one such column decides it exactly (RTF's cell boundaries always agree); a span with more shares
+// what is left evenly. The spans with the fewest such columns go first.
+namespace {
+
+template <typename F>
+void FitSpannedColumns(const std::vector<TRDTableRow>& Rows, std::vector<double>& W, std::vector<bool>& Known,
+                       double Room, double Between, F&& Px)
+{
+    std::map<std::pair<int, int>, double> Spans; // (first column, count) -> widest wanted content
+    for (const TRDTableRow& Row : Rows)
+        for (int C = 0; C < Row.Count(); ++C) {
+            const TRDTableCellData* Cell = Row[C];
+            if (!Cell || Cell->ColSpan < 2 || Cell->BestWidth == 0 || C + Cell->ColSpan > Row.Count())
+                continue;
+            const double V =
+                Cell->BestWidth > 0 ? Px(Cell->BestWidth) : Room * std::min(-Cell->BestWidth, 100) / 100.0;
+            double& Wanted = Spans[{C, Cell->ColSpan}];
+            Wanted = std::max(Wanted, V - (Cell->ColSpan - 1) * Between);
+        }
+    const size_t N = W.size();
+    std::vector<int> UnknownBefore(N + 1);
+    std::vector<double> WidthBefore(N + 1);
+    while (!Spans.empty()) {
+        for (size_t C = 0; C < N; ++C) {
+            UnknownBefore[C + 1] = UnknownBefore[C] + (Known[C] ? 0 : 1);
+            WidthBefore[C + 1] = WidthBefore[C] + (Known[C] ? W[C] : 0);
+        }
+        auto Best = Spans.end();
+        int BestUnknown = 0;
+        for (auto It = Spans.begin(); It != Spans.end();) {
+            const auto [C0, Count] = It->first;
+            const int U =
+                UnknownBefore[static_cast<size_t>(C0 + Count)] - UnknownBefore[static_cast<size_t>(C0)];
+            if (U == 0) {
+                It = Spans.erase(It);
+                continue;
+            }
+            if (Best == Spans.end() || U < BestUnknown) {
+                Best = It;
+                BestUnknown = U;
+            }
+            ++It;
+        }
+        if (Best == Spans.end())
+            break;
+        const auto [C0, Count] = Best->first;
+        const double KnownWidth =
+            WidthBefore[static_cast<size_t>(C0 + Count)] - WidthBefore[static_cast<size_t>(C0)];
+        const double Each = std::max((Best->second - KnownWidth) / BestUnknown, 1.0);
+        for (int C = C0; C < C0 + Count; ++C)
+            if (!Known[static_cast<size_t>(C)]) {
+                W[static_cast<size_t>(C)] = Each;
+                Known[static_cast<size_t>(C)] = true;
+            }
+        Spans.erase(Best);
+    }
+}
+
+} // namespace
+
 std::vector<double> TRDTableItemInfo::GetColumnWidths(const TRDStyle& Style, double AvailWidth) const
 {
     const int N = ColCount();
@@ -150,6 +212,7 @@ std::vector<double> TRDTableItemInfo::GetColumnWidths(const TRDStyle& Style, dou
             W[static_cast<size_t>(C)] = std::max(W[static_cast<size_t>(C)], V);
             Known[static_cast<size_t>(C)] = true;
         }
+    FitSpannedColumns(Rows, W, Known, Room, Outer + Spacing, Px);
     double Sum = 0;
     int Unknown = 0;
     for (int C = 0; C < N; ++C) {

@@ -14,6 +14,10 @@ namespace {
 
 // The width tables are formatted for when written: a letter page's text width.
 constexpr double KWriteDocWidthPx = 624;
+// Readers (ours among them) squeeze a row longer than this, and its narrow cells vanish; a table
+// with absurd paddings or widths is written shrunk to it instead, every cell kept.
+constexpr int64_t KMaxRowLengthTw = 1 << 22;
+constexpr int64_t KMinShrunkCellTw = 16;
 
 struct TRowWriter
 {
@@ -24,6 +28,7 @@ struct TRowWriter
     bool HSpacing;                 // cells stand apart horizontally
     bool VSpacing;                 // the border stands apart vertically
     std::vector<double> ColWidths; // content widths, pixels
+    std::vector<int64_t> CellEnds; // per column, the "\\cellx" of a cell ending there, from the left
 
     // Saturated: a table read from damaged input may be wider than 32 bits of twips.
     int Tw(double V) const { return Style.GetAsTwips(RDRound(V)); }
@@ -45,6 +50,7 @@ struct TRowWriter
             RDAppendWordInt(Stream, "\\brdrcf", ColorNo(Color));
         }
     }
+    void ComputeCellEnds();
     void WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                       const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
     void WriteCellWidth(const TRDTableCellData& M, int MC);
@@ -57,12 +63,13 @@ struct TRowWriter
 void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                               const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC)
 {
-    if (Width <= 0)
+    // Cells without borders of their own still carry the table's border on its edge.
+    if (Width <= 0 && (MR < 0 || T.BorderWidth <= 0))
         return;
-    const int W = Tw(Width);
+    const int W = Width > 0 ? Tw(Width) : 0;
     const TAlphaColor LT = S == rdtbRaisedColor ? Light : Color;
     const TAlphaColor RB = S == rdtbLoweredColor ? Light : Color;
-    if (MR >= 0) {
+    if (MR >= 0 && W > 0) {
         if (HSpacing) {
             Stream.append("\\trbrdrh");
             BorderKeyword(S, W, LT);
@@ -81,23 +88,27 @@ void TRowWriter::WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Colo
         const char* Word;
         bool On;
         bool RowAllowed;
-        bool Outer;
+        bool Outer; // a cell side on the table's edge, where the table's border shows
         int OuterWidth;
         TAlphaColor Color;
     };
+    const TRDBooleanRect& TV = T.VisibleBorders;
     const TSide Sides[4] = {
-        {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0, OuterH, LT},
-        {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0, OuterV, LT},
-        {"brdrr", Visible.Right, HSpacing, !HSpacing && Main && MC + Main->ColSpan == T.ColCount(), OuterH,
-         RB},
-        {"brdrb", Visible.Bottom, VSpacing, !VSpacing && Main && MR + Main->RowSpan == T.RowCount(), OuterV,
-         RB},
+        {"brdrl", Visible.Left, HSpacing, !HSpacing && MC == 0 && TV.Left, OuterH, LT},
+        {"brdrt", Visible.Top, VSpacing, !VSpacing && MR == 0 && TV.Top, OuterV, LT},
+        {"brdrr", Visible.Right, HSpacing,
+         !HSpacing && Main && MC + Main->ColSpan == T.ColCount() && TV.Right, OuterH, RB},
+        {"brdrb", Visible.Bottom, VSpacing,
+         !VSpacing && Main && MR + Main->RowSpan == T.RowCount() && TV.Bottom, OuterV, RB},
     };
     for (const TSide& Side : Sides) {
         if (!Side.On || (MR < 0 && !Side.RowAllowed))
             continue;
+        const int SideWidth = MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W;
+        if (SideWidth <= 0)
+            continue;
         Stream.append('\\').append(Prefix).append(Side.Word);
-        BorderKeyword(S, MR >= 0 && Absorb && Side.Outer ? Side.OuterWidth : W, Side.Color);
+        BorderKeyword(S, SideWidth, Side.Color);
     }
 }
 
@@ -201,7 +212,7 @@ void TRowWriter::WriteRowWidth()
     }
 }
 
-void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
+void TRowWriter::ComputeCellEnds()
 {
     const int ColCount = T.ColCount();
     // Padding, borders and spacing of one cell: in style units, and in pixels
@@ -209,11 +220,29 @@ void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
     const int Outer = 2 * (T.CellHPadding + T.CellBorderWidth) + T.CellHSpacing;
     const double OuterPx = Style.GetAsDevicePixels(Outer, 96);
     double Start = 0;
-    std::vector<double> Starts(static_cast<size_t>(ColCount) + 1, 0);
+    CellEnds.assign(static_cast<size_t>(ColCount), 0);
     for (int C = 0; C < ColCount; ++C) {
-        Starts[static_cast<size_t>(C)] = Start;
-        Start += ColWidths[static_cast<size_t>(C)] + OuterPx;
+        const double E = Start + ColWidths[static_cast<size_t>(C)];
+        int64_t X = int64_t{PxToTw(E)} + Tw(Outer);
+        if (T.CellHSpacing > 0)
+            X += C + 1 == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
+        CellEnds[static_cast<size_t>(C)] = X;
+        Start = E + OuterPx;
     }
+    if (CellEnds.empty() || CellEnds.back() <= KMaxRowLengthTw)
+        return;
+    // Shrunk in proportion, each cell keeping a few twips, so that every row keeps its shape.
+    const double Factor = static_cast<double>(KMaxRowLengthTw - ColCount * KMinShrunkCellTw) /
+                          static_cast<double>(CellEnds.back());
+    for (int C = 0; C < ColCount; ++C) {
+        int64_t& X = CellEnds[static_cast<size_t>(C)];
+        X = std::llround(static_cast<double>(std::max<int64_t>(X, 0)) * Factor) + (C + 1) * KMinShrunkCellTw;
+    }
+}
+
+void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
+{
+    const int ColCount = T.ColCount();
     for (int C = 0; C < ColCount; ++C) {
         int MR = -1, MC = -1;
         if (!T.GetMainCell(R, C, MR, MC) || C > MC)
@@ -243,12 +272,7 @@ void TRowWriter::WriteCellDefinitions(int R, int LeftIndent)
             Stream.append("\\clvertalc");
         else if (M.VAlign == rdcBottom)
             Stream.append("\\clvertalb");
-        const int Last = MC + M.ColSpan - 1;
-        const double E = Starts[static_cast<size_t>(Last)] + ColWidths[static_cast<size_t>(Last)];
-        int X = PxToTw(E) + Tw(Outer);
-        if (T.CellHSpacing > 0)
-            X += MC + M.ColSpan == ColCount ? Tw(T.CellHSpacing) : Tw(T.CellHSpacing) / 2;
-        RDAppendWordInt(Stream, "\\cellx", X + LeftIndent);
+        RDAppendWordInt(Stream, "\\cellx", CellEnds[static_cast<size_t>(MC + M.ColSpan - 1)] + LeftIndent);
     }
 }
 
@@ -260,13 +284,14 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
     if (RowCount() == 0 || ColCount() == 0)
         return;
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}};
+    TRowWriter W{*this, SavingData, Style, Stream, CellHSpacing > 0, BorderVSpacing > 0, {}, {}};
     const bool Nested = ALevel > 0;
     const TCustomRDParaInfo* Para =
         Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)] : nullptr;
     const int LeftIndent = Para ? Style.GetAsTwips(Para->LeftIndent) : 0;
     W.ColWidths = GetColumnWidths(
         Style, KWriteDocWidthPx - Style.GetAsDevicePixels(std::max(0, Para ? Para->LeftIndent : 0), 96));
+    W.ComputeCellEnds();
     const bool IsHidden = Hidden || HiddenParent;
     for (int R = 0; R < RowCount(); ++R) {
         Stream.append('{');

@@ -104,10 +104,9 @@ private:
     void TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, int R) const;
     void PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St, TReadRow& Row, int R,
                   const std::vector<int32_t>& Ed, TCustomRDData* Parent) const;
-    void ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const;
     void FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row, const TRDRTFCellProperties& Props,
                   int64_t WidthTw, bool Word2000) const;
-    void FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const;
+    void Finalize(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
     void MoveUnfinishedRow(TTableEntry& E);
     int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
     // Text that no cell of the grid can hold marks the read as dropped.
@@ -398,6 +397,8 @@ struct TTableStats
 {
     double CellBorderEMU = 0;
     int CellBorderCount = 0;
+    double BorderEMU = 0; // the rows' own borders
+    int BorderCount = 0;
     std::array<double, 4> OuterEMU{};
     std::array<int, 4> OuterCount{};
     double HPaddingTw = 0, VPaddingTw = 0;
@@ -456,6 +457,10 @@ void CountRow(TTableStats& St, const TRDRTFRowProperties& Row)
 {
     for (int Side = 0; Side < 4; ++Side) {
         const auto S = static_cast<TRDRTFSide>(Side);
+        if (SideHasKind(Row.FBorder, S)) {
+            St.BorderEMU += Row.FBorder.Side(S)->FWidthEMU;
+            ++St.BorderCount;
+        }
         const bool Horz = Side == rtf_side_Left || Side == rtf_side_Right;
         if (Row.GetUsePadding(S))
             (Horz ? St.HPaddingTw : St.VPaddingTw) += Bounded(Row.GetPaddingTw(S));
@@ -593,8 +598,7 @@ std::unique_ptr<TRDTableItemInfo> TRDRTFTableBuilder::BuildTable(TTableEntry& E)
         PlaceRow(*T, G, St, Row, R, Edges[static_cast<size_t>(R)], E.PrevRDData);
         FillUncovered(*T, G, R);
     }
-    ApplyStats(*T, St, G.Rows);
-    FinishTable(*T, E, G.Cols);
+    Finalize(*T, St, G);
     const TRDRTFRowProperties& First = *E.Rows.front().Props;
     T->ParaNo = GetTableParaNo(First.FAlignmentDefined ? First.FAlignment : rtf_al_Left, G.HRules.front());
     T->Hidden = E.Hidden;
@@ -611,11 +615,18 @@ void TRDRTFTableBuilder::TakeRowProps(TRDTableItemInfo& T, const TReadRow& Row, 
     TRow.PageBreakBefore = Row.PageBreakBefore;
     if (RP.FHeading)
         T.HeadingRowCount = R + 1;
-    if (R == 0) {
+    if (R == 0)
         T.Color = RP.FColor;
-        T.BorderLightColor = SideColor(RP.FBorder, rtf_side_Left, rtf_side_Top, T.BorderLightColor);
-        T.BorderColor = SideColor(RP.FBorder, rtf_side_Right, rtf_side_Bottom, T.BorderColor);
+    T.BorderLightColor = SideColor(RP.FBorder, rtf_side_Left, rtf_side_Top, T.BorderLightColor);
+    T.BorderColor = SideColor(RP.FBorder, rtf_side_Right, rtf_side_Bottom, T.BorderColor);
+    // The rows' own borders show where the table stands apart from its rows; the last row has
+    // the say on the bottom one.
+    if (R == 0 && RP.GetUseSpacing(rtf_side_Top) && Bounded(RP.GetSpacingTw(rtf_side_Top)) >= 0) {
+        T.VisibleBorders.Left = SideHasKind(RP.FBorder, rtf_side_Left);
+        T.VisibleBorders.Top = SideHasKind(RP.FBorder, rtf_side_Top);
+        T.VisibleBorders.Right = SideHasKind(RP.FBorder, rtf_side_Right);
     }
+    T.VisibleBorders.Bottom = SideHasKind(RP.FBorder, rtf_side_Bottom);
 }
 
 // Fits the cells of row R into the grid: each cell spans the columns between
@@ -702,101 +713,188 @@ void TRDRTFTableBuilder::NoteDroppedCells(const TTableEntry& E) const
             }
 }
 
+namespace {
+
+template <typename F>
+void ForEachBorderedCell(TRDTableItemInfo& T, F&& Fn)
+{
+    for (TRDTableRow& Row : T.Rows)
+        for (auto& Cell : Row.Cells)
+            if (Cell && !RDNoSides(Cell->VisibleBorders))
+                Fn(*Cell);
+}
+
+// The one non-zero value of Colors, or 0 when there is none or more than one.
+class TCommonColor
+{
+public:
+    void Add(TAlphaColor C)
+    {
+        if (C == 0)
+            return;
+        FMixed = FMixed || (FColor != 0 && FColor != C);
+        FColor = C;
+    }
+    TAlphaColor Get() const { return FMixed ? 0 : FColor; }
+
+private:
+    TAlphaColor FColor = 0;
+    bool FMixed = false;
+};
+
+// A border colour all bordered cells share moves from the cells to the table.
+void UnifyCellBorderColors(TRDTableItemInfo& T, bool CellFlatBorder)
+{
+    if (T.RowCount() == 0 || T.ColCount() == 0)
+        return;
+    if (CellFlatBorder) {
+        // One colour draws every side of a flat cell; a cell bordered only on the right or below
+        // holds its colour as the light one.
+        TCommonColor Common;
+        ForEachBorderedCell(T, [&Common](TRDTableCellData& Cell) {
+            if (Cell.BorderColor == 0)
+                Cell.BorderColor = Cell.BorderLightColor;
+            Common.Add(Cell.BorderColor);
+        });
+        if (const TAlphaColor C = Common.Get(); C != 0) {
+            ForEachBorderedCell(T,
+                                [](TRDTableCellData& Cell) { Cell.BorderColor = Cell.BorderLightColor = 0; });
+            T.CellBorderColor = C;
+        }
+        return;
+    }
+    TCommonColor Dark, Light;
+    ForEachBorderedCell(T, [&Dark, &Light](TRDTableCellData& Cell) {
+        Dark.Add(Cell.BorderColor);
+        Light.Add(Cell.BorderLightColor);
+    });
+    if (Dark.Get() == 0 || Light.Get() == 0)
+        return;
+    ForEachBorderedCell(T, [](TRDTableCellData& Cell) { Cell.BorderColor = Cell.BorderLightColor = 0; });
+    T.CellBorderColor = Dark.Get();
+    T.CellBorderLightColor = Light.Get();
+}
+
+} // namespace
+
 // The statistics of the rows and cells become the table's single values:
-// averages of widths, paddings and spacings, and which outer borders show.
-void TRDRTFTableBuilder::ApplyStats(TRDTableItemInfo& T, const TTableStats& St, int RowCount) const
+// averages of widths, paddings and spacings, and which outer borders show; the
+// cells' widths lose their padding and borders; empty cells get one empty paragraph.
+void TRDRTFTableBuilder::Finalize(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const
 {
     const TRDStyle& Style = *P.FRDStyle;
-    T.CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
+    const int Rows = T.RowCount();
     if (St.CellFlatBorder)
         T.CellBorderStyle = rdtbColor;
     if (T.BorderColor == T.BorderLightColor)
         T.BorderStyle = rdtbColor;
-    T.CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
-    T.CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
+    UnifyCellBorderColors(T, St.CellFlatBorder);
+
+    if (P.FUseSingleCellPadding) {
+        T.CellHPadding = T.CellVPadding =
+            Style.TwipsToUnits(RoundDiv(St.HPaddingTw + St.VPaddingTw, St.HPaddingCount + St.VPaddingCount));
+    } else {
+        T.CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
+        T.CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
+    }
+
     if (St.RichDocSpecial)
         T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
-    else
+    else if (St.BestWidth != 0)
         T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
-    // Outer cell borders wider than the inner ones make the table's border.
-    const int OuterCount = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
-    const double OuterEMU = St.OuterEMU[0] + St.OuterEMU[1] + St.OuterEMU[2] + St.OuterEMU[3];
-    T.BorderWidth = 0;
-    RDSetAllSides(T.VisibleBorders, false);
-    if (OuterCount > 0 && T.CellBorderWidth != 0) {
-        T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
-        auto Shows = [&](int Side) {
-            return BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth;
-        };
-        if (T.BorderWidth > 0) {
-            T.VisibleBorders.Left = Shows(0);
-            T.VisibleBorders.Top = Shows(1);
-            T.VisibleBorders.Right = Shows(2);
-            T.VisibleBorders.Bottom = Shows(3);
-        }
-    } else if (OuterCount > 0) {
-        T.CellBorderWidth = BorderUnits(Style, OuterEMU, OuterCount);
-    }
-    T.CellHSpacing =
-        St.UseHSpacing ? Style.TwipsToUnits(RoundDiv(St.HSpacingTw, RowCount)) : -T.CellBorderWidth;
-    T.BorderHSpacing = St.UseHSpacing ? T.CellHSpacing : 0;
-    const bool UseBorderVSpacing = St.UseBorderVSpacing || St.UsePrevBottomSpacing;
-    T.CellVSpacing = St.UseCellVSpacing && RowCount > 1
-                         ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, RowCount - 1))
-                         : -T.CellBorderWidth;
-    T.BorderVSpacing =
-        UseBorderVSpacing ? Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw) : 0;
-}
+    else if (P.ExplicitTableWidth)
+        T.BestWidth = Style.TwipsToUnits(Bounded(int64_t{G.HRules.back()} - G.HRules.front()));
 
-// Cell colours shared by all cells move to the table; widths lose the cell's
-// padding and border; empty cells get one empty paragraph.
-void TRDRTFTableBuilder::FinishTable(TRDTableItemInfo& T, TTableEntry& E, int GridCols) const
-{
-    TAlphaColor Common = 0;
-    bool Same = true;
-    for (TRDTableRow& Row : T.Rows)
-        for (auto& Cell : Row.Cells) {
-            if (!Cell || RDNoSides(Cell->VisibleBorders))
-                continue;
-            for (TAlphaColor C : {Cell->BorderColor, Cell->BorderLightColor})
-                if (C != 0) {
-                    Same = Same && (Common == 0 || Common == C);
-                    Common = C;
-                }
-        }
-    if (Same && Common != 0) {
-        T.CellBorderColor = Common;
-        T.CellBorderLightColor = Common;
-        for (TRDTableRow& Row : T.Rows)
-            for (auto& Cell : Row.Cells)
-                if (Cell && !RDNoSides(Cell->VisibleBorders)) {
-                    Cell->BorderColor = 0;
-                    Cell->BorderLightColor = 0;
-                }
+    if (St.CellBorderCount > 0)
+        T.CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
+    if (St.BorderCount > 0)
+        T.BorderWidth = BorderUnits(Style, St.BorderEMU, St.BorderCount);
+    T.CellVSpacing = St.UseCellVSpacing && Rows > 1 ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, Rows - 1))
+                                                    : -T.CellBorderWidth;
+
+    // Without spacing around the rows, the cells' outer borders make the table's border: the
+    // part of them wider than the inner ones.
+    int OuterCount = 0;
+    double OuterEMU = 0;
+    if (St.UseBorderVSpacing || St.UsePrevBottomSpacing) {
+        T.BorderVSpacing = Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw);
+    } else {
+        T.BorderWidth = 0;
+        T.BorderVSpacing = 0;
+        OuterCount = St.OuterCount[1] + St.OuterCount[3];
+        OuterEMU = St.OuterEMU[1] + St.OuterEMU[3];
+        if (OuterCount > 0)
+            T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
     }
-    const bool Special =
-        std::any_of(E.Rows.begin(), E.Rows.end(), [](const TReadRow& R) { return R.Props->RichDocSpecial; });
-    int Cut = 2 * (T.CellHPadding + T.CellBorderWidth);
+    if (St.UseHSpacing) {
+        T.CellHSpacing = Style.TwipsToUnits(RoundDiv(St.HSpacingTw, Rows));
+        T.BorderHSpacing = T.CellHSpacing;
+    } else {
+        T.CellHSpacing = -T.CellBorderWidth;
+        T.BorderHSpacing = 0;
+        T.BorderVSpacing = 0;
+        OuterCount += St.OuterCount[0] + St.OuterCount[2];
+        OuterEMU += St.OuterEMU[0] + St.OuterEMU[2];
+        if (OuterCount > 0)
+            T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
+    }
+    if (OuterCount > 0) {
+        const int AllOuter = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
+        if (T.CellBorderWidth != 0 || (AllOuter >= 2 * (G.Cols + Rows) && G.Cols * Rows > 1)) {
+            bool* Shows[4] = {&T.VisibleBorders.Left, &T.VisibleBorders.Top, &T.VisibleBorders.Right,
+                              &T.VisibleBorders.Bottom};
+            for (size_t Side = 0; Side < 4; ++Side)
+                *Shows[Side] = St.OuterCount[Side] > 0 &&
+                               BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth;
+            // Drawn from the cells' outer borders, it has their colours unless the rows gave some.
+            if (St.BorderCount == 0) {
+                T.BorderStyle = T.CellBorderStyle;
+                T.BorderColor = T.CellBorderColor;
+                T.BorderLightColor = T.CellBorderLightColor;
+            }
+        } else {
+            // Borders only on the table's edge are the cells' borders; cells share them as
+            // they share inner ones.
+            T.CellBorderWidth = T.BorderWidth;
+            T.BorderWidth = 0;
+            if (!St.UseHSpacing)
+                T.CellHSpacing = -T.CellBorderWidth;
+            if (!St.UseCellVSpacing || Rows < 2)
+                T.CellVSpacing = -T.CellBorderWidth;
+        }
+    }
+
+    // The cells' preferred widths are RTF's, from boundary to boundary: they lose the padding,
+    // borders and spacing around the content. Cells on the table's edge lose less spacing.
+    int InnerCut = 2 * (T.CellHPadding + T.CellBorderWidth);
     if (T.CellHSpacing < 0)
-        Cut -= T.CellBorderWidth;
+        InnerCut -= T.CellBorderWidth;
+    int EdgeCut = InnerCut;
+    if (!St.Word2000 && T.CellHSpacing > 0) {
+        InnerCut += T.CellHSpacing;
+        EdgeCut += G.Cols < 2 ? T.CellHSpacing : T.CellHSpacing / 2;
+    }
     const int ParaNo = GetTableParaNo(rtf_al_Left, 0);
-    for (TRDTableRow& Row : T.Rows)
-        for (auto& Cell : Row.Cells) {
+    for (int R = 0; R < Rows; ++R)
+        for (int C = 0; C < T.ColCount(); ++C) {
+            TRDTableCellData* Cell = T.Cells(R, C);
             if (!Cell)
                 continue;
-            if (!Special && Cell->BestWidth > 0)
-                Cell->BestWidth = std::max(Cell->BestWidth - Cut, 1);
+            if (!St.RichDocSpecial && Cell->BestWidth > 0) {
+                const bool Edge = C == 0 || C + Cell->ColSpan >= G.Cols;
+                Cell->BestWidth = std::max(Cell->BestWidth - (Edge ? EdgeCut : InnerCut), 1);
+            }
             if (Cell->IsEmpty()) {
-                auto Item = RDItemFactory().CreateTextItem(Cell.get());
+                auto Item = RDItemFactory().CreateTextItem(Cell);
                 Item->StyleNo = 0;
                 Item->ParaNo = ParaNo;
                 Cell->AddItem(QString(), std::move(Item));
             }
         }
-    if (!Special && T.BestWidth > 0) {
+    if (!St.RichDocSpecial && T.BestWidth > 0 && St.BestWidth > 0) {
         T.BestWidth += 2 * T.CellBorderWidth;
         if (T.CellHSpacing < 0)
-            T.BestWidth += T.CellHSpacing * (GridCols + 1);
+            T.BestWidth += T.CellHSpacing * (G.Cols + 1);
         T.BestWidth = std::max(T.BestWidth, 1);
     }
     if (P.FAutoHideTableGridLines)

@@ -120,6 +120,26 @@ TEST(TableLayout, CellSpacingSeparatesTheCells)
     Img.save(QStringLiteral("/tmp/table_spacing.png"));
 }
 
+// Rows with different boundaries: a column that only merged cells cover gets the width their
+// boundaries give it, and the table is no wider than its cells.
+TEST(TableLayout, MergedCellsSizeTheirColumns)
+{
+    auto Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    ASSERT_TRUE(ReadRtf(Doc,
+                        "{\\rtf1\\ansi\\trowd\\cellx1500\\cellx4000\\cellx6000\\pard\\intbl a\\cell b\\cell "
+                        "c\\cell\\row\\trowd\\cellx3000\\cellx6000\\pard\\intbl d\\cell e\\cell\\row}"));
+    int ItemNo = -1;
+    const TRDTableItemInfo* T = FirstTable(Doc, ItemNo);
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->ColCount(), 4);
+    const std::vector<double> W = T->GetColumnWidths(*Style, 624);
+    const double Expected[4] = {100, 100, 1000 / 15.0, 2000 / 15.0};
+    for (int C = 0; C < 4; ++C)
+        EXPECT_NEAR(W[static_cast<size_t>(C)], Expected[C], 1.0) << C;
+    EXPECT_NEAR(T->GetWidth(*Style, 624), 400, 2.0);
+}
+
 TEST(TableLayout, TableWithoutCellsTakesOneEmptyLine)
 {
     auto Style = MakeStyle();

@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -78,17 +77,6 @@ TEditorRead ReadAsEditor(TCustomRichDoc& Control, TRDStyle& Style, const QByteAr
     return Result;
 }
 
-// Open fault: a row whose cell edges sit at the 32-bit ends comes back with an empty squeezed
-// cell merged into its neighbour after a write. Its text is kept, so the test holds it to that
-// until the table writer keeps the cell.
-const QStringList KCellShapeNotKept = {QStringLiteral("table_extreme_sizes.rtf")};
-
-std::string TextWithoutCellShape(QString Described)
-{
-    Described.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('\n'));
-    return Described.toStdString();
-}
-
 TEST(RDRTFFixtureRoundTrip, EveryFixtureIsMarkedOrKeptWhole)
 {
     QDirIterator It(QStringLiteral(BRIVONE_TEST_DATA), {QStringLiteral("*.rtf")}, QDir::Files,
@@ -116,12 +104,6 @@ TEST(RDRTFFixtureRoundTrip, EveryFixtureIsMarkedOrKeptWhole)
         const TEditorRead Second = ReadAsEditor(Copy, Style, Written);
         EXPECT_TRUE(Second.Ok) << qPrintable(Path);
         EXPECT_FALSE(Second.Dropped) << qPrintable(Path);
-        if (KCellShapeNotKept.contains(QFileInfo(Path).fileName())) {
-            EXPECT_EQ(TextWithoutCellShape(DescribeControl(Copy)),
-                      TextWithoutCellShape(DescribeControl(Source)))
-                << qPrintable(Path);
-            continue;
-        }
         EXPECT_EQ(DescribeControl(Copy).toStdString(), DescribeControl(Source).toStdString())
             << qPrintable(Path);
     }

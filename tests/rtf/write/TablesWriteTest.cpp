@@ -177,6 +177,16 @@ TEST(TablesWrite, CellSpacingRoundTrip)
     CheckTableRoundTrip(Rtf);
 }
 
+// Paddings of a mile make rows longer than a reader keeps: the row is written shrunk, every cell
+// kept, rather than squeezed on the way back in.
+TEST(TablesWrite, AbsurdPaddingKeepsEveryCell)
+{
+    CheckTableRoundTrip("{\\rtf1\\ansi\\trowd\\trpaddl2000000\\trpaddr2000000\\trpaddfl3\\trpaddfr3"
+                        "\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell c\\cell\\row"
+                        "\\trowd\\trpaddl2000000\\trpaddr2000000\\trpaddfl3\\trpaddfr3"
+                        "\\cellx3000\\pard\\intbl d\\cell\\row}");
+}
+
 TEST(TablesWrite, PercentWidthRoundTrip)
 {
     CheckTableRoundTrip(

@@ -86,10 +86,17 @@ TEST(BuilderHostile, ExtremeTableSizesSaturate)
         "a2\\cell\\row\\trowd\\cellx2147483647\\intbl a3\\cell\\row",
         "\\trowd\\trpaddl2147483647\\trpaddfl3\\trspdl2147483647\\trspdfl3\\clwWidth2147483647\\clftsWidth3"
         "\\cellx2147483647\\intbl a1\\cell a2\\cell\\row",
+        "\\trowd\\trbrdrl\\brdrs\\brdrw2147483647\\trspdt-5\\trspdft3\\clbrdrl\\brdrs\\brdrw2147483647"
+        "\\clbrdrr\\brdrs\\brdrw-2147483648\\cellx-"
+        "2147483648\\clbrdrt\\brdrs\\brdrw2147483647\\cellx2147483647"
+        "\\intbl a1\\cell a2\\cell\\row",
     };
     for (const char* Body : Cases) {
         SCOPED_TRACE(Body);
         TRichDocRDData Doc(nullptr);
+        // The settings that take the table's width from its grid and average all paddings.
+        RTFReaderPropertiesOf(Doc)->ExplicitTableWidth = true;
+        RTFReaderPropertiesOf(Doc)->SetUseSingleCellPadding(true);
         ASSERT_TRUE(ReadRtfAsEditors(Rtf(Body), Doc));
         const QString All = DocumentText(Doc);
         for (const char* Word : {"a1", "a2"})
