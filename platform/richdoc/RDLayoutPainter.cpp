@@ -30,6 +30,10 @@ private:
     void DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom);
     void DrawTextBackgrounds(const TRDLayoutLine& Line);
     void DrawSelection(int LineNo);
+    bool SelectionIsHere() const
+    {
+        return FSel && (FSel->Doc ? FSel->Doc == &FData : FData.GetParentData() == nullptr);
+    }
     void DrawFrag(const TRDLayoutFrag& F, bool LastInLine);
     void DrawText(const TRDLayoutFrag& F, bool LastInLine);
     void DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1);
@@ -57,7 +61,7 @@ void TPainter::Run(int FirstLine, int LastLine)
         DrawParaDecoration(P, FirstLine, LastLine);
     for (int I = FirstLine; I <= LastLine; ++I)
         DrawTextBackgrounds(FLayout.Lines[I]);
-    if (FSel)
+    if (SelectionIsHere())
         for (int I = FirstLine; I <= LastLine; ++I)
             DrawSelection(I);
     for (int I = FirstLine; I <= LastLine; ++I) {
@@ -175,7 +179,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             TRDLayoutPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);
             break;
         case TRDFragKind::Table:
-            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
             break;
         default:
             break;
