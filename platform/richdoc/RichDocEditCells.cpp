@@ -112,7 +112,8 @@ bool TCustomRichDocEdit::ResolveDoc(const TCellPath& Path, TEditDoc& Doc)
         if (F < 0)
             return false;
         const TRDLayoutFrag& Frag = V.Cells->Frags[size_t(F)];
-        Doc = {Cell, V.Cells->SubLayouts[size_t(Frag.SubLayout)].get(), Doc.Origin + Frag.ContentRect.topLeft()};
+        Doc = {Cell, V.Cells->SubLayouts[size_t(Frag.SubLayout)].get(),
+               Doc.Origin + Frag.ContentRect.topLeft()};
     }
     return true;
 }
@@ -323,7 +324,8 @@ bool TCustomRichDocEdit::TableEdgePlace(const TCellPath& Holder, int ItemNo, boo
     for (int Depth = 0; Depth < KMaxCellDepth; ++Depth) {
         TEditDoc Doc;
         TTableView V;
-        if (!ResolveDoc(Path, Doc) || !TableViewOf(*Doc.Data, *Doc.Layout, ItemNo, V) || V.Cells->Frags.empty())
+        if (!ResolveDoc(Path, Doc) || !TableViewOf(*Doc.Data, *Doc.Layout, ItemNo, V) ||
+            V.Cells->Frags.empty())
             return Depth > 0;
         const TRDLayoutFrag& F = Last ? V.Cells->Frags.back() : V.Cells->Frags.front();
         Path.push_back(StepOf(ItemNo, V, F));
@@ -355,14 +357,14 @@ bool TCustomRichDocEdit::MoveAcrossCells(int Key, bool Extend)
     return MoveVerticallyAcrossCells(Doc, C, Key == vkUp, Extend);
 }
 
-bool TCustomRichDocEdit::MoveHorizontallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Left,
-                                                     bool Extend)
+bool TCustomRichDocEdit::MoveHorizontallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret,
+                                                     bool Left, bool Extend)
 {
     const TRDDocLayout& L = *Doc.Layout;
     const TCellPath Path = RDData()->ChosenCells();
-    const bool AtEdge = L.Paras.empty() || (Left ? Caret == TRDLayoutPos{0, 0}
-                                                 : Caret == TRDLayoutPos{int(L.Paras.size()) - 1,
-                                                                         L.Paras.back().TextLength});
+    const bool AtEdge =
+        L.Paras.empty() || (Left ? Caret == TRDLayoutPos{0, 0}
+                                 : Caret == TRDLayoutPos{int(L.Paras.size()) - 1, L.Paras.back().TextLength});
     if (!Path.empty() && AtEdge) {
         // From a cell's edge to the next cell in reading order, or out of the table.
         const TCellPath Holder(Path.begin(), Path.end() - 1);
@@ -448,11 +450,13 @@ bool TCustomRichDocEdit::MoveVerticallyAcrossCells(const TEditDoc& Doc, const TR
     const TRDLayoutFrag* Best = nullptr;
     qreal BestGap = 0, BestAside = 0;
     for (const TRDLayoutFrag& F : V.Cells->Frags) {
-        if (!HasCellLayout(V, F) || (Up ? F.Rect.bottom() > Cur.top() + 0.5 : F.Rect.top() < Cur.bottom() - 0.5))
+        if (!HasCellLayout(V, F) ||
+            (Up ? F.Rect.bottom() > Cur.top() + 0.5 : F.Rect.top() < Cur.bottom() - 0.5))
             continue;
         // The nearest row first, then the cell nearest to the caret's x.
         const qreal Gap = Up ? Cur.top() - F.Rect.bottom() : F.Rect.top() - Cur.bottom();
-        const qreal Aside = DistanceTo(QRectF(F.Rect.left(), 0, F.Rect.width(), 1), QPointF(X - H.Origin.x(), 0));
+        const qreal Aside =
+            DistanceTo(QRectF(F.Rect.left(), 0, F.Rect.width(), 1), QPointF(X - H.Origin.x(), 0));
         if (!Best || Gap < BestGap - 0.5 || (Gap < BestGap + 0.5 && Aside < BestAside)) {
             Best = &F;
             BestGap = Gap;

@@ -53,12 +53,12 @@ public:
         // The way to the cell means nothing while the cell's items stand in the root.
         FRoot.SetChosenCells({});
         FRoot.GetSelectionBounds(FRootSel[0], FRootSel[1], FRootSel[2], FRootSel[3]);
+        int SN, SO, EN, EO;
+        FCell->GetSelectionBounds(SN, SO, EN, EO);
         std::vector<TCustomRDData::TItemEntry> Items;
         FRoot.SwapItems(FOuter);
         FCell->SwapItems(Items);
         FRoot.SwapItems(Items);
-        int SN, SO, EN, EO;
-        FCell->GetSelectionBounds(SN, SO, EN, EO);
         FRoot.SetSelectionBounds(SN, SO, EN, EO);
     }
     ~TCellEditScope()
