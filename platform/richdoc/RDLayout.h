@@ -116,6 +116,7 @@ struct TRDLayoutPara
     bool PageBreakBefore = false;
     bool KeepWithNext = false;
     bool KeepLinesTogether = false;
+    bool Rtl = false; // the paragraph's base direction is right to left
 };
 
 class TRDDocLayout

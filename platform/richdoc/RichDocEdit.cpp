@@ -366,7 +366,36 @@ void TCustomRichDocEdit::Change()
 
 // ------------------------------------------------------------------ moving
 
+std::optional<TRDLayoutPos> TCustomRichDocEdit::VisualStep(const TEditDoc& Doc, const TRDLayoutPos& P,
+                                                           bool Left)
+{
+    const TRDLayoutGeometry G(*Doc.Data, *Doc.Layout);
+    const int LineNo = G.LineOfPos(P, FCaretAtLineEnd);
+    if (LineNo < 0 || !G.LineHasRtl(LineNo))
+        return std::nullopt;
+    const TRDLayoutLine& Line = Doc.Layout->Lines[size_t(LineNo)];
+    // Every stop of the line is measured; a line this long is stepped through logically.
+    if (Line.EndPos - Line.StartPos > KMaxVisualStepLine)
+        return std::nullopt;
+    const int Next = G.VisualNeighbour(LineNo, P.Pos, Left);
+    if (Next >= 0)
+        return TRDLayoutPos{P.Para, Next};
+    // At the line's edge: on to the line before or after it in reading order.
+    const bool Backwards = Left != Doc.Layout->Paras[size_t(P.Para)].Rtl;
+    return Backwards ? LogicalLeft(Doc, {P.Para, Line.StartPos}) : LogicalRight(Doc, {P.Para, Line.EndPos});
+}
+
 TRDLayoutPos TCustomRichDocEdit::PosLeft(const TEditDoc& Doc, const TRDLayoutPos& P)
+{
+    return VisualStep(Doc, P, true).value_or(LogicalLeft(Doc, P));
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosRight(const TEditDoc& Doc, const TRDLayoutPos& P)
+{
+    return VisualStep(Doc, P, false).value_or(LogicalRight(Doc, P));
+}
+
+TRDLayoutPos TCustomRichDocEdit::LogicalLeft(const TEditDoc& Doc, const TRDLayoutPos& P)
 {
     if (P.Pos > 0) {
         const QString T = ParaText(Doc, P.Para);
@@ -380,7 +409,7 @@ TRDLayoutPos TCustomRichDocEdit::PosLeft(const TEditDoc& Doc, const TRDLayoutPos
     return P;
 }
 
-TRDLayoutPos TCustomRichDocEdit::PosRight(const TEditDoc& Doc, const TRDLayoutPos& P)
+TRDLayoutPos TCustomRichDocEdit::LogicalRight(const TEditDoc& Doc, const TRDLayoutPos& P)
 {
     const TRDDocLayout& L = *Doc.Layout;
     if (P.Pos < L.Paras[P.Para].TextLength) {

@@ -161,8 +161,14 @@ private:
     void ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret);
     void WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret);
     void MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX = false);
+    // The arrow keys' moves: in the order of the screen through lines with right-to-left
+    // text, else in the order of the characters.
     TRDLayoutPos PosLeft(const TEditDoc& Doc, const TRDLayoutPos& P);
     TRDLayoutPos PosRight(const TEditDoc& Doc, const TRDLayoutPos& P);
+    std::optional<TRDLayoutPos> VisualStep(const TEditDoc& Doc, const TRDLayoutPos& P, bool Left);
+    TRDLayoutPos LogicalLeft(const TEditDoc& Doc, const TRDLayoutPos& P);
+    TRDLayoutPos LogicalRight(const TEditDoc& Doc, const TRDLayoutPos& P);
+    static constexpr int KMaxVisualStepLine = 4000;
     TRDLayoutPos PosVertical(const TEditDoc& Doc, const TRDLayoutPos& P, int Lines);
     static QString ParaText(const TEditDoc& Doc, int Para);
     void EnsureCaretVisible();

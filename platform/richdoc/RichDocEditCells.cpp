@@ -362,9 +362,8 @@ bool TCustomRichDocEdit::MoveHorizontallyAcrossCells(const TEditDoc& Doc, const 
 {
     const TRDDocLayout& L = *Doc.Layout;
     const TCellPath Path = RDData()->ChosenCells();
-    const bool AtEdge =
-        L.Paras.empty() || (Left ? Caret == TRDLayoutPos{0, 0}
-                                 : Caret == TRDLayoutPos{int(L.Paras.size()) - 1, L.Paras.back().TextLength});
+    // At the edge the arrow leads out of the document (in right-to-left text, its screen edge).
+    const bool AtEdge = L.Paras.empty() || (Left ? PosLeft(Doc, Caret) : PosRight(Doc, Caret)) == Caret;
     if (!Path.empty() && AtEdge) {
         // From a cell's edge to the next cell in reading order, or out of the table.
         const TCellPath Holder(Path.begin(), Path.end() - 1);
