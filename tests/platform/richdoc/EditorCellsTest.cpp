@@ -8,6 +8,9 @@
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -194,6 +197,11 @@ TEST_F(EditorCellsTest, AMarkInsideACellChangesOnlyTheSelectedWordAndTheTableIsK
     EXPECT_EQ(Selected.find("two"), std::string::npos);
     EXPECT_EQ(Selected.find("Before"), std::string::npos);
     EXPECT_EQ(Selected.find("\\cell"), std::string::npos);
+    Edit.CopyRTF();
+    const QMimeData* Copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(Copied, nullptr);
+    EXPECT_EQ(Copied->text().toStdString(), "words");
+    EXPECT_NE(Copied->data(QStringLiteral("text/rtf")).indexOf("words"), -1);
 }
 
 TEST_F(EditorCellsTest, ASelectionAcrossCellsMarksTheWholeCellsItCovers)
@@ -209,6 +217,13 @@ TEST_F(EditorCellsTest, ASelectionAcrossCellsMarksTheWholeCellsItCovers)
     EXPECT_EQ(Marks(*Cell(0, 0)), "one");
     EXPECT_EQ(Marks(*Cell(1, 0)), "three");
     EXPECT_EQ(Marks(*Edit.RDData()), "BeforeAfter");
+    // Copied, whole cells give their text only.
+    QGuiApplication::clipboard()->clear();
+    Edit.CopyRTF();
+    const QMimeData* Copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(Copied, nullptr);
+    EXPECT_EQ(Copied->text().toStdString(), "two words\r\nfour");
+    EXPECT_FALSE(Copied->hasFormat(QStringLiteral("text/rtf")));
     // A drag from the first cell to the last covers all four; an arrow key drops the range.
     QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(0, 0));
     QTest::mouseMove(Edit.viewport(), CellPoint(1, 1));
