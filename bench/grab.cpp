@@ -7,7 +7,8 @@
 //   window.png             the window with the list (the sample list by default), scrolled and zoomed
 //   marks.png              the window after marking text in the first finding, with
 //   marks-popup.png        the colour pop-up that is open at the end
-//   table-panel.png        the first panel whose text holds a table
+//   table-panel.png        the first panel whose text holds a table, and
+//   table-panel-marked.png the same after marking words inside its cells
 //   <RTF name>.png         each RTF file as the text of a finding's panel
 //   print.pdf              the list's findings, all included, printed as "Print to PDF..." does
 //   print-page1.png        its first page (needs pdftoppm from poppler-utils)
@@ -32,7 +33,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStandardPaths>
@@ -240,14 +243,82 @@ bool HoldsTable(const TCustomRDData& Data)
     return false;
 }
 
+void SendMouse(QWidget* To, QEvent::Type Type, const QPointF& At)
+{
+    const Qt::MouseButtons Buttons = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent Event(Type, At, To->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(To, &Event);
+}
+
+// Drags the mouse over the first word of three letters or more in the table cell number
+// CellNo that holds one, as a buyer selects it; false when there is none.
+bool DragOverWordInCell(TPanelEditor* Editor, int CellNo)
+{
+    const TRDDocLayout& L = Editor->Layout();
+    const TCustomRDData& Data = *Editor->RDData();
+    const QPointF Scroll(TCustomRichDoc::KMargin - Editor->horizontalScrollBar()->value(),
+                         TCustomRichDoc::KMargin - Editor->verticalScrollBar()->value());
+    int Seen = 0;
+    for (const TRDLayoutFrag& F : L.Frags) {
+        const auto* Table = F.Kind == TRDFragKind::Table
+                                ? dynamic_cast<const TRDTableItemInfo*>(Data.GetItem(F.ItemNo))
+                                : nullptr;
+        if (!Table || Table->ColCount() == 0)
+            continue;
+        const TRDDocLayout& TL = *L.SubLayouts[size_t(F.SubLayout)];
+        for (const TRDLayoutFrag& C : TL.Frags) {
+            const TCustomRDData* Cell =
+                Table->Cells(C.ItemNo / Table->ColCount(), C.ItemNo % Table->ColCount());
+            const TRDDocLayout& CL = *TL.SubLayouts[size_t(C.SubLayout)];
+            for (int I = 0; Cell && I < Cell->ItemCount(); ++I) {
+                const QRegularExpressionMatch Word =
+                    QRegularExpression(QStringLiteral("\\w{3,}")).match(Cell->GetItemText(I));
+                if (Cell->GetItemStyle(I) < 0 || !Word.hasMatch())
+                    continue;
+                if (Seen++ < CellNo)
+                    break;
+                const TRDLayoutGeometry G(*Cell, CL);
+                const auto Point = [&](qsizetype Offs) {
+                    const TRDLayoutPos P = G.ItemToPos(I, int(Offs) + 1);
+                    const TRDLayoutLine& Line = CL.Lines[size_t(G.LineOfPos(P))];
+                    return C.ContentRect.topLeft() + Scroll +
+                           QPointF(G.PosToX(G.LineOfPos(P), P.Pos), Line.Top + Line.Height / 2);
+                };
+                SendMouse(Editor->viewport(), QEvent::MouseButtonPress, Point(Word.capturedStart()));
+                SendMouse(Editor->viewport(), QEvent::MouseMove, Point(Word.capturedEnd()));
+                SendMouse(Editor->viewport(), QEvent::MouseButtonRelease, Point(Word.capturedEnd()));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool GrabTablePanel(const TOptions& Options)
 {
     TGrabWindow Window;
     if (!Window.Open(Options.List))
         return false;
-    for (TFindingPanel* Panel : Window.Panels())
-        if (HoldsTable(*Panel->Editor->RDData()))
-            return Save(*Panel, Options.Out, QStringLiteral("table-panel.png"));
+    for (TFindingPanel* Panel : Window.Panels()) {
+        TPanelEditor* Editor = Panel->Editor;
+        if (!HoldsTable(*Editor->RDData()))
+            continue;
+        if (!Save(*Panel, Options.Out, QStringLiteral("table-panel.png")))
+            return false;
+        // Marks put on words inside the table's cells, through the panel's buttons.
+        Window->RichDocEdit1Enter(Editor);
+        if (DragOverWordInCell(Editor, 0)) {
+            Window->btnFontBackColorClick(Panel->btnHighlight);
+            ChooseColor(*Window, "Yellow");
+        }
+        if (DragOverWordInCell(Editor, 1))
+            Window->btnUnderlineClick(Panel->btnUnderline);
+        if (DragOverWordInCell(Editor, 2)) {
+            Window->btnFontColorClick(Panel->btnTextColor);
+            ChooseColor(*Window, "Red");
+        }
+        return Save(*Panel, Options.Out, QStringLiteral("table-panel-marked.png"));
+    }
     std::fprintf(stderr, "no finding of the list holds a table\n");
     return false;
 }

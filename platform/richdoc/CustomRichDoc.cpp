@@ -95,12 +95,16 @@ void TCustomRichDoc::CopyRTF()
         return;
     QBuffer Buffer;
     Buffer.open(QIODevice::WriteOnly);
-    if (!SaveRTFToStream(Buffer, /*SelectionOnly=*/true) || Buffer.data().isEmpty())
+    const bool Rtf = SaveRTFToStream(Buffer, /*SelectionOnly=*/true) && !Buffer.data().isEmpty();
+    const QString Text = SelectedPlainText();
+    // Whole cells of a table have no RTF of their own: their text goes alone.
+    if (!Rtf && Text.isEmpty())
         return;
     auto Mime = std::make_unique<QMimeData>();
-    for (const QString& Type : RTFMimeTypes())
-        Mime->setData(Type, Buffer.data());
-    Mime->setText(SelectedPlainText());
+    if (Rtf)
+        for (const QString& Type : RTFMimeTypes())
+            Mime->setData(Type, Buffer.data());
+    Mime->setText(Text);
     // The clipboard owns what it is given.
     QGuiApplication::clipboard()->setMimeData(Mime.release());
 }

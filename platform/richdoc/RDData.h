@@ -467,6 +467,25 @@ public:
     // The last insertion was refused because of protected text.
     bool InsertRefused() const { return FInsertRefused; }
 
+    // ---- the table cell being edited (RDEditRDData.cpp): the way from this document to it, one
+    // table item and cell place per nesting level. With Range the selection covers whole cells of
+    // the way's last table, and the document holding that table is the one written as selected.
+    struct TChosenCell
+    {
+        int ItemNo = -1;
+        int Row = 0;
+        int Col = 0;
+        bool operator==(const TChosenCell&) const = default;
+    };
+    void SetChosenCells(std::vector<TChosenCell> Path, bool Range = false);
+    const std::vector<TChosenCell>& ChosenCells() const { return FChosenCells; }
+    bool ChosenCellRange() const { return FChosenRange; }
+    // The document the first Depth steps of the way lead to (this one for 0); nullptr when the
+    // way no longer fits the document.
+    TCustomRDFormattedData* ChosenDocAt(size_t Depth) const;
+    // The cell being edited (for a cell range: the document holding the table); nullptr when none.
+    TCustomRDData* GetChosenRDData() const override;
+
     // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     bool SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int Level, TAlphaColor Color,
                          TRDBackgroundProperties* Background, TRDRTFSavingData& SavingData,
@@ -484,6 +503,8 @@ private:
     bool FTailInCaretPara = false;     // the item after the insertion point is in the caret's paragraph
     bool FInsertContinuesPara = false; // the first new item joins the caret's paragraph
     int FInsertParaNo = 0;
+    std::vector<TChosenCell> FChosenCells;
+    bool FChosenRange = false;
 };
 
 // A document inside another (a table cell, a note): style, properties and

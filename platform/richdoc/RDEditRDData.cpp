@@ -4,6 +4,7 @@
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/RDTableItem.h"
 
 #include <algorithm>
 
@@ -292,4 +293,36 @@ void TRDEditRDData::DoAfterInsertingFromStream(int, int, bool)
     PositionFromEnd(*this, Distance, CaretItem, CaretOffs);
     SetSelectionBounds(CaretItem, CaretOffs, CaretItem, CaretOffs);
     Changed();
+}
+
+// ------------------------------------------------------------------ the cell being edited
+
+void TRDEditRDData::SetChosenCells(std::vector<TChosenCell> Path, bool Range)
+{
+    FChosenCells = std::move(Path);
+    FChosenRange = Range && !FChosenCells.empty();
+}
+
+TCustomRDFormattedData* TRDEditRDData::ChosenDocAt(size_t Depth) const
+{
+    const TCustomRDFormattedData* Doc = this;
+    for (size_t I = 0; I < Depth && I < FChosenCells.size(); ++I) {
+        const TChosenCell& Step = FChosenCells[I];
+        if (Step.ItemNo < 0 || Step.ItemNo >= Doc->ItemCount())
+            return nullptr;
+        const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc->GetItem(Step.ItemNo));
+        Doc = Table ? Table->Cells(Step.Row, Step.Col) : nullptr;
+        if (!Doc)
+            return nullptr;
+    }
+    // The documents are the editor's own; only this walk is const.
+    return const_cast<TCustomRDFormattedData*>(Doc);
+}
+
+TCustomRDData* TRDEditRDData::GetChosenRDData() const
+{
+    const size_t Depth = FChosenCells.size() - (FChosenRange ? 1 : 0);
+    if (FChosenCells.empty() || Depth == 0)
+        return nullptr;
+    return ChosenDocAt(Depth);
 }

@@ -97,6 +97,7 @@ struct TRDLayoutLine
     int StartPos = 0;         // character position in the paragraph where the line starts
     int EndPos = 0;           // ... and where it ends (exclusive)
     bool Unbreakable = false; // holds a picture, a rule or a table row: moves whole to the next page
+    bool HeadingRow = false;  // a table's heading row, repeated on the pages the table goes on to
 };
 
 struct TRDLayoutPara
@@ -116,6 +117,7 @@ struct TRDLayoutPara
     bool PageBreakBefore = false;
     bool KeepWithNext = false;
     bool KeepLinesTogether = false;
+    bool Rtl = false; // the paragraph's base direction is right to left
 };
 
 class TRDDocLayout

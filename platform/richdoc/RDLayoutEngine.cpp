@@ -903,6 +903,7 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     }
     CollectRuns(First, Last);
     FBaseLevel = BaseLevel();
+    P.Rtl = FBaseLevel == 1;
     FHasRtl = FBaseLevel == 1 || std::any_of(FText.begin(), FText.end(), [](QChar C) {
                   const QChar::Direction D = C.direction();
                   return D == QChar::DirR || D == QChar::DirAL || C.isHighSurrogate();

@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDLayoutShape.h"
 
 #include <algorithm>
+#include <cmath>
 
 int TRDLayoutGeometry::FragStartPos(const TRDLayoutFrag& F) const
 {
@@ -96,6 +97,98 @@ int TRDLayoutGeometry::XToPos(int LineNo, qreal X) const
         return E;
     }
     return L.EndPos;
+}
+
+void TRDLayoutGeometry::RangeSpans(int LineNo, int From, int To,
+                                   std::vector<std::pair<qreal, qreal>>& Spans) const
+{
+    Spans.clear();
+    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()) || To <= From)
+        return;
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
+        const TRDLayoutFrag& F = FLayout.Frags[I];
+        const int S = std::max(From, FragStartPos(F));
+        const int E = std::min(To, FragEndPos(F));
+        if (E <= S)
+            continue;
+        const qreal A = FragPosToX(F, S), B = FragPosToX(F, E);
+        const qreal X0 = std::min(A, B), X1 = std::max(A, B);
+        // Touching spans become one, so that no seam shows between runs.
+        if (!Spans.empty() && std::abs(Spans.back().second - X0) < 0.5)
+            Spans.back().second = std::max(Spans.back().second, X1);
+        else
+            Spans.emplace_back(X0, X1);
+    }
+}
+
+bool TRDLayoutGeometry::LineHasRtl(int LineNo) const
+{
+    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
+        return false;
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    if (FLayout.Paras[L.Para].Rtl)
+        return true;
+    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I)
+        if (FLayout.Frags[I].Rtl)
+            return true;
+    return false;
+}
+
+int TRDLayoutGeometry::VisualNeighbour(int LineNo, int Pos, bool Left) const
+{
+    if (LineNo < 0 || LineNo >= int(FLayout.Lines.size()))
+        return -1;
+    const TRDLayoutLine& L = FLayout.Lines[LineNo];
+    if (Pos < L.StartPos || Pos > L.EndPos)
+        return -1;
+    // Where the caret is drawn at each stop of the line, in one pass: as PosToX does, the
+    // first fragment on the screen that holds a position places it.
+    std::vector<qreal> StopX(size_t(L.EndPos - L.StartPos + 1), std::nan(""));
+    auto Place = [&](int P, qreal X) {
+        if (P >= L.StartPos && P <= L.EndPos && std::isnan(StopX[size_t(P - L.StartPos)]))
+            StopX[size_t(P - L.StartPos)] = X;
+    };
+    for (int I = L.FirstFrag; I < L.FirstFrag + L.FragCount; ++I) {
+        const TRDLayoutFrag& F = FLayout.Frags[I];
+        const int S = FragStartPos(F);
+        const int E = FragEndPos(F);
+        const qreal Start = F.Rtl ? F.Rect.right() : F.Rect.left();
+        Place(S, Start);
+        if (F.Kind == TRDFragKind::Text) {
+            const int Base = FLayout.ItemPos[F.ItemNo];
+            const qreal Dir = F.Rtl ? -1 : 1;
+            qreal Advance = 0;
+            // The caret stands before a grapheme, never inside one.
+            for (TRDShapedWalk Walk(FData.GetItemText(F.ItemNo), F.ShapeFrom, S - Base, E - Base,
+                                    FLayout.TextLook(F.StyleNo), F.SpaceExtra);
+                 Walk.Next();) {
+                if (Walk.IsStop() && Base + Walk.Index() > S)
+                    Place(Base + Walk.Index(), Start + Dir * Advance);
+                Advance += Walk.Advance();
+            }
+        }
+        Place(E, F.Rtl ? F.Rect.left() : F.Rect.right());
+    }
+    const qreal X =
+        std::isnan(StopX[size_t(Pos - L.StartPos)]) ? PosToX(LineNo, Pos) : StopX[size_t(Pos - L.StartPos)];
+    // The nearest stop beyond X on the wanted side; of stops drawn at one place, the one
+    // logically nearest to Pos.
+    int Best = -1;
+    qreal BestX = 0;
+    for (int P = L.StartPos; P <= L.EndPos; ++P) {
+        const qreal PX = StopX[size_t(P - L.StartPos)];
+        if (std::isnan(PX) || P == Pos || (Left ? PX >= X - 0.01 : PX <= X + 0.01))
+            continue;
+        const bool Nearer = Best < 0 || (Left ? PX > BestX + 0.01 : PX < BestX - 0.01);
+        const bool Tie =
+            Best >= 0 && std::abs(PX - BestX) <= 0.01 && std::abs(P - Pos) < std::abs(Best - Pos);
+        if (Nearer || Tie) {
+            Best = P;
+            BestX = PX;
+        }
+    }
+    return Best;
 }
 
 int TRDLayoutGeometry::LineOfPos(const TRDLayoutPos& P, bool AtLineEnd) const

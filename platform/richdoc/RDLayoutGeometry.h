@@ -6,6 +6,9 @@
 
 #include "platform/richdoc/RDLayout.h"
 
+#include <utility>
+#include <vector>
+
 class TCustomRDData;
 
 // Positions inside a laid-out paragraph (the position space of TRDDocLayout).
@@ -30,6 +33,14 @@ public:
     int XToPos(int LineNo, qreal X) const;
     // The line that shows Pos of Para; AtLineEnd prefers the line that ends at Pos.
     int LineOfPos(const TRDLayoutPos& P, bool AtLineEnd = false) const;
+    // The x spans, left to right, that show positions From..To of line LineNo: one per
+    // fragment, so that a range through mixed directions shows where its characters are.
+    void RangeSpans(int LineNo, int From, int To, std::vector<std::pair<qreal, qreal>>& Spans) const;
+    // Whether line LineNo shows text right to left.
+    bool LineHasRtl(int LineNo) const;
+    // The caret position next to Pos on line LineNo on the screen, leftwards or rightwards;
+    // -1 when Pos is at that end of the line.
+    int VisualNeighbour(int LineNo, int Pos, bool Left) const;
     // Document position of a point in layout coordinates.
     TRDLayoutPos PosAtPoint(qreal X, qreal Y) const;
 

@@ -9,6 +9,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,10 @@ private:
     void DrawBorder(const TRDParaLook& L, const QRectF& R, bool Top, bool Bottom);
     void DrawTextBackgrounds(const TRDLayoutLine& Line);
     void DrawSelection(int LineNo);
+    bool SelectionIsHere() const
+    {
+        return FSel && (FSel->Doc ? FSel->Doc == &FData : FData.GetParentData() == nullptr);
+    }
     void DrawFrag(const TRDLayoutFrag& F, bool LastInLine);
     void DrawText(const TRDLayoutFrag& F, bool LastInLine);
     void DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Look, qreal X0, qreal X1);
@@ -57,7 +63,7 @@ void TPainter::Run(int FirstLine, int LastLine)
         DrawParaDecoration(P, FirstLine, LastLine);
     for (int I = FirstLine; I <= LastLine; ++I)
         DrawTextBackgrounds(FLayout.Lines[I]);
-    if (FSel)
+    if (SelectionIsHere())
         for (int I = FirstLine; I <= LastLine; ++I)
             DrawSelection(I);
     for (int I = FirstLine; I <= LastLine; ++I) {
@@ -145,15 +151,22 @@ void TPainter::DrawSelection(int LineNo)
         return;
     const int From = FSel->Start < LineStart ? L.StartPos : FSel->Start.Pos;
     const int To = LineEnd < FSel->End ? L.EndPos : FSel->End.Pos;
-    qreal X0 = FGeometry.PosToX(LineNo, From);
-    qreal X1 = FGeometry.PosToX(LineNo, To);
+    // One rectangle per run: through mixed directions a range is not one stretch of the line.
+    std::vector<std::pair<qreal, qreal>> Spans;
+    FGeometry.RangeSpans(LineNo, From, To, Spans);
     // The selection goes on past the paragraph's end: show the end as selected.
     const bool LastOfPara = L.EndPos >= FLayout.Paras[L.Para].TextLength;
-    if (LastOfPara && LineEnd < FSel->End)
-        X1 += KParaEndMark;
-    if (X1 <= X0)
-        return;
-    FCanvas.FillRect(Map(QRectF(X0, L.Top, X1 - X0, L.Height)), FSel->Color);
+    if (LastOfPara && LineEnd < FSel->End) {
+        const qreal End =
+            L.FragCount > 0 ? FLayout.Frags[L.FirstFrag + L.FragCount - 1].Rect.right() : L.Left;
+        if (!Spans.empty() && std::abs(Spans.back().second - End) < 0.5)
+            Spans.back().second += KParaEndMark;
+        else
+            Spans.emplace_back(End, End + KParaEndMark);
+    }
+    for (const auto& [X0, X1] : Spans)
+        if (X1 > X0)
+            FCanvas.FillRect(Map(QRectF(X0, L.Top, X1 - X0, L.Height)), FSel->Color);
 }
 
 void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
@@ -175,7 +188,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             TRDLayoutPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);
             break;
         case TRDFragKind::Table:
-            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
             break;
         default:
             break;

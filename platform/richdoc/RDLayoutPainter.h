@@ -9,6 +9,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <vector>
 
 class TCustomRDData;
 class TRDFMXCanvas;
@@ -18,6 +19,11 @@ struct TRDPaintSelection
     TRDLayoutPos Start; // in document order: Start before End
     TRDLayoutPos End;
     TAlphaColor Color = 0x663399FF;
+    // The document Start and End lie in (a table cell's for a selection inside a cell); nullptr
+    // for the drawn document when it is not itself part of another.
+    const TCustomRDData* Doc = nullptr;
+    // Cells selected whole (a selection across the cells of a table).
+    std::vector<const TCustomRDData*> Cells;
 };
 
 class TRDLayoutPainter
@@ -35,7 +41,8 @@ public:
 
     // Draws the table row shown by fragment F of Layout: cells, backgrounds, borders.
     static void DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                              TRDFMXCanvas& Canvas, const QPointF& Offset);
+                              TRDFMXCanvas& Canvas, const QPointF& Offset,
+                              const TRDPaintSelection* Selection = nullptr);
     // Draws the list marker fragment F.
     static void DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
                                const QPointF& Offset);

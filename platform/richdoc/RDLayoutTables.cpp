@@ -232,6 +232,7 @@ qreal RDLayoutTableRows(const TCustomRDData& Data, int ItemNo, const TRDStyle& S
         L.StartPos = R == 0 ? 0 : 1;
         L.EndPos = 1;
         L.Unbreakable = true;
+        L.HeadingRow = R < Table.HeadingRowCount;
         L.FirstFrag = static_cast<int>(Out.Frags.size());
         L.FragCount = 1;
         TRDLayoutFrag F;

@@ -6,6 +6,7 @@
 #include "platform/richdoc/RDLayoutTables.h"
 #include "platform/richdoc/RDTableItem.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -48,7 +49,8 @@ void DrawSides(TRDFMXCanvas& Canvas, const QRectF& R, qreal Width, const std::ar
 } // namespace
 
 void TRDLayoutPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                     const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
+                                     const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset,
+                                     const TRDPaintSelection* Selection)
 {
     const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Data.GetItem(F.ItemNo));
     if (!Table || F.SubLayout < 0 || F.SubLayout >= static_cast<int>(Layout.SubLayouts.size()))
@@ -74,12 +76,17 @@ void TRDLayoutPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayo
         const QRectF Box = C.Rect.translated(Offset);
         if (const TAlphaColor Fill = Table->GetCellColor(C.ItemNo / Cols, C.ItemNo % Cols, true); Fill != 0)
             Canvas.FillRect(Box, Fill);
+        if (Selection &&
+            std::find(Selection->Cells.begin(), Selection->Cells.end(), Cell) != Selection->Cells.end())
+            Canvas.FillRect(Box, Selection->Color);
         const TRDDocLayout& CellLayout = *TL.SubLayouts[static_cast<size_t>(C.SubLayout)];
         if (!CellLayout.Lines.empty()) {
             Canvas.Save();
             Canvas.SetClipRect(Box);
+            // A selection inside a cell names its cell; nested cells are looked into for it.
+            const bool Inner = Selection && (Selection->Doc || !Selection->Cells.empty());
             DrawLines(*Cell, CellLayout, Canvas, C.ContentRect.topLeft() + Offset, 0,
-                      static_cast<int>(CellLayout.Lines.size()) - 1);
+                      static_cast<int>(CellLayout.Lines.size()) - 1, Inner ? Selection : nullptr);
             Canvas.Restore();
         }
         DrawSides(Canvas, Box, CellBorder,

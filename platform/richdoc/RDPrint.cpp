@@ -31,6 +31,8 @@ public:
 
 private:
     void NewPage(int Line);
+    // Gives a page that starts inside a table the table's heading rows.
+    void RepeatHeadingRows(TRDPrintPage& Page) const;
     bool Fits(int FirstLine, int LastLine) const;
     // The line where a page that must start at or before Line starts, with
     // the paragraph's keep rules applied.
@@ -53,12 +55,32 @@ void TPaginator::NewPage(int Line)
     TRDPrintPage P;
     P.FirstLine = Line;
     P.Top = FL.Lines[Line].Top;
+    RepeatHeadingRows(P);
     FPages.push_back(P);
+}
+
+void TPaginator::RepeatHeadingRows(TRDPrintPage& Page) const
+{
+    const TRDLayoutLine& L = FL.Lines[Page.FirstLine];
+    const TRDLayoutPara& P = FL.Paras[L.Para];
+    if (!L.Unbreakable || L.HeadingRow || Page.FirstLine == P.FirstLine || !FL.Lines[P.FirstLine].HeadingRow)
+        return;
+    int Last = P.FirstLine;
+    while (Last + 1 < Page.FirstLine && FL.Lines[Last + 1].HeadingRow)
+        ++Last;
+    const qreal Height = LineBottom(FL.Lines[Last]) - FL.Lines[P.FirstLine].Top;
+    // Headings that would leave little room for the rows themselves are not repeated.
+    if (Height > FHeight / 2)
+        return;
+    Page.HeadFirstLine = P.FirstLine;
+    Page.HeadLastLine = Last;
+    Page.HeadHeight = Height;
 }
 
 bool TPaginator::Fits(int FirstLine, int LastLine) const
 {
-    return LineBottom(FL.Lines[LastLine]) - FL.Lines[FirstLine].Top <= FHeight + 0.01;
+    return LineBottom(FL.Lines[LastLine]) - FL.Lines[FirstLine].Top + FPages.back().HeadHeight <=
+           FHeight + 0.01;
 }
 
 int TPaginator::KeepStart(int Line) const
@@ -197,7 +219,14 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.scale(Scale, Scale);
     // Nothing leaves the page; borders and backgrounds may reach into the margins.
     P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
-    TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Content.top() - Page.Top),
+    qreal Top = Content.top();
+    if (Page.HeadFirstLine >= 0) {
+        TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
+                                    QPointF(Content.left(), Top - FLayout.Lines[Page.HeadFirstLine].Top),
+                                    Page.HeadFirstLine, Page.HeadLastLine);
+        Top += Page.HeadHeight;
+    }
+    TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Top - Page.Top),
                                 Page.FirstLine, Page.LastLine);
     DrawHeaderFooter(PageNo, false, *RDCanvas);
     DrawHeaderFooter(PageNo, true, *RDCanvas);

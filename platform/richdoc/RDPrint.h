@@ -38,6 +38,11 @@ struct TRDPrintPage
     int FirstLine = 0;
     int LastLine = -1;
     qreal Top = 0; // layout y that lands on the top margin
+    // A table's heading rows repeated above the page's first row: lines HeadFirstLine..HeadLastLine,
+    // HeadHeight tall; the page's own lines start below them.
+    int HeadFirstLine = -1;
+    int HeadLastLine = -1;
+    qreal HeadHeight = 0;
 };
 
 class TCustomRDPrint

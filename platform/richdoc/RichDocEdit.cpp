@@ -1,5 +1,7 @@
 #include "platform/richdoc/RichDocEdit.h"
 
+#include "platform/richdoc/RDTableItem.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,14 +75,15 @@ void TCustomRichDocEdit::DocumentChanged()
 
 void TCustomRichDocEdit::ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret)
 {
-    const TRDDocLayout& L = Layout();
     if (!FPosValid) {
+        const TEditDoc Doc = EditDoc();
+        const TRDDocLayout& L = *Doc.Layout;
         FAnchor = FCaret = TRDLayoutPos{};
         int SN, SO, EN, EO;
-        RDData()->GetSelectionBounds(SN, SO, EN, EO);
-        const int Count = RDData()->ItemCount();
+        Doc.Data->GetSelectionBounds(SN, SO, EN, EO);
+        const int Count = Doc.Data->ItemCount();
         if (SN >= 0 && EN >= 0 && SN < Count && EN < Count && !L.Paras.empty()) {
-            TRDLayoutGeometry G(*RDData(), L);
+            TRDLayoutGeometry G(*Doc.Data, L);
             FAnchor = G.ItemToPos(SN, SO);
             FCaret = G.ItemToPos(EN, EO);
         }
@@ -92,14 +95,14 @@ void TCustomRichDocEdit::ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret
 
 void TCustomRichDocEdit::WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret)
 {
-    const TRDDocLayout& L = Layout();
-    if (L.Paras.empty())
+    const TEditDoc Doc = EditDoc();
+    if (Doc.Layout->Paras.empty())
         return;
-    TRDLayoutGeometry G(*RDData(), L);
+    TRDLayoutGeometry G(*Doc.Data, *Doc.Layout);
     int SN, SO, EN, EO;
     G.PosToItem(Anchor, SN, SO);
     G.PosToItem(Caret, EN, EO);
-    RDData()->SetSelectionBounds(SN, SO, EN, EO);
+    Doc.Data->SetSelectionBounds(SN, SO, EN, EO);
     FAnchor = Anchor;
     FCaret = Caret;
     FPosValid = true;
@@ -123,7 +126,7 @@ bool TCustomRichDocEdit::SelectionExists()
 {
     TRDLayoutPos A, C;
     ReadSelection(A, C);
-    return !(A == C);
+    return InCellRange() || !(A == C);
 }
 
 void TCustomRichDocEdit::GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo,
@@ -135,6 +138,11 @@ void TCustomRichDocEdit::GetSelectionBounds(int& StartItemNo, int& StartItemOffs
 void TCustomRichDocEdit::SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo,
                                             int EndItemOffs)
 {
+    DropCellRange();
+    const TCellPath& Path = RDData()->ChosenCells();
+    if (TCustomRDFormattedData* Cell = Path.empty() ? nullptr : RDData()->ChosenDocAt(Path.size()))
+        Cell->Deselect();
+    RDData()->SetChosenCells({});
     RDData()->SetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
     FPosValid = false;
     FCaretAtLineEnd = false;
@@ -144,46 +152,72 @@ void TCustomRichDocEdit::SetSelectionBounds(int StartItemNo, int StartItemOffs, 
 
 void TCustomRichDocEdit::Deselect()
 {
-    TRDLayoutPos A, C;
-    ReadSelection(A, C);
-    WriteSelection(C, C);
+    if (InCellRange()) {
+        DropCellRange();
+    } else {
+        TRDLayoutPos A, C;
+        ReadSelection(A, C);
+        WriteSelection(C, C);
+    }
     viewport()->update();
 }
 
 void TCustomRichDocEdit::SelectAll()
 {
-    const TRDDocLayout& L = Layout();
+    // Inside a cell, as in word processors, the cell's text is all there is to select first.
+    DropCellRange();
+    const TEditDoc Doc = EditDoc();
+    const TRDDocLayout& L = *Doc.Layout;
     if (L.Paras.empty())
         return;
     WriteSelection({0, 0}, {int(L.Paras.size()) - 1, L.Paras.back().TextLength});
     viewport()->update();
 }
 
-QString TCustomRichDocEdit::ParaText(int Para)
+QString TCustomRichDocEdit::ParaText(const TEditDoc& Doc, int Para)
 {
-    const TRDDocLayout& L = Layout();
+    const TRDDocLayout& L = *Doc.Layout;
     const TRDLayoutPara& P = L.Paras[Para];
     QString S;
     S.reserve(P.TextLength);
     for (int I = P.FirstItem; I <= P.LastItem; ++I) {
         if (L.ItemLen[I] == 0)
             continue;
-        if (RDData()->GetItem(I)->StyleNo >= 0)
-            S += RDData()->GetItemText(I);
+        if (Doc.Data->GetItem(I)->StyleNo >= 0)
+            S += Doc.Data->GetItemText(I);
         else
-            S += RDData()->GetItem(I)->StyleNo == rdsoTab ? QChar(u'\t') : QChar(0xFFFC);
+            S += Doc.Data->GetItem(I)->StyleNo == rdsoTab ? QChar(u'\t') : QChar(0xFFFC);
     }
     return S;
 }
 
 QString TCustomRichDocEdit::GetSelText()
 {
+    if (InCellRange()) {
+        // Whole cells: their texts one after another, as plain text has no tables.
+        QString Result;
+        for (TCustomRDFormattedData* Cell : RangeCells()) {
+            if (!Result.isEmpty())
+                Result += QStringLiteral("\r\n");
+            for (int I = 0; I < Cell->ItemCount(); ++I) {
+                if (I > 0 && Cell->IsParaStart(I))
+                    Result += QStringLiteral("\r\n");
+                const TCustomRDItemInfo* Item = Cell->GetItem(I);
+                if (Item->StyleNo >= 0)
+                    Result += Cell->GetItemText(I);
+                else if (Item->StyleNo == rdsoTab)
+                    Result += u'\t';
+            }
+        }
+        return Result;
+    }
     TRDLayoutPos A, C;
     ReadSelection(A, C);
+    const TEditDoc Doc = EditDoc();
     const TRDLayoutPos S = std::min(A, C), E = std::max(A, C);
     QString Result;
-    for (int P = S.Para; P <= E.Para && P < int(Layout().Paras.size()); ++P) {
-        const QString T = ParaText(P);
+    for (int P = S.Para; P <= E.Para && P < int(Doc.Layout->Paras.size()); ++P) {
+        const QString T = ParaText(Doc, P);
         const int From = P == S.Para ? S.Pos : 0;
         const int To = P == E.Para ? E.Pos : int(T.size());
         if (P > S.Para)
@@ -197,14 +231,15 @@ int TCustomRichDocEdit::CurTextStyleNo()
 {
     TRDLayoutPos A, C;
     ReadSelection(A, C);
-    if (RDData()->ItemCount() == 0)
+    const TEditDoc Doc = EditDoc();
+    if (Doc.Data->ItemCount() == 0 || Doc.Layout->Paras.empty())
         return 0;
-    TRDLayoutGeometry G(*RDData(), Layout());
+    TRDLayoutGeometry G(*Doc.Data, *Doc.Layout);
     int ItemNo, Offs;
     G.PosToItem(C, ItemNo, Offs, /*PreferNext=*/C < A);
     if (ItemNo < 0)
         return 0;
-    const TCustomRDItemInfo* Item = RDData()->GetItem(ItemNo);
+    const TCustomRDItemInfo* Item = Doc.Data->GetItem(ItemNo);
     const int No = Item->StyleNo >= 0 ? Item->StyleNo : Item->AssociatedTextStyleNo();
     return No >= 0 && Style() ? Style()->ValidTextStyleNo(No) : 0;
 }
@@ -216,17 +251,42 @@ void TCustomRichDocEdit::SetFocus()
 
 // ------------------------------------------------------------------ style conversion
 
-void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
+void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
 {
     if (ReadOnly() || !SelectionExists())
         return;
-    TRDLayoutPos Anchor, Caret;
-    ReadSelection(Anchor, Caret);
     // Undo steps hold whole documents; one taken before this change would lose it.
     ClearUndo();
-    const TSelectedItems Items = SplitSelectionEnds(std::min(Anchor, Caret), std::max(Anchor, Caret));
-    ConvertItemStyles(Items, UserData);
-    TRDEditRDData& Data = *RDData();
+    // Each style is asked about once, however many items use it.
+    std::map<int, int> NewStyles;
+    const TStyleConverter Convert = [&](int OldStyle, bool AppliedToText) {
+        auto It = NewStyles.find(OldStyle);
+        if (It != NewStyles.end())
+            return It->second;
+        int NewStyle = OldStyle;
+        if (OnStyleConversion)
+            OnStyleConversion(this, OldStyle, UserData, AppliedToText, NewStyle);
+        if (!Style() || NewStyle < 0 || NewStyle >= Style()->TextStyles.Count())
+            NewStyle = OldStyle;
+        NewStyles.emplace(OldStyle, NewStyle);
+        return NewStyle;
+    };
+    if (InCellRange()) {
+        // Across cells the whole text of every cell covered changes, as in word processors.
+        for (TCustomRDFormattedData* Cell : RangeCells())
+            ConvertAllStyles(*Cell, Convert);
+        RDData()->Changed();
+        Format();
+        viewport()->update();
+        Change();
+        return;
+    }
+    TRDLayoutPos Anchor, Caret;
+    ReadSelection(Anchor, Caret);
+    const TEditDoc Doc = EditDoc();
+    TCustomRDFormattedData& Data = *Doc.Data;
+    const TSelectedItems Items = SplitSelectionEnds(Doc, std::min(Anchor, Caret), std::max(Anchor, Caret));
+    ConvertItemStyles(Data, Items, Convert, Recursive);
     const int First = std::max(0, Data.GetFirstParaItem(Items.First));
     const int Last = Data.GetLastParaItem(std::min(Items.Last + 1, Data.ItemCount() - 1));
     Data.NormalizeItemRange(First, Last, false);
@@ -238,14 +298,15 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool /*Recursive*/)
     Change();
 }
 
-TCustomRichDocEdit::TSelectedItems TCustomRichDocEdit::SplitSelectionEnds(const TRDLayoutPos& Start,
+TCustomRichDocEdit::TSelectedItems TCustomRichDocEdit::SplitSelectionEnds(const TEditDoc& Doc,
+                                                                          const TRDLayoutPos& Start,
                                                                           const TRDLayoutPos& End)
 {
-    TRDEditRDData& Data = *RDData();
+    TCustomRDFormattedData& Data = *Doc.Data;
     TSelectedItems Items;
     int FirstOffs = 0;
     {
-        const TRDLayoutGeometry Geometry(Data, Layout());
+        const TRDLayoutGeometry Geometry(Data, *Doc.Layout);
         Geometry.PosToItem(Start, Items.First, FirstOffs, /*PreferNext=*/true);
         Geometry.PosToItem(End, Items.Last, Items.LastOffs, /*PreferNext=*/false);
     }
@@ -266,23 +327,9 @@ TCustomRichDocEdit::TSelectedItems TCustomRichDocEdit::SplitSelectionEnds(const 
     return Items;
 }
 
-void TCustomRichDocEdit::ConvertItemStyles(const TSelectedItems& Items, int UserData)
+void TCustomRichDocEdit::ConvertItemStyles(TCustomRDData& Data, const TSelectedItems& Items,
+                                           const TStyleConverter& Convert, bool Recursive)
 {
-    TRDEditRDData& Data = *RDData();
-    // Each style is asked about once, however many items use it.
-    std::map<int, int> NewStyles;
-    auto Convert = [&](int OldStyle, bool AppliedToText) {
-        auto It = NewStyles.find(OldStyle);
-        if (It != NewStyles.end())
-            return It->second;
-        int NewStyle = OldStyle;
-        if (OnStyleConversion)
-            OnStyleConversion(this, OldStyle, UserData, AppliedToText, NewStyle);
-        if (!Style() || NewStyle < 0 || NewStyle >= Style()->TextStyles.Count())
-            NewStyle = OldStyle;
-        NewStyles.emplace(OldStyle, NewStyle);
-        return NewStyle;
-    };
     for (int I = Items.First; I <= Items.Last; ++I) {
         TCustomRDItemInfo* Item = Data.GetItem(I);
         if (Item->StyleNo >= 0) {
@@ -293,8 +340,22 @@ void TCustomRichDocEdit::ConvertItemStyles(const TSelectedItems& Items, int User
             Item->StyleNo = Convert(Item->StyleNo, true);
         } else if (Item->AssociatedTextStyleNo() >= 0) {
             Item->SetAssociatedTextStyleNo(Convert(Item->AssociatedTextStyleNo(), false));
+        } else if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item); Table && Recursive) {
+            for (const TRDTableRow& Row : Table->Rows)
+                for (const auto& Cell : Row.Cells)
+                    if (Cell)
+                        ConvertAllStyles(*Cell, Convert);
         }
     }
+}
+
+void TCustomRichDocEdit::ConvertAllStyles(TCustomRDData& Data, const TStyleConverter& Convert)
+{
+    if (Data.IsEmpty())
+        return;
+    const int Last = Data.ItemCount() - 1;
+    ConvertItemStyles(Data, {0, Last, Data.GetOffsAfterItem(Last)}, Convert, true);
+    Data.NormalizeItemRange(0, Data.ItemCount() - 1, false);
 }
 
 void TCustomRichDocEdit::Change()
@@ -305,25 +366,54 @@ void TCustomRichDocEdit::Change()
 
 // ------------------------------------------------------------------ moving
 
-TRDLayoutPos TCustomRichDocEdit::PosLeft(const TRDLayoutPos& P)
+std::optional<TRDLayoutPos> TCustomRichDocEdit::VisualStep(const TEditDoc& Doc, const TRDLayoutPos& P,
+                                                           bool Left)
+{
+    const TRDLayoutGeometry G(*Doc.Data, *Doc.Layout);
+    const int LineNo = G.LineOfPos(P, FCaretAtLineEnd);
+    if (LineNo < 0 || !G.LineHasRtl(LineNo))
+        return std::nullopt;
+    const TRDLayoutLine& Line = Doc.Layout->Lines[size_t(LineNo)];
+    // Every stop of the line is measured; a line this long is stepped through logically.
+    if (Line.EndPos - Line.StartPos > KMaxVisualStepLine)
+        return std::nullopt;
+    const int Next = G.VisualNeighbour(LineNo, P.Pos, Left);
+    if (Next >= 0)
+        return TRDLayoutPos{P.Para, Next};
+    // At the line's edge: on to the line before or after it in reading order.
+    const bool Backwards = Left != Doc.Layout->Paras[size_t(P.Para)].Rtl;
+    return Backwards ? LogicalLeft(Doc, {P.Para, Line.StartPos}) : LogicalRight(Doc, {P.Para, Line.EndPos});
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosLeft(const TEditDoc& Doc, const TRDLayoutPos& P)
+{
+    return VisualStep(Doc, P, true).value_or(LogicalLeft(Doc, P));
+}
+
+TRDLayoutPos TCustomRichDocEdit::PosRight(const TEditDoc& Doc, const TRDLayoutPos& P)
+{
+    return VisualStep(Doc, P, false).value_or(LogicalRight(Doc, P));
+}
+
+TRDLayoutPos TCustomRichDocEdit::LogicalLeft(const TEditDoc& Doc, const TRDLayoutPos& P)
 {
     if (P.Pos > 0) {
-        const QString T = ParaText(P.Para);
+        const QString T = ParaText(Doc, P.Para);
         int Pos = P.Pos - 1;
         if (Pos > 0 && T.at(Pos).isLowSurrogate() && T.at(Pos - 1).isHighSurrogate())
             --Pos;
         return {P.Para, Pos};
     }
     if (P.Para > 0)
-        return {P.Para - 1, Layout().Paras[P.Para - 1].TextLength};
+        return {P.Para - 1, Doc.Layout->Paras[P.Para - 1].TextLength};
     return P;
 }
 
-TRDLayoutPos TCustomRichDocEdit::PosRight(const TRDLayoutPos& P)
+TRDLayoutPos TCustomRichDocEdit::LogicalRight(const TEditDoc& Doc, const TRDLayoutPos& P)
 {
-    const TRDDocLayout& L = Layout();
+    const TRDDocLayout& L = *Doc.Layout;
     if (P.Pos < L.Paras[P.Para].TextLength) {
-        const QString T = ParaText(P.Para);
+        const QString T = ParaText(Doc, P.Para);
         int Pos = P.Pos + 1;
         if (Pos < T.size() && T.at(Pos).isLowSurrogate() && T.at(Pos - 1).isHighSurrogate())
             ++Pos;
@@ -334,18 +424,19 @@ TRDLayoutPos TCustomRichDocEdit::PosRight(const TRDLayoutPos& P)
     return P;
 }
 
-TRDLayoutPos TCustomRichDocEdit::PosVertical(const TRDLayoutPos& P, int Lines)
+TRDLayoutPos TCustomRichDocEdit::PosVertical(const TEditDoc& Doc, const TRDLayoutPos& P, int Lines)
 {
-    const TRDDocLayout& L = Layout();
-    TRDLayoutGeometry G(*RDData(), L);
+    const TRDDocLayout& L = *Doc.Layout;
+    TRDLayoutGeometry G(*Doc.Data, L);
     const int Line = G.LineOfPos(P, FCaretAtLineEnd);
+    // The desired x is kept in the editor's own layout, so that it survives moves between cells.
     if (FDesiredX < 0)
-        FDesiredX = G.PosToX(Line, P.Pos);
+        FDesiredX = Doc.Origin.x() + G.PosToX(Line, P.Pos);
     const int Target = std::clamp(Line + Lines, 0, int(L.Lines.size()) - 1);
     if (Target == Line)
         return Lines < 0 ? TRDLayoutPos{P.Para, L.Lines[Line].StartPos}
                          : TRDLayoutPos{P.Para, L.Lines[Line].EndPos};
-    const int Pos = G.XToPos(Target, FDesiredX);
+    const int Pos = G.XToPos(Target, FDesiredX - Doc.Origin.x());
     const TRDLayoutLine& T = L.Lines[Target];
     // Landing on a wrapped line's end keeps the caret on that line.
     FCaretAtLineEnd = Pos == T.EndPos && T.EndPos < L.Paras[T.Para].TextLength;
@@ -356,6 +447,12 @@ void TCustomRichDocEdit::MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bo
 {
     TRDLayoutPos A, C;
     ReadSelection(A, C);
+    if (InCellRange()) {
+        // The anchor is in another cell: within the caret's cell only the caret moves.
+        if (!Extend)
+            DropCellRange();
+        A = NewCaret;
+    }
     WriteSelection(Extend ? A : NewCaret, NewCaret);
     if (!KeepDesiredX)
         FDesiredX = -1;
@@ -366,47 +463,63 @@ void TCustomRichDocEdit::MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bo
 
 bool TCustomRichDocEdit::DoNavigationKey(int Key, Qt::KeyboardModifiers Shift)
 {
-    const TRDDocLayout& L = Layout();
-    if (L.Paras.empty())
-        return Key >= vkPrior && Key <= vkDown;
-    TRDLayoutPos A, C;
-    ReadSelection(A, C);
     const bool Extend = Shift.testFlag(Qt::ShiftModifier);
     const bool Ctrl = Shift.testFlag(Qt::ControlModifier);
-    TRDLayoutGeometry G(*RDData(), L);
+    const bool Arrow = Key >= vkLeft && Key <= vkDown;
+    if (EditDoc().Layout->Paras.empty())
+        return (Arrow && MoveAcrossCells(Key, Extend)) || (Key >= vkPrior && Key <= vkDown);
+    TRDLayoutPos A, C;
+    ReadSelection(A, C);
+    const TEditDoc Doc = EditDoc();
+    const TRDDocLayout& L = *Doc.Layout;
+    TRDLayoutGeometry G(*Doc.Data, L);
     switch (Key) {
         case vkLeft:
-            // Without Shift, a selection collapses to its start.
+        case vkRight: {
             FCaretAtLineEnd = false;
-            MoveCaret(!Extend && !(A == C) ? std::min(A, C) : PosLeft(C), Extend);
+            const bool Left = Key == vkLeft;
+            // Without Shift, a selection collapses to its start (or end).
+            if (!Extend && InCellRange()) {
+                DropCellRange();
+                MoveCaret(C, false);
+            } else if (!Extend && !(A == C)) {
+                MoveCaret(Left ? std::min(A, C) : std::max(A, C), false);
+            } else if (!MoveAcrossCells(Key, Extend)) {
+                MoveCaret(Left ? PosLeft(Doc, C) : PosRight(Doc, C), Extend);
+            }
             return true;
-        case vkRight:
-            FCaretAtLineEnd = false;
-            MoveCaret(!Extend && !(A == C) ? std::max(A, C) : PosRight(C), Extend);
-            return true;
+        }
         case vkUp:
         case vkDown:
+            if (!MoveAcrossCells(Key, Extend))
+                MoveCaret(PosVertical(Doc, C, Key == vkUp ? -1 : 1), Extend, /*KeepDesiredX=*/true);
+            return true;
         case vkPrior:
         case vkNext: {
-            int Lines = Key == vkUp ? -1 : Key == vkDown ? 1 : 0;
-            if (Key == vkPrior || Key == vkNext) {
-                const TRDLayoutLine& Cur = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
-                const qreal Y = Cur.Top + (Key == vkNext ? 1 : -1) * viewport()->height();
-                Lines = L.LineAtY(std::max<qreal>(Y, 0)) - G.LineOfPos(C, FCaretAtLineEnd);
-            }
-            MoveCaret(PosVertical(C, Lines), Extend, /*KeepDesiredX=*/true);
+            const TRDLayoutLine& Cur = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
+            const qreal Y = Cur.Top + (Key == vkNext ? 1 : -1) * viewport()->height();
+            const int Lines = L.LineAtY(std::max<qreal>(Y, 0)) - G.LineOfPos(C, FCaretAtLineEnd);
+            MoveCaret(PosVertical(Doc, C, Lines), Extend, /*KeepDesiredX=*/true);
             return true;
         }
         case vkHome: {
             const int Start = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)].StartPos;
             FCaretAtLineEnd = false;
-            MoveCaret(Ctrl ? TRDLayoutPos{0, 0} : TRDLayoutPos{C.Para, Start}, Extend);
+            if (Ctrl && !Extend && !RDData()->ChosenCells().empty())
+                MoveToPlace({}, false); // out of the table, to the document's start
+            else
+                MoveCaret(Ctrl ? TRDLayoutPos{0, 0} : TRDLayoutPos{C.Para, Start}, Extend);
             return true;
         }
         case vkEnd: {
             if (Ctrl) {
                 FCaretAtLineEnd = false;
-                MoveCaret({int(L.Paras.size()) - 1, L.Paras.back().TextLength}, Extend);
+                if (!Extend && !RDData()->ChosenCells().empty()) {
+                    const TRDDocLayout& Top = Layout();
+                    MoveToPlace({{}, {int(Top.Paras.size()) - 1, Top.Paras.back().TextLength}}, false);
+                } else {
+                    MoveCaret({int(L.Paras.size()) - 1, L.Paras.back().TextLength}, Extend);
+                }
                 return true;
             }
             const TRDLayoutLine& Line = L.Lines[G.LineOfPos(C, FCaretAtLineEnd)];
@@ -477,20 +590,6 @@ void TCustomRichDocEdit::keyReleaseEvent(QKeyEvent* Event)
     Event->accept();
 }
 
-TRDLayoutPos TCustomRichDocEdit::PosOfPoint(const QPointF& ViewportPoint)
-{
-    const TRDDocLayout& L = Layout();
-    const QPointF P = ViewportToLayout(ViewportPoint);
-    TRDLayoutGeometry G(*RDData(), L);
-    const int LineNo = L.LineAtY(P.y());
-    if (LineNo < 0)
-        return {};
-    const TRDLayoutLine& Line = L.Lines[LineNo];
-    const int Pos = G.XToPos(LineNo, P.x());
-    FCaretAtLineEnd = Pos == Line.EndPos && Pos < L.Paras[Line.Para].TextLength;
-    return {Line.Para, Pos};
-}
-
 void TCustomRichDocEdit::mousePressEvent(QMouseEvent* Event)
 {
     if (Event->button() != Qt::LeftButton) {
@@ -501,13 +600,17 @@ void TCustomRichDocEdit::mousePressEvent(QMouseEvent* Event)
         setFocus(Qt::MouseFocusReason);
     if (Layout().Paras.empty())
         return;
-    const bool LineEnd = FCaretAtLineEnd;
-    const TRDLayoutPos P = PosOfPoint(Event->position());
+    const QPointF P = ViewportToLayout(Event->position());
     const bool Extend = Event->modifiers().testFlag(Qt::ShiftModifier);
-    const bool AtEnd = FCaretAtLineEnd;
-    FCaretAtLineEnd = LineEnd;
-    MoveCaret(P, Extend);
-    FCaretAtLineEnd = AtEnd;
+    TEditPlace Place;
+    if (!Extend)
+        Place = PlaceAtPoint(P, {}, /*Descend=*/true);
+    else if (RDData()->ChosenCells().empty())
+        Place = PlaceAtPoint(P, {}, /*Descend=*/false);
+    else
+        Place = PlaceInTableAtPoint(P, RDData()->ChosenCells());
+    MoveToPlace(Place, Extend);
+    FCaretAtLineEnd = Place.AtLineEnd;
     FDragging = true;
 }
 
@@ -515,8 +618,15 @@ void TCustomRichDocEdit::mouseMoveEvent(QMouseEvent* Event)
 {
     if (!FDragging || !(Event->buttons() & Qt::LeftButton))
         return;
-    const TRDLayoutPos P = PosOfPoint(Event->position());
-    MoveCaret(P, /*Extend=*/true);
+    const QPointF P = ViewportToLayout(Event->position());
+    // A drag stays in the document (or the table) where it began.
+    TCellPath Anchor = RDData()->ChosenCells();
+    if (InCellRange())
+        Anchor.back() = FRangeAnchorCell;
+    const TEditPlace Place =
+        Anchor.empty() ? PlaceAtPoint(P, {}, /*Descend=*/false) : PlaceInTableAtPoint(P, Anchor);
+    MoveToPlace(Place, /*Extend=*/true);
+    FCaretAtLineEnd = Place.AtLineEnd;
 }
 
 void TCustomRichDocEdit::mouseReleaseEvent(QMouseEvent* Event)
@@ -530,8 +640,13 @@ void TCustomRichDocEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     if (Event->button() != Qt::LeftButton || Layout().Paras.empty())
         return;
-    const TRDLayoutPos P = PosOfPoint(Event->position());
-    const QString T = ParaText(P.Para);
+    const TEditPlace Place = PlaceAtPoint(ViewportToLayout(Event->position()), {}, /*Descend=*/true);
+    MoveToPlace(Place, false);
+    const TEditDoc Doc = EditDoc();
+    if (Doc.Layout->Paras.empty())
+        return;
+    const TRDLayoutPos P = Place.Pos;
+    const QString T = ParaText(Doc, P.Para);
     if (T.isEmpty())
         return;
     QTextBoundaryFinder Finder(QTextBoundaryFinder::Word, T);
@@ -595,42 +710,44 @@ void TCustomRichDocEdit::RestartBlink()
 
 QRectF TCustomRichDocEdit::CaretRect()
 {
-    const TRDDocLayout& L = Layout();
+    const TEditDoc Doc = EditDoc();
+    const TRDDocLayout& L = *Doc.Layout;
     if (L.Lines.empty())
-        return QRectF(LayoutToViewport(QPointF(0, 0)), QSizeF(1, 16));
+        return QRectF(LayoutToViewport(Doc.Origin), QSizeF(1, 16));
     TRDLayoutPos A, C;
     ReadSelection(A, C);
-    TRDLayoutGeometry G(*RDData(), L);
+    TRDLayoutGeometry G(*Doc.Data, L);
     const int LineNo = G.LineOfPos(C, FCaretAtLineEnd);
     if (LineNo < 0)
         return {};
     const TRDLayoutLine& Line = L.Lines[LineNo];
     const qreal X = G.PosToX(LineNo, C.Pos);
-    return QRectF(LayoutToViewport(QPointF(X, Line.Top)), QSizeF(1, Line.Height));
+    return QRectF(LayoutToViewport(Doc.Origin + QPointF(X, Line.Top)), QSizeF(1, Line.Height));
 }
 
 void TCustomRichDocEdit::EnsureCaretVisible()
 {
-    const TRDDocLayout& L = Layout();
+    const TEditDoc Doc = EditDoc();
+    const TRDDocLayout& L = *Doc.Layout;
     if (L.Lines.empty())
         return;
     TRDLayoutPos A, C;
     ReadSelection(A, C);
-    TRDLayoutGeometry G(*RDData(), L);
+    TRDLayoutGeometry G(*Doc.Data, L);
     const int LineNo = G.LineOfPos(C, FCaretAtLineEnd);
     if (LineNo < 0)
         return;
     const TRDLayoutLine& Line = L.Lines[LineNo];
     QScrollBar* V = verticalScrollBar();
-    const int Top = int(std::floor(Line.Top)) + KMargin;
-    const int Bottom = int(std::ceil(Line.Top + Line.Height)) + KMargin;
+    const int Top = int(std::floor(Doc.Origin.y() + Line.Top)) + KMargin;
+    const int Bottom = int(std::ceil(Doc.Origin.y() + Line.Top + Line.Height)) + KMargin;
     if (Top - KMargin < V->value())
         V->setValue(Top - KMargin);
     else if (Bottom + KMargin > V->value() + viewport()->height())
         V->setValue(Bottom + KMargin - viewport()->height());
     QScrollBar* H = horizontalScrollBar();
     if (H->maximum() > 0) {
-        const int X = int(G.PosToX(LineNo, C.Pos)) + KMargin;
+        const int X = int(Doc.Origin.x() + G.PosToX(LineNo, C.Pos)) + KMargin;
         if (X < H->value())
             H->setValue(X - KMargin);
         else if (X > H->value() + viewport()->width() - KMargin)
@@ -640,19 +757,25 @@ void TCustomRichDocEdit::EnsureCaretVisible()
 
 bool TCustomRichDocEdit::PaintSelection(TRDPaintSelection& Sel)
 {
+    Sel.Color = hasFocus() ? KSelectionColor : KInactiveSelectionColor;
+    if (InCellRange()) {
+        for (TCustomRDFormattedData* Cell : RangeCells())
+            Sel.Cells.push_back(Cell);
+        return true;
+    }
     TRDLayoutPos A, C;
     ReadSelection(A, C);
     if (A == C)
         return false;
     Sel.Start = std::min(A, C);
     Sel.End = std::max(A, C);
-    Sel.Color = hasFocus() ? KSelectionColor : KInactiveSelectionColor;
+    Sel.Doc = EditDoc().Data;
     return true;
 }
 
 void TCustomRichDocEdit::PaintOverlay(QPainter& Painter)
 {
-    if (!hasFocus() || !FCaretVisible)
+    if (!hasFocus() || !FCaretVisible || InCellRange())
         return;
     const QRectF R = CaretRect();
     if (R.isEmpty() && R.height() <= 0)

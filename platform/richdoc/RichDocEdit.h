@@ -131,34 +131,95 @@ private:
         int Last = -1;
         int LastOffs = 0;
     };
+    using TCellPath = std::vector<TRDEditRDData::TChosenCell>;
+    // The document the caret is in (the editor's own or a table cell's), its layout, and the
+    // point of the editor's layout where that layout's origin lies.
+    struct TEditDoc
+    {
+        TCustomRDFormattedData* Data = nullptr;
+        const TRDDocLayout* Layout = nullptr;
+        QPointF Origin;
+    };
+    // A caret place anywhere: the way to its document and the position there.
+    struct TEditPlace
+    {
+        TCellPath Path;
+        TRDLayoutPos Pos;
+        bool AtLineEnd = false;
+    };
+    // Converts each text style once, as OnStyleConversion answers.
+    using TStyleConverter = std::function<int(int StyleNo, bool AppliedToText)>;
+
     // Splits the text items at the selection's ends so that only the selected
     // characters change; answers the items between.
-    TSelectedItems SplitSelectionEnds(const TRDLayoutPos& Start, const TRDLayoutPos& End);
-    void ConvertItemStyles(const TSelectedItems& Items, int UserData);
+    static TSelectedItems SplitSelectionEnds(const TEditDoc& Doc, const TRDLayoutPos& Start,
+                                             const TRDLayoutPos& End);
+    // Recursive also converts the text of the tables among the items.
+    static void ConvertItemStyles(TCustomRDData& Data, const TSelectedItems& Items,
+                                  const TStyleConverter& Convert, bool Recursive);
+    static void ConvertAllStyles(TCustomRDData& Data, const TStyleConverter& Convert);
     void ReadSelection(TRDLayoutPos& Anchor, TRDLayoutPos& Caret);
     void WriteSelection(const TRDLayoutPos& Anchor, const TRDLayoutPos& Caret);
     void MoveCaret(const TRDLayoutPos& NewCaret, bool Extend, bool KeepDesiredX = false);
-    TRDLayoutPos PosLeft(const TRDLayoutPos& P);
-    TRDLayoutPos PosRight(const TRDLayoutPos& P);
-    TRDLayoutPos PosVertical(const TRDLayoutPos& P, int Lines);
-    TRDLayoutPos PosOfPoint(const QPointF& ViewportPoint);
-    QString ParaText(int Para);
+    // The arrow keys' moves: in the order of the screen through lines with right-to-left
+    // text, else in the order of the characters.
+    TRDLayoutPos PosLeft(const TEditDoc& Doc, const TRDLayoutPos& P);
+    TRDLayoutPos PosRight(const TEditDoc& Doc, const TRDLayoutPos& P);
+    std::optional<TRDLayoutPos> VisualStep(const TEditDoc& Doc, const TRDLayoutPos& P, bool Left);
+    TRDLayoutPos LogicalLeft(const TEditDoc& Doc, const TRDLayoutPos& P);
+    TRDLayoutPos LogicalRight(const TEditDoc& Doc, const TRDLayoutPos& P);
+    static constexpr int KMaxVisualStepLine = 4000;
+    TRDLayoutPos PosVertical(const TEditDoc& Doc, const TRDLayoutPos& P, int Lines);
+    static QString ParaText(const TEditDoc& Doc, int Para);
     void EnsureCaretVisible();
     void RestartBlink();
     QRectF CaretRect();
 
-    // A whole document put aside, with its selection.
+    // ---- table cells (RichDocEditCells.cpp)
+    // The document the caret is in; the editor's own when the way to a cell no longer fits.
+    TEditDoc EditDoc();
+    // Follows Path through the documents and their layouts; false when it does not fit.
+    bool ResolveDoc(const TCellPath& Path, TEditDoc& Doc);
+    // The place a point of the editor's layout hits: inside the document Prefix leads to,
+    // and with Descend inside the table cells under the point.
+    TEditPlace PlaceAtPoint(const QPointF& LayoutPoint, const TCellPath& Prefix, bool Descend);
+    // The place in the cell of Anchor's last table nearest to the point (a drag across cells).
+    TEditPlace PlaceInTableAtPoint(const QPointF& LayoutPoint, const TCellPath& Anchor);
+    // Puts the caret at Place; Extend keeps the anchor, which across the cells of one table
+    // selects the cells between.
+    void MoveToPlace(const TEditPlace& Place, bool Extend);
+    // The caret's first or last place in the table that item ItemNo of the document Holder
+    // leads to is, entering nested tables.
+    bool TableEdgePlace(const TCellPath& Holder, int ItemNo, bool Last, TEditPlace& Place);
+    // Arrow keys where they cross a cell's edge or a table's; false when they do not.
+    bool MoveAcrossCells(int Key, bool Extend);
+    bool MoveHorizontallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Left, bool Extend);
+    bool MoveVerticallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Up, bool Extend);
+    // The table paragraph's table item, or -1 when Para holds no table.
+    static int TableOfPara(const TEditDoc& Doc, int Para);
+    // The cells a selection across cells covers (empty without one).
+    std::vector<TCustomRDFormattedData*> RangeCells();
+    bool InCellRange() const { return FRangeAnchor.has_value(); }
+    // Leaves a selection across cells, keeping the caret in its cell.
+    void DropCellRange();
+    TRDEditRDData::TChosenCell FRangeAnchorCell;
+    std::optional<TRDLayoutPos> FRangeAnchor;
+
+    // A whole document put aside, with its selection and the cell the caret was in.
     struct TUndoStep
     {
         std::vector<TCustomRDData::TItemEntry> Items;
         int SelStartNo = -1, SelStartOffs = 0, SelEndNo = -1, SelEndOffs = 0;
+        TCellPath Path;
+        int CellSelStartNo = -1, CellSelStartOffs = 0, CellSelEndNo = -1, CellSelEndOffs = 0;
     };
     TUndoStep SnapshotDocument();
     // Puts Step's document in place and the current one into Step.
     void ExchangeDocument(TUndoStep& Step);
     // Lays out again after a change and tells the handler.
     void AfterEdit(bool Changed);
-    bool InsertRTFAtCaret(QIODevice& Stream);
+    // The cell the caret is in, for changes made there; nullptr at the top level.
+    TCustomRDFormattedData* CellBeingEdited();
 
     std::vector<TUndoStep> FUndoList, FRedoList;
     std::optional<TUndoStep> FOpenStep;

@@ -39,6 +39,56 @@ const QMimeData* ClipboardData()
     return Clipboard ? Clipboard->mimeData() : nullptr;
 }
 
+// Puts a cell's items into the editor's own document for as long as it lives, so
+// that the editor's changing routines act inside the cell, and gives them back
+// with the selection they leave, whatever happens between.
+class TCellEditScope
+{
+public:
+    TCellEditScope(TRDEditRDData& Root, TCustomRDFormattedData* Cell) : FRoot(Root), FCell(Cell)
+    {
+        if (!FCell)
+            return;
+        FPath = FRoot.ChosenCells();
+        // The way to the cell means nothing while the cell's items stand in the root.
+        FRoot.SetChosenCells({});
+        FRoot.GetSelectionBounds(FRootSel[0], FRootSel[1], FRootSel[2], FRootSel[3]);
+        int SN, SO, EN, EO;
+        FCell->GetSelectionBounds(SN, SO, EN, EO);
+        std::vector<TCustomRDData::TItemEntry> Items;
+        FRoot.SwapItems(FOuter);
+        FCell->SwapItems(Items);
+        FRoot.SwapItems(Items);
+        FRoot.SetSelectionBounds(SN, SO, EN, EO);
+    }
+    ~TCellEditScope()
+    {
+        if (!FCell)
+            return;
+        int SN, SO, EN, EO;
+        FRoot.GetSelectionBounds(SN, SO, EN, EO);
+        std::vector<TCustomRDData::TItemEntry> Items;
+        FRoot.SwapItems(Items);
+        FCell->SwapItems(Items);
+        FRoot.SwapItems(FOuter);
+        // Items made meanwhile took the root as their document.
+        for (int I = 0; I < FCell->ItemCount(); ++I)
+            FCell->GetItem(I)->Inserted(FCell, I);
+        FCell->SetSelectionBounds(SN, SO, EN, EO);
+        FRoot.SetSelectionBounds(FRootSel[0], FRootSel[1], FRootSel[2], FRootSel[3]);
+        FRoot.SetChosenCells(FPath);
+    }
+    TCellEditScope(const TCellEditScope&) = delete;
+    TCellEditScope& operator=(const TCellEditScope&) = delete;
+
+private:
+    TRDEditRDData& FRoot;
+    TCustomRDFormattedData* FCell;
+    std::vector<TCustomRDData::TItemEntry> FOuter;
+    std::vector<TRDEditRDData::TChosenCell> FPath;
+    int FRootSel[4] = {-1, 0, -1, 0};
+};
+
 } // namespace
 
 // ------------------------------------------------------------------ undo
@@ -51,20 +101,41 @@ TCustomRichDocEdit::TUndoStep TCustomRichDocEdit::SnapshotDocument()
     for (int I = 0; I < Data.ItemCount(); ++I)
         Step.Items.push_back({Data.GetItemText(I), Data.GetItem(I)->Clone(&Data)});
     Data.GetSelectionBounds(Step.SelStartNo, Step.SelStartOffs, Step.SelEndNo, Step.SelEndOffs);
+    DropCellRange();
+    Step.Path = Data.ChosenCells();
+    if (const TCustomRDFormattedData* Cell = Step.Path.empty() ? nullptr : Data.ChosenDocAt(Step.Path.size()))
+        Cell->GetSelectionBounds(Step.CellSelStartNo, Step.CellSelStartOffs, Step.CellSelEndNo,
+                                 Step.CellSelEndOffs);
     return Step;
 }
 
 void TCustomRichDocEdit::ExchangeDocument(TUndoStep& Step)
 {
     TRDEditRDData& Data = *RDData();
+    DropCellRange();
     TUndoStep Current;
     Data.GetSelectionBounds(Current.SelStartNo, Current.SelStartOffs, Current.SelEndNo, Current.SelEndOffs);
+    Current.Path = Data.ChosenCells();
+    if (const TCustomRDFormattedData* Cell =
+            Current.Path.empty() ? nullptr : Data.ChosenDocAt(Current.Path.size()))
+        Cell->GetSelectionBounds(Current.CellSelStartNo, Current.CellSelStartOffs, Current.CellSelEndNo,
+                                 Current.CellSelEndOffs);
     Data.SwapItems(Step.Items);
     Data.SetSelectionBounds(Step.SelStartNo, Step.SelStartOffs, Step.SelEndNo, Step.SelEndOffs);
+    Data.SetChosenCells(Step.Path);
+    if (TCustomRDFormattedData* Cell = Step.Path.empty() ? nullptr : Data.ChosenDocAt(Step.Path.size()))
+        Cell->SetSelectionBounds(Step.CellSelStartNo, Step.CellSelStartOffs, Step.CellSelEndNo,
+                                 Step.CellSelEndOffs);
+    Step.Path = std::move(Current.Path);
     Step.SelStartNo = Current.SelStartNo;
     Step.SelStartOffs = Current.SelStartOffs;
     Step.SelEndNo = Current.SelEndNo;
     Step.SelEndOffs = Current.SelEndOffs;
+    Step.CellSelStartNo = Current.CellSelStartNo;
+    Step.CellSelStartOffs = Current.CellSelStartOffs;
+    Step.CellSelEndNo = Current.CellSelEndNo;
+    Step.CellSelEndOffs = Current.CellSelEndOffs;
+    FPosValid = false;
 }
 
 void TCustomRichDocEdit::BeginUndoSequence()
@@ -116,9 +187,9 @@ void TCustomRichDocEdit::ClearUndo()
 
 void TCustomRichDocEdit::AfterEdit(bool Changed)
 {
-    int SN, SO, EN, EO;
-    RDData()->GetSelectionBounds(SN, SO, EN, EO);
-    SetSelectionBounds(SN, SO, EN, EO);
+    FPosValid = false;
+    FCaretAtLineEnd = false;
+    FDesiredX = -1;
     Format();
     EnsureCaretVisible();
     viewport()->update();
@@ -130,16 +201,23 @@ void TCustomRichDocEdit::AfterEdit(bool Changed)
 
 bool TCustomRichDocEdit::DeleteSelection_()
 {
-    if (!CanChange() || !RDData()->CanDeleteSelection()) {
+    TRDEditRDData& Data = *RDData();
+    if (!CanChange()) {
         QApplication::beep();
         return false;
     }
-    if (!RDData()->SelectionExists())
-        return false;
     BeginUndoSequence();
-    const bool Deleted = RDData()->DeleteSelectionItems();
+    bool Deleted = false, Denied = false;
+    {
+        const TCellEditScope InCell(Data, CellBeingEdited());
+        Denied = !Data.CanDeleteSelection();
+        Deleted = !Denied && Data.SelectionExists() && Data.DeleteSelectionItems();
+    }
     EndUndoSequence(Deleted);
-    AfterEdit(Deleted);
+    if (Denied)
+        QApplication::beep();
+    else
+        AfterEdit(Deleted);
     return Deleted;
 }
 
@@ -148,25 +226,33 @@ bool TCustomRichDocEdit::DeleteSelection_()
 bool TCustomRichDocEdit::InsertRTFFromStreamEd(QIODevice& Stream)
 {
     TRDEditRDData& Data = *RDData();
-    if (!CanChange() || !Data.CanDeleteSelection()) {
+    if (!CanChange()) {
         QApplication::beep();
         return true;
     }
     const bool Empty = Stream.atEnd();
     BeginUndoSequence();
-    bool Result = false;
-    bool Refused = false;
-    try {
-        const bool Deleted = Data.DeleteSelectionItems();
-        RTFReadProperties();
-        Result = Data.InsertRTFOrDocXFromStreamEd(Stream, rdlfRTF);
-        Refused = Data.InsertRefused();
-        if (!Refused) {
-            EndUndoSequence(Deleted || !Empty);
-            AfterEdit(Deleted || !Empty);
+    bool Result = false, Refused = false, Denied = false, Changed = false;
+    {
+        // Inside a cell being edited, the insertion goes into that cell.
+        const TCellEditScope InCell(Data, CellBeingEdited());
+        Denied = !Data.CanDeleteSelection();
+        if (!Denied) {
+            try {
+                const bool Deleted = Data.DeleteSelectionItems();
+                RTFReadProperties();
+                Result = Data.InsertRTFOrDocXFromStreamEd(Stream, rdlfRTF);
+                Refused = Data.InsertRefused();
+                Changed = Deleted || !Empty;
+            } catch (const std::exception&) {
+                Refused = true;
+            }
         }
-    } catch (const std::exception&) {
-        Refused = true;
+    }
+    if (Denied) {
+        EndUndoSequence(false);
+        QApplication::beep();
+        return true;
     }
     if (Refused) {
         // Nothing of a refused or broken insertion stays, the deletion included.
@@ -174,6 +260,9 @@ bool TCustomRichDocEdit::InsertRTFFromStreamEd(QIODevice& Stream)
             ExchangeDocument(*FOpenStep);
         EndUndoSequence(false);
         AfterEdit(false);
+    } else {
+        EndUndoSequence(Changed);
+        AfterEdit(Changed);
     }
     if (!Result)
         QApplication::beep();

@@ -3,6 +3,7 @@
 #include "platform/richdoc/RichDocEdit.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -375,6 +376,37 @@ TEST_F(EditorTest, BackgroundColourAndSelectionAreDrawn)
     const QPoint In = PointOf({0, 2});
     const QColor Sel(Img.pixel(In.x(), In.y() - 5));
     EXPECT_GT(Sel.blue(), Sel.red());
+}
+
+} // namespace
+
+namespace {
+
+// In a right-to-left paragraph the left arrow goes on through the text, as the screen shows it.
+TEST_F(EditorTest, ArrowKeysFollowTheScreenThroughRightToLeftText)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/layout/hebrew.rtf"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(File));
+    Edit.resize(700, 120);
+    Edit.Format();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    const TRDDocLayout& L = Edit.Layout();
+    ASSERT_TRUE(L.Paras[0].Rtl);
+    TRDLayoutGeometry G(*Edit.RDData(), L);
+    auto X = [&] { return G.PosToX(G.LineOfPos(Edit.CaretPos()), Edit.CaretPos().Pos); };
+    qreal Last = X();
+    for (int I = 0; I < 5; ++I) {
+        Key(Qt::Key_Left);
+        EXPECT_LT(X(), Last);
+        Last = X();
+    }
+    EXPECT_EQ(Edit.CaretPos().Pos, 5);
+    Key(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(Edit.CaretPos().Pos, 4);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Edit.GetSelText().size(), 2);
 }
 
 } // namespace

@@ -230,6 +230,59 @@ TEST(TableLayout, PrintedTablePagesStartAtRows)
     EXPECT_FALSE(Ink.isEmpty());
 }
 
+// A long table whose first row is its heading: every later page the table goes on to shows
+// the heading first, in the room the page keeps for it.
+TEST(TableLayout, HeadingRowsAreRepeatedOnEveryPrintedPage)
+{
+    auto Style = MakeStyle();
+    TRichDocEdit Source;
+    Source.SetStyle(Style.get());
+    QByteArray Rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}intro\\par"
+                     "\\trowd\\trhdr\\clcbpat1\\cellx3000\\pard\\intbl Heading\\cell\\row";
+    for (int R = 0; R < 80; ++R)
+        Rtf += "\\trowd\\cellx3000\\pard\\intbl row " + QByteArray::number(R) + "\\cell\\row";
+    Rtf += "\\pard outro\\par}";
+    ASSERT_TRUE(ReadRtf(*Source.RDData(), Rtf));
+    // The heading as the model holds it.
+    auto* Table = dynamic_cast<TRDTableItemInfo*>(Source.RDData()->GetItem(1));
+    ASSERT_NE(Table, nullptr);
+    Table->HeadingRowCount = 1;
+    TRDPrint Print;
+    Print.AssignSource(&Source);
+    Print.VirtualPrinter.Active = true;
+    ASSERT_GE(Print.FormatPages({}), 2);
+    const TRDDocLayout& L = Print.PrintLayout();
+    const int TablePara = L.ItemPara[1];
+    const TRDLayoutLine& Heading = L.Lines[L.Paras[TablePara].FirstLine];
+    ASSERT_TRUE(Heading.HeadingRow);
+    EXPECT_FALSE(L.Lines[L.Paras[TablePara].FirstLine + 1].HeadingRow);
+    // The default margins of 20 mm, no header or footer.
+    const qreal Margin = 20 / 25.4 * 96;
+    const qreal Room = Print.PageHeightPx() - 2 * Margin;
+    for (size_t I = 0; I < Print.Pages().size(); ++I) {
+        const TRDPrintPage& P = Print.Pages()[I];
+        SCOPED_TRACE(I);
+        const bool InTable = L.Lines[P.FirstLine].Para == TablePara && I > 0;
+        EXPECT_EQ(P.HeadFirstLine, InTable ? L.Paras[TablePara].FirstLine : -1);
+        if (InTable) {
+            EXPECT_EQ(P.HeadLastLine, P.HeadFirstLine);
+            EXPECT_NEAR(P.HeadHeight, Heading.Height, 0.01);
+        }
+        EXPECT_LE(L.Lines[P.LastLine].Top + L.Lines[P.LastLine].Height - P.Top + P.HeadHeight, Room + 0.01);
+    }
+    // The heading's red cell is drawn at the top of the second page.
+    QImage Img(794, 1123, QImage::Format_ARGB32);
+    Img.fill(Qt::white);
+    QPainter Painter(&Img);
+    TRDFMXCanvas Canvas(&Painter, TAlphaColors::Black);
+    Print.DrawPreview(2, &Canvas, QRectF(0, 0, 794, 1123));
+    Painter.end();
+    Img.save(QStringLiteral("/tmp/table_heading_page2.png"));
+    const QColor Top(Img.pixel(int(Margin + 180), int(Margin + Heading.Height / 2)));
+    EXPECT_GT(Top.red(), 200);
+    EXPECT_LT(Top.green(), 60);
+}
+
 // The sample list's GFCI finding drawn: a grid of lines with the header row
 // shaded. The image is kept in /tmp for a person to look at.
 TEST(TableLayout, GFCIFindingLooksLikeATable)

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace LayoutTest;
 
@@ -294,6 +295,57 @@ TEST_F(BidiLayoutTest, RightToLeftRunsInALeftToRightParagraphAreReversed)
     TRDLayoutGeometry G(Doc, L);
     // "א" is the Hebrew run's rightmost letter, "ו" its leftmost.
     EXPECT_GT(G.PosToX(0, 5), G.PosToX(0, 9));
+}
+
+// The arrow keys' steps and the selection's rectangles follow the screen through a mixed line.
+TEST_F(BidiLayoutTest, CaretStepsAndSelectionSpansFollowTheScreen)
+{
+    const int Font = AddFont(QStringLiteral("DejaVu Sans"));
+    const QString Hebrew = QStringLiteral("אבג דהו");
+    Doc.AddNL(QStringLiteral("See ") + Hebrew + QStringLiteral(" here."), Font, 0);
+    const TRDDocLayout L = Format(Doc, 600);
+    const TRDLayoutGeometry G(Doc, L);
+    ASSERT_TRUE(G.LineHasRtl(0));
+    // Stepping right from the line's left end visits every caret place once, left to right,
+    // and ends at the line's right end; stepping left comes back the same way.
+    std::vector<int> Rightwards{0};
+    for (int Guard = 0; Guard < 40; ++Guard) {
+        const int Next = G.VisualNeighbour(0, Rightwards.back(), false);
+        if (Next < 0)
+            break;
+        EXPECT_GT(G.PosToX(0, Next), G.PosToX(0, Rightwards.back()) + 0.01);
+        Rightwards.push_back(Next);
+    }
+    const int End = L.Lines[0].EndPos;
+    EXPECT_EQ(Rightwards.back(), End);
+    // Through the Hebrew run the positions go down as the caret goes right.
+    const auto Alef = std::find(Rightwards.begin(), Rightwards.end(), 5);
+    ASSERT_NE(Alef, Rightwards.end());
+    ASSERT_NE(Alef, Rightwards.begin());
+    EXPECT_EQ(*(Alef - 1), 6);
+    std::set<int> Visited(Rightwards.begin(), Rightwards.end());
+    for (int P : {0, 2, 4, 6, 8, 10, 13, End})
+        EXPECT_TRUE(Visited.count(P)) << P;
+    std::vector<int> Leftwards{End};
+    while (Leftwards.size() < 40) {
+        const int Next = G.VisualNeighbour(0, Leftwards.back(), true);
+        if (Next < 0)
+            break;
+        Leftwards.push_back(Next);
+    }
+    EXPECT_EQ(Leftwards.back(), 0);
+    // The two ends of the Hebrew run are drawn at one place: each way passes it once.
+    EXPECT_EQ(Leftwards.size(), Rightwards.size());
+    // "See " and the first Hebrew letter: two rectangles, the letter at the Hebrew run's right end.
+    std::vector<std::pair<qreal, qreal>> Spans;
+    G.RangeSpans(0, 0, 5, Spans);
+    ASSERT_EQ(Spans.size(), 2u);
+    EXPECT_NEAR(Spans[0].first, 0, 0.01);
+    EXPECT_NEAR(Spans[1].first, G.PosToX(0, 5), 0.5);
+    EXPECT_LT(Spans[0].second, Spans[1].first - 10);
+    // Plain text is one rectangle.
+    G.RangeSpans(0, 0, 3, Spans);
+    EXPECT_EQ(Spans.size(), 1u);
 }
 
 TEST(BidiLevelsTest, ImplicitLevelsAndVisualOrder)
