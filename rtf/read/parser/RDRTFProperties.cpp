@@ -482,6 +482,7 @@ void TRDRTFRowProperties::Assign(const TRDRTFRowProperties& Source, bool AssignC
     FBestWidth = Source.FBestWidth;
     FCurBorderSide = Source.FCurBorderSide;
     FLastRow = Source.FLastRow;
+    FHeading = Source.FHeading;
     FPaddingTw = Source.FPaddingTw;
     FSpacingTw = Source.FSpacingTw;
     FUsePadding = Source.FUsePadding;

@@ -100,6 +100,25 @@ TEST(BuilderTablesMore, LastRowStartsANewTable)
     EXPECT_EQ(TableDump(*dynamic_cast<TRDTableItemInfo*>(Doc.GetItem(1))), "b");
 }
 
+// Heading rows repeat on printed pages, so their flag must survive reading and a write.
+TEST(BuilderTablesMore, HeadingRowsAreKeptThroughAWrite)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(Doc, Rtf("\\trowd\\trhdr\\cellx1000\\intbl h\\cell\\row"
+                              "\\trowd\\trhdr\\cellx1000\\intbl i\\cell\\row"
+                              "\\trowd\\cellx1000\\intbl b\\cell\\row")));
+    const TRDTableItemInfo* T = FirstTable(Doc);
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->HeadingRowCount, 2);
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(Read(Back, Out.data()));
+    ASSERT_NE(FirstTable(Back), nullptr);
+    EXPECT_EQ(FirstTable(Back)->HeadingRowCount, 2);
+}
+
 TEST(BuilderTablesMore, UnfinishedRowKeepsItsText)
 {
     TRichDocRDData Doc(nullptr);
