@@ -229,7 +229,8 @@ TEST(RTFParserClasses, RowsAndCells)
     TRDRTFRowProperties Copy;
     Copy.CellProps()[0].InvertWidth = false;
     Copy.Assign(Row, true);
-    EXPECT_EQ(MissingWords(Describe(Copy), "heading=0 gaph=108 invert=1 cells=3 borderL=4/0/FF000000/0"), "");
+    // The heading flag is copied too: the builder takes its rows' properties through this copy.
+    EXPECT_EQ(MissingWords(Describe(Copy), "heading=1 gaph=108 invert=1 cells=3 borderL=4/0/FF000000/0"), "");
     // A cell's InvertWidth stays with the cell object.
     EXPECT_FALSE(Copy.CellProps()[0].InvertWidth);
     TRDRTFRowProperties NoCells;
