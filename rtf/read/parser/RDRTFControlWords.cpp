@@ -524,32 +524,50 @@ const std::array<TRDRTFsymbol, KRdrtfSymbolCount>& RDRTFSymbols()
 
 namespace {
 
-// Byte order, a prefix first; written out because keywords are a few bytes
-// long and a library comparison per step costs more than the bytes.
-int CompareKeyword(std::string_view A, std::string_view B)
+// The look-up runs once per control word, the commonest thing in RTF: an open-addressing hash
+// table over the sorted table, built at compile time, finds a word in one or two probes.
+constexpr std::size_t KHashSlots = 2048;
+static_assert((KHashSlots & (KHashSlots - 1)) == 0 && KHashSlots >= 4 * KRdrtfSymbolCount);
+
+constexpr std::size_t KeywordHash(std::string_view Keyword)
 {
-    const size_t Common = std::min(A.size(), B.size());
-    for (size_t I = 0; I < Common; ++I)
-        if (A[I] != B[I])
-            return static_cast<unsigned char>(A[I]) - static_cast<unsigned char>(B[I]);
-    return static_cast<int>(A.size()) - static_cast<int>(B.size());
+    uint32_t Hash = 2166136261u;
+    for (char Ch : Keyword) {
+        Hash ^= static_cast<uint8_t>(Ch);
+        Hash *= 16777619u;
+    }
+    return Hash & (KHashSlots - 1);
 }
+
+// Each slot holds an index into KSorted, or -1. A keyword present twice in the table keeps its
+// first place, as the binary search it replaces found.
+constexpr std::array<int16_t, KHashSlots> MakeHashTable()
+{
+    std::array<int16_t, KHashSlots> Slots{};
+    for (int16_t& Slot : Slots)
+        Slot = -1;
+    for (std::size_t I = 0; I < KSorted.size(); ++I) {
+        std::size_t Slot = KeywordHash(KSorted[I].Keyword);
+        bool Known = false;
+        while (Slots[Slot] >= 0 && !Known) {
+            Known = KSorted[static_cast<std::size_t>(Slots[Slot])].Keyword == KSorted[I].Keyword;
+            Slot = (Slot + 1) & (KHashSlots - 1);
+        }
+        if (!Known)
+            Slots[Slot] = static_cast<int16_t>(I);
+    }
+    return Slots;
+}
+
+constexpr auto KHashTable = MakeHashTable();
 
 } // namespace
 
 int RDRTFFindKeyword(std::string_view Keyword)
 {
-    size_t Low = 0;
-    size_t High = KSorted.size();
-    while (Low < High) {
-        const size_t Middle = (Low + High) / 2;
-        const int Order = CompareKeyword(KSorted[Middle].Keyword, Keyword);
-        if (Order == 0)
-            return static_cast<int>(Middle);
-        if (Order < 0)
-            Low = Middle + 1;
-        else
-            High = Middle;
+    for (std::size_t Slot = KeywordHash(Keyword);; Slot = (Slot + 1) & (KHashSlots - 1)) {
+        const int Index = KHashTable[Slot];
+        if (Index < 0 || KSorted[static_cast<std::size_t>(Index)].Keyword == Keyword)
+            return Index;
     }
-    return -1;
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -533,9 +534,57 @@ TRDRTFErrorCode TRDRTFReader::PopState()
 
 // ---- keywords ---------------------------------------------------------------------
 
+// The common case: the whole control word and the byte after it lie in the buffer, so they are
+// scanned there directly. Returns false, having taken nothing, when the word may go on past the
+// buffer's end; the byte-by-byte road then reads it.
+bool TRDRTFReader::ScanKeywordInBuffer(TRDRTFKeywordScan& Scan)
+{
+    const char* const Start = FInputData + InputStringIndex;
+    const char* const End = FInputData + InputStringLength;
+    const char* P = Start;
+    if (UseLastChar || P == End || !IsLetter(static_cast<uint8_t>(*P)))
+        return false;
+    while (P < End && IsLetter(static_cast<uint8_t>(*P)))
+        ++P;
+    // Letters beyond the longest keyword are passed over, as on the other road.
+    Scan.Length = static_cast<int>(std::min<std::ptrdiff_t>(P - Start, KMaxKeywordLength + 1));
+    std::copy(Start, Start + Scan.Length, Scan.Word);
+    bool Negative = false;
+    if (P < End && *P == '-') {
+        Negative = true;
+        ++P;
+    }
+    int64_t Value = 0;
+    int Digits = 0;
+    while (P < End && IsDigit(static_cast<uint8_t>(*P))) {
+        if (++Digits <= KMaxParamDigits)
+            Value = Value * 10 + (*P - '0');
+        ++P;
+    }
+    if (P == End)
+        return false;
+    Scan.HasParam = Digits > 0;
+    const int64_t Limit = Negative ? int64_t(2147483648LL) : int64_t(2147483647LL);
+    if (Digits > KMaxParamDigits || Value > Limit)
+        Value = 0;
+    Scan.Param = Negative ? -Value : Value;
+    // The space that ends a control word belongs to it.
+    if (*P == ' ')
+        ++P;
+    InputStringIndex += static_cast<int>(P - Start);
+    LastChar = static_cast<uint8_t>(P[-1]);
+    return true;
+}
+
 TRDRTFErrorCode TRDRTFReader::ParseKeyword()
 {
     lParam = 0;
+    TRDRTFKeywordScan Scan;
+    if (ScanKeywordInBuffer(Scan)) {
+        lParam = Scan.Param;
+        return TranslateKeyword(std::string_view(Scan.Word, static_cast<size_t>(Scan.Length)), lParam,
+                                Scan.HasParam);
+    }
     if (IsEndOfInput())
         return rtf_ec_EndOfFile;
     uint8_t Ch = GetByte();
@@ -590,9 +639,9 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
     if (OnTranslateKeyword) {
         TRDAnsiString Inserted;
         bool DoDefault = true;
-        const TRDAnsiString Word(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
-        OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
-        for (char Ch : Inserted) {
+        OnTranslateKeyword(this, KeywordText(Keyword), static_cast<int32_t>(Param), HasParam, Inserted,
+                           DoDefault);
+        for (char Ch : std::as_const(Inserted)) {
             const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
             if (Code != rtf_ec_OK)
                 return Code;
@@ -639,13 +688,21 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
     return rtf_ec_BadTable;
 }
 
+// The keyword as the handlers take it, in one buffer the reader reuses, so that handing a word
+// over allocates nothing (a handler that keeps a copy makes the next word go to a new buffer).
+const TRDAnsiString& TRDRTFReader::KeywordText(std::string_view Keyword)
+{
+    FKeywordText.resize(static_cast<qsizetype>(Keyword.size()));
+    std::copy(Keyword.begin(), Keyword.end(), FKeywordText.data());
+    return FKeywordText;
+}
+
 TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
     const TRTFrds Rds = FRTFState->rds;
     const bool Offered =
         Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
-    const TRDAnsiString Word =
-        Offered ? TRDAnsiString(Keyword.data(), static_cast<qsizetype>(Keyword.size())) : TRDAnsiString();
+    const TRDAnsiString& Word = Offered ? KeywordText(Keyword) : KeywordText({});
     if (Offered && FRTFState->CharProps().CanParseKeyword(Word)) {
         if (Rds == rdsNorm || Rds == rdsHTMLTag) {
             const TRDRTFErrorCode Code = FlushContinue();
