@@ -526,17 +526,24 @@ namespace {
 
 // The look-up runs once per control word, the commonest thing in RTF: an open-addressing hash
 // table over the sorted table, built at compile time, finds a word in one or two probes.
-constexpr std::size_t KHashSlots = 2048;
-static_assert((KHashSlots & (KHashSlots - 1)) == 0 && KHashSlots >= 4 * KRdrtfSymbolCount);
+constexpr int KHashBits = 11;
+constexpr std::size_t KHashSlots = std::size_t(1) << KHashBits;
+static_assert(KHashSlots >= 4 * KRdrtfSymbolCount);
 
+// A few bytes of the word and its length, spread by a multiplication: no loop over the word.
 constexpr std::size_t KeywordHash(std::string_view Keyword)
 {
-    uint32_t Hash = 2166136261u;
-    for (char Ch : Keyword) {
-        Hash ^= static_cast<uint8_t>(Ch);
-        Hash *= 16777619u;
-    }
-    return Hash & (KHashSlots - 1);
+    if (Keyword.empty())
+        return 0;
+    const std::size_t Size = Keyword.size();
+    const auto Byte = [&](std::size_t Index, int Shift) {
+        return static_cast<uint64_t>(static_cast<uint8_t>(Keyword[Index])) << Shift;
+    };
+    uint64_t Mix =
+        Byte(0, 0) | Byte(Size - 1, 8) | Byte(Size / 2, 16) | static_cast<uint64_t>(Size & 0xFF) << 24;
+    if (Size > 1)
+        Mix |= Byte(1, 32) | Byte(Size - 2, 40);
+    return static_cast<std::size_t>((Mix * 0x9E3779B97F4A7C15ull) >> (64 - KHashBits));
 }
 
 // Each slot holds an index into KSorted, or -1. A keyword present twice in the table keeps its
@@ -560,6 +567,22 @@ constexpr std::array<int16_t, KHashSlots> MakeHashTable()
 }
 
 constexpr auto KHashTable = MakeHashTable();
+
+// The most probes any word of the table needs: the hash must keep it small.
+constexpr int LongestProbe()
+{
+    int Longest = 0;
+    for (const TRDRTFsymbol& Symbol : KSorted) {
+        int Probes = 1;
+        for (std::size_t Slot = KeywordHash(Symbol.Keyword);
+             KSorted[static_cast<std::size_t>(KHashTable[Slot])].Keyword != Symbol.Keyword;
+             Slot = (Slot + 1) & (KHashSlots - 1))
+            ++Probes;
+        Longest = std::max(Longest, Probes);
+    }
+    return Longest;
+}
+static_assert(LongestProbe() <= 4);
 
 } // namespace
 

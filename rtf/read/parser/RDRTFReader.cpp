@@ -25,6 +25,19 @@ bool IsDigit(uint8_t Ch)
     return Ch >= '0' && Ch <= '9';
 }
 
+// The known control words as the handlers take them, made once for every reader: a handler
+// that keeps one shares it.
+const TRDAnsiString& KnownKeywordText(int Index)
+{
+    static const std::vector<TRDAnsiString> KTexts = [] {
+        std::vector<TRDAnsiString> Texts;
+        for (const TRDRTFsymbol& Symbol : RDRTFSymbols())
+            Texts.emplace_back(Symbol.Keyword.data(), static_cast<qsizetype>(Symbol.Keyword.size()));
+        return Texts;
+    }();
+    return KTexts[static_cast<size_t>(Index)];
+}
+
 // Errors that come from the input itself; the text read before them is still
 // delivered, so that a damaged document loses as little as possible.
 bool IsInputError(TRDRTFErrorCode Code)
@@ -636,11 +649,14 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
 
 TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
+    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
+    bool TextMade = false;
     if (OnTranslateKeyword) {
         TRDAnsiString Inserted;
         bool DoDefault = true;
-        OnTranslateKeyword(this, KeywordText(Keyword), static_cast<int32_t>(Param), HasParam, Inserted,
-                           DoDefault);
+        const TRDAnsiString& Word = Index >= 0 ? KnownKeywordText(Index) : KeywordText(Keyword);
+        TextMade = Index < 0;
+        OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
         for (char Ch : std::as_const(Inserted)) {
             const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
             if (Code != rtf_ec_OK)
@@ -649,9 +665,8 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
         if (!DoDefault)
             return rtf_ec_OK;
     }
-    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
     if (Index < 0)
-        return TranslateUnknownKeyword(Keyword, Param, HasParam);
+        return TranslateUnknownKeyword(Keyword, Param, HasParam, TextMade);
 
     const TRDRTFsymbol& Symbol = RDRTFSymbols()[static_cast<size_t>(Index)];
     if (Symbol.Kwd != rtf_kwd_Dest)
@@ -697,12 +712,14 @@ const TRDAnsiString& TRDRTFReader::KeywordText(std::string_view Keyword)
     return FKeywordText;
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
+TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
+                                                      bool TextMade)
 {
+    static const TRDAnsiString KNoWord;
     const TRTFrds Rds = FRTFState->rds;
     const bool Offered =
         Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
-    const TRDAnsiString& Word = Offered ? KeywordText(Keyword) : KeywordText({});
+    const TRDAnsiString& Word = !Offered ? KNoWord : TextMade ? FKeywordText : KeywordText(Keyword);
     if (Offered && FRTFState->CharProps().CanParseKeyword(Word)) {
         if (Rds == rdsNorm || Rds == rdsHTMLTag) {
             const TRDRTFErrorCode Code = FlushContinue();

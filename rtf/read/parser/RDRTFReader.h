@@ -372,7 +372,9 @@ private:
     const TRDAnsiString& KeywordText(std::string_view Keyword);
     TRDRTFErrorCode ParseKeyword();
     TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
-    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
+    // TextMade: FKeywordText already holds the word.
+    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
+                                            bool TextMade);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
     TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 
