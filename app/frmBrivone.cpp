@@ -337,6 +337,8 @@ void TfrmBrivone::FormClose()
         *FTask = true;
     FTask.reset();
     HideActivity();
+    // A read that was under way had the panels' input held.
+    VertScrollBox1->setEnabled(true);
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();
