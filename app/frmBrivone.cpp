@@ -337,6 +337,8 @@ void TfrmBrivone::FormClose()
         *FTask = true;
     FTask.reset();
     HideActivity();
+    // A read that was under way had the panels' input held.
+    VertScrollBox1->setEnabled(true);
     FPending.clear();
     FPendingRegroup = false;
     ClearPanels();
@@ -482,8 +484,8 @@ void TfrmBrivone::btnOpenClick()
 }
 
 // Every road that loads a list comes here: "Open...", the command line, the desktop and a second
-// launch. Reads the file into a new list and shows it under its own heading; a file that cannot
-// be read, or changes the user keeps by cancelling, leave everything as it was.
+// launch. Reads the file into a new list on the pool and then shows it under its own heading; a
+// file that cannot be read, or changes the user keeps by cancelling, leave everything as it was.
 void TfrmBrivone::LoadFile(const QString& Path)
 {
     if (!MayReplaceList()) {
@@ -492,28 +494,7 @@ void TfrmBrivone::LoadFile(const QString& Path)
         return;
     }
     ShowActivity();
-    std::unique_ptr<TJsonSummaryReport> Report;
-    try {
-        Report = ReadListFile(Path);
-    } catch (const EListFileError& Error) {
-        HideActivity();
-        RestoreButtons();
-        FDialogs->ShowException(this, Error.Message());
-        QTimer::singleShot(0, this, [this] { RunPendingActions(); });
-        return;
-    }
-    FPendingRegroup = false;
-    fFileToLoad = Path;
-    FModified = false;
-    fTitle = ListTitleFromPath(Path);
-    lblAppName->setText(fTitle);
-    fGroupByLoading = false;
-    fGroupByLoaded = false;
-    // The panels act on the old list: they go before it does.
-    ClearPanels();
-    fSummaryReport = std::move(Report);
-    FDisplayPictures.clear();
-    StartBuild();
+    StartRead(Path);
 }
 
 void TfrmBrivone::cmbGroupByChange()
@@ -526,6 +507,10 @@ void TfrmBrivone::cmbGroupByChange()
         return;
     }
     ShowActivity();
+    if (PanelsComplete()) {
+        StartReorder();
+        return;
+    }
     ClearPanels();
     StartBuild();
 }

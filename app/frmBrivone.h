@@ -214,8 +214,24 @@ private:
     void ShowActivity();
     void HideActivity();
 
+    // Reading a list on the pool; the window takes it over only once it is read.
+    void StartRead(const QString& Path);
+    void RunReadTask(const TCancelFlag& Cancel, const QString& Path);
+    // Frees up to Count panels of the open list; true when panels remain.
+    bool ClearPanelBatch(int Count);
+    void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report);
+    void FailRead(const QString& Message);
+
     // Tasks.
     void StartBuild();
+    // The build of the open list's panels as a pool task, with its inputs taken now.
+    std::function<void()> MakeBuildTask(const TCancelFlag& Cancel);
+    // Every finding of the open list has its panel: a change of grouping only moves them.
+    bool PanelsComplete() const;
+    void StartReorder();
+    void RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
+                        const std::vector<TFindingKeys>& Keys, const std::vector<TGroupEntry>& Entries);
+    void PlacePanels(const std::vector<int>& Order, size_t From, size_t To);
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                       const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
@@ -223,6 +239,8 @@ private:
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
     void FinishBuild();
+    // The panels' container height for the open list with these picture strips.
+    double ContentHeight(double PictureStrips) const;
     void TaskEnded();
     void RunPendingActions();
     TGroupSelection CurrentSelection() const;

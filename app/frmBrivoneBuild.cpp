@@ -6,6 +6,7 @@
 #include "app/ImageListHelper.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/AniIndicator.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
@@ -24,6 +25,9 @@
 namespace {
 constexpr int KFindingHeight = 345;
 constexpr int KPanelGap = 21;
+constexpr int KPictureStripHeight = 150;
+// Moving a panel is cheap; this many per call keep a change of grouping's calls short.
+constexpr size_t KPanelsPlacedPerCall = 50;
 
 // What the task hands between its steps; shared with the calls it makes, so that nothing a
 // call uses lives on the task's stack.
@@ -86,6 +90,11 @@ void TfrmBrivone::StartBuild()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
+    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel));
+}
+
+std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel)
+{
     // The task works on copies: the list's texts are shared, not copied, and the task never
     // reaches into the list itself except through calls on the main thread.
     std::vector<TFindingKeys> Keys;
@@ -101,11 +110,10 @@ void TfrmBrivone::StartBuild()
     // The pictures of a list never change: decode them for its first build only.
     std::vector<QImage> Decoded =
         FDisplayPictures.size() == Pictures.size() ? FDisplayPictures : std::vector<QImage>();
-    QThreadPool::globalInstance()->start([this, Cancel, Selection, Keys = std::move(Keys),
-                                          Pictures = std::move(Pictures), Decoded = std::move(Decoded),
-                                          FillGroupList]() mutable {
+    return [this, Cancel, Selection, Keys = std::move(Keys), Pictures = std::move(Pictures),
+            Decoded = std::move(Decoded), FillGroupList]() mutable {
         RunBuildTask(Cancel, Selection, Keys, Pictures, std::move(Decoded), FillGroupList);
-    });
+    };
 }
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
@@ -167,7 +175,17 @@ void TfrmBrivone::BeginBuildStep()
     fImagePanelHeights = 0;
     fLastPanelBottom = 0;
     trkScale->setEnabled(false);
-    rectRepairItems->hide();
+    // The panels show as they are built, so that each call shows one panel: showing hundreds of
+    // them at once at the end would freeze the window. The container has its final height from
+    // the start, so that the scroll bar does not jump.
+    double PictureStrips = 0;
+    for (const auto& Item : fSummaryReport->Summary)
+        if (!Item->Images.empty())
+            PictureStrips += KPictureStripHeight;
+    rectRepairItems->resize(rectRepairItems->width(),
+                            static_cast<int>(std::ceil(ContentHeight(PictureStrips))));
+    VertScrollBox1->SetContentHeight(rectRepairItems->height());
+    rectRepairItems->show();
 }
 
 std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFindingKeys>& Keys)
@@ -201,14 +219,22 @@ void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
     }
 }
 
-void TfrmBrivone::FinishBuild()
+// The height of the panels' container: the list's findings at their usual height and the picture
+// strips, at least the view's height, and never short of the last panel.
+double TfrmBrivone::ContentHeight(double PictureStrips) const
 {
     const double ViewHeight = VertScrollBox1->viewport()->height() / VertScrollBox1->Scale();
     const double ListHeight = fSummaryReport ? fSummaryReport->Summary.size() * double(KFindingHeight) : 0.0;
     // The panels of a long list reach further than the estimate; never cut the last one off.
     const double LastPanelBottom = std::max(0.0, fLastPanelBottom - KPanelGap);
-    const double Height = std::max({ListHeight + fImagePanelHeights, ViewHeight, LastPanelBottom});
-    rectRepairItems->resize(rectRepairItems->width(), static_cast<int>(std::ceil(Height)));
+    return std::max({ListHeight + PictureStrips, ViewHeight, LastPanelBottom});
+}
+
+void TfrmBrivone::FinishBuild()
+{
+    const int Height = static_cast<int>(std::ceil(ContentHeight(fImagePanelHeights)));
+    if (Height != rectRepairItems->height())
+        rectRepairItems->resize(rectRepairItems->width(), Height);
     VertScrollBox1->SetContentHeight(rectRepairItems->height());
     rectRepairItems->show();
     VertScrollBox1->ScrollTo(QPointF(0, 0));
@@ -224,4 +250,82 @@ void TfrmBrivone::FinishBuild()
     UpdateTotals();
     TaskEnded();
     emit BuildFinished();
+}
+
+bool TfrmBrivone::PanelsComplete() const
+{
+    if (!fSummaryReport)
+        return false;
+    const std::vector<TFindingPanel*> Shown = Panels();
+    if (Shown.size() != fSummaryReport->Summary.size())
+        return false;
+    std::vector<bool> Seen(Shown.size());
+    for (const TFindingPanel* Panel : Shown) {
+        const auto Index = static_cast<size_t>(Panel->Index());
+        if (Index >= Seen.size() || Seen[Index])
+            return false;
+        Seen[Index] = true;
+    }
+    return true;
+}
+
+// A change of grouping keeps every panel as it is (its controls, its laid-out text, its marks)
+// and only moves it to its new place.
+void TfrmBrivone::StartReorder()
+{
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    FTask = Cancel;
+    std::vector<TFindingKeys> Keys;
+    for (const auto& Item : fSummaryReport->Summary)
+        Keys.push_back({Item->Chapter, Item->Qualifiers});
+    QThreadPool::globalInstance()->start(
+        [this, Cancel, Selection = CurrentSelection(), Keys = std::move(Keys), Entries = GroupEntries()] {
+            RunReorderTask(Cancel, Selection, Keys, Entries);
+        });
+}
+
+// Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
+void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
+                                 const std::vector<TFindingKeys>& Keys,
+                                 const std::vector<TGroupEntry>& Entries)
+{
+    const auto Order = std::make_shared<const std::vector<int>>(OrderOfFindings(Keys, Entries, Selection));
+    try {
+        if (!TMainThreadCall::Run(Cancel, [this] {
+                fLastPanelBottom = 0;
+                fFirstCbInclude = nullptr;
+                fEditorList.clear();
+                // As after a rebuild, no editor is current until the buyer enters one again.
+                fCurrentEditor = nullptr;
+            }))
+            return;
+        for (size_t From = 0; From < Order->size(); From += KPanelsPlacedPerCall) {
+            const size_t To = std::min(Order->size(), From + KPanelsPlacedPerCall);
+            if (!TMainThreadCall::Run(Cancel, [this, Order, From, To] { PlacePanels(*Order, From, To); }))
+                return;
+        }
+    } catch (...) {
+        // A failure ends the change early; the finishing step runs all the same.
+    }
+    TMainThreadCall::Run(Cancel, [this] { FinishBuild(); });
+}
+
+void TfrmBrivone::PlacePanels(const std::vector<int>& Order, size_t From, size_t To)
+{
+    std::vector<TFindingPanel*> ByIndex(fSummaryReport->Summary.size());
+    for (TFindingPanel* Panel : Panels())
+        if (static_cast<size_t>(Panel->Index()) < ByIndex.size())
+            ByIndex[Panel->Index()] = Panel;
+    for (size_t I = From; I < To; ++I) {
+        TFindingPanel* Panel = ByIndex.at(Order[I]);
+        if (!Panel)
+            continue;
+        Panel->move(0, static_cast<int>(fLastPanelBottom));
+        fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
+        // The panels and editors stand in the order shown, as a build leaves them.
+        Panel->raise();
+        fEditorList.push_back(Panel->Editor);
+        if (!fFirstCbInclude)
+            fFirstCbInclude = Panel->cbInclude;
+    }
 }

@@ -3,7 +3,10 @@
 //   app_bench LIST
 //
 // Prints first_panel_ms, all_panels_ms, max_sync_call_ms and peak_rss_mb for the build after
-// "Open...", then regroup_ms for a change of grouping to the first chapter.
+// "Open...", then regroup_ms for a change of grouping to the first chapter. max_frozen_ms is the
+// longest time the event loop did not turn, from the click on "Open..." to the end of the build
+// (reading the file included); regroup_max_frozen_ms the same for the change of grouping, and
+// reopen_max_frozen_ms for opening the list again over itself.
 
 #include "app/frmBrivone.h"
 #include "bench/BenchMemory.h"
@@ -17,6 +20,7 @@
 #include <QSlider>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -43,10 +47,31 @@ int main(int argc, char** argv)
     QObject::connect(&Window, &TfrmBrivone::BuildFinished, &Window,
                      [&] { AllPanelsNs = timer.nsecsElapsed(); });
 
+    // Turns of the event loop: the longest time between two is how long the window was frozen.
+    QElapsedTimer Clock;
+    Clock.start();
+    qint64 LastTurnNs = 0;
+    qint64 MaxFrozenNs = 0;
+    QTimer Turns;
+    Turns.setInterval(0);
+    QObject::connect(&Turns, &QTimer::timeout, [&] {
+        const qint64 Now = Clock.nsecsElapsed();
+        MaxFrozenNs = std::max(MaxFrozenNs, Now - LastTurnNs);
+        LastTurnNs = Now;
+    });
+    Turns.start();
+    const auto StartFrozenWatch = [&] {
+        QCoreApplication::processEvents();
+        LastTurnNs = Clock.nsecsElapsed();
+        MaxFrozenNs = 0;
+    };
+
+    StartFrozenWatch();
     TMainThreadCall::ResetStatistics();
     timer.start();
     Window.btnOpenClick();
     WaitForIdle(Window);
+    const qint64 OpenFrozenNs = MaxFrozenNs;
     if (!Window.SummaryReport()) {
         std::fprintf(stderr, "the list was not opened\n");
         return 1;
@@ -56,6 +81,7 @@ int main(int argc, char** argv)
     std::printf("all_panels_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("sync_calls: %d\n", TMainThreadCall::CallCount());
+    std::printf("max_frozen_ms: %.1f\n", OpenFrozenNs / 1e6);
     std::printf("peak_rss_mb: %.0f\n", PeakRssMb());
 
     // Scrolling through the whole list, one view at a time, painting each.
@@ -81,13 +107,17 @@ int main(int argc, char** argv)
         if (Entry.Kind == gkChapter)
             break;
     }
+    StartFrozenWatch();
     TMainThreadCall::ResetStatistics();
     AllPanelsNs = -1;
     timer.restart();
     Window.cmbGroupBy->setCurrentIndex(Chapter);
     WaitForIdle(Window);
+    const qint64 RegroupFrozenNs = MaxFrozenNs;
+    Turns.stop();
     std::printf("regroup_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("regroup_max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
+    std::printf("regroup_max_frozen_ms: %.1f\n", RegroupFrozenNs / 1e6);
     std::printf("peak_rss_mb_after_regroup: %.0f\n", PeakRssMb());
 
     // Widening the window re-lays out every panel: it must not stall the window.
@@ -99,5 +129,14 @@ int main(int argc, char** argv)
     Window.trkScale->setValue(150);
     QCoreApplication::processEvents();
     std::printf("zoom_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
+
+    // Opening a list over an open one frees the old panels too.
+    Turns.start();
+    StartFrozenWatch();
+    timer.restart();
+    Window.btnOpenClick();
+    WaitForIdle(Window);
+    std::printf("reopen_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
+    std::printf("reopen_max_frozen_ms: %.1f\n", MaxFrozenNs / 1e6);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <array>
+#include <string_view>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -53,8 +54,21 @@ TRDSymbolFontKind RDGetSymbolFontKind(const QString& FontName)
         {"wingdings 3", TRDSymbolFontKind::rdsfkWingdings3},
         {"webdings", TRDSymbolFontKind::rdsfkWebdings},
     };
+    // Asked for every run of text read: compared in place, without making strings.
+    const auto SameName = [&FontName](std::string_view Name) {
+        if (FontName.size() != static_cast<qsizetype>(Name.size()))
+            return false;
+        for (size_t I = 0; I < Name.size(); ++I) {
+            char16_t Ch = FontName[static_cast<qsizetype>(I)].unicode();
+            if (Ch >= 'A' && Ch <= 'Z')
+                Ch += 32;
+            if (Ch != static_cast<unsigned char>(Name[I]))
+                return false;
+        }
+        return true;
+    };
     for (const auto& R : KRows)
-        if (RDSameTextAscii(FontName, QLatin1String(R.Name)))
+        if (SameName(R.Name))
             return R.Kind;
     return TRDSymbolFontKind::rdsfkNone;
 }

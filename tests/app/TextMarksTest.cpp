@@ -295,13 +295,13 @@ TEST_F(TextMarksTest, ColourOutsideTheListSelectsNothing)
     EXPECT_FALSE(Window->tmrScrollToColor->isActive());
 }
 
-TEST_F(TextMarksTest, ChoosingAColourAfterThePanelsAreGoneOnlyClosesThePopup)
+TEST_F(TextMarksTest, ChoosingAColourAfterARegroupOnlyClosesThePopup)
 {
     OpenTexts({PlainFindingRtf("Hello marked world")});
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnFontBackColorClick(Panel(0)->btnHighlight);
     const QString Before = LinkedText(0);
-    // A new grouping clears the panels while the pop-up is open.
+    // A new grouping forgets the current editor while the pop-up is open.
     Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->count() - 1);
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->CurrentEditor(), nullptr);

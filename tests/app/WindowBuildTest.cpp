@@ -42,6 +42,7 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
     EXPECT_EQ(Texts, (QStringList{"- None (group as received) -", "--- Chapters ---", "Roof", "Plumbing",
                                   "Electrical", "--- Qualifiers ---", "Safety", "Repair", "Monitor"}));
     EXPECT_EQ(ShownIndexes(), (std::vector<int>{0, 1, 2, 3, 4}));
+    const auto Built = Window->Panels();
     struct TCase
     {
         const char* Text;
@@ -65,7 +66,23 @@ TEST_F(WindowTest, GroupingListAndOrderForEveryKind)
         // The grouping list keeps its entries and selection.
         EXPECT_EQ(Window->cmbGroupBy->currentIndex(), Index);
         EXPECT_EQ(Window->cmbGroupBy->count(), 9);
-        EXPECT_EQ(Window->EditorList().size(), C.Order.size());
+        // The panels built for the list are moved, not built again, and stack without gaps; the
+        // panels and their editors stand in the order shown.
+        const auto Shown = PanelsInOrder();
+        EXPECT_EQ(Window->Panels(), Shown) << C.Text;
+        auto Same = Built;
+        std::sort(Same.begin(), Same.end());
+        auto Now = Shown;
+        std::sort(Now.begin(), Now.end());
+        EXPECT_EQ(Now, Same) << C.Text;
+        std::vector<TPanelEditor*> Editors;
+        int Top = 0;
+        for (TFindingPanel* Panel : Shown) {
+            Editors.push_back(Panel->Editor);
+            EXPECT_EQ(Panel->y(), Top) << C.Text;
+            Top = Panel->geometry().bottom() + 1 + 21;
+        }
+        EXPECT_EQ(Window->EditorList(), Editors) << C.Text;
     }
 }
 
@@ -137,7 +154,7 @@ TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
     EXPECT_EQ(Window->SummaryReport()->Summary[1]->Images[2]->ImageIndex, 6);
 }
 
-TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndIndexesGrowPerBuild)
+TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndDecodedOnce)
 {
     Open(WriteList(QStringLiteral("pics.tzmo"), {{"A", "x", true, 0, 0, 2}, {"B", "y", true, 0, 0, 3}}));
     const auto* Item = Window->SummaryReport()->Summary[1].get();
@@ -150,11 +167,12 @@ TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndIndexesGrowPerBuild)
     for (int Index = 1; Index < 5; ++Index)
         EXPECT_EQ(Window->ilImages.Bitmap(Index, QSize(640, 480)).cacheKey(),
                   Window->ilImages.Bitmap(0, QSize(640, 480)).cacheKey());
+    // A change of grouping keeps the panels and their pictures.
     Window->cmbGroupBy->setCurrentIndex(1);
     ASSERT_TRUE(WaitForIdle(*Window));
     EXPECT_EQ(Window->ilImages.SourceCount(), 5);
-    EXPECT_EQ(Window->ilImages.DestinationCount(), 10);
-    EXPECT_EQ(Item->Images[0]->ImageIndex, 7);
+    EXPECT_EQ(Item->Images[0]->ImageIndex, 2);
+    EXPECT_EQ(PanelsInOrder()[1]->flowPictures->findChildren<TImage*>(), Images);
 }
 
 // A change of grouping during a build is carried out after it; the last one wins.

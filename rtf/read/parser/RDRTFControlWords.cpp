@@ -524,32 +524,73 @@ const std::array<TRDRTFsymbol, KRdrtfSymbolCount>& RDRTFSymbols()
 
 namespace {
 
-// Byte order, a prefix first; written out because keywords are a few bytes
-// long and a library comparison per step costs more than the bytes.
-int CompareKeyword(std::string_view A, std::string_view B)
+// The look-up runs once per control word, the commonest thing in RTF: an open-addressing hash
+// table over the sorted table, built at compile time, finds a word in one or two probes.
+constexpr int KHashBits = 11;
+constexpr std::size_t KHashSlots = std::size_t(1) << KHashBits;
+static_assert(KHashSlots >= 4 * KRdrtfSymbolCount);
+
+// A few bytes of the word and its length, spread by a multiplication: no loop over the word.
+constexpr std::size_t KeywordHash(std::string_view Keyword)
 {
-    const size_t Common = std::min(A.size(), B.size());
-    for (size_t I = 0; I < Common; ++I)
-        if (A[I] != B[I])
-            return static_cast<unsigned char>(A[I]) - static_cast<unsigned char>(B[I]);
-    return static_cast<int>(A.size()) - static_cast<int>(B.size());
+    if (Keyword.empty())
+        return 0;
+    const std::size_t Size = Keyword.size();
+    const auto Byte = [&](std::size_t Index, int Shift) {
+        return static_cast<uint64_t>(static_cast<uint8_t>(Keyword[Index])) << Shift;
+    };
+    uint64_t Mix =
+        Byte(0, 0) | Byte(Size - 1, 8) | Byte(Size / 2, 16) | static_cast<uint64_t>(Size & 0xFF) << 24;
+    if (Size > 1)
+        Mix |= Byte(1, 32) | Byte(Size - 2, 40);
+    return static_cast<std::size_t>((Mix * 0x9E3779B97F4A7C15ull) >> (64 - KHashBits));
 }
+
+// Each slot holds an index into KSorted, or -1. A keyword present twice in the table keeps its
+// first place, as the binary search it replaces found.
+constexpr std::array<int16_t, KHashSlots> MakeHashTable()
+{
+    std::array<int16_t, KHashSlots> Slots{};
+    for (int16_t& Slot : Slots)
+        Slot = -1;
+    for (std::size_t I = 0; I < KSorted.size(); ++I) {
+        std::size_t Slot = KeywordHash(KSorted[I].Keyword);
+        bool Known = false;
+        while (Slots[Slot] >= 0 && !Known) {
+            Known = KSorted[static_cast<std::size_t>(Slots[Slot])].Keyword == KSorted[I].Keyword;
+            Slot = (Slot + 1) & (KHashSlots - 1);
+        }
+        if (!Known)
+            Slots[Slot] = static_cast<int16_t>(I);
+    }
+    return Slots;
+}
+
+constexpr auto KHashTable = MakeHashTable();
+
+// The most probes any word of the table needs: the hash must keep it small.
+constexpr int LongestProbe()
+{
+    int Longest = 0;
+    for (const TRDRTFsymbol& Symbol : KSorted) {
+        int Probes = 1;
+        for (std::size_t Slot = KeywordHash(Symbol.Keyword);
+             KSorted[static_cast<std::size_t>(KHashTable[Slot])].Keyword != Symbol.Keyword;
+             Slot = (Slot + 1) & (KHashSlots - 1))
+            ++Probes;
+        Longest = std::max(Longest, Probes);
+    }
+    return Longest;
+}
+static_assert(LongestProbe() <= 4);
 
 } // namespace
 
 int RDRTFFindKeyword(std::string_view Keyword)
 {
-    size_t Low = 0;
-    size_t High = KSorted.size();
-    while (Low < High) {
-        const size_t Middle = (Low + High) / 2;
-        const int Order = CompareKeyword(KSorted[Middle].Keyword, Keyword);
-        if (Order == 0)
-            return static_cast<int>(Middle);
-        if (Order < 0)
-            Low = Middle + 1;
-        else
-            High = Middle;
+    for (std::size_t Slot = KeywordHash(Keyword);; Slot = (Slot + 1) & (KHashSlots - 1)) {
+        const int Index = KHashTable[Slot];
+        if (Index < 0 || KSorted[static_cast<std::size_t>(Index)].Keyword == Keyword)
+            return Index;
     }
-    return -1;
 }

@@ -373,7 +373,7 @@ void TRDRTFSectionProperties::Reset()
     FPageNumberType = rtf_pntDecimal;
     FHeaderYTw = 720;
     FFooterYTw = 720;
-    FDefMarkerPropsList.clear();
+    FDefMarkerPropsList.reset();
     FHasTitlePage = false;
 }
 
@@ -387,20 +387,27 @@ void TRDRTFSectionProperties::Assign(const TRDRTFSectionProperties& Source)
     FPageNumberType = Source.FPageNumberType;
     FSectionBreakType = Source.FSectionBreakType;
     FHasTitlePage = Source.FHasTitlePage;
-    if (!Source.HasDefMarkerProps()) {
-        FDefMarkerPropsList.clear();
-        return;
-    }
-    for (int I = 0; I < KDefMarkerLevels; ++I)
-        DefMarkerProps(I).Assign(*Source.FDefMarkerPropsList[static_cast<size_t>(I)]);
+    FDefMarkerPropsList = Source.FDefMarkerPropsList;
 }
 
 TRDRTFMarkerProperties& TRDRTFSectionProperties::DefMarkerProps(int Index)
 {
-    if (FDefMarkerPropsList.empty())
-        for (int I = 0; I < KDefMarkerLevels; ++I)
-            FDefMarkerPropsList.push_back(std::make_unique<TRDRTFMarkerProperties>());
-    return *FDefMarkerPropsList[static_cast<size_t>(Index)];
+    if (!FDefMarkerPropsList || FDefMarkerPropsList.use_count() > 1) {
+        auto Own = std::make_shared<TDefMarkerList>();
+        for (int I = 0; I < KDefMarkerLevels; ++I) {
+            Own->push_back(std::make_unique<TRDRTFMarkerProperties>());
+            if (FDefMarkerPropsList)
+                Own->back()->Assign(*(*FDefMarkerPropsList)[static_cast<size_t>(I)]);
+        }
+        FDefMarkerPropsList = std::move(Own);
+    }
+    return *(*FDefMarkerPropsList)[static_cast<size_t>(Index)];
+}
+
+const std::vector<std::unique_ptr<TRDRTFMarkerProperties>>& TRDRTFSectionProperties::DefMarkerLevels() const
+{
+    static const TDefMarkerList KNone;
+    return FDefMarkerPropsList ? *FDefMarkerPropsList : KNone;
 }
 
 // ---- table rows and cells ---------------------------------------------------

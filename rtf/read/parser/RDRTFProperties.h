@@ -311,10 +311,12 @@ public:
     void Reset();
     // Header and footer distances stay with the object in which they were set.
     void Assign(const TRDRTFSectionProperties& Source);
-    bool HasDefMarkerProps() const { return !FDefMarkerPropsList.empty(); }
+    bool HasDefMarkerProps() const { return FDefMarkerPropsList != nullptr; }
     // The eleven paragraph-numbering level definitions, created on first use.
     // Index 0..10 stands for the levels 1..11.
     TRDRTFMarkerProperties& DefMarkerProps(int Index);
+    // The level definitions as they stand, none before the first use.
+    const std::vector<std::unique_ptr<TRDRTFMarkerProperties>>& DefMarkerLevels() const;
 
     int32_t FColumnCount;
     TRDRTFSectionBreakType FSectionBreakType;
@@ -323,8 +325,13 @@ public:
     TRDRTFPageNumberType FPageNumberType;
     int32_t FHeaderYTw;
     int32_t FFooterYTw;
-    std::vector<std::unique_ptr<TRDRTFMarkerProperties>> FDefMarkerPropsList;
     bool FHasTitlePage;
+
+private:
+    // Every group copies its section's properties: the level definitions are shared between the
+    // copies and copied only by the one that changes them.
+    using TDefMarkerList = std::vector<std::unique_ptr<TRDRTFMarkerProperties>>;
+    std::shared_ptr<TDefMarkerList> FDefMarkerPropsList;
 };
 
 class TRDRTFDocProperties

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,6 +23,19 @@ bool IsLetter(uint8_t Ch)
 bool IsDigit(uint8_t Ch)
 {
     return Ch >= '0' && Ch <= '9';
+}
+
+// The known control words as the handlers take them, made once for every reader: a handler
+// that keeps one shares it.
+const TRDAnsiString& KnownKeywordText(int Index)
+{
+    static const std::vector<TRDAnsiString> KTexts = [] {
+        std::vector<TRDAnsiString> Texts;
+        for (const TRDRTFsymbol& Symbol : RDRTFSymbols())
+            Texts.emplace_back(Symbol.Keyword.data(), static_cast<qsizetype>(Symbol.Keyword.size()));
+        return Texts;
+    }();
+    return KTexts[static_cast<size_t>(Index)];
 }
 
 // Errors that come from the input itself; the text read before them is still
@@ -533,9 +547,57 @@ TRDRTFErrorCode TRDRTFReader::PopState()
 
 // ---- keywords ---------------------------------------------------------------------
 
+// The common case: the whole control word and the byte after it lie in the buffer, so they are
+// scanned there directly. Returns false, having taken nothing, when the word may go on past the
+// buffer's end; the byte-by-byte road then reads it.
+bool TRDRTFReader::ScanKeywordInBuffer(TRDRTFKeywordScan& Scan)
+{
+    const char* const Start = FInputData + InputStringIndex;
+    const char* const End = FInputData + InputStringLength;
+    const char* P = Start;
+    if (UseLastChar || P == End || !IsLetter(static_cast<uint8_t>(*P)))
+        return false;
+    while (P < End && IsLetter(static_cast<uint8_t>(*P)))
+        ++P;
+    // Letters beyond the longest keyword are passed over, as on the other road.
+    Scan.Length = static_cast<int>(std::min<std::ptrdiff_t>(P - Start, KMaxKeywordLength + 1));
+    std::copy(Start, Start + Scan.Length, Scan.Word);
+    bool Negative = false;
+    if (P < End && *P == '-') {
+        Negative = true;
+        ++P;
+    }
+    int64_t Value = 0;
+    int Digits = 0;
+    while (P < End && IsDigit(static_cast<uint8_t>(*P))) {
+        if (++Digits <= KMaxParamDigits)
+            Value = Value * 10 + (*P - '0');
+        ++P;
+    }
+    if (P == End)
+        return false;
+    Scan.HasParam = Digits > 0;
+    const int64_t Limit = Negative ? int64_t(2147483648LL) : int64_t(2147483647LL);
+    if (Digits > KMaxParamDigits || Value > Limit)
+        Value = 0;
+    Scan.Param = Negative ? -Value : Value;
+    // The space that ends a control word belongs to it.
+    if (*P == ' ')
+        ++P;
+    InputStringIndex += static_cast<int>(P - Start);
+    LastChar = static_cast<uint8_t>(P[-1]);
+    return true;
+}
+
 TRDRTFErrorCode TRDRTFReader::ParseKeyword()
 {
     lParam = 0;
+    TRDRTFKeywordScan Scan;
+    if (ScanKeywordInBuffer(Scan)) {
+        lParam = Scan.Param;
+        return TranslateKeyword(std::string_view(Scan.Word, static_cast<size_t>(Scan.Length)), lParam,
+                                Scan.HasParam);
+    }
     if (IsEndOfInput())
         return rtf_ec_EndOfFile;
     uint8_t Ch = GetByte();
@@ -587,12 +649,15 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
 
 TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
+    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
+    bool TextMade = false;
     if (OnTranslateKeyword) {
         TRDAnsiString Inserted;
         bool DoDefault = true;
-        const TRDAnsiString Word(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
+        const TRDAnsiString& Word = Index >= 0 ? KnownKeywordText(Index) : KeywordText(Keyword);
+        TextMade = Index < 0;
         OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
-        for (char Ch : Inserted) {
+        for (char Ch : std::as_const(Inserted)) {
             const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
             if (Code != rtf_ec_OK)
                 return Code;
@@ -600,9 +665,8 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
         if (!DoDefault)
             return rtf_ec_OK;
     }
-    const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
     if (Index < 0)
-        return TranslateUnknownKeyword(Keyword, Param, HasParam);
+        return TranslateUnknownKeyword(Keyword, Param, HasParam, TextMade);
 
     const TRDRTFsymbol& Symbol = RDRTFSymbols()[static_cast<size_t>(Index)];
     if (Symbol.Kwd != rtf_kwd_Dest)
@@ -639,13 +703,23 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
     return rtf_ec_BadTable;
 }
 
-TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
+// The keyword as the handlers take it, in one buffer the reader reuses, so that handing a word
+// over allocates nothing (a handler that keeps a copy makes the next word go to a new buffer).
+const TRDAnsiString& TRDRTFReader::KeywordText(std::string_view Keyword)
 {
+    FKeywordText.resize(static_cast<qsizetype>(Keyword.size()));
+    std::copy(Keyword.begin(), Keyword.end(), FKeywordText.data());
+    return FKeywordText;
+}
+
+TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
+                                                      bool TextMade)
+{
+    static const TRDAnsiString KNoWord;
     const TRTFrds Rds = FRTFState->rds;
     const bool Offered =
         Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
-    const TRDAnsiString Word =
-        Offered ? TRDAnsiString(Keyword.data(), static_cast<qsizetype>(Keyword.size())) : TRDAnsiString();
+    const TRDAnsiString& Word = !Offered ? KNoWord : TextMade ? FKeywordText : KeywordText(Keyword);
     if (Offered && FRTFState->CharProps().CanParseKeyword(Word)) {
         if (Rds == rdsNorm || Rds == rdsHTMLTag) {
             const TRDRTFErrorCode Code = FlushContinue();

@@ -229,6 +229,7 @@ struct TRDRTFParseState
     // Input.
     uint8_t LastChar = 0;
     bool UseLastChar = false;
+    TRDAnsiString FKeywordText;
 
     // Parse loop.
     int32_t cGroup = 0;
@@ -360,9 +361,20 @@ private:
     void ReportRunningProgress();
 
     // Keywords.
+    struct TRDRTFKeywordScan
+    {
+        char Word[KMaxKeywordLength + 1];
+        int Length = 0;
+        int64_t Param = 0;
+        bool HasParam = false;
+    };
+    bool ScanKeywordInBuffer(TRDRTFKeywordScan& Scan);
+    const TRDAnsiString& KeywordText(std::string_view Keyword);
     TRDRTFErrorCode ParseKeyword();
     TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
-    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
+    // TextMade: FKeywordText already holds the word.
+    TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
+                                            bool TextMade);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
     TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 

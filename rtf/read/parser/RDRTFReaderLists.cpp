@@ -272,8 +272,12 @@ void TRDRTFReader::ApplyPNProp(TRTFIPROP Prop, int32_t Val)
             if (Val < 1 || Val > TRDRTFSectionProperties::KDefMarkerLevels)
                 return;
             TRDRTFSectionProperties& Sect = FRTFState->SectProps();
-            if (Sect.HasDefMarkerProps() && M != &Sect.DefMarkerProps(Val - 1))
-                M->Assign(Sect.DefMarkerProps(Val - 1));
+            // Read through the shared definitions: only a change makes the section copy them.
+            if (Sect.HasDefMarkerProps()) {
+                const TRDRTFMarkerProperties& Level = *Sect.DefMarkerLevels()[static_cast<size_t>(Val - 1)];
+                if (M != &Level)
+                    M->Assign(Level);
+            }
             M->FLevel = Val;
             return;
         }

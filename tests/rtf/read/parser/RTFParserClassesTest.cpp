@@ -188,7 +188,13 @@ TEST(RTFParserClasses, SectionAndDocumentProperties)
     EXPECT_EQ(
         MissingWords(Describe(Copy), "cols=2 sbk=3 pgntype=6 headery=720 footery=720 titlepg=1 levels=11"),
         "");
-    EXPECT_EQ(Copy.FDefMarkerPropsList[10]->FLevel, 11);
+    EXPECT_EQ(Copy.DefMarkerLevels()[10]->FLevel, 11);
+    // The copy shares the definitions until one side changes them.
+    Copy.DefMarkerProps(10).FLevel = 5;
+    EXPECT_EQ(Source.DefMarkerLevels()[10]->FLevel, 11);
+    const int Before = Copy.DefMarkerLevels()[3]->FLevel;
+    Source.DefMarkerProps(3).FLevel = Before + 1;
+    EXPECT_EQ(Copy.DefMarkerLevels()[3]->FLevel, Before);
     Copy.Reset();
     EXPECT_EQ(Describe(Copy), Describe(TRDRTFSectionProperties()));
 

@@ -104,8 +104,8 @@ std::string Describe(const TRDRTFSectionProperties& S)
     O << "cols=" << S.FColumnCount << " sbk=" << int(S.FSectionBreakType) << " pgnx=" << S.FPageNumberXTw
       << " pgny=" << S.FPageNumberYTw << " pgntype=" << int(S.FPageNumberType) << " headery=" << S.FHeaderYTw
       << " footery=" << S.FFooterYTw << " titlepg=" << S.FHasTitlePage
-      << " levels=" << S.FDefMarkerPropsList.size();
-    for (const auto& M : S.FDefMarkerPropsList)
+      << " levels=" << S.DefMarkerLevels().size();
+    for (const auto& M : S.DefMarkerLevels())
         O << " [" << Describe(*M) << "]";
     return O.str();
 }

@@ -133,6 +133,25 @@ TEST(RTFParserEngineKeywords, TranslateKeywordHook)
     EXPECT_EQ(Result.Log, "text \"aXYbc\" para");
 }
 
+// A control word that the end of a read block cuts in two reads as one that lies whole in a block.
+TEST(RTFParserEngineKeywords, WordsAcrossTheEndOfAReadBlock)
+{
+    const QByteArray Words = "\\uc1\\u8364?x\\'e9\\insrsid12345678 y\\u-3913?\\tab z\\par}";
+    const QByteArray Head = "{\\rtf1 ";
+    const auto Read = [&](int Padding) { return RTFRead(Head + QByteArray(Padding, 'a') + Words); };
+    const TRTFReadResult Whole = Read(0);
+    ASSERT_EQ(Whole.Code, rtf_ec_OK);
+    // The first mark is the paragraph's start; the padding comes after it.
+    ASSERT_EQ(Whole.Text, QString::fromUtf16(u"\n\u20ACx\u00E9y\uF0B7\tz"));
+    constexpr int KBlock = 4096;
+    for (int Padding = KBlock - int(Head.size() + Words.size()); Padding <= KBlock - int(Head.size());
+         ++Padding) {
+        const TRTFReadResult Cut = Read(Padding);
+        EXPECT_EQ(Cut.Code, rtf_ec_OK) << Padding;
+        EXPECT_EQ(Cut.Text, Whole.Text.left(1) + QString(Padding, u'a') + Whole.Text.mid(1)) << Padding;
+    }
+}
+
 TEST(RTFParserEngineKeywords, TableIsSortedAndComplete)
 {
     const auto& Table = RDRTFSymbols();
