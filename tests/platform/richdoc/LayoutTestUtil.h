@@ -8,6 +8,7 @@
 #include "platform/richdoc/RDLayoutGeometry.h"
 #include "platform/richdoc/RDLayoutPainter.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -15,6 +16,15 @@
 #include <memory>
 
 namespace LayoutTest {
+
+// Reads RTF text into a document through its reading settings.
+inline bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf)
+{
+    QBuffer B;
+    B.setData(Rtf);
+    B.open(QIODevice::ReadOnly);
+    return Doc.LoadRTFFromStream(B);
+}
 
 // Text styles: 0 plain 10 pt, 1 bold 14 pt, 2 underlined red, 3 yellow
 // background, 4 hidden, 5 superscript, 6 all caps, 7 Liberation Mono 10 pt.

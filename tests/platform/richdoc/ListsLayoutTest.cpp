@@ -16,14 +16,6 @@ using namespace LayoutTest;
 
 namespace {
 
-bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf)
-{
-    QBuffer B;
-    B.setData(Rtf);
-    B.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(B);
-}
-
 const QByteArray Lists =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Liberation Sans;}"
     "{\\f2\\fnil\\fcharset2 Symbol;}}"

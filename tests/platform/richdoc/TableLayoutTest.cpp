@@ -17,14 +17,6 @@ using namespace LayoutTest;
 
 namespace {
 
-bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf)
-{
-    QBuffer B;
-    B.setData(Rtf);
-    B.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(B);
-}
-
 QString GFCIFinding()
 {
     QFile F(QStringLiteral(BRIVONE_TEST_DATA "/../../examples/RepairRequest - 24 Harbor View Lane.tzmo"));

@@ -16,14 +16,6 @@ using namespace LayoutTest;
 
 namespace {
 
-bool ReadRtf(TCustomRDData& Doc, const QByteArray& Rtf)
-{
-    QBuffer B;
-    B.setData(Rtf);
-    B.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(B);
-}
-
 QByteArray Fixture(const char* Name)
 {
     QFile F(QStringLiteral(BRIVONE_TEST_DATA "/layout/") + QLatin1String(Name));
