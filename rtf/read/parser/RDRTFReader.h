@@ -14,6 +14,7 @@
 #include "rtf/read/parser/RDRTFPicture.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFStyleSheet.h"
+#include "rtf/read/parser/RDRTFTextBox.h"
 #include "rtf/read/parser/RDRTFTypes.h"
 
 #include <QByteArray>
@@ -60,6 +61,9 @@ using TRDRTFBookmarkStartEvent =
     std::function<void(TCustomRDMSWordReader* Sender, const QString& BookmarkName)>;
 using TRDRTFNoteEvent =
     std::function<void(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position)>;
+using TRDRTFTextBoxEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
+                       const TRDRTFTextBox& TextBoxProperties)>;
 using TRDRTFHeaderFooterEvent = std::function<void(
     TCustomRDMSWordReader* Sender, TRDRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
 using TRDRTFTableEvent = std::function<void(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens,
@@ -185,6 +189,7 @@ public:
     TRDRTFNewPageNumberEvent OnNewPageCount;
     TRDRTFBookmarkStartEvent OnBookmarkStart;
     TRDRTFNoteEvent OnNote;
+    TRDRTFTextBoxEvent OnTextBox;
     TRDRTFHeaderFooterEvent OnHeaderFooter;
     TRDRTFNotifyEvent OnRequiredPageBreak;
     TRDRTFTableEvent OnTable;
