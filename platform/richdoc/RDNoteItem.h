@@ -97,8 +97,8 @@ class TRDFootnoteItemInfo : public TRDFootOrEndnoteItemInfo
 public:
     explicit TRDFootnoteItemInfo(TCustomRDData* RDData = nullptr);
     ~TRDFootnoteItemInfo() override;
-    static std::unique_ptr<TRDFootnoteItemInfo> CreateEx(TCustomRDData* RDData, int TextStyleNo, int StartFrom,
-                                                         bool Reset);
+    static std::unique_ptr<TRDFootnoteItemInfo> CreateEx(TCustomRDData* RDData, int TextStyleNo,
+                                                         int StartFrom, bool Reset);
     const char* NoteKindText() const override { return "{}"; }
 };
 

@@ -32,8 +32,8 @@ void OpenBorder(QByteArray& Stream, const TRDLabelItemInfo& Label, const TRDStyl
 void SaveNoteDocument(QByteArray& Stream, TCustomRDNoteItemInfo& Note, TRDRTFSavingData& SavingData)
 {
     Note.Document->SaveRTFToStream(Stream, false, 0, TAlphaColorNull, nullptr, SavingData,
-                                   Note.GetSubDocRTFDocType(), false, false, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr);
+                                   Note.GetSubDocRTFDocType(), false, false, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
 }
 
 int RoundPercent(int Thousandths)
@@ -133,8 +133,8 @@ void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, in
 
 // -------------------------------------------------------------------- notes
 
-void TCustomRDNoteItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
-                                          TCustomRDData* ARDData)
+void TCustomRDNoteItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables,
+                                          TRDIntegerList* ListOverrideCountList, TCustomRDData* ARDData)
 {
     TRDSeqItemInfo::FillRTFTables(RTFTables, ListOverrideCountList, ARDData);
     Document->FillRTFTables(RTFTables, ListOverrideCountList);
@@ -176,9 +176,11 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     if (IsHidden)
         Stream.append("{\\v");
     // The result is escaped like any field result: a mark may hold a brace.
-    RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote", Note->GetIndexInList(Note->Document->GetParentData()));
+    RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote",
+                    Note->GetIndexInList(Note->Document->GetParentData()));
     Stream.append("}{\\fldrslt ")
-        .append(MakeRTFTextWithAnsi(Note->Text, ARDData->GetRDStyle()->DefCodePage, DuplicateUnicode(ARDData)))
+        .append(
+            MakeRTFTextWithAnsi(Note->Text, ARDData->GetRDStyle()->DefCodePage, DuplicateUnicode(ARDData)))
         .append("}}");
     if (IsHidden)
         Stream.append('}');
@@ -226,8 +228,9 @@ void TShapeWriter::Rectangle() const
 void TShapeWriter::Anchors() const
 {
     const TRDBoxPosition& Pos = Box.BoxPosition;
-    Stream.append(Pos.HorizontalAnchor == rdhanPage || Pos.HorizontalAnchor == rdhanLeftMargin ? "\\shpbxpage"
-                                                                                             : "\\shpbxcolumn");
+    Stream.append(Pos.HorizontalAnchor == rdhanPage || Pos.HorizontalAnchor == rdhanLeftMargin
+                      ? "\\shpbxpage"
+                      : "\\shpbxcolumn");
     Stream.append("\\shpbxignore");
     switch (Pos.VerticalAnchor) {
         case rdvanLine:

@@ -10,7 +10,7 @@ namespace {
 
 TRDBorderStyle BoxBorderStyle(TRDRTFBoxBorderType Type)
 {
-    static constexpr TRDBorderStyle KStyles[] = {rdbNone,    rdbSingle,      rdbDouble,
+    static constexpr TRDBorderStyle KStyles[] = {rdbNone,   rdbSingle,      rdbDouble,
                                                  rdbTriple, rdbThickInside, rdbThickOutside};
     return KStyles[Type];
 }
@@ -25,7 +25,8 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
     B.Border.AlphaColor = P.FBorderColor;
     B.Background.Color = P.FColor;
     B.Background.BorderOffsets = {Style.EMUToUnits(P.FPaddingLeftEMU), Style.EMUToUnits(P.FPaddingTopEMU),
-                                  Style.EMUToUnits(P.FPaddingRightEMU), Style.EMUToUnits(P.FPaddingBottomEMU)};
+                                  Style.EMUToUnits(P.FPaddingRightEMU),
+                                  Style.EMUToUnits(P.FPaddingBottomEMU)};
     B.WidthType = static_cast<TRDBoxWidthType>(P.FWidthType);
     B.HeightType = static_cast<TRDBoxHeightType>(P.FHeightType);
     B.Width = B.WidthType == rdbwtAbsolute ? Style.EMUToUnits(P.FWidth) : P.FWidth;
@@ -37,10 +38,11 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
     Pos.VerticalAnchor = static_cast<TRDVerticalAnchor>(Q.FVerticalAnchor);
     Pos.HorizontalPositionKind = static_cast<TRDFloatPositionKind>(Q.FHorizontalPositionKind);
     Pos.VerticalPositionKind = static_cast<TRDFloatPositionKind>(Q.FVerticalPositionKind);
-    Pos.HorizontalOffset = Pos.HorizontalPositionKind == rdfpkAbsPosition ? Style.EMUToUnits(Q.FHorizontalOffset)
-                                                                          : Q.FHorizontalOffset;
-    Pos.VerticalOffset =
-        Pos.VerticalPositionKind == rdfpkAbsPosition ? Style.EMUToUnits(Q.FVerticalOffset) : Q.FVerticalOffset;
+    Pos.HorizontalOffset = Pos.HorizontalPositionKind == rdfpkAbsPosition
+                               ? Style.EMUToUnits(Q.FHorizontalOffset)
+                               : Q.FHorizontalOffset;
+    Pos.VerticalOffset = Pos.VerticalPositionKind == rdfpkAbsPosition ? Style.EMUToUnits(Q.FVerticalOffset)
+                                                                      : Q.FVerticalOffset;
     Pos.HorizontalAlignment = static_cast<TRDFloatHorizontalAlignment>(Q.FHorizontalAlignment);
     Pos.VerticalAlignment = static_cast<TRDFloatVerticalAlignment>(Q.FVerticalAlignment);
     Pos.PositionInText = static_cast<TRDFloatPositionInText>(Q.FPositionInText);
@@ -127,7 +129,8 @@ void TRDRTFReaderProperties::StartNote(TRDRTFPosition Position)
 }
 
 // Puts a note in place of the item at ItemNo, which keeps its place and text.
-void TRDRTFReaderProperties::PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note)
+void TRDRTFReaderProperties::PlaceNote(TCustomRDData& Doc, int ItemNo,
+                                       std::unique_ptr<TCustomRDNoteItemInfo> Note)
 {
     Note->BeforeLoading(FDocFormat);
     QString Text;
@@ -176,8 +179,8 @@ void TRDRTFReaderProperties::EndSubDoc()
         Note->AfterReadNote(Doc, NoteItemNo);
 }
 
-void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What, TRDRTFPosition Position,
-                                       const TRDRTFTextBox& TextBoxProperties)
+void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What,
+                                       TRDRTFPosition Position, const TRDRTFTextBox& TextBoxProperties)
 {
     if (What == rtf_tbe_End) {
         EndSubDoc();

@@ -109,6 +109,9 @@ public:
     TRDRTFSectionProperties FSectProps;
     std::unique_ptr<TRDRTFRowProperties> FRowProps;
     bool FInNote = false;
+    // Inside a drawing shape's group, and inside the text of a text box.
+    bool FInShape = false;
+    bool FInTextBox = false;
     TRDRTFCurrentBorderType FCurrentBorderType = rtf_bt_Para;
     TRTFrds rds = rdsNorm;
     TRTFris ris = risNorm;
@@ -221,6 +224,8 @@ enum TRDRTFDroppedContent : uint8_t {
     rdrtfdcField,
     rdrtfdcNote,
     rdrtfdcHeaderFooter,
+    // A drawing shape other than a text box (its fallback result is read).
+    rdrtfdcShape,
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
@@ -273,6 +278,8 @@ struct TRDRTFParseState
     bool ObjectInserted = false;
     bool FHTMLDeEncapsulation = false;
     std::array<bool, 7> FHFRead{};
+    // The drawing shape being read (RDRTFReaderShapes.cpp); none outside shapes.
+    std::unique_ptr<TRDRTFShapeReading> FShape;
     // Where the main text stood when a header or footer began; it goes on from there.
     TRDRTFPosition FPositionBeforeHF = rtf_ts_NewPara;
     bool FColorTableOpen = false;
@@ -380,6 +387,16 @@ private:
     // TextMade: FKeywordText already holds the word.
     TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
                                             bool TextMade);
+    // Drawing shapes and annotations (RDRTFReaderShapes.cpp): words the keyword table does not hold.
+    bool TranslateShapeKeyword(std::string_view Keyword, int64_t Param, bool HasParam, TRDRTFErrorCode& Code);
+    TRDRTFErrorCode StartShape();
+    TRDRTFErrorCode StartShapeText();
+    void ApplyShapeWord(std::string_view Keyword, int64_t Param);
+    void ApplyShapeProperty();
+    void ShapeChar(uint8_t Ch);
+    static bool IsShapeRds(TRTFrds Rds);
+    // At the end of a group: the end of a text box's text, or of a whole shape.
+    void EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
     TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 

@@ -74,8 +74,9 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     if (S.rds == rdsSkip || S.rds == rdsHTMLTag)
         return rtf_ec_OK;
     // A destination inside a collected field result would add its own text
-    // (a bookmark name, a comment) to the result.
-    if (S.rds == rdsFldTextFromResult) {
+    // (a bookmark name, a comment) to the result; inside a shape's instruction
+    // it belongs to a property (a shape's picture), never to the text.
+    if (S.rds == rdsFldTextFromResult || IsShapeRds(S.rds)) {
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/richdoc/RDTypes.h"
 
+#include <QByteArray>
 #include <cstdint>
 
 enum TRDTextBoxEventType : uint8_t { rtf_tbe_Start, rtf_tbe_End };
@@ -103,4 +104,16 @@ public:
     }
     TRDRTFBoxProperties BoxProperties;
     TRDRTFBoxPosition BoxPosition;
+};
+
+// What the parser gathers of a drawing shape while reading it.
+struct TRDRTFShapeReading
+{
+    TRDRTFTextBox Box;
+    QByteArray Name;
+    QByteArray Value;
+    // Its text went to the owner as a text box: the fallback result is not read.
+    bool Delivered = false;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool HasRight = false, HasBottom = false;
 };

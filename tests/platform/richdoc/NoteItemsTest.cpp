@@ -23,8 +23,8 @@ T* AddNote(TCustomRDData& Doc, const QString& Text, const QString& Mark = {})
 
 TEST(NoteItems, FactoryMakesEveryNoteKind)
 {
-    for (int StyleNo : {rdsoLabel, rdsoSequence, rdsoFootnote, rdsoEndnote, rdsoNoteReference, rdsoSidenote,
-                        rdsoTextBox}) {
+    for (int StyleNo :
+         {rdsoLabel, rdsoSequence, rdsoFootnote, rdsoEndnote, rdsoNoteReference, rdsoSidenote, rdsoTextBox}) {
         auto Item = RDCreateItemByStyleNo(nullptr, StyleNo);
         ASSERT_TRUE(Item) << StyleNo;
         EXPECT_EQ(Item->StyleNo, StyleNo);

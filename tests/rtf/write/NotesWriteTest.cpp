@@ -176,3 +176,41 @@ TEST(NotesWrite, SidenoteCarriesItsNumberBetweenBookmarks)
     EXPECT_NE(Body.find("{\\*\\bkmkend _sidenote0}{\\shp"), std::string::npos);
     EXPECT_NE(Body.find("{\\field{\\*\\fldinst REF _sidenote0}{\\fldrslt a}}"), std::string::npos) << Body;
 }
+
+TEST(NotesWrite, TextBoxReadsBackAsTheSameBox)
+{
+    TTestDoc Doc;
+    Doc.AddNL(QStringLiteral("Before"), 0, 0);
+    auto Box = TRDTextBoxItemInfo::CreateEx(&Doc, 0, 1, true);
+    Box->SetSameAsPrev(true);
+    TRDBoxProperties& P = Box->BoxProperties;
+    P.WidthType = rdbwtAbsolute;
+    P.Width = 240;
+    P.HeightType = rdbhtAbsolute;
+    P.Height = 96;
+    P.Background.Color = 0xFFFFFF00;
+    P.Background.BorderOffsets = {4, 4, 4, 4};
+    P.Border.Style = rdbSingle;
+    P.Border.Width = 2;
+    P.Border.AlphaColor = 0xFF0000FF;
+    P.VAlign = tlBottom;
+    Box->BoxPosition.HorizontalOffset = 48;
+    Box->Document->AddNL(QStringLiteral("Boxed"), 0, 0);
+    Box->Document->AddNL(QStringLiteral("Second"), 0, 0);
+    const TRDBoxProperties Written = P;
+    Doc.InsertItem(Doc.ItemCount(), QString(), std::move(Box));
+    Doc.Add(QStringLiteral(" after"), 0);
+    const TSaveResult R = SaveDoc(Doc);
+    TTestDoc Back;
+    ASSERT_TRUE(ReadInto(Back, R.Rtf));
+    EXPECT_TRUE(RTFReaderPropertiesOf(Back)->DroppedContent().IsEmpty());
+    EXPECT_EQ(PlainText(Back), QStringLiteral("Before after"));
+    const auto Notes = NotesOf(Back);
+    ASSERT_EQ(Notes.size(), 1u);
+    auto* Read = dynamic_cast<TRDTextBoxItemInfo*>(Notes[0]);
+    ASSERT_TRUE(Read);
+    EXPECT_EQ(Read->Document->ItemCount(), 2);
+    EXPECT_EQ(PlainText(*Read->Document), QStringLiteral("BoxedSecond"));
+    EXPECT_EQ(Read->BoxProperties, Written);
+    EXPECT_EQ(Read->BoxPosition.HorizontalOffset, 48);
+}

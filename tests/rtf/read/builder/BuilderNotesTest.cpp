@@ -30,7 +30,8 @@ struct TRead
 
 TEST(BuilderNotes, ReferenceCharacterAndFootnoteMakeOneFootnoteInPlace)
 {
-    TRead R("\\f0 Roof{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Replace the flashing.} ends.\\par");
+    TRead R("\\f0 Roof{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Replace the flashing.} "
+            "ends.\\par");
     ASSERT_TRUE(R.Ok);
     EXPECT_FALSE(R.Dropped());
     EXPECT_EQ(DocText(R.Doc), QStringLiteral("Roof ends."));
@@ -136,4 +137,67 @@ TEST(BuilderNotes, ThousandsOfNotesAreNumberedInOrder)
     ASSERT_TRUE(Read(Doc, Rtf(Body.constData())));
     ASSERT_EQ(Doc.ItemCount(), 6000);
     EXPECT_EQ(static_cast<TCustomRDNoteItemInfo*>(Doc.GetItem(5999))->Text, QStringLiteral("3000"));
+}
+
+// Word's text box: the shape's text becomes a text box with the shape's frame;
+// the drawing-object fallback with the same text is not read again.
+TEST(BuilderNotes, TextBoxShapeBecomesATextBox)
+{
+    TRead R("\\f0 Before {\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright3100\\shpbottom1200\\shpfhdr0"
+            "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0"
+            "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn fLine}{\\sv 1}}"
+            "{\\sp{\\sn lineWidth}{\\sv 12700}}{\\sp{\\sn anchorText}{\\sv 1}}"
+            "{\\shptxt \\pard Boxed text\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbxtext Boxed text}}"
+            "\\pard Fallback\\par}} after\\par");
+    ASSERT_TRUE(R.Ok);
+    EXPECT_FALSE(R.Dropped());
+    EXPECT_EQ(DocText(R.Doc), QStringLiteral("Before  after"));
+    auto* Box = dynamic_cast<TRDTextBoxItemInfo*>(R.Note());
+    ASSERT_TRUE(Box);
+    EXPECT_EQ(DocText(*Box->Document), QStringLiteral("Boxed text"));
+    const TRDStyle& S = *R.Doc.GetRDStyle();
+    EXPECT_EQ(Box->BoxProperties.Width, S.TwipsToUnits(3000));
+    EXPECT_EQ(Box->BoxProperties.Height, S.TwipsToUnits(1000));
+    EXPECT_EQ(Box->BoxProperties.HeightType, rdbhtAbsolute);
+    EXPECT_EQ(Box->BoxProperties.Background.Color, 0xFFFF0000u);
+    EXPECT_EQ(Box->BoxProperties.Border.Style, rdbSingle);
+    EXPECT_EQ(Box->BoxProperties.VAlign, tlCenter);
+    EXPECT_EQ(Box->BoxPosition.HorizontalOffset, S.TwipsToUnits(100));
+    EXPECT_EQ(Box->BoxPosition.VerticalAnchor, rdvanParagraph);
+}
+
+TEST(BuilderNotes, ShapesAndAnnotationsThatCannotBeKeptMarkTheRead)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Body;
+        const char* Text;
+    };
+    const TCase Cases[] = {
+        {"line shape", "\\f0 A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt B}}C\\par",
+         "ABC"},
+        {"annotation", "\\f0 A{\\*\\atnid R}\\chatn{\\*\\annotation\\pard Check this.}B\\par", "AB"},
+        {"box in a note",
+         "\\f0 A\\chftn{\\footnote\\pard n{\\shp{\\*\\shpinst{\\shptxt X}}{\\shprslt Y}}}B\\par", "AB"},
+        {"box in a box", "\\f0 A{\\shp{\\*\\shpinst{\\shptxt X{\\shp{\\*\\shpinst{\\shptxt Z}}}}}}B\\par",
+         "AB"},
+    };
+    for (const TCase& C : Cases) {
+        TRichDocRDData Doc;
+        EXPECT_TRUE(Read(Doc, Rtf(C.Body))) << C.Name;
+        EXPECT_EQ(DocText(Doc), QString::fromUtf8(C.Text)) << C.Name;
+        EXPECT_FALSE(Props(Doc).DroppedContent().IsEmpty()) << C.Name;
+    }
+}
+
+TEST(BuilderNotes, TextBoxInsideAHyperlinkIsNoLink)
+{
+    TRead R("\\f0{\\field{\\*\\fldinst HYPERLINK \"http://x.example/\"}{\\fldrslt Link "
+            "{\\shp{\\*\\shpinst{\\shptxt \\pard In box\\par}}}}}\\par");
+    ASSERT_TRUE(R.Ok);
+    auto* Box = dynamic_cast<TRDTextBoxItemInfo*>(R.Note());
+    ASSERT_TRUE(Box);
+    EXPECT_TRUE(Box->Tag.isEmpty());
+    EXPECT_EQ(DocText(*Box->Document), QStringLiteral("In box"));
 }
