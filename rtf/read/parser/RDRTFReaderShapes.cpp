@@ -216,7 +216,9 @@ void TRDRTFReader::ApplyShapeProperty()
         Pos.FVerticalAnchor = KAnchors[std::clamp<int32_t>(N, 0, 5)];
     } else if (Name == "posh") {
         Pos.FHorizontalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
-        Pos.FHorizontalAlignment = N == 2 ? rdrtffphalCenter : (N == 3 || N == 5) ? rdrtffphalRight : rdrtffphalLeft;
+        Pos.FHorizontalAlignment = N == 2               ? rdrtffphalCenter
+                                   : (N == 3 || N == 5) ? rdrtffphalRight
+                                                        : rdrtffphalLeft;
     } else if (Name == "posv") {
         Pos.FVerticalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
         Pos.FVerticalAlignment = N == 2 ? rdrtffpvalCenter : N == 3 ? rdrtffpvalBottom : rdrtffpvalTop;
@@ -234,8 +236,8 @@ void TRDRTFReader::ApplyShapeProperty()
     } else if (Name == "fLine") {
         P.FBorderType = N != 0 ? rdrtfbbtSingle : rdrtfbbtNone;
     } else if (Name == "lineStyle") {
-        static constexpr TRDRTFBoxBorderType KStyles[] = {rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside,
-                                                          rdrtfbbtThickInside, rdrtfbbtTriple};
+        static constexpr TRDRTFBoxBorderType KStyles[] = {
+            rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside, rdrtfbbtThickInside, rdrtfbbtTriple};
         if (P.FBorderType != rdrtfbbtNone)
             P.FBorderType = KStyles[std::clamp<int32_t>(N, 0, 4)];
     } else if (Name == "lineColor") {

@@ -201,3 +201,36 @@ TEST(BuilderNotes, TextBoxInsideAHyperlinkIsNoLink)
     EXPECT_TRUE(Box->Tag.isEmpty());
     EXPECT_EQ(DocText(*Box->Document), QStringLiteral("In box"));
 }
+
+// Fixtures that the fuzzer also starts from.
+TEST(BuilderNotes, HostileNotesReadWithoutLosingTheBody)
+{
+    TRichDocRDData Doc;
+    Doc.SetHasHeaderFooter(true);
+    const QByteArray Source =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/notes_nested_and_many.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    Read(Doc, Source);
+    EXPECT_TRUE(DocText(Doc).contains(QStringLiteral("AB")));
+    EXPECT_FALSE(Props(Doc).DroppedContent().IsEmpty());
+    int Notes = 0;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        Notes += Doc.GetItemStyle(I) == rdsoFootnote;
+    EXPECT_GE(Notes, 200);
+}
+
+TEST(BuilderNotes, WordProcessorNotesAndBoxReadCompletely)
+{
+    TRichDocRDData Doc;
+    ASSERT_TRUE(Read(Doc, FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/notes_and_box.rtf"))));
+    EXPECT_TRUE(Props(Doc).DroppedContent().IsEmpty());
+    int Foot = 0, End = 0, Boxes = 0;
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        Foot += Doc.GetItemStyle(I) == rdsoFootnote;
+        End += Doc.GetItemStyle(I) == rdsoEndnote;
+        Boxes += Doc.GetItemStyle(I) == rdsoTextBox;
+    }
+    EXPECT_EQ(Foot, 2);
+    EXPECT_EQ(End, 1);
+    EXPECT_EQ(Boxes, 1);
+}
