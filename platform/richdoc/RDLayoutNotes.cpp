@@ -154,7 +154,8 @@ void RDPrepareNotes(const TCustomRDData& Data)
         RDCalcNoteNumbers(const_cast<TCustomRDData&>(Data));
 }
 
-void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out, qreal& Y)
+void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out,
+                       qreal& Y)
 {
     if (Data.GetParentData() || Out.Paras.empty())
         return;
@@ -255,7 +256,8 @@ void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, 
 {
     if (F.Kind == TRDFragKind::NoteRule) {
         const qreal Y = F.Rect.center().y();
-        Canvas.DrawLine(QPointF(F.Rect.left(), Y) + Offset, QPointF(F.Rect.right(), Y) + Offset, Canvas.FontColor(), 1);
+        Canvas.DrawLine(QPointF(F.Rect.left(), Y) + Offset, QPointF(F.Rect.right(), Y) + Offset,
+                        Canvas.FontColor(), 1);
         return;
     }
     if (F.SubLayout < 0 || F.SubLayout >= int(Layout.SubLayouts.size()))
@@ -265,7 +267,8 @@ void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, 
         return;
     const TCustomRDNoteItemInfo& Note = *Notes[size_t(F.ItemNo)];
     if (!StartsWithMark(Note))
-        DrawMarkText(Note.Text, MarkLook(Note, *Data.GetRDStyle()), Canvas, QPointF(F.Rect.left(), F.Baseline) + Offset);
+        DrawMarkText(Note.Text, MarkLook(Note, *Data.GetRDStyle()), Canvas,
+                     QPointF(F.Rect.left(), F.Baseline) + Offset);
     const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
     if (!Sub.Lines.empty())
         TRDLayoutPainter::DrawLines(*Note.Document, Sub, Canvas, F.ContentRect.topLeft() + Offset, 0,

@@ -3,7 +3,6 @@
 #include "platform/richdoc/RDMarkerItem.h"
 #include "platform/richdoc/RDTableItem.h"
 
-#include <functional>
 #include <limits>
 
 // ------------------------------------------------------------------- labels
@@ -47,8 +46,8 @@ namespace {
 
 // Calls Visit for every item of Data in document order, going into table
 // cells (not into note documents); Visit returns false to stop.
-bool ForEachItem(const TCustomRDData& Data,
-                 const std::function<bool(TCustomRDItemInfo&, const TCustomRDData&)>& Visit)
+template <class TVisit>
+bool ForEachItem(const TCustomRDData& Data, const TVisit& Visit)
 {
     for (int I = 0; I < Data.ItemCount(); ++I) {
         TCustomRDItemInfo* Item = Data.GetItem(I);

@@ -222,6 +222,8 @@ protected:
     void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
                  bool& Processed);
     std::shared_ptr<TRDRTFTableBuilder> FTableBuilder;
+    // Ends the tables the table builder holds open, innermost first.
+    void EndOpenTables();
 
     // Lists (RDRTFReaderPropertiesLists.cpp).
     void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
@@ -276,6 +278,8 @@ protected:
         int LastMarkerIndex = -1;
         // Where the note stands in RDData.
         int NoteItemNo = -1;
+        // The tables open in RDData: a note's own tables are built apart from them.
+        std::shared_ptr<TRDRTFTableBuilder> TableBuilder;
     };
     std::vector<TSubDocContext> SubDataList;
 

@@ -169,14 +169,19 @@ void TRDRTFReaderProperties::MakeEndnote()
 
 void TRDRTFReaderProperties::EndSubDoc()
 {
-    if (SubDataList.empty() || !dynamic_cast<TRDNoteData*>(CurrentRDData))
+    if (SubDataList.empty())
+        return;
+    // The note's own tables end with it; the current document is the note's then.
+    EndOpenTables();
+    if (!dynamic_cast<TRDNoteData*>(CurrentRDData))
         return;
     const int NoteItemNo = SubDataList.back().NoteItemNo;
     PopSubDocContext();
     LastNoteRefIndex = -1;
     TCustomRDData* Doc = CurrentRDData;
-    if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(Doc->GetItem(NoteItemNo)))
-        Note->AfterReadNote(Doc, NoteItemNo);
+    if (NoteItemNo < Doc->ItemCount())
+        if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(Doc->GetItem(NoteItemNo)))
+            Note->AfterReadNote(Doc, NoteItemNo);
 }
 
 void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What,
@@ -206,7 +211,8 @@ void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventTy
 void TRDRTFReaderProperties::PushSubDocContext(int NoteItemNo)
 {
     SubDataList.push_back({CurrentRDData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow, CurrentCol,
-                           LastMarkerIndex, NoteItemNo});
+                           LastMarkerIndex, NoteItemNo, std::move(FTableBuilder)});
+    FTableBuilder.reset();
     LastMarkerIndex = -1;
     CurrentRow = -1;
     CurrentCol = -1;
@@ -215,8 +221,9 @@ void TRDRTFReaderProperties::PushSubDocContext(int NoteItemNo)
 void TRDRTFReaderProperties::PopSubDocContext()
 {
     CurrentRDData->MassSimpleConcateAll();
-    const TSubDocContext C = SubDataList.back();
+    TSubDocContext C = std::move(SubDataList.back());
     SubDataList.pop_back();
+    FTableBuilder = std::move(C.TableBuilder);
     CurrentRDData = C.RDData;
     FRTFParaStyleTemplate = C.RTFParaStyleTemplate;
     FParaStyleTemplate = C.ParaStyleTemplate;
@@ -227,9 +234,14 @@ void TRDRTFReaderProperties::PopSubDocContext()
 
 void TRDRTFReaderProperties::PopAllSubDocContexts()
 {
-    while (!SubDataList.empty())
-        EndSubDoc();
-    SubDataList.clear();
+    while (!SubDataList.empty()) {
+        EndOpenTables();
+        const int NoteItemNo = SubDataList.back().NoteItemNo;
+        PopSubDocContext();
+        if (NoteItemNo < CurrentRDData->ItemCount())
+            if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(CurrentRDData->GetItem(NoteItemNo)))
+                Note->AfterReadNote(CurrentRDData, NoteItemNo);
+    }
 }
 
 // A note without a reference character takes the character before it as its

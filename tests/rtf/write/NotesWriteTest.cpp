@@ -1,10 +1,12 @@
 // Notes, note references, sidenotes and text boxes written as RTF, and read back.
+#include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
 
 #include "platform/richdoc/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,4 +215,35 @@ TEST(NotesWrite, TextBoxReadsBackAsTheSameBox)
     EXPECT_EQ(PlainText(*Read->Document), QStringLiteral("BoxedSecond"));
     EXPECT_EQ(Read->BoxProperties, Written);
     EXPECT_EQ(Read->BoxPosition.HorizontalOffset, 48);
+}
+
+// Opt-in, as the other LibreOffice checks: an independent reader finds the
+// notes' texts and the box's text where we wrote them.
+TEST(NotesWrite, LibreOfficeReadsTheNotes)
+{
+    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
+        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    TTestDoc Doc;
+    Doc.AddNL(QStringLiteral("Roof"), 0, 0);
+    AddFootnote(Doc, QStringLiteral(" Flashing loose."));
+    auto End = TRDEndnoteItemInfo::CreateEx(&Doc, 0, 1, false);
+    End->SetSameAsPrev(true);
+    End->Document->Add(QStringLiteral("Ask the seller."), 0);
+    Doc.InsertItem(Doc.ItemCount(), QString(), std::move(End));
+    auto Box = TRDTextBoxItemInfo::CreateEx(&Doc, 0, 1, true);
+    Box->BoxProperties.Width = 200;
+    Box->Document->AddNL(QStringLiteral("Boxed words"), 0, 0);
+    Doc.InsertItem(Doc.ItemCount(), QString(), std::move(Box));
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString RtfFile = Dir.filePath(QStringLiteral("notes.rtf"));
+    ASSERT_TRUE(Doc.SaveRTF(RtfFile, false, TAlphaColorNull, nullptr));
+    const QString Html =
+        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html")).simplified();
+    ASSERT_FALSE(Html.isEmpty()) << "LibreOffice could not convert the file";
+    EXPECT_TRUE(Html.contains(QStringLiteral("sdfootnote"))) << Html.toStdString();
+    EXPECT_TRUE(Html.contains(QStringLiteral("sdendnote"))) << Html.toStdString();
+    EXPECT_TRUE(Html.contains(QStringLiteral("Flashing loose."))) << Html.toStdString();
+    EXPECT_TRUE(Html.contains(QStringLiteral("Ask the seller."))) << Html.toStdString();
+    EXPECT_TRUE(Html.contains(QStringLiteral("Boxed words"))) << Html.toStdString();
 }

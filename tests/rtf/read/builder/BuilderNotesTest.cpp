@@ -202,6 +202,16 @@ TEST(BuilderNotes, TextBoxInsideAHyperlinkIsNoLink)
     EXPECT_EQ(DocText(*Box->Document), QStringLiteral("In box"));
 }
 
+// The texts of the notes and boxes of a document, one after another.
+QString RDNotesText(const TCustomRDData& Doc)
+{
+    QString Out;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* N = dynamic_cast<const TCustomRDNoteItemInfo*>(Doc.GetItem(I)))
+            Out += N->Text + DocText(*N->Document);
+    return Out;
+}
+
 // Fixtures that the fuzzer also starts from.
 TEST(BuilderNotes, HostileNotesReadWithoutLosingTheBody)
 {
@@ -211,7 +221,9 @@ TEST(BuilderNotes, HostileNotesReadWithoutLosingTheBody)
         FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/notes_nested_and_many.rtf"));
     ASSERT_FALSE(Source.isEmpty());
     Read(Doc, Source);
-    EXPECT_TRUE(DocText(Doc).contains(QStringLiteral("AB")));
+    for (const char* Kept : {"A", "B C", "in link", "xR"})
+        EXPECT_TRUE(DocText(Doc).contains(QString::fromUtf8(Kept)) || RDNotesText(Doc).contains(Kept))
+            << Kept;
     EXPECT_FALSE(Props(Doc).DroppedContent().IsEmpty());
     int Notes = 0;
     for (int I = 0; I < Doc.ItemCount(); ++I)
