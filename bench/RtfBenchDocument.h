@@ -7,6 +7,10 @@
 #include "app/AppStyles.h"
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/RDLayoutLists.h"
+#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RDStyle.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -15,6 +19,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 struct TRtfBenchDocResult
 {
@@ -92,19 +97,62 @@ inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int 
     return Result;
 }
 
-// The document's text: one line per paragraph, a tab item as a tab, a line
-// break inside a paragraph as a new line.
-inline QString RtfBenchDocumentText(const TCustomRDData& Doc)
+// The document's text as a word processor's plain-text export gives it: one
+// line per paragraph, a tab item as a tab, a line break as a new line, a list
+// marker's text and a tab before its paragraph, each table cell's text on its
+// own lines, a note's mark in the text, a text box's text on its own lines, and
+// the texts of the footnotes and endnotes after the body, each led by its mark.
+inline void RtfBenchAppendText(const TCustomRDData& Doc, QString& Text,
+                               std::vector<const TCustomRDNoteItemInfo*>& Notes)
 {
-    QString Text;
+    RDPrepareMarkers(Doc);
     for (int I = 0; I < Doc.ItemCount(); ++I) {
         const TCustomRDItemInfo* Item = Doc.GetItem(I);
         if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
             Text += QLatin1Char('\n');
-        if (Item->IsText())
+        if (Item->IsText()) {
             Text += Doc.GetItemText(I);
-        else if (Item->StyleNo == rdsoTab)
+        } else if (Item->StyleNo == rdsoTab) {
             Text += QLatin1Char('\t');
+        } else if (auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(Item)) {
+            if (!Marker->DisplayString.isEmpty())
+                Text += Marker->DisplayString + QLatin1Char('\t');
+        } else if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            for (const TRDTableRow& Row : Table->Rows)
+                for (const auto& Cell : Row.Cells)
+                    if (Cell) {
+                        if (!Text.isEmpty() && !Text.endsWith(QLatin1Char('\n')))
+                            Text += QLatin1Char('\n');
+                        RtfBenchAppendText(*Cell, Text, Notes);
+                    }
+        } else if (auto* Box = dynamic_cast<const TRDSidenoteItemInfo*>(Item)) {
+            Text += Box->Text + QLatin1Char('\n');
+            RtfBenchAppendText(*Box->Document, Text, Notes);
+            Text += QLatin1Char('\n');
+        } else if (auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            Text += Note->Text;
+            Notes.push_back(Note);
+        } else if (auto* Label = dynamic_cast<const TRDLabelItemInfo*>(Item)) {
+            Text += Label->Text;
+        }
+    }
+}
+
+inline QString RtfBenchDocumentText(const TCustomRDData& Doc)
+{
+    if (!Doc.GetParentData())
+        RDCalcNoteNumbers(const_cast<TCustomRDData&>(Doc));
+    QString Text;
+    std::vector<const TCustomRDNoteItemInfo*> Notes;
+    RtfBenchAppendText(Doc, Text, Notes);
+    // Notes inside notes are not written by word processors either.
+    for (const TCustomRDNoteItemInfo* Note : Notes) {
+        std::vector<const TCustomRDNoteItemInfo*> Inner;
+        QString NoteText;
+        RtfBenchAppendText(*Note->Document, NoteText, Inner);
+        if (!NoteText.startsWith(Note->Text))
+            NoteText.prepend(Note->Text);
+        Text += QLatin1Char('\n') + NoteText;
     }
     return Text;
 }

@@ -3,6 +3,7 @@
 // derived from it.
 #include "platform/richdoc/RDItem.h"
 
+#include "platform/richdoc/RDNoteItem.h"
 #include "platform/richdoc/RDTableItem.h"
 
 TRDItemFactory::TRDItemFactory()
@@ -15,6 +16,20 @@ TRDItemFactory::TRDItemFactory()
     RegisterItemClass(rdsoBreak,
                       [](TCustomRDData* Data) { return std::make_unique<TRDBreakItemInfo>(Data); });
     RegisterItemClass(rdsoTable, RDCreateTableItemForFactory);
+    RegisterItemClass(rdsoLabel,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDLabelItemInfo>(Data); });
+    RegisterItemClass(rdsoSequence,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDSeqItemInfo>(Data); });
+    RegisterItemClass(rdsoFootnote,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDFootnoteItemInfo>(Data); });
+    RegisterItemClass(rdsoEndnote,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDEndnoteItemInfo>(Data); });
+    RegisterItemClass(rdsoNoteReference,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDNoteReferenceItemInfo>(Data); });
+    RegisterItemClass(rdsoSidenote,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDSidenoteItemInfo>(Data); });
+    RegisterItemClass(rdsoTextBox,
+                      [](TCustomRDData* Data) { return std::make_unique<TRDTextBoxItemInfo>(Data); });
 }
 
 std::unique_ptr<TCustomRDItemInfo> TRDItemFactory::CreateTextItem(TCustomRDData* RDData) const

@@ -55,13 +55,17 @@ struct TRDParaLook
 };
 
 enum class TRDFragKind : uint8_t {
-    Text,    // a run of one text item on one line
-    Tab,     // a tab item, its width fixed by the tab stops
-    Picture, // a picture item inline on the line
-    HLine,   // a horizontal line item filling its line
-    Marker,  // a list marker at the start of a paragraph
-    Table,   // a table item; its cells are laid out in SubLayouts
-    Object   // any other non-text item: a box of its size
+    Text,     // a run of one text item on one line
+    Tab,      // a tab item, its width fixed by the tab stops
+    Picture,  // a picture item inline on the line
+    HLine,    // a horizontal line item filling its line
+    Marker,   // a list marker at the start of a paragraph
+    Table,    // a table item; its cells are laid out in SubLayouts
+    Object,   // any other non-text item: a box of its size
+    Label,    // a note's mark or a reference to it: its text in its text style
+    Box,      // a text box or sidenote; its document laid out in SubLayouts
+    NoteRule, // the short rule above the notes area
+    NoteText  // one note's text in the notes area (ItemNo: the note's place in that area)
 };
 
 struct TRDLayoutFrag
@@ -78,7 +82,7 @@ struct TRDLayoutFrag
     float SpaceExtra = 0;
     // Text: the content's own box (for a picture: its drawn rectangle).
     QRectF ContentRect;
-    int SubLayout = -1; // table fragments: index into TRDDocLayout::SubLayouts
+    int SubLayout = -1; // table, box and note fragments: index into TRDDocLayout::SubLayouts
     // Text: the start of the shaping chunk that holds StartOffs (0-based in the item's text).
     int ShapeFrom = 0;
     bool Rtl = false; // text drawn right to left: StartOffs at the right edge
@@ -145,7 +149,7 @@ public:
     // The look of a style the layout uses; an empty look for any other number.
     const TRDTextLook& TextLook(int StyleNo) const;
     const TRDParaLook& ParaLook(int ParaNo) const;
-    // Nested layouts (table cells), owned here.
+    // Nested layouts (table cells, boxes, notes), owned here.
     std::vector<std::unique_ptr<TRDDocLayout>> SubLayouts;
 
     void Clear();

@@ -2,10 +2,12 @@
 #include "platform/richdoc/RDLayoutTables.h"
 
 #include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDNoteItem.h"
 #include "platform/richdoc/RDLayoutBidi.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutLists.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutNotes.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
@@ -185,7 +187,7 @@ TRDTextLook TRDLayoutEngine::MakeTextLook(const TRDStyle& Style, int StyleNo)
 
 namespace {
 
-enum class TRunKind : uint8_t { Text, Tab, Picture, HLine, Object, Marker };
+enum class TRunKind : uint8_t { Text, Tab, Picture, HLine, Object, Marker, Label, Box };
 
 // One item of the paragraph being laid out.
 struct TRun
@@ -201,6 +203,7 @@ struct TRun
     TRDVAlign VAlign = rdvaBaseline;
     qreal Asc = 0, Desc = 0; // extent above and below the baseline
     qreal MarkerLeft = 0;    // list markers: x of the marker's text
+    int SubLayout = -1;      // boxes: their document's layout in TRDDocLayout::SubLayouts
 };
 
 class TParaBuilder
@@ -352,6 +355,19 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
             R.Asc = R.Height / 2 + Mid;
             R.Desc = R.Height - R.Asc;
         }
+    } else if (R.Kind == TRunKind::Label) {
+        R.StyleNo = FStyle.ValidTextStyleNo(Item.AssociatedTextStyleNo());
+        const TRDTextLook& L = Look(R.StyleNo);
+        R.Width = RDMeasureNoteMark(Item, L);
+        R.Asc = L.Font ? L.Font->Ascent() + L.BaselineShift : 0;
+        R.Desc = L.Font ? L.Font->Descent() - L.BaselineShift : 0;
+    } else if (R.Kind == TRunKind::Box) {
+        auto Sub = RDLayoutNoteBox(static_cast<const TRDSidenoteItemInfo&>(Item), FStyle, FOpt, Avail,
+                                   R.Width, R.Height);
+        R.SubLayout = int(FOut.SubLayouts.size());
+        FOut.SubLayouts.push_back(std::move(Sub));
+        R.Asc = R.Height;
+        R.Desc = 0;
     } else if (R.Kind == TRunKind::Marker) {
         RDMeasureMarker(FData, R.ItemNo, R.Width, R.Asc, R.Desc, R.MarkerLeft);
     } else if (R.Kind == TRunKind::HLine) {
@@ -418,7 +434,9 @@ void TParaBuilder::CollectRuns(int First, int Last)
                     R.Kind = TRunKind::Marker;
                     break;
                 default:
-                    R.Kind = TRunKind::Object;
+                    R.Kind = RDIsNoteMarkItem(Item)  ? TRunKind::Label
+                             : RDIsNoteBoxItem(Item) ? TRunKind::Box
+                                                     : TRunKind::Object;
                     break;
             }
             if (!R.Hidden) {
@@ -746,7 +764,8 @@ void TParaBuilder::EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastO
                 break;
         }
         FOut.Frags.push_back(F);
-        if (R.Kind == TRunKind::Picture || R.Kind == TRunKind::HLine || R.Kind == TRunKind::Object)
+        if (R.Kind == TRunKind::Picture || R.Kind == TRunKind::HLine || R.Kind == TRunKind::Object ||
+            R.Kind == TRunKind::Box)
             L.Unbreakable = true;
     }
     L.FragCount = int(FOut.Frags.size()) - L.FirstFrag;
@@ -843,7 +862,10 @@ void TParaBuilder::FillObjectFrag(TRDLayoutFrag& F, const TRun& R, const TRDLayo
     F.Kind = R.Kind == TRunKind::Picture  ? TRDFragKind::Picture
              : R.Kind == TRunKind::HLine  ? TRDFragKind::HLine
              : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
+             : R.Kind == TRunKind::Label  ? TRDFragKind::Label
+             : R.Kind == TRunKind::Box    ? TRDFragKind::Box
                                           : TRDFragKind::Object;
+    F.SubLayout = R.SubLayout;
     F.StartOffs = 0;
     F.EndOffs = 1;
     qreal Top = L.Baseline - R.Asc;
@@ -956,6 +978,7 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
     Out.ItemPos.assign(Count, 0);
     Out.ItemLen.assign(Count, 0);
     RDPrepareMarkers(Data);
+    RDPrepareNotes(Data);
     TParaBuilder Builder(Data, *Style, Options, Out);
     qreal Y = 0;
     int First = 0;
@@ -966,5 +989,6 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
         Y = Builder.Run(First, Last, Y);
         First = Last + 1;
     }
+    RDLayoutNotesArea(Data, Options, Out, Y);
     Out.Height = Y;
 }

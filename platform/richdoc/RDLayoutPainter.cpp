@@ -4,6 +4,7 @@
 #include "platform/richdoc/RDFMXCanvas.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
+#include "platform/richdoc/RDLayoutNotes.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
 #include <QGlyphRun>
@@ -189,6 +190,16 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             break;
         case TRDFragKind::Table:
             TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
+            break;
+        case TRDFragKind::Label:
+            RDDrawNoteMarkFrag(FData, FLayout, F, FCanvas, FOffset);
+            break;
+        case TRDFragKind::Box:
+            RDDrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
+            break;
+        case TRDFragKind::NoteRule:
+        case TRDFragKind::NoteText:
+            RDDrawNotesAreaFrag(FData, FLayout, F, FCanvas, FOffset);
             break;
         default:
             break;

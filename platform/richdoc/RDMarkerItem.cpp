@@ -121,6 +121,11 @@ QString NumberText(TRDListType Type, int N, bool Legal)
 
 } // namespace
 
+QString RDListNumberText(TRDListType Type, int N)
+{
+    return NumberText(Type, N, false);
+}
+
 QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters)
 {
     const TRDListLevel* L = List.GetLevel(Level);

@@ -44,5 +44,8 @@ void RDCalcMarkers(TCustomRDData& RDData);
 // The text of a level for the given counters of levels 0..Level.
 QString RDMarkerText(const TRDListInfo& List, int Level, const int* Counters);
 
+// The text of number N in a numbering list type (decimal for the others).
+QString RDListNumberText(TRDListType Type, int N);
+
 // A list type counts (not a bullet or a picture).
 bool RDListTypeHasNumbering(TRDListType Type);

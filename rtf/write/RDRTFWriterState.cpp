@@ -6,6 +6,7 @@
 
 #include "platform/richdoc/RDCodePages.h"
 #include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/RDNoteItem.h"
 #include "rtf/write/RDRTFBookmark.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWriteLists.h"
@@ -184,6 +185,8 @@ void TRDRTFWriterState::SavePageBackground()
 
 void TRDRTFWriterState::SaveRTFHeader()
 {
+    // Marks that are written as text (custom marks, sidenote numbers) come from the numbering.
+    RDCalcNoteNumbers(Data);
     const int Language = RDCharsetToLanguage(RDStyle->TextStyles.Count() > 0 ? RDStyle->TextStyles[0]->Charset
                                                                              : DEFAULT_CHARSET);
     RDAppendWordInt(Stream, "{\\rtf1\\fbidis\\ansi\\ansicpg", RDStyle->DefCodePage);

@@ -3,6 +3,9 @@
 
 #include "TextMarksFixture.h"
 
+#include "platform/richdoc/RDNoteItem.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
 
@@ -353,11 +356,12 @@ TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
 
 TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
 {
-    // The editor keeps no footnotes: marking this text and writing it back would drop the note.
-    const QString Noted = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\footnote "
-                                         "See the roofer's note.} world\\par}");
-    ASSERT_TRUE(TReadBack(Noted).Complete) << "the fixture must be a text the reader reads to the end";
-    OpenTexts({Noted, PlainFindingRtf("Hello marked world")});
+    // The editor keeps no reviewer's comments: marking this text and writing it back would drop one.
+    const QString Commented =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\*\\annotation "
+                       "See the roofer's note.} world\\par}");
+    ASSERT_TRUE(TReadBack(Commented).Complete) << "the fixture must be a text the reader reads to the end";
+    OpenTexts({Commented, PlainFindingRtf("Hello marked world")});
     TFindingPanel* Shown = Panel(0);
     EXPECT_TRUE(Shown->TextIncomplete);
     EXPECT_TRUE(Shown->Editor->ReadOnly());
@@ -367,5 +371,40 @@ TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
     FocusAndSelect(0, QStringLiteral("marked"));
     Window->btnUnderlineClick(Shown->btnUnderline);
     Window->RichDocEdit1Change(Shown->Editor);
-    EXPECT_EQ(LinkedText(0), Noted);
+    EXPECT_EQ(LinkedText(0), Commented);
+}
+
+TEST_F(TextMarksTest, TextWithFootnotesIsMarkedAndKeepsItsNotes)
+{
+    const QString Noted =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\super\\chftn}"
+                       "{\\footnote\\pard{\\super\\chftn} See the roofer's note.} world"
+                       "{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Ask the seller.}\\par}");
+    OpenTexts({Noted});
+    TFindingPanel* Shown = Panel(0);
+    EXPECT_FALSE(Shown->TextIncomplete);
+    EXPECT_FALSE(Shown->Editor->ReadOnly());
+
+    FocusAndSelect(0, QStringLiteral("marked"));
+    Window->btnUnderlineClick(Shown->btnUnderline);
+    Window->RichDocEdit1Change(Shown->Editor);
+    const QString Saved = LinkedText(0);
+    EXPECT_NE(Saved, Noted);
+    TReadBack Back(Saved);
+    ASSERT_TRUE(Back.Complete);
+    EXPECT_TRUE(RTFReaderPropertiesOf(Back.Doc)->DroppedContent().IsEmpty());
+    int Notes = 0;
+    bool Underlined = false;
+    for (int I = 0; I < Back.Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Back.Doc.GetItem(I);
+        if (auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            ++Notes;
+            EXPECT_TRUE(Note->Document->GetItemText(Note->Document->ItemCount() - 1)
+                            .contains(Notes == 1 ? QStringLiteral("roofer") : QStringLiteral("seller")));
+        }
+        if (Item->IsText() && Back.Doc.GetItemText(I) == QStringLiteral("marked"))
+            Underlined = Back.Doc.GetRDStyle()->TextStyles[Item->StyleNo]->Style.Contains(fsUnderline);
+    }
+    EXPECT_EQ(Notes, 2);
+    EXPECT_TRUE(Underlined);
 }

@@ -334,6 +334,7 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
                                       std::unique_ptr<TRDGraphicFM>& G, TRDRTFPosition Pos, const QString& F,
                                       bool& Inserted) { DoNewPicture(S, P, G, Pos, F, Inserted); };
     AttachFieldHandlers(AReader);
+    AttachNoteHandlers(AReader);
     if (RDData->GetRootEvents()->IsOnProgressAssigned())
         AReader.OnProgress = [this](TCustomRDMSWordReader* S, TRDRTFProgressStage Stage, uint8_t Percent) {
             DoReaderProgress(S, Stage, Percent);
@@ -344,6 +345,7 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
 
 void TRDRTFReaderProperties::DoneReading()
 {
+    SubDataList.clear();
     LevelToListNo.reset();
     FTableBuilder.reset();
     DoneStyleSheet();

@@ -32,6 +32,7 @@ class TRDRTFList97;
 class TRDMarkerItemInfo;
 class TRDRTFTableBuilder;
 class TRDRTFPicture;
+class TCustomRDNoteItemInfo;
 
 // How read text and paragraphs find their styles.
 enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsUseClosest, rdrsAddIfNeeded };
@@ -221,6 +222,8 @@ protected:
     void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
                  bool& Processed);
     std::shared_ptr<TRDRTFTableBuilder> FTableBuilder;
+    // Ends the tables the table builder holds open, innermost first.
+    void EndOpenTables();
 
     // Lists (RDRTFReaderPropertiesLists.cpp).
     void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
@@ -248,6 +251,37 @@ protected:
     std::array<std::unique_ptr<TRDIntegerList>, 7> ListTableMaps97;
     void MergeReadListStyles();
     int FListStylesAtReadStart = 0;
+
+    // Notes and text boxes (RDRTFReaderPropertiesNotes.cpp).
+    void AttachNoteHandlers(TCustomRDMSWordReader& AReader);
+    void DoNote(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position);
+    void DoNoteText(TCustomRDMSWordReader* Sender, const QString& Text);
+    void DoTextBox(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
+                   const TRDRTFTextBox& TextBoxProperties);
+    void StartNote(TRDRTFPosition Position);
+    void MakeEndnote();
+    void EndSubDoc();
+    void PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note);
+    void PushSubDocContext(int NoteItemNo);
+    void PopSubDocContext();
+    // Closes the notes a read left open.
+    void PopAllSubDocContexts();
+    bool TakeLastCharAsNoteMark(QString& Mark);
+    // What a note or text box saves of the document it interrupts.
+    struct TSubDocContext
+    {
+        TCustomRDData* RDData = nullptr;
+        TRDStyleTemplate* RTFParaStyleTemplate = nullptr;
+        TRDStyleTemplate* ParaStyleTemplate = nullptr;
+        int CurrentRow = -1;
+        int CurrentCol = -1;
+        int LastMarkerIndex = -1;
+        // Where the note stands in RDData.
+        int NoteItemNo = -1;
+        // The tables open in RDData: a note's own tables are built apart from them.
+        std::shared_ptr<TRDRTFTableBuilder> TableBuilder;
+    };
+    std::vector<TSubDocContext> SubDataList;
 
     // ---- placing items
     void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);

@@ -1,5 +1,6 @@
 // The builder's handlers for the document as a whole: headers and footers, and
 // the page set-up and note numbering taken over when the read ends.
+#include "platform/richdoc/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include "platform/richdoc/RDData.h"
@@ -90,6 +91,10 @@ void TRDRTFReaderProperties::DoHeaderFooter(TCustomRDMSWordReader*, TRDRTFHeader
 
 void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
+    // A note still open at the end of the text ends with it.
+    PopAllSubDocContexts();
+    if (!FIgnoreNotes && RDData)
+        RDCalcNoteNumbers(*RDData);
     if (EditFlag || InsertFlag || !Sender)
         return;
     if (FReadDocParameters)

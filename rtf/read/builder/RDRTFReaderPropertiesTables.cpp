@@ -92,6 +92,7 @@ public:
     void RowEnd(bool ForRootTable);
     bool End(TRDRTFTableEventKind Kind);
     void EndNested();
+    bool IsOpen() const { return !Stack.empty(); }
 
 private:
     TTableEntry& Top() { return *Stack.back(); }
@@ -924,4 +925,10 @@ void TRDRTFReaderProperties::DoTable(TCustomRDMSWordReader*, TRDRTFTableEventKin
             FTableBuilder->CellEnd(ForRootTable);
             break;
     }
+}
+
+void TRDRTFReaderProperties::EndOpenTables()
+{
+    while (FTableBuilder && FTableBuilder->IsOpen())
+        FTableBuilder->End(rdf_tbl_TableForcedEnd);
 }

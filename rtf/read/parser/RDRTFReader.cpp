@@ -103,6 +103,8 @@ void TRDRTFReaderState::Reset()
     FFieldInserted = false;
     FFieldNeedCollectText = false;
     FInNote = false;
+    FInShape = false;
+    FInTextBox = false;
     FNoHTMLOutput = false;
     FCurrentBorderType = rtf_bt_Para;
     DefFontNumber = 0;
@@ -135,6 +137,8 @@ void TRDRTFReaderState::Assign(const TRDRTFReaderState& Source)
     FFieldInserted = Source.FFieldInserted;
     FFieldNeedCollectText = Source.FFieldNeedCollectText;
     FInNote = Source.FInNote;
+    FInShape = Source.FInShape;
+    FInTextBox = Source.FInTextBox;
     FNoHTMLOutput = Source.FNoHTMLOutput;
 }
 
@@ -506,14 +510,18 @@ TRDRTFErrorCode TRDRTFReader::PopState()
     if (LiveRds == rdsFldInst)
         HandOverFieldCode(Saved);
     const bool EndsNote = Live.FInNote && !Saved.FInNote;
+    const bool EndsTextBox = Live.FInTextBox && !Saved.FInTextBox;
+    const bool EndsShape = Live.FInShape && !Saved.FInShape;
+    const bool EndsSubDoc = EndsNote || EndsTextBox;
 
     if (LiveRds == rdsNorm || LiveRds == rdsHTMLTag) {
+        // A text box's text ends with its last paragraph mark, as the main text does.
         TRDRTFPosition Pending =
             EndsNote || (ProcessFinalPar && Outermost) ? rtf_ts_NewLine : rtf_ts_ContinuePara;
         const TRDRTFErrorCode Code = FlushText(Pending);
         if (Code != rtf_ec_OK)
             return Code;
-        Position = EndsNote ? rtf_ts_ContinuePara : Pending;
+        Position = EndsSubDoc ? rtf_ts_ContinuePara : Pending;
     }
     if (Outermost) {
         RaiseUpdateMarker();
@@ -535,6 +543,7 @@ TRDRTFErrorCode TRDRTFReader::PopState()
         if (OnNote)
             OnNote(this, rtf_ne_End, Position);
     }
+    EndShapeGroups(LiveRds, Saved.rds, EndsTextBox, EndsShape);
     if (LiveRds == rdsPN && Live.rds != rdsPN && FMarkerProps) {
         Live.ParaProps().MarkerProps().Assign(*FMarkerProps);
         FMarkerProps.reset();
@@ -716,6 +725,8 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
                                                       bool TextMade)
 {
     static const TRDAnsiString KNoWord;
+    if (TRDRTFErrorCode Code; TranslateShapeKeyword(Keyword, Param, HasParam, Code))
+        return Code;
     const TRTFrds Rds = FRTFState->rds;
     const bool Offered =
         Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;

@@ -14,6 +14,7 @@
 #include "rtf/read/parser/RDRTFPicture.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFStyleSheet.h"
+#include "rtf/read/parser/RDRTFTextBox.h"
 #include "rtf/read/parser/RDRTFTypes.h"
 
 #include <QByteArray>
@@ -60,6 +61,9 @@ using TRDRTFBookmarkStartEvent =
     std::function<void(TCustomRDMSWordReader* Sender, const QString& BookmarkName)>;
 using TRDRTFNoteEvent =
     std::function<void(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position)>;
+using TRDRTFTextBoxEvent =
+    std::function<void(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
+                       const TRDRTFTextBox& TextBoxProperties)>;
 using TRDRTFHeaderFooterEvent = std::function<void(
     TCustomRDMSWordReader* Sender, TRDRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
 using TRDRTFTableEvent = std::function<void(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens,
@@ -105,6 +109,9 @@ public:
     TRDRTFSectionProperties FSectProps;
     std::unique_ptr<TRDRTFRowProperties> FRowProps;
     bool FInNote = false;
+    // Inside a drawing shape's group, and inside the text of a text box.
+    bool FInShape = false;
+    bool FInTextBox = false;
     TRDRTFCurrentBorderType FCurrentBorderType = rtf_bt_Para;
     TRTFrds rds = rdsNorm;
     TRTFris ris = risNorm;
@@ -185,6 +192,7 @@ public:
     TRDRTFNewPageNumberEvent OnNewPageCount;
     TRDRTFBookmarkStartEvent OnBookmarkStart;
     TRDRTFNoteEvent OnNote;
+    TRDRTFTextBoxEvent OnTextBox;
     TRDRTFHeaderFooterEvent OnHeaderFooter;
     TRDRTFNotifyEvent OnRequiredPageBreak;
     TRDRTFTableEvent OnTable;
@@ -216,6 +224,8 @@ enum TRDRTFDroppedContent : uint8_t {
     rdrtfdcField,
     rdrtfdcNote,
     rdrtfdcHeaderFooter,
+    // A drawing shape other than a text box (its fallback result is read).
+    rdrtfdcShape,
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
@@ -268,6 +278,8 @@ struct TRDRTFParseState
     bool ObjectInserted = false;
     bool FHTMLDeEncapsulation = false;
     std::array<bool, 7> FHFRead{};
+    // The drawing shape being read (RDRTFReaderShapes.cpp); none outside shapes.
+    std::unique_ptr<TRDRTFShapeReading> FShape;
     // Where the main text stood when a header or footer began; it goes on from there.
     TRDRTFPosition FPositionBeforeHF = rtf_ts_NewPara;
     bool FColorTableOpen = false;
@@ -375,6 +387,16 @@ private:
     // TextMade: FKeywordText already holds the word.
     TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
                                             bool TextMade);
+    // Drawing shapes and annotations (RDRTFReaderShapes.cpp): words the keyword table does not hold.
+    bool TranslateShapeKeyword(std::string_view Keyword, int64_t Param, bool HasParam, TRDRTFErrorCode& Code);
+    TRDRTFErrorCode StartShape();
+    TRDRTFErrorCode StartShapeText();
+    void ApplyShapeWord(std::string_view Keyword, int64_t Param);
+    void ApplyShapeProperty();
+    void ShapeChar(uint8_t Ch);
+    static bool IsShapeRds(TRTFrds Rds);
+    // At the end of a group: the end of a text box's text, or of a whole shape.
+    void EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
     TRDRTFErrorCode ParseSpecialKeyword(TRTFIPFN Action);
 

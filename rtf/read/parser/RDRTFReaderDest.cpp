@@ -74,8 +74,9 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
     if (S.rds == rdsSkip || S.rds == rdsHTMLTag)
         return rtf_ec_OK;
     // A destination inside a collected field result would add its own text
-    // (a bookmark name, a comment) to the result.
-    if (S.rds == rdsFldTextFromResult) {
+    // (a bookmark name, a comment) to the result; inside a shape's instruction
+    // it belongs to a property (a shape's picture), never to the text.
+    if (S.rds == rdsFldTextFromResult || IsShapeRds(S.rds)) {
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }
@@ -273,9 +274,9 @@ TRDRTFErrorCode TRDRTFReader::StartHeaderFooter(TRDRTFHeaderFooterType HFType)
 TRDRTFErrorCode TRDRTFReader::StartNote()
 {
     TRDRTFReaderState& S = *FRTFState;
+    // Notes in notes and in headers have no place to go: their text is lost, and the read says so.
     if (!OnNote || S.FInNote || S.FHFType != rtf_hf_MainText) {
-        if (S.FHFType == rtf_hf_MainText)
-            NoteDroppedContent(rdrtfdcNote);
+        NoteDroppedContent(rdrtfdcNote);
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }

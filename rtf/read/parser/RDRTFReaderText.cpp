@@ -99,6 +99,10 @@ TRDRTFErrorCode TRDRTFReader::ParseChar(uint8_t Ch)
         case rdsObjData:
             Code = ParseObjectDataChar(Ch);
             break;
+        case rdsShpPropName:
+        case rdsShpPropValue:
+            ShapeChar(Ch);
+            break;
         default:
             if (IsListRds(S.rds))
                 ListChar(Ch);

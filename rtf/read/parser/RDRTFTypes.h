@@ -122,7 +122,12 @@ enum TRTFrds : uint8_t {
     rdsLOListLevelText,
     rdsLOListLevelNumbers,
     rdsUpr,
-    rdsHTMLTag
+    rdsHTMLTag,
+    // A drawing shape's instruction, one of its properties, and the property's name and value.
+    rdsShpInst,
+    rdsShpProp,
+    rdsShpPropName,
+    rdsShpPropValue
 };
 
 // Input state: ordinary text, binary data after \bin, or the two digits after \'.

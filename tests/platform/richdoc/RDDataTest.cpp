@@ -334,7 +334,7 @@ TEST(RDItems, FactoryAndFlags)
         ASSERT_TRUE(It) << Name;
         EXPECT_EQ(It->StyleNo, StyleNo) << Name;
     }
-    EXPECT_EQ(RDCreateItemByStyleNo(nullptr, rdsoLabel), nullptr);
+    EXPECT_EQ(RDCreateItemByStyleNo(nullptr, rdsoPageNumber), nullptr);
     EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoBreak)->GetBoolValue(rdbpFullWidth));
     EXPECT_FALSE(RDCreateItemByStyleNo(nullptr, 0)->GetBoolValue(rdbpFullWidth));
     EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoHotPicture)->GetBoolValueEx(rdbpJump, nullptr));

@@ -1,0 +1,274 @@
+// The builder's notes and text boxes: a note's mark becomes a note item whose
+// own document receives everything read until the note ends; a text box
+// likewise. The interrupted document's state waits on a stack meanwhile.
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDNoteItem.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+#include "rtf/read/parser/RDRTFReader.h"
+
+namespace {
+
+TRDBorderStyle BoxBorderStyle(TRDRTFBoxBorderType Type)
+{
+    static constexpr TRDBorderStyle KStyles[] = {rdbNone,   rdbSingle,      rdbDouble,
+                                                 rdbTriple, rdbThickInside, rdbThickOutside};
+    return KStyles[Type];
+}
+
+// The RTF box's frame and place in the collection's units.
+void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDStyle& Style)
+{
+    const TRDRTFBoxProperties& P = From.BoxProperties;
+    TRDBoxProperties& B = Box.BoxProperties;
+    B.Border.Style = BoxBorderStyle(P.FBorderType);
+    B.Border.Width = Style.EMUToUnits(P.FBorderWidthEMU);
+    B.Border.AlphaColor = P.FBorderColor;
+    B.Background.Color = P.FColor;
+    B.Background.BorderOffsets = {Style.EMUToUnits(P.FPaddingLeftEMU), Style.EMUToUnits(P.FPaddingTopEMU),
+                                  Style.EMUToUnits(P.FPaddingRightEMU),
+                                  Style.EMUToUnits(P.FPaddingBottomEMU)};
+    B.WidthType = static_cast<TRDBoxWidthType>(P.FWidthType);
+    B.HeightType = static_cast<TRDBoxHeightType>(P.FHeightType);
+    B.Width = B.WidthType == rdbwtAbsolute ? Style.EMUToUnits(P.FWidth) : P.FWidth;
+    B.Height = B.HeightType == rdbhtAbsolute ? Style.EMUToUnits(P.FHeight) : P.FHeight;
+    B.VAlign = static_cast<TRDTextLayout>(P.FVAlign);
+    const TRDRTFBoxPosition& Q = From.BoxPosition;
+    TRDBoxPosition& Pos = Box.BoxPosition;
+    Pos.HorizontalAnchor = static_cast<TRDHorizontalAnchor>(Q.FHorizontalAnchor);
+    Pos.VerticalAnchor = static_cast<TRDVerticalAnchor>(Q.FVerticalAnchor);
+    Pos.HorizontalPositionKind = static_cast<TRDFloatPositionKind>(Q.FHorizontalPositionKind);
+    Pos.VerticalPositionKind = static_cast<TRDFloatPositionKind>(Q.FVerticalPositionKind);
+    Pos.HorizontalOffset = Pos.HorizontalPositionKind == rdfpkAbsPosition
+                               ? Style.EMUToUnits(Q.FHorizontalOffset)
+                               : Q.FHorizontalOffset;
+    Pos.VerticalOffset = Pos.VerticalPositionKind == rdfpkAbsPosition ? Style.EMUToUnits(Q.FVerticalOffset)
+                                                                      : Q.FVerticalOffset;
+    Pos.HorizontalAlignment = static_cast<TRDFloatHorizontalAlignment>(Q.FHorizontalAlignment);
+    Pos.VerticalAlignment = static_cast<TRDFloatVerticalAlignment>(Q.FVerticalAlignment);
+    Pos.PositionInText = static_cast<TRDFloatPositionInText>(Q.FPositionInText);
+    Pos.RelativeToCell = Q.FRelativeToCell;
+}
+
+} // namespace
+
+void TRDRTFReaderProperties::AttachNoteHandlers(TCustomRDMSWordReader& AReader)
+{
+    SubDataList.clear();
+    if (FIgnoreNotes) {
+        AReader.OnNote = nullptr;
+        AReader.OnNoteText = nullptr;
+        AReader.OnTextBox = nullptr;
+        return;
+    }
+    AReader.OnNote = [this](TCustomRDMSWordReader* S, TRDRTFNoteEventType What, TRDRTFPosition Position) {
+        DoNote(S, What, Position);
+    };
+    AReader.OnNoteText = [this](TCustomRDMSWordReader* S, const QString& Text) { DoNoteText(S, Text); };
+    AReader.OnTextBox = [this](TCustomRDMSWordReader* S, TRDTextBoxEventType What, TRDRTFPosition Position,
+                               const TRDRTFTextBox& Box) { DoTextBox(S, What, Position, Box); };
+}
+
+void TRDRTFReaderProperties::DoNoteText(TCustomRDMSWordReader*, const QString& Text)
+{
+    NextNoteFormatString = Text;
+}
+
+void TRDRTFReaderProperties::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType What, TRDRTFPosition Position)
+{
+    switch (What) {
+        case rtf_ne_Character: {
+            if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+                Position = rtf_ts_NewPara;
+            const int ParaNo = GetItemParaNo(Position);
+            if (NoteCharTextStyleNo < 0) {
+                QString SymbolFontName;
+                NoteCharTextStyleNo = GetCurrentTextStyleNo(true, ParaNo, SymbolFontName);
+            }
+            auto Ref = TRDNoteReferenceItemInfo::CreateEx(CurrentRDData, NoteCharTextStyleNo);
+            NoteCharTextStyleNo = -1;
+            Ref->ParaNo = ParaNo;
+            QString Text;
+            InsertItem(Text, std::move(Ref), Position);
+            break;
+        }
+        case rtf_ne_Start:
+            StartNote(Position);
+            break;
+        case rtf_ne_EndNote:
+            MakeEndnote();
+            break;
+        case rtf_ne_End:
+            EndSubDoc();
+            break;
+    }
+}
+
+void TRDRTFReaderProperties::StartNote(TRDRTFPosition Position)
+{
+    QString Mark;
+    if (LastNoteRefIndex < 0) {
+        TakeLastCharAsNoteMark(Mark);
+        DoNote(Reader, rtf_ne_Character, Position);
+    }
+    if (LastNoteRefIndex < 0) {
+        // No place for a mark: the note's text stays where it is.
+        NextNoteFormatString.clear();
+        return;
+    }
+    TCustomRDData& Doc = *CurrentRDData;
+    const int ItemNo = LastNoteRefIndex;
+    const TCustomRDItemInfo* Ref = Doc.GetItem(ItemNo);
+    auto Note = TRDFootnoteItemInfo::CreateEx(&Doc, 0, 1, false);
+    Note->Assign(*Ref);
+    Note->StyleNo = rdsoFootnote;
+    Note->FormatString = Mark.isEmpty() ? NextNoteFormatString : Mark;
+    NextNoteFormatString.clear();
+    PlaceNote(Doc, ItemNo, std::move(Note));
+    PushSubDocContext(ItemNo);
+    CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Doc.GetItem(ItemNo))->Document.get();
+}
+
+// Puts a note in place of the item at ItemNo, which keeps its place and text.
+void TRDRTFReaderProperties::PlaceNote(TCustomRDData& Doc, int ItemNo,
+                                       std::unique_ptr<TCustomRDNoteItemInfo> Note)
+{
+    Note->BeforeLoading(FDocFormat);
+    QString Text;
+    Note->Inserting(&Doc, Text, false);
+    TCustomRDNoteItemInfo* Placed = Note.get();
+    const std::unique_ptr<TCustomRDItemInfo> Old = Doc.ReplaceItem(ItemNo, std::move(Note));
+    // A bookmark on the mark stays on the note.
+    if (Old->Checkpoint) {
+        Placed->Checkpoint = std::move(Old->Checkpoint);
+        Placed->Checkpoint->ItemInfo = Placed;
+        Doc.UpdateCPPos(Placed->Checkpoint.get(), ItemNo);
+    }
+    Doc.SetItemText(ItemNo, Text);
+    Doc.DoOnAddSpecialItem(ItemNo);
+    Placed->Inserted(&Doc, ItemNo);
+}
+
+void TRDRTFReaderProperties::MakeEndnote()
+{
+    if (SubDataList.empty() || !dynamic_cast<TRDNoteData*>(CurrentRDData))
+        return;
+    TSubDocContext& Top = SubDataList.back();
+    TCustomRDData& Parent = *Top.RDData;
+    auto* Footnote = dynamic_cast<TRDFootnoteItemInfo*>(Parent.GetItem(Top.NoteItemNo));
+    if (!Footnote || Footnote->Document.get() != CurrentRDData)
+        return;
+    auto Endnote = TRDEndnoteItemInfo::CreateEx(&Parent, 0, 1, false);
+    // The text read so far moves with the note.
+    Endnote->Assign(*Footnote);
+    Endnote->StyleNo = rdsoEndnote;
+    Endnote->SeqName = TRDEndnoteItemInfo::KSeqName;
+    PlaceNote(Parent, Top.NoteItemNo, std::move(Endnote));
+    CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Parent.GetItem(Top.NoteItemNo))->Document.get();
+    LastNoteRefIndex = -1;
+}
+
+void TRDRTFReaderProperties::EndSubDoc()
+{
+    if (SubDataList.empty())
+        return;
+    // The note's own tables end with it; the current document is the note's then.
+    EndOpenTables();
+    if (!dynamic_cast<TRDNoteData*>(CurrentRDData))
+        return;
+    const int NoteItemNo = SubDataList.back().NoteItemNo;
+    PopSubDocContext();
+    LastNoteRefIndex = -1;
+    TCustomRDData* Doc = CurrentRDData;
+    if (NoteItemNo < Doc->ItemCount())
+        if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(Doc->GetItem(NoteItemNo)))
+            Note->AfterReadNote(Doc, NoteItemNo);
+}
+
+void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What,
+                                       TRDRTFPosition Position, const TRDRTFTextBox& TextBoxProperties)
+{
+    if (What == rtf_tbe_End) {
+        EndSubDoc();
+        return;
+    }
+    if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+        Position = rtf_ts_NewPara;
+    auto Box = TRDTextBoxItemInfo::CreateEx(CurrentRDData, 0, 1, true);
+    Box->ParaNo = GetItemParaNo(Position);
+    BoxFromRTF(*Box, TextBoxProperties, *FRDStyle);
+    TRDTextBoxItemInfo* Placed = Box.get();
+    QString Text;
+    InsertItem(Text, std::move(Box), Position);
+    TCustomRDData* Doc = CurrentRDData;
+    const int ItemNo = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
+    // The item may have been refused (a protected insertion point ends the read by then).
+    if (ItemNo < 0 || Doc->GetItem(ItemNo) != Placed)
+        return;
+    PushSubDocContext(ItemNo);
+    CurrentRDData = Placed->Document.get();
+}
+
+void TRDRTFReaderProperties::PushSubDocContext(int NoteItemNo)
+{
+    SubDataList.push_back({CurrentRDData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow, CurrentCol,
+                           LastMarkerIndex, NoteItemNo, std::move(FTableBuilder)});
+    FTableBuilder.reset();
+    LastMarkerIndex = -1;
+    CurrentRow = -1;
+    CurrentCol = -1;
+}
+
+void TRDRTFReaderProperties::PopSubDocContext()
+{
+    CurrentRDData->MassSimpleConcateAll();
+    TSubDocContext C = std::move(SubDataList.back());
+    SubDataList.pop_back();
+    FTableBuilder = std::move(C.TableBuilder);
+    CurrentRDData = C.RDData;
+    FRTFParaStyleTemplate = C.RTFParaStyleTemplate;
+    FParaStyleTemplate = C.ParaStyleTemplate;
+    CurrentRow = C.CurrentRow;
+    CurrentCol = C.CurrentCol;
+    LastMarkerIndex = C.LastMarkerIndex;
+}
+
+void TRDRTFReaderProperties::PopAllSubDocContexts()
+{
+    while (!SubDataList.empty()) {
+        EndOpenTables();
+        const int NoteItemNo = SubDataList.back().NoteItemNo;
+        PopSubDocContext();
+        if (NoteItemNo < CurrentRDData->ItemCount())
+            if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(CurrentRDData->GetItem(NoteItemNo)))
+                Note->AfterReadNote(CurrentRDData, NoteItemNo);
+    }
+}
+
+// A note without a reference character takes the character before it as its
+// mark, as word processors write a note with a mark of its own.
+bool TRDRTFReaderProperties::TakeLastCharAsNoteMark(QString& Mark)
+{
+    Mark.clear();
+    NoteCharTextStyleNo = -1;
+    TCustomRDData& Doc = *CurrentRDData;
+    int ItemNo = -1;
+    if (&Doc == RDData) {
+        if (!FirstTime && InsertPoint > 0)
+            ItemNo = InsertPoint - 1;
+    } else {
+        ItemNo = Doc.ItemCount() - 1;
+    }
+    if (ItemNo < 0 || !Doc.GetItem(ItemNo)->IsText())
+        return false;
+    QString Text = Doc.GetItemText(ItemNo);
+    if (Text.isEmpty())
+        return false;
+    qsizetype Cut = Text.size() - 1;
+    if (Cut > 0 && Text[Cut].isLowSurrogate() && Text[Cut - 1].isHighSurrogate())
+        --Cut;
+    NoteCharTextStyleNo = Doc.GetItemStyle(ItemNo);
+    Mark = Text.mid(Cut);
+    Text.truncate(Cut);
+    Doc.SetItemText(ItemNo, Text);
+    return true;
+}

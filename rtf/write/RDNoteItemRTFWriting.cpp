@@ -1,0 +1,374 @@
+// The RTF writer's members of labels, sequences, notes, note references,
+// sidenotes and text boxes (RDNoteItem.h).
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDNoteItem.h"
+#include "rtf/write/RDRTFSavingData.h"
+#include "rtf/write/RDRTFText.h"
+
+#include <cmath>
+
+namespace {
+
+bool DuplicateUnicode(const TCustomRDData* ARDData)
+{
+    return ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
+}
+
+bool HasBorder(const TRDLabelItemInfo& Label)
+{
+    return Label.BorderWidth > 0 && Label.BorderColor != TAlphaColorNull;
+}
+
+void OpenBorder(QByteArray& Stream, const TRDLabelItemInfo& Label, const TRDStyle& Style,
+                TRDRTFSavingData& SavingData)
+{
+    RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(Label.BorderWidth));
+    RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Label.Spacing));
+    const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(Label.BorderColor) : -1;
+    RDAppendWordInt(Stream, "\\brdrcf", std::max(ColorNo, 0));
+}
+
+// The body of a note or box: paragraphs only, no header and no final \par.
+void SaveNoteDocument(QByteArray& Stream, TCustomRDNoteItemInfo& Note, TRDRTFSavingData& SavingData)
+{
+    Note.Document->SaveRTFToStream(Stream, false, 0, TAlphaColorNull, nullptr, SavingData,
+                                   Note.GetSubDocRTFDocType(), false, false, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+}
+
+int RoundPercent(int Thousandths)
+{
+    return static_cast<int>(std::lround(Thousandths / 100.0));
+}
+
+long long ColorNumber(TAlphaColor Color)
+{
+    const long long R = (Color >> 16) & 0xFF, G = (Color >> 8) & 0xFF, B = Color & 0xFF;
+    return R + 256 * G + 65536 * B;
+}
+
+void AppendProp(QByteArray& Stream, const char* Name, long long Value)
+{
+    Stream.append("{\\sp{\\sn ").append(Name).append("}{\\sv ");
+    RDAppendInt(Stream, Value);
+    Stream.append("}}");
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- labels
+
+void TRDLabelItemInfo::DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData)
+{
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    int S = TextStyleNo;
+    if (S == KParaDefaultStyle) {
+        S = Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)]->DefStyleNo : 0;
+        S = std::max(S, 0);
+    }
+    TRDRTFTextEscaping Escaping;
+    Escaping.DuplicateAnsi = DuplicateUnicode(ARDData);
+    WriteRTFText(Stream, Text, Style.GetStyleCodePage(S), Escaping);
+}
+
+void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
+                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    const bool IsHidden = Hidden || HiddenParent;
+    if (IsHidden)
+        Stream.append("{\\v");
+    if (HasBorder(*this))
+        OpenBorder(Stream, *this, *ARDData->GetRDStyle(), SavingData);
+    DoSaveRTF(Stream, ARDData);
+    if (HasBorder(*this))
+        Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
+}
+
+void TRDLabelItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
+{
+    if (RTFTables && HasBorder(*this))
+        RTFTables->AddColor(BorderColor);
+}
+
+void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int, TRDRTFSavingData&,
+                             TRDRTFDocType, bool HiddenParent)
+{
+    const TRDCodePage CodePage = ARDData->GetRDStyle()->DefCodePage;
+    const bool Duplicate = DuplicateUnicode(ARDData);
+    QByteArray ResetSwitch;
+    if (Reset)
+        RDAppendWordInt(ResetSwitch, " \\\\r ", StartFrom);
+    const char* Format = "";
+    switch (NumberType) {
+        case rdseqLowerAlpha:
+            Format = " \\\\* alphabetic";
+            break;
+        case rdseqUpperAlpha:
+            Format = " \\\\* ALPHABETIC";
+            break;
+        case rdseqLowerRoman:
+            Format = " \\\\* roman";
+            break;
+        case rdseqUpperRoman:
+            Format = " \\\\* ROMAN";
+            break;
+        default:
+            break;
+    }
+    const bool IsHidden = Hidden || HiddenParent;
+    if (IsHidden)
+        Stream.append("{\\v");
+    Stream.append("{\\field{\\*\\fldinst {SEQ ")
+        .append(MakeRTFTextWithAnsi(SeqName, CodePage, Duplicate))
+        .append(Format)
+        .append(ResetSwitch)
+        .append(" \\\\* MERGEFORMAT }}{\\fldrslt {")
+        .append(MakeRTFTextWithAnsi(Text, CodePage, Duplicate))
+        .append("}}}");
+    if (IsHidden)
+        Stream.append('}');
+}
+
+// -------------------------------------------------------------------- notes
+
+void TCustomRDNoteItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables,
+                                          TRDIntegerList* ListOverrideCountList, TCustomRDData* ARDData)
+{
+    TRDSeqItemInfo::FillRTFTables(RTFTables, ListOverrideCountList, ARDData);
+    Document->FillRTFTables(RTFTables, ListOverrideCountList);
+}
+
+void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
+                                       TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent)
+{
+    // Other documents (headers, note texts, boxes) cannot hold notes in RTF.
+    if (DocType != rdrtfdtMain)
+        return;
+    const bool IsHidden = Hidden || HiddenParent;
+    if (IsHidden)
+        Stream.append("{\\v");
+    if (FormatString.size() == 1)
+        DoSaveRTF(Stream, ARDData);
+    else
+        Stream.append("\\chftn");
+    Stream.append("{\\footnote").append(NoteKindText());
+    SaveNoteDocument(Stream, *this, SavingData);
+    Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
+}
+
+void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
+                                       TRDRTFSavingData&, TRDRTFDocType DocType, bool HiddenParent)
+{
+    const bool IsHidden = Hidden || HiddenParent;
+    if (DocType == rdrtfdtNote) {
+        Stream.append(IsHidden ? "{\\v\\chftn}" : "\\chftn ");
+        return;
+    }
+    if (DocType != rdrtfdtSidenote)
+        return;
+    TCustomRDNoteItemInfo* Note = RDFindNoteOfDocument(ARDData);
+    if (!Note)
+        return;
+    if (IsHidden)
+        Stream.append("{\\v");
+    // The result is escaped like any field result: a mark may hold a brace.
+    RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote",
+                    Note->GetIndexInList(Note->Document->GetParentData()));
+    Stream.append("}{\\fldrslt ")
+        .append(
+            MakeRTFTextWithAnsi(Note->Text, ARDData->GetRDStyle()->DefCodePage, DuplicateUnicode(ARDData)))
+        .append("}}");
+    if (IsHidden)
+        Stream.append('}');
+}
+
+// ---------------------------------------------------------- boxes as shapes
+
+namespace {
+
+struct TShapeWriter
+{
+    QByteArray& Stream;
+    const TRDSidenoteItemInfo& Box;
+    const TRDStyle& Style;
+    TRDRTFDocType DocType;
+
+    void Rectangle() const;
+    void Anchors() const;
+    void Insets() const;
+    void RelativeSize() const;
+    void LayoutAndPosition() const;
+    void FillAndLine() const;
+};
+
+void TShapeWriter::Rectangle() const
+{
+    const TRDBoxProperties& P = Box.BoxProperties;
+    const TRDBoxPosition& Pos = Box.BoxPosition;
+    const int L = Pos.HorizontalPositionKind == rdfpkAbsPosition ? Style.GetAsTwips(Pos.HorizontalOffset) : 0;
+    const int W = P.WidthType == rdbwtAbsolute ? Style.GetAsTwips(P.Width) : 0;
+    const int T = Pos.VerticalPositionKind == rdfpkAbsPosition ? Style.GetAsTwips(Pos.VerticalOffset) : 0;
+    int H = 0;
+    if (P.HeightType == rdbhtAbsolute)
+        H = Style.GetAsTwips(P.Height);
+    else if (P.HeightType == rdbhtAuto)
+        H = Style.GetAsTwips(Style.StandardPixelsToUnits(100));
+    RDAppendWordInt(Stream, "\\shpleft", L);
+    if (W > 0)
+        RDAppendWordInt(Stream, "\\shpright", L + W);
+    RDAppendWordInt(Stream, "\\shptop", T);
+    if (H > 0)
+        RDAppendWordInt(Stream, "\\shpbottom", T + H);
+}
+
+void TShapeWriter::Anchors() const
+{
+    const TRDBoxPosition& Pos = Box.BoxPosition;
+    Stream.append(Pos.HorizontalAnchor == rdhanPage || Pos.HorizontalAnchor == rdhanLeftMargin
+                      ? "\\shpbxpage"
+                      : "\\shpbxcolumn");
+    Stream.append("\\shpbxignore");
+    switch (Pos.VerticalAnchor) {
+        case rdvanLine:
+        case rdvanParagraph:
+            Stream.append("\\shpbypara");
+            break;
+        case rdvanPage:
+        case rdvanTopMargin:
+        case rdvanBottomMargin:
+            Stream.append("\\shpbypage");
+            break;
+        case rdvanMainTextArea:
+            Stream.append("\\shpbymargin");
+            break;
+    }
+    Stream.append("\\shpbyignore");
+}
+
+void TShapeWriter::Insets() const
+{
+    const TRDRect& O = Box.BoxProperties.Background.BorderOffsets;
+    AppendProp(Stream, "dxTextLeft", RDRound(Style.GetAsTwips(O.Left) * 635.0));
+    AppendProp(Stream, "dyTextTop", RDRound(Style.GetAsTwips(O.Top) * 635.0));
+    AppendProp(Stream, "dxTextRight", RDRound(Style.GetAsTwips(O.Right) * 635.0));
+    AppendProp(Stream, "dyTextBottom", RDRound(Style.GetAsTwips(O.Bottom) * 635.0));
+}
+
+void TShapeWriter::RelativeSize() const
+{
+    const TRDBoxProperties& P = Box.BoxProperties;
+    if (P.WidthType != rdbwtAbsolute) {
+        static constexpr int KWidthCodes[] = {0, 1, 0, 2, 3, 4, 5};
+        AppendProp(Stream, "sizerelh", KWidthCodes[P.WidthType]);
+        AppendProp(Stream, "pctHoriz", RoundPercent(P.Width));
+    }
+    if (P.HeightType == rdbhtAuto) {
+        AppendProp(Stream, "fFitShapeToText", 1);
+    } else if (P.HeightType != rdbhtAbsolute) {
+        static constexpr int KHeightCodes[] = {0, 1, 0, 2, 3, 0};
+        AppendProp(Stream, "sizerelv", KHeightCodes[P.HeightType]);
+        AppendProp(Stream, "pctVert", RoundPercent(P.Height));
+    }
+}
+
+void TShapeWriter::LayoutAndPosition() const
+{
+    const TRDBoxPosition& Pos = Box.BoxPosition;
+    static constexpr int KHorzRel[] = {3, 1, 0, 4, 5, 6, 7};
+    int VertRel = 0;
+    switch (Pos.VerticalAnchor) {
+        case rdvanLine:
+            VertRel = 3;
+            break;
+        case rdvanParagraph:
+            VertRel = Pos.VerticalPositionKind != rdfpkAlignment ? 2 : 3;
+            break;
+        case rdvanPage:
+            VertRel = 1;
+            break;
+        case rdvanMainTextArea:
+            VertRel = 0;
+            break;
+        case rdvanTopMargin:
+            VertRel = 4;
+            break;
+        case rdvanBottomMargin:
+            VertRel = 5;
+            break;
+    }
+    AppendProp(Stream, "fLayoutInCell", Pos.RelativeToCell ? 1 : 0);
+    AppendProp(Stream, "fBehindDocument", Pos.PositionInText == rdpitBelowText ? 1 : 0);
+    AppendProp(Stream, "posrelh", KHorzRel[Pos.HorizontalAnchor]);
+    AppendProp(Stream, "posrelv", VertRel);
+    if (Pos.HorizontalPositionKind == rdfpkAbsPosition)
+        AppendProp(Stream, "posh", 0);
+    else if (Pos.HorizontalPositionKind == rdfpkAlignment)
+        AppendProp(Stream, "posh", Pos.HorizontalAlignment + 1);
+    else if (Pos.HorizontalAnchor != rdhanCharacter)
+        AppendProp(Stream, "pctHorizPos", RoundPercent(Pos.HorizontalOffset));
+    if (Pos.VerticalPositionKind == rdfpkAbsPosition)
+        AppendProp(Stream, "posv", 0);
+    else if (Pos.VerticalPositionKind == rdfpkAlignment)
+        AppendProp(Stream, "posv", Pos.VerticalAlignment + 1);
+    else if (Pos.VerticalAnchor != rdvanLine && Pos.VerticalAnchor != rdvanParagraph)
+        AppendProp(Stream, "pctVertPos", RoundPercent(Pos.VerticalOffset));
+}
+
+void TShapeWriter::FillAndLine() const
+{
+    const TRDBoxProperties& P = Box.BoxProperties;
+    if (P.Background.Color != TAlphaColorNull) {
+        AppendProp(Stream, "fFilled", 1);
+        AppendProp(Stream, "fillColor", ColorNumber(P.Background.Color));
+    } else {
+        AppendProp(Stream, "fFilled", 0);
+    }
+    const TRDBoxBorder& B = P.Border;
+    if (B.Style != rdbNone && B.Width != 0 && B.AlphaColor != TAlphaColorNull) {
+        static constexpr int KLineStyles[] = {0, 0, 1, 4, 3, 2};
+        AppendProp(Stream, "fLine", 1);
+        AppendProp(Stream, "lineStyle", KLineStyles[B.Style]);
+        AppendProp(Stream, "lineColor", ColorNumber(B.AlphaColor));
+        AppendProp(Stream, "lineWidth", RDRound(Style.GetAsTwips(B.GetTotalWidth()) * 635.0));
+    } else {
+        AppendProp(Stream, "fLine", 0);
+    }
+    AppendProp(Stream, "anchorText", P.VAlign == tlCenter ? 1 : P.VAlign == tlBottom ? 2 : 0);
+}
+
+} // namespace
+
+void TRDSidenoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
+                                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent)
+{
+    if (DocType != rdrtfdtMain && DocType != rdrtfdtHeaderFooter)
+        return;
+    if (GetSubDocRTFDocType() == rdrtfdtSidenote) {
+        const int K = GetIndexInList(ARDData);
+        RDAppendWordInt(Stream, "{\\*\\bkmkstart _sidenote", K);
+        Stream.append('}');
+        TRDSeqItemInfo::SaveRTF(Stream, ARDData, ItemNo, ALevel, SavingData, DocType, HiddenParent);
+        RDAppendWordInt(Stream, "{\\*\\bkmkend _sidenote", K);
+        Stream.append('}');
+    }
+    const TShapeWriter W{Stream, *this, *ARDData->GetRDStyle(), DocType};
+    Stream.append("{\\shp{\\*\\shpinst");
+    W.Rectangle();
+    Stream.append(DocType == rdrtfdtHeaderFooter ? "\\shpfhdr1" : "\\shpfhdr0");
+    W.Anchors();
+    Stream.append("\\shpwr3");
+    // One z-order word, from the below-text flag.
+    Stream.append(BoxPosition.PositionInText == rdpitBelowText ? "\\shpfblwtxt1" : "\\shpfblwtxt0");
+    AppendProp(Stream, "shapeType", 202);
+    W.Insets();
+    W.RelativeSize();
+    W.LayoutAndPosition();
+    W.FillAndLine();
+    Stream.append("{\\shptxt ");
+    SaveNoteDocument(Stream, *this, SavingData);
+    Stream.append("\\par}}{\\shprslt}}");
+}
