@@ -389,6 +389,16 @@ int TRDRTFReaderProperties::AddPNListStyle(TRDListLevel Wanted, const QString& T
 
 // ---- markers
 
+bool TRDRTFReaderProperties::NumberedParagraph() const
+{
+    if (FParaStyleMode != rdrsAddIfNeeded)
+        return false;
+    TRDRTFParaProperties& P = Reader->CurParaProps();
+    if (P.FListOverrideIndex >= 0)
+        return P.FListOverrideIndex < Reader->ListOverrideTable().Count();
+    return P.HasMarker() && P.MarkerProps().FLevel > 0;
+}
+
 bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
 {
     if (FParaStyleMode != rdrsAddIfNeeded || !Reader)

@@ -106,3 +106,20 @@ TEST(BuilderHostile, ExtremeTableSizesSaturate)
         EXPECT_EQ(DocumentCharacters(Back), DocumentCharacters(Doc));
     }
 }
+
+// A numbered list that restarts inside a table cell and ends in an empty numbered paragraph, then
+// a bullet after the table: each paragraph keeps its own marker, on the first read and after a
+// write, where the restart needs an override of its own.
+TEST(BuilderHostile, ListMarkersInAndAfterATableCellSurviveAWrite)
+{
+    const QByteArray Source =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/list_in_table_cell.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc),
+              QStringLiteral("<table>|<marker>One\n<marker>Two\n<marker></table>\n<marker>After"));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
