@@ -92,7 +92,8 @@ TRDRTFRowProperties& TRDRTFReaderState::RowProps()
 void TRDRTFReaderState::Reset()
 {
     FDefLanguage = 0;
-    FCharProps.Reset(0, 0);
+    // -1: the document's default font, whatever \deff and the font table turn out to be.
+    FCharProps.Reset(0, -1);
     FFieldTextCharProps.reset();
     FParaProps.Reset();
     FSectProps.Reset();

@@ -1,0 +1,87 @@
+// Files from other word processors: text that names no font of the table, and the
+// parts of shapes and drawing objects that are no body text.
+#include "BuilderTestUtil.h"
+#include "DocumentText.h"
+#include "ReadRtfAsEditors.h"
+
+#include "rtf/write/RDRTFSave.h"
+
+#include <gtest/gtest.h>
+
+using namespace buildertest;
+
+namespace {
+
+// The font name of the text item that holds Text, empty when there is none.
+QString FontOfText(const TCustomRDData& Doc, const QString& Text)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (Doc.GetItem(I)->IsText() && Doc.GetItemText(I) == Text)
+            return Doc.GetRDStyle()->TextStyles[Doc.GetItem(I)->StyleNo]->FontName;
+    return {};
+}
+
+QByteArray Written(TCustomRDData& Doc)
+{
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    return Out.data();
+}
+
+struct TFontCase
+{
+    const char* Name;
+    const char* Rtf;
+    const char* Text;
+    const char* Font; // nullptr: the document's default font
+};
+
+// The first entry of each table is a symbol font, as in files whose writer put no
+// \deff and no font 0.
+const TFontCase KFontCases[] = {
+    {"NoDefaultFont", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})",
+     "Alpha", nullptr},
+    {"DefaultFontNamed", R"({\rtf1\ansi\deff2{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})",
+     "Alpha", "Helvetica"},
+    {"DefaultFontMissing",
+     R"({\rtf1\ansi\deff7{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})", "Alpha", nullptr},
+    {"PlainAfterSymbol",
+     R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}{\f1 a}\plain Beta\par})", "Beta",
+     nullptr},
+    {"UnknownFontNumber", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f9 Beta\par})",
+     "Beta", nullptr},
+    {"UnknownFontNumberWithDefault",
+     R"({\rtf1\ansi\deff2{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f9 Beta\par})", "Beta",
+     "Helvetica"},
+    {"SymbolNamed", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f1 a\par})", "a",
+     "Symbol"},
+};
+
+void PrintTo(const TFontCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
+
+class TDefaultFont : public ::testing::TestWithParam<TFontCase>
+{};
+
+// Text that names no font of the table takes the document's default font, on the first
+// read and after a write and a read back.
+TEST_P(TDefaultFont, TextWithoutAFontOfTheTable)
+{
+    const TFontCase& C = GetParam();
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(C.Rtf, Doc));
+    const QString Expected =
+        C.Font ? QString::fromLatin1(C.Font) : Doc.GetRDStyle()->TextStyles[0]->FontName;
+    EXPECT_EQ(FontOfText(Doc, QString::fromLatin1(C.Text)), Expected);
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Written(Doc), Back));
+    EXPECT_EQ(FontOfText(Back, QString::fromLatin1(C.Text)), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, TDefaultFont, ::testing::ValuesIn(KFontCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace
