@@ -42,20 +42,23 @@ struct TFontCase
 const TFontCase KFontCases[] = {
     {"NoDefaultFont", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})",
      "Alpha", nullptr},
-    {"DefaultFontNamed", R"({\rtf1\ansi\deff2{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})",
-     "Alpha", "Helvetica"},
+    {"DefaultFontNamed",
+     R"({\rtf1\ansi\deff2{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})", "Alpha",
+     "Helvetica"},
     {"DefaultFontMissing",
-     R"({\rtf1\ansi\deff7{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})", "Alpha", nullptr},
-    {"PlainAfterSymbol",
-     R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}{\f1 a}\plain Beta\par})", "Beta",
+     R"({\rtf1\ansi\deff7{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}Alpha\par})", "Alpha",
      nullptr},
-    {"UnknownFontNumber", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f9 Beta\par})",
+    {"PlainAfterSymbol",
+     R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}{\f1 a}\plain Beta\par})",
      "Beta", nullptr},
+    {"UnknownFontNumber",
+     R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f9 Beta\par})", "Beta",
+     nullptr},
     {"UnknownFontNumberWithDefault",
      R"({\rtf1\ansi\deff2{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f9 Beta\par})", "Beta",
      "Helvetica"},
-    {"SymbolNamed", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f1 a\par})", "a",
-     "Symbol"},
+    {"SymbolNamed", R"({\rtf1\ansi{\fonttbl{\f1\fnil\fcharset2 Symbol;}{\f2\fswiss Helvetica;}}\f1 a\par})",
+     "a", "Symbol"},
 };
 
 void PrintTo(const TFontCase& C, std::ostream* Os)
@@ -73,8 +76,7 @@ TEST_P(TDefaultFont, TextWithoutAFontOfTheTable)
     const TFontCase& C = GetParam();
     TRichDocRDData Doc(nullptr);
     ASSERT_TRUE(ReadRtfAsEditors(C.Rtf, Doc));
-    const QString Expected =
-        C.Font ? QString::fromLatin1(C.Font) : Doc.GetRDStyle()->TextStyles[0]->FontName;
+    const QString Expected = C.Font ? QString::fromLatin1(C.Font) : Doc.GetRDStyle()->TextStyles[0]->FontName;
     EXPECT_EQ(FontOfText(Doc, QString::fromLatin1(C.Text)), Expected);
     TRichDocRDData Back(nullptr);
     ASSERT_TRUE(ReadRtfAsEditors(Written(Doc), Back));
@@ -83,5 +85,26 @@ TEST_P(TDefaultFont, TextWithoutAFontOfTheTable)
 
 INSTANTIATE_TEST_SUITE_P(Builder, TDefaultFont, ::testing::ValuesIn(KFontCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A byte of a symbol font stays that byte in that font's run, so that every reader
+// shows the same glyph of the font (\u197 would be read as the letter A with ring).
+TEST(BuilderFonts, SymbolFontBytesAreWrittenAsBytes)
+{
+    const QByteArray Source = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1\fnil\fcharset2 Symbol;}})"
+                              R"(x {\f1 \'c5\'a5a}\par})";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    const QString SymbolText = QString::fromLatin1("\xc5\xa5"
+                                                   "a");
+    ASSERT_EQ(FontOfText(Doc, SymbolText), QStringLiteral("Symbol"));
+    const QByteArray Rtf = Written(Doc);
+    EXPECT_TRUE(Rtf.contains("\\fcharset2 Symbol;")) << Rtf.constData();
+    EXPECT_TRUE(Rtf.contains("\\'c5\\'a5a")) << Rtf.constData();
+    EXPECT_FALSE(Rtf.contains("\\u197")) << Rtf.constData();
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Rtf, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+    EXPECT_EQ(FontOfText(Back, SymbolText), QStringLiteral("Symbol"));
+}
 
 } // namespace
