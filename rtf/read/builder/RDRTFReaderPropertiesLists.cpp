@@ -418,8 +418,14 @@ bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
         LevelToListNo->assign(11, -1);
     const int Level = PP.MarkerProps().FLevel;
     const bool UseStart = Level > 11 || (*LevelToListNo)[static_cast<size_t>(Level - 1)] < 0;
+    // The list is chosen now, while the paragraph's numbering is known for sure: a
+    // group that closes before the paragraph ends takes it away again, and a marker
+    // without a list would show nothing and be written as nothing.
+    const int ListNo = GetListStyleForPNMarker(&PP.MarkerProps());
+    if (ListNo < 0)
+        return false;
     std::unique_ptr<TRDMarkerItemInfo> Marker =
-        RDCreateMarkerItem(CurrentRDData, -1, -1, PP.MarkerProps().FStart, UseStart);
+        RDCreateMarkerItem(CurrentRDData, ListNo, 0, PP.MarkerProps().FStart, UseStart);
     Marker->ParaNo = ParaNo;
     Marker->BeforeLoading(FDocFormat);
     LastMarkerFirstIndent = 0;
@@ -503,8 +509,8 @@ void TRDRTFReaderProperties::DoUpdateMarker(TCustomRDMSWordReader*, TRDUpdateMar
         UpdateWord97Marker(*Marker, CanUpdateParts);
     } else {
         const int ListNo = GetListStyleForPNMarker(Reader->CurParaProps().MarkerPropsOrNull());
-        Marker->ListNo = ListNo;
         if (ListNo >= 0) {
+            Marker->ListNo = ListNo;
             Marker->Level = 0;
             // The paragraph is indented as the level says, so that the marker hangs.
             const TRDListLevel* L = FRDStyle->ListStyles.GetItem(ListNo)->GetLevel(0);

@@ -123,3 +123,20 @@ TEST(BuilderHostile, ListMarkersInAndAfterATableCellSurviveAWrite)
     ASSERT_TRUE(WriteAndReadBack(Doc, Back));
     EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
 }
+
+// Old-style numbering whose group closes before its paragraph ends: the marker keeps the list
+// it was made with, so that it shows and is written.
+TEST(BuilderHostile, OldStyleNumberingClosedBeforeItsParagraphEnds)
+{
+    const QByteArray Source = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}})"
+                              R"({\pard{\*\pn\pnlvlblt\pnf0{\pntxtb -}}Item}\par After\par})";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc), QStringLiteral("<marker>Item\nAfter"));
+    const auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(0));
+    ASSERT_NE(Marker, nullptr);
+    EXPECT_NE(Marker->GetLevelInfo(Doc.GetRDStyle()), nullptr);
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
