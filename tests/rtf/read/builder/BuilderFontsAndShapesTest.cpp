@@ -108,3 +108,61 @@ TEST(BuilderFonts, SymbolFontBytesAreWrittenAsBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Property groups standing directly in a shape, and not in its instructions, are no text;
+// the shape's result is.
+TEST(BuilderShapes, PropertyGroupsAreNeverText)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(
+        ReadRtfAsEditors(Rtf(R"(Before {\shp{\sp{\sn fFilled}{\sv 0}}{\sp{\sn fLine}{\sv 0}})"
+                             R"({\*\shpinst{\sp{\sn shapeType}{\sv 1}}}{\shprslt Result}} after\par)"),
+                         Doc));
+    EXPECT_EQ(DocText(Doc), QStringLiteral("Before Result after"));
+    EXPECT_TRUE(Props(Doc).DroppedContent().IsEmpty());
+}
+
+struct TBoxCase
+{
+    const char* Name;
+    const char* Body;
+    bool Dropped;
+};
+
+// Text boxes the document cannot hold mark the read as dropped; the text around them stays.
+const TBoxCase KBoxCases[] = {
+    {"OldDrawingObjectTextBox",
+     R"({\*\do\dobxcolumn\dobypara\dptxbx{\dptxbx\dptxbxmar20 {\pard Boxed text\par}}\dpx0\dpy0)"
+     R"(\dpxsize2000\dpysize1000})",
+     true},
+    {"ShapeGroupWithText",
+     R"({\shpgrp{\*\shpinst{\sp{\sn groupLeft}{\sv 0}}{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}})"
+     R"({\shptxt Inner text\par}}}}})",
+     true},
+    {"OldDrawingObjectLine", R"({\*\do\dobxcolumn\dobypara\dpline\dpx0\dpy0\dpxsize2000\dpysize0})", false},
+};
+
+void PrintTo(const TBoxCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
+
+class TTextBoxes : public ::testing::TestWithParam<TBoxCase>
+{};
+
+TEST_P(TTextBoxes, TextThatCannotBeKeptMarksTheRead)
+{
+    const TBoxCase& C = GetParam();
+    const QByteArray Body = QByteArray("Before ") + C.Body + " after\\par";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Rtf(Body.constData()), Doc));
+    EXPECT_EQ(DocText(Doc), QStringLiteral("Before  after"));
+    EXPECT_EQ(Props(Doc).DroppedContent().Contains(rdrtfdcObject), C.Dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, TTextBoxes, ::testing::ValuesIn(KBoxCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace
