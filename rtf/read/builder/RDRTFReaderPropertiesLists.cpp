@@ -265,7 +265,7 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
     if (PP.FListOverrideIndex < 0 || PP.FListOverrideIndex >= Overrides.Count())
         return false;
     TRDRTFListOverride97& O = Overrides[static_cast<int>(PP.FListOverrideIndex)];
-    const int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1);
+    int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1);
     int Start = 1;
     bool UseStart = false;
     if (Level < O.Count() && !O[Level].Used) {
@@ -277,10 +277,18 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
     const int ListNo = Map && O.FListIndex >= 0 ? Map->Get(static_cast<int>(O.FListIndex), -1) : -1;
     if (ListNo < 0)
         return false;
+    // A marker shows a level of its list: levels past the list's last are completed from
+    // it, a list that has no levels numbers nothing.
+    if (O.FListIndex < Reader->ListTable().Count())
+        Reader->ListTable()[static_cast<int>(O.FListIndex)].Get(Level);
+    AddMissingListLevels(ListNo, static_cast<int>(O.FListIndex));
+    const TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
+    if (!Style || Style->LevelCount() == 0)
+        return false;
+    Level = std::min(Level, Style->LevelCount() - 1);
     std::unique_ptr<TRDMarkerItemInfo> Marker =
         RDCreateMarkerItem(CurrentRDData, ListNo, Level, Start, UseStart);
-    const TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
-    const TRDListLevel* L = Style ? Style->GetLevel(Level) : nullptr;
+    const TRDListLevel* L = Style->GetLevel(Level);
     LastMarkerFirstIndent = L ? L->FirstIndent : 0;
     Marker->ParaNo = ParaNo;
     Marker->BeforeLoading(FDocFormat);

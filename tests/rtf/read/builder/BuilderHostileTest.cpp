@@ -140,3 +140,20 @@ TEST(BuilderHostile, OldStyleNumberingClosedBeforeItsParagraphEnds)
     ASSERT_TRUE(WriteAndReadBack(Doc, Back));
     EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
 }
+
+// A list without levels numbers nothing: its paragraph has no marker, which would show
+// nothing and be written as nothing.
+TEST(BuilderHostile, ListWithoutLevelsGivesNoMarker)
+{
+    const QByteArray Source =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\*\listtable{\list\listid1})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid2}})"
+        R"({\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}})"
+        R"(\pard\ls1 Plain\par\pard\ls2 Bullet\par})";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc), QStringLiteral("Plain\n<marker>Bullet"));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
