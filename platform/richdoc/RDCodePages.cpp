@@ -141,7 +141,7 @@ UConverter* ConverterFor(TRDCodePage CodePage)
     return It->second.get();
 }
 
-QString IcuToUnicode(UConverter* C, const TRDAnsiString& Text)
+QString IcuRunToUnicode(UConverter* C, const TRDAnsiString& Text)
 {
     QString Result(Text.size() * 2 + 2, Qt::Uninitialized);
     UErrorCode Err = U_ZERO_ERROR;
@@ -154,7 +154,7 @@ QString IcuToUnicode(UConverter* C, const TRDAnsiString& Text)
     return Result;
 }
 
-TRDAnsiString IcuFromUnicode(UConverter* C, const QString& Text)
+TRDAnsiString IcuRunFromUnicode(UConverter* C, const QString& Text)
 {
     TRDAnsiString Result(Text.size() * ucnv_getMaxCharSize(C) + 8, Qt::Uninitialized);
     UErrorCode Err = U_ZERO_ERROR;
@@ -164,6 +164,54 @@ TRDAnsiString IcuFromUnicode(UConverter* C, const QString& Text)
     if (U_FAILURE(Err))
         return TRDAnsiString(Text.size(), '?');
     Result.truncate(N);
+    return Result;
+}
+
+// The control codes below 0x20 and 0x7F. ICU's tables for some Windows code pages swap
+// 0x1A, 0x1C and 0x7F as IBM's code pages do; Windows keeps every one of them as it is. They
+// are never part of a double-byte character, so a text can be cut at them.
+bool IsControlCode(char16_t C)
+{
+    return C < 0x20 || C == 0x7F;
+}
+
+QString IcuToUnicode(UConverter* C, const TRDAnsiString& Text)
+{
+    QString Result;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const auto Byte = static_cast<unsigned char>(Text[I]);
+        if (!IsControlCode(Byte))
+            continue;
+        if (I > Start)
+            Result += IcuRunToUnicode(C, Text.mid(Start, I - Start));
+        Result += QChar(Byte);
+        Start = I + 1;
+    }
+    if (Start == 0)
+        return IcuRunToUnicode(C, Text);
+    if (Start < Text.size())
+        Result += IcuRunToUnicode(C, Text.mid(Start));
+    return Result;
+}
+
+TRDAnsiString IcuFromUnicode(UConverter* C, const QString& Text)
+{
+    TRDAnsiString Result;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t Unit = Text[I].unicode();
+        if (!IsControlCode(Unit))
+            continue;
+        if (I > Start)
+            Result += IcuRunFromUnicode(C, Text.mid(Start, I - Start));
+        Result += static_cast<char>(Unit);
+        Start = I + 1;
+    }
+    if (Start == 0)
+        return IcuRunFromUnicode(C, Text);
+    if (Start < Text.size())
+        Result += IcuRunFromUnicode(C, Text.mid(Start));
     return Result;
 }
 

@@ -159,6 +159,25 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
     }
 }
 
+void WriteSymbolFontText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
+                         const TRDRTFTextEscaping& Escaping)
+{
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C.unicode() < 128)
+            continue;
+        const TRDAnsiString Byte = RDUnicodeToAnsi(CodePage, QString(C));
+        if (Byte.size() != 1 || static_cast<unsigned char>(Byte[0]) < 128 ||
+            RDAnsiToUnicode(CodePage, Byte) != QString(C))
+            continue;
+        WriteRTFText(Stream, Text.mid(Start, I - Start), CodePage, Escaping);
+        Stream.append(EscapeRTFAnsiText(Byte, false, false, false, Escaping.EscapeQuotes));
+        Start = I + 1;
+    }
+    WriteRTFText(Stream, Text.mid(Start), CodePage, Escaping);
+}
+
 TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, const TRDRTFTextEscaping& Escaping)
 {
     TRDAnsiString Out;

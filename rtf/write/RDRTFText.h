@@ -31,6 +31,11 @@ struct TRDRTFTextEscaping
 void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
                   const TRDRTFTextEscaping& Escaping);
 TRDAnsiString MakeRTFText(QStringView Text, TRDCodePage CodePage, const TRDRTFTextEscaping& Escaping = {});
+// The same for text in a symbol font: a character that stands for one byte of the
+// font's code page is written as that byte, which every reader shows as the font's
+// glyph (as \uN it would be read as the Unicode character of that number).
+void WriteSymbolFontText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
+                         const TRDRTFTextEscaping& Escaping);
 // A target or bookmark inside a field instruction: duplicates always present,
 // backslashes doubled twice over, quotes escaped.
 TRDAnsiString MakeRTFFieldInstructionText(QStringView Text, TRDCodePage CodePage, bool DuplicateAnsi);

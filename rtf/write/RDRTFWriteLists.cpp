@@ -1,6 +1,7 @@
 #include "rtf/write/RDRTFWriteLists.h"
 
 #include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/RDTableItem.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -160,6 +161,37 @@ void SaveListLevel(QByteArray& Stream, const TRDListLevel& L, const TRDStyle& St
     Stream.append("}\r\n");
 }
 
+// One override for each restarting marker of list N in Doc, its table cells
+// included, in the order the markers are written: each such marker takes the
+// next \ls number of its list.
+void SaveRestartOverrides(QByteArray& Stream, const TRDStyle& Style, int N, int ListId,
+                          const TCustomRDData& Doc, int& LS)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            for (const TRDTableRow& Row : Table->Rows)
+                for (const auto& Cell : Row.Cells)
+                    if (Cell)
+                        SaveRestartOverrides(Stream, Style, N, ListId, *Cell, LS);
+            continue;
+        }
+        const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Item);
+        if (!M || M->ListNo != N || M->Level < 0 || !M->Reset)
+            continue;
+        const TRDListLevel* L = M->GetLevelInfo(&Style);
+        if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter)
+            continue;
+        RDAppendWordInt(Stream, "{\\listoverride\\listid", ListId);
+        RDAppendWordInt(Stream, "\\listoverridecount", M->Level + 1);
+        for (int J = 0; J < M->Level; ++J)
+            Stream.append("{\\lfolevel}");
+        RDAppendWordInt(Stream, "{\\lfolevel\\listoverridestartat\\levelstartat", M->StartFrom);
+        RDAppendWordInt(Stream, "}\\ls", LS++);
+        Stream.append("}\r\n");
+    }
+}
+
 // One override per list, then one per restarting marker of lists counted
 // more than once.
 void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std::vector<int>& ListIds,
@@ -167,30 +199,15 @@ void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std:
 {
     int LS = 1;
     for (int N = 0; N < Style.ListStyles.Count(); ++N) {
-        RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
+        const int ListId = ListIds[static_cast<size_t>(N)];
+        RDAppendWordInt(Stream, "{\\listoverride\\listid", ListId);
         RDAppendWordInt(Stream, "\\listoverridecount0\\ls", LS++);
         Stream.append("}\r\n");
         if (Counts.Get(N, 1) <= 1)
             continue;
-        for (TCustomRDData* Doc : Docs) {
-            if (!Doc || Doc->IsEmpty())
-                continue;
-            for (int I = 0; I < Doc->ItemCount(); ++I) {
-                const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Doc->GetItem(I));
-                if (!M || M->ListNo != N || M->Level < 0 || !M->Reset)
-                    continue;
-                const TRDListLevel* L = M->GetLevelInfo(&Style);
-                if (!L || !RDListTypeHasNumbering(L->ListType) || L->ListType == rdlstImageListCounter)
-                    continue;
-                RDAppendWordInt(Stream, "{\\listoverride\\listid", ListIds[static_cast<size_t>(N)]);
-                RDAppendWordInt(Stream, "\\listoverridecount", M->Level + 1);
-                for (int J = 0; J < M->Level; ++J)
-                    Stream.append("{\\lfolevel}");
-                RDAppendWordInt(Stream, "{\\lfolevel\\listoverridestartat\\levelstartat", M->StartFrom);
-                RDAppendWordInt(Stream, "}\\ls", LS++);
-                Stream.append("}\r\n");
-            }
-        }
+        for (TCustomRDData* Doc : Docs)
+            if (Doc && !Doc->IsEmpty())
+                SaveRestartOverrides(Stream, Style, N, ListId, *Doc, LS);
     }
 }
 

@@ -470,6 +470,13 @@ void TRDRTFWriterState::WriteBodyText(QStringView Text, int StyleNo)
     const bool RawCode = TextOptions.Contains(rdteoRTFCode);
     const TRDCodePage CodePage = RDStyle->GetStyleCodePage(StyleNo);
     const TRDRTFTextEscaping Escaping{.DuplicateAnsi = DuplicateAnsi(), .RawCode = RawCode};
+    const bool Symbol = !RawCode && RDStyle->TextStyles[StyleNo]->Charset == SYMBOL_CHARSET;
+    auto Write = [&](QStringView Part) {
+        if (Symbol)
+            WriteSymbolFontText(Stream, Part, CodePage, Escaping);
+        else
+            WriteRTFText(Stream, Part, CodePage, Escaping);
+    };
     // Line ends inside a text would be read back as byte escapes that break the
     // paragraph; in text they are line breaks, in RTF code they mean nothing.
     qsizetype Start = 0;
@@ -477,14 +484,14 @@ void TRDRTFWriterState::WriteBodyText(QStringView Text, int StyleNo)
         const char16_t C = Text[I].unicode();
         if (C != u'\r' && C != u'\n')
             continue;
-        WriteRTFText(Stream, Text.mid(Start, I - Start), CodePage, Escaping);
+        Write(Text.mid(Start, I - Start));
         if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
             ++I;
         if (!RawCode)
             Stream.append("\\line ");
         Start = I + 1;
     }
-    WriteRTFText(Stream, Text.mid(Start), CodePage, Escaping);
+    Write(Text.mid(Start));
 }
 
 void TRDRTFWriterState::SaveCharacterRun(TCustomRDItemInfo* Item, int ItemNo, int StyleNo, QStringView Text)

@@ -368,9 +368,11 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
     // The paragraph mark that only carries a page break adds no paragraph.
     if (Text.isEmpty() && Position == rtf_ts_NewPara && Reader->CurParaProps().FPageBreakPara)
         return;
-    // Nor does the mark that closes a table cell's last paragraph.
+    // Nor does the mark that closes a table cell's last paragraph, unless that
+    // paragraph is numbered: its marker is its content.
     if (Text.isEmpty() && Reader->EndingCell() && CurrentRDData != RDData && !CurrentRDData->IsEmpty() &&
-        !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1))
+        !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1) &&
+        !(Position == rtf_ts_NewPara && NumberedParagraph()))
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
@@ -473,8 +475,10 @@ int TRDRTFReaderProperties::GetItemParaNo(TRDRTFPosition Position)
 void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item,
                                         TRDRTFPosition Position)
 {
-    // A numbered paragraph begins with its marker.
-    if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && CreateParagraphMarker(Item->ParaNo))
+    // A numbered paragraph begins with its marker. A table never does: the list
+    // properties it meets belong to the paragraph after it.
+    if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && Item->StyleNo != rdsoTable &&
+        CreateParagraphMarker(Item->ParaNo))
         Position = rtf_ts_ContinuePara;
     if (Position == rtf_ts_ContinuePara)
         Item->SetSameAsPrev(true);

@@ -228,6 +228,8 @@ protected:
     // Lists (RDRTFReaderPropertiesLists.cpp).
     void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
     bool CreateParagraphMarker(int ParaNo);
+    // True when the current paragraph will begin with a list marker.
+    bool NumberedParagraph() const;
     void CreateWord97ListStyles();
     bool AddWord97Marker(int ParaNo);
     int GetListStyleForPNMarker(const TRDRTFMarkerProperties* MarkerProps);

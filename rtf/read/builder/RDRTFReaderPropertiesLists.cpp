@@ -265,7 +265,7 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
     if (PP.FListOverrideIndex < 0 || PP.FListOverrideIndex >= Overrides.Count())
         return false;
     TRDRTFListOverride97& O = Overrides[static_cast<int>(PP.FListOverrideIndex)];
-    const int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1);
+    int Level = std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1);
     int Start = 1;
     bool UseStart = false;
     if (Level < O.Count() && !O[Level].Used) {
@@ -277,10 +277,18 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
     const int ListNo = Map && O.FListIndex >= 0 ? Map->Get(static_cast<int>(O.FListIndex), -1) : -1;
     if (ListNo < 0)
         return false;
+    // A marker shows a level of its list: levels past the list's last are completed from
+    // it, a list that has no levels numbers nothing.
+    if (O.FListIndex < Reader->ListTable().Count())
+        Reader->ListTable()[static_cast<int>(O.FListIndex)].Get(Level);
+    AddMissingListLevels(ListNo, static_cast<int>(O.FListIndex));
+    const TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
+    if (!Style || Style->LevelCount() == 0)
+        return false;
+    Level = std::min(Level, Style->LevelCount() - 1);
     std::unique_ptr<TRDMarkerItemInfo> Marker =
         RDCreateMarkerItem(CurrentRDData, ListNo, Level, Start, UseStart);
-    const TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
-    const TRDListLevel* L = Style ? Style->GetLevel(Level) : nullptr;
+    const TRDListLevel* L = Style->GetLevel(Level);
     LastMarkerFirstIndent = L ? L->FirstIndent : 0;
     Marker->ParaNo = ParaNo;
     Marker->BeforeLoading(FDocFormat);
@@ -389,6 +397,16 @@ int TRDRTFReaderProperties::AddPNListStyle(TRDListLevel Wanted, const QString& T
 
 // ---- markers
 
+bool TRDRTFReaderProperties::NumberedParagraph() const
+{
+    if (FParaStyleMode != rdrsAddIfNeeded)
+        return false;
+    TRDRTFParaProperties& P = Reader->CurParaProps();
+    if (P.FListOverrideIndex >= 0)
+        return P.FListOverrideIndex < Reader->ListOverrideTable().Count();
+    return P.HasMarker() && P.MarkerProps().FLevel > 0;
+}
+
 bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
 {
     if (FParaStyleMode != rdrsAddIfNeeded || !Reader)
@@ -408,8 +426,14 @@ bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
         LevelToListNo->assign(11, -1);
     const int Level = PP.MarkerProps().FLevel;
     const bool UseStart = Level > 11 || (*LevelToListNo)[static_cast<size_t>(Level - 1)] < 0;
+    // The list is chosen now, while the paragraph's numbering is known for sure: a
+    // group that closes before the paragraph ends takes it away again, and a marker
+    // without a list would show nothing and be written as nothing.
+    const int ListNo = GetListStyleForPNMarker(&PP.MarkerProps());
+    if (ListNo < 0)
+        return false;
     std::unique_ptr<TRDMarkerItemInfo> Marker =
-        RDCreateMarkerItem(CurrentRDData, -1, -1, PP.MarkerProps().FStart, UseStart);
+        RDCreateMarkerItem(CurrentRDData, ListNo, 0, PP.MarkerProps().FStart, UseStart);
     Marker->ParaNo = ParaNo;
     Marker->BeforeLoading(FDocFormat);
     LastMarkerFirstIndent = 0;
@@ -493,8 +517,8 @@ void TRDRTFReaderProperties::DoUpdateMarker(TCustomRDMSWordReader*, TRDUpdateMar
         UpdateWord97Marker(*Marker, CanUpdateParts);
     } else {
         const int ListNo = GetListStyleForPNMarker(Reader->CurParaProps().MarkerPropsOrNull());
-        Marker->ListNo = ListNo;
         if (ListNo >= 0) {
+            Marker->ListNo = ListNo;
             Marker->Level = 0;
             // The paragraph is indented as the level says, so that the marker hangs.
             const TRDListLevel* L = FRDStyle->ListStyles.GetItem(ListNo)->GetLevel(0);

@@ -216,6 +216,9 @@ void TRDRTFReaderProperties::TextStyleFromCharProps(const TRDRTFCharProperties& 
     QString FontName;
     TRDFontCharset Charset = DEFAULT_CHARSET;
     Reader->GetFontFromCharProps(CP, FontName, Charset);
+    if (FontName.isEmpty())
+        FontName =
+            FRDStyle->TextStyles.Count() > 0 ? FRDStyle->TextStyles[0]->FontName : TFontInfo().FontName;
     if (RDGetSymbolFontKind(FontName) == TRDSymbolFontKind::rdsfkNone) {
         if (Charset == 77 || Charset == 254)
             Charset = ANSI_CHARSET;

@@ -92,7 +92,8 @@ TRDRTFRowProperties& TRDRTFReaderState::RowProps()
 void TRDRTFReaderState::Reset()
 {
     FDefLanguage = 0;
-    FCharProps.Reset(0, 0);
+    // -1: the document's default font, whatever \deff and the font table turn out to be.
+    FCharProps.Reset(0, -1);
     FFieldTextCharProps.reset();
     FParaProps.Reset();
     FSectProps.Reset();
@@ -738,9 +739,14 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
                 return Code;
         }
         FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), HasParam);
-    } else if (fSkipDestIfUnk) {
+    } else if (Rds == rdsSkip && (Keyword == "shptxt" || Keyword == "dptxbx")) {
+        // The text of a text box in a shape's instructions, a shape group or an old drawing
+        // object: the document cannot hold it.
+        NoteDroppedContent(rdrtfdcObject);
+    } else if (fSkipDestIfUnk || Keyword == "sp") {
         // {\*\word ...} with a word we do not know: the whole group is skipped,
-        // in body text as anywhere else.
+        // in body text as anywhere else. So is a shape's property group, which may
+        // stand in the shape without a \*.
         FRTFState->rds = rdsSkip;
     }
     fSkipDestIfUnk = false;

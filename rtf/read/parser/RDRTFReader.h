@@ -313,6 +313,9 @@ public:
     // The code page of the current font: runs delivered through OnNewText are in
     // it.
     TRDCodePage GetCurrentCodePage() const;
+    // The font-table index of the font of CharProps (a negative one stands for the
+    // document's default font), or -1 when no font of the table applies.
+    int64_t FontIndexOf(const TRDRTFCharProperties& CharProps) const;
     QString AnsiToUnicode(const TRDAnsiString& Text, TRDCodePage ACodePage) const;
     TRDAnsiString UnicodeToAnsi(const QString& Text) const;
 

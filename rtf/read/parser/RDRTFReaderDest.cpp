@@ -150,7 +150,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
             FlushContinue();
             S.rds = rdsField;
             return rtf_ec_OK;
-        case idestFldInst:
+        case idestFldInst: {
             // An instruction outside a field has no field to belong to; its text is
             // no body text either.
             if (S.rds != rdsField) {
@@ -164,11 +164,10 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
             S.FInvalidFieldPicture.reset();
             S.rds = rdsFldInst;
             FFieldCodePage = GetCurrentCodePage();
-            FFieldCharset = FFontTable.Count() > 0 && S.CharProps().FFontIndex >= 0 &&
-                                    S.CharProps().FFontIndex < FFontTable.Count()
-                                ? FFontTable[S.CharProps().FFontIndex].Charset
-                                : DEFAULT_CHARSET;
+            const int64_t FontIndex = FontIndexOf(S.CharProps());
+            FFieldCharset = FontIndex >= 0 ? FFontTable[FontIndex].Charset : DEFAULT_CHARSET;
             return rtf_ec_OK;
+        }
         case idestFldRslt:
             if (S.FFieldInserted) {
                 S.FFieldInserted = false;

@@ -285,11 +285,11 @@ void TRDRTFReader::ApplyFontNumber(int32_t Val)
                 return;
             break;
     }
-    S.CharProps().FFontIndex = FFontTable.GetFontIndex(Val, S.DefFontNumber);
+    S.CharProps().FFontIndex = FFontTable.FindFontIndex(Val, S.DefFontNumber);
     if (S.rds == rdsFldInst && FFontTable.Count() > 0) {
         FFieldCodePage = GetCurrentCodePage();
-        const int64_t Index = S.CharProps().FFontIndex;
-        FFieldCharset = Index < FFontTable.Count() ? FFontTable[Index].Charset : DEFAULT_CHARSET;
+        const int64_t Index = FontIndexOf(S.CharProps());
+        FFieldCharset = Index >= 0 ? FFontTable[Index].Charset : DEFAULT_CHARSET;
     }
 }
 
@@ -297,7 +297,7 @@ int64_t TRDRTFReader::DefaultFontIndex()
 {
     TRDRTFReaderState& S = *FRTFState;
     if (S.DefFontIndex < 0)
-        S.DefFontIndex = FFontTable.GetFontIndex(S.DefFontNumber, S.DefFontNumber);
+        S.DefFontIndex = FFontTable.FindFontIndex(S.DefFontNumber, S.DefFontNumber);
     return S.DefFontIndex;
 }
 

@@ -264,8 +264,8 @@ TRDRTFErrorCode TRDRTFReader::FlushContinue()
 
 void TRDRTFReader::TranslateOemOrMacRun()
 {
-    const int64_t FontIndex = FRTFState->CharProps().FFontIndex;
-    if (FontIndex < 0 || FontIndex >= FFontTable.Count())
+    const int64_t FontIndex = FontIndexOf(FRTFState->CharProps());
+    if (FontIndex < 0)
         return;
     const TRDFontCharset Charset = FFontTable[FontIndex].Charset;
     if (Charset == KOemCharset)
@@ -306,10 +306,18 @@ TRDRTFErrorCode TRDRTFReader::RaiseNewText(TRDRTFPosition& PendingPosition)
 
 // ---- code pages -------------------------------------------------------------------------
 
+int64_t TRDRTFReader::FontIndexOf(const TRDRTFCharProperties& CharProps) const
+{
+    int64_t Index = CharProps.FFontIndex;
+    if (Index < 0)
+        Index = FFontTable.FindFontIndex(FRTFState->DefFontNumber, FRTFState->DefFontNumber);
+    return Index < FFontTable.Count() ? Index : -1;
+}
+
 TRDCodePage TRDRTFReader::GetCurrentCodePage() const
 {
-    const int64_t FontIndex = FRTFState->CharProps().FFontIndex;
-    if (FontIndex < 0 || FontIndex >= FFontTable.Count())
+    const int64_t FontIndex = FontIndexOf(FRTFState->CharProps());
+    if (FontIndex < 0)
         return FCodePage;
     const TRDFontCharset Charset = FFontTable[FontIndex].Charset;
     if (Charset == DEFAULT_CHARSET)
@@ -347,8 +355,8 @@ QString TRDRTFReader::DecodeInCharset(const TRDAnsiString& Bytes, TRDFontCharset
 
 QString TRDRTFReader::DecodeInFontOf(const TRDAnsiString& Bytes, const TRDRTFCharProperties& CharProps) const
 {
-    const int64_t FontIndex = CharProps.FFontIndex;
-    if (FontIndex < 0 || FontIndex >= FFontTable.Count())
+    const int64_t FontIndex = FontIndexOf(CharProps);
+    if (FontIndex < 0)
         return AnsiToUnicode(Bytes, FCodePage);
     return DecodeInCharset(Bytes, FFontTable[FontIndex].Charset);
 }
@@ -365,14 +373,21 @@ QString TRDRTFReader::TakeTmpString(const TRDRTFCharProperties& CharProps)
 void TRDRTFReader::GetFontFromCharProps(const TRDRTFCharProperties& ACharProps, QString& FontName,
                                         TRDFontCharset& Charset)
 {
-    const int64_t I = std::max<int64_t>(ACharProps.FFontIndex, 0);
-    const bool InTable = I < FFontTable.Count();
+    // Text that names no font of the table (no \deff, or one that names no font)
+    // gets an empty name here: the builder gives it the document's default font,
+    // never the table's first entry, which may well be a symbol font.
+    const int64_t I = FontIndexOf(ACharProps);
+    const bool InTable = I >= 0;
     FontName = ACharProps.FontName();
-    if (FontName.isEmpty() && InTable)
+    if (!InTable) {
+        Charset = DEFAULT_CHARSET;
+        return;
+    }
+    if (FontName.isEmpty())
         FontName = FFontTable[I].Name;
     if (FontName.isEmpty())
         FontName = QStringLiteral("Times New Roman");
-    Charset = InTable ? FFontTable[I].Charset : DEFAULT_CHARSET;
+    Charset = FFontTable[I].Charset;
 }
 
 QString TRDRTFReader::GetMarkerFontName(const TRDRTFCustomMarkerProperties& Marker)

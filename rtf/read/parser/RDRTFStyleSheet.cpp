@@ -26,10 +26,14 @@ int64_t TRDRTFFontList::IndexOfNumber(int32_t Number) const
 
 int64_t TRDRTFFontList::GetFontIndex(int32_t Number, int32_t Default) const
 {
-    int64_t Index = IndexOfNumber(Number);
-    if (Index < 0 && Number != Default)
-        Index = IndexOfNumber(Default);
+    const int64_t Index = FindFontIndex(Number, Default);
     return Index < 0 ? 0 : Index;
+}
+
+int64_t TRDRTFFontList::FindFontIndex(int32_t Number, int32_t Default) const
+{
+    const int64_t Index = IndexOfNumber(Number);
+    return Index < 0 && Number != Default ? IndexOfNumber(Default) : Index;
 }
 
 void TRDRTFFontList::Clear()

@@ -46,6 +46,9 @@ public:
     // The index of the first font numbered Number, else of the first numbered
     // Default, else 0 (never negative, even for an empty list).
     int64_t GetFontIndex(int32_t Number, int32_t Default) const;
+    // The same, but -1 when neither number names a font: the text then has no
+    // font of the table and takes the document's default font.
+    int64_t FindFontIndex(int32_t Number, int32_t Default) const;
     void Clear();
 
 private:

@@ -56,6 +56,20 @@ TEST(RDCodePages, EveryByteOf1252RoundTrips)
     EXPECT_EQ(RDUnicodeToAnsi(1252, RDAnsiToUnicode(1252, All)), All);
 }
 
+// The control codes stay themselves in every code page, next to single-byte and double-byte
+// characters alike (some tables of the conversion library swap 0x1A, 0x1C and 0x7F).
+TEST(RDCodePages, ControlCodesStayThemselves)
+{
+    for (const auto& C : RoundTrips) {
+        SCOPED_TRACE(C.CodePage);
+        const QByteArray Bytes = QByteArray("\x1a\x1c") + C.Bytes + "\x7f\t" + C.Bytes + "\x01";
+        const QString Text = QStringLiteral("\x1a\x1c") + QString::fromUtf16(C.Text) +
+                             QStringLiteral("\x7f\t") + QString::fromUtf16(C.Text) + QChar(1);
+        EXPECT_EQ(RDAnsiToUnicode(C.CodePage, Bytes), Text);
+        EXPECT_EQ(RDUnicodeToAnsi(C.CodePage, Text), Bytes);
+    }
+}
+
 TEST(RDCodePages, MissingCharactersBecomeOneQuestionMarkEach)
 {
     // A Greek letter, a CJK character, an emoji (a surrogate pair) and a lone

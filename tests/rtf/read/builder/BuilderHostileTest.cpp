@@ -106,3 +106,54 @@ TEST(BuilderHostile, ExtremeTableSizesSaturate)
         EXPECT_EQ(DocumentCharacters(Back), DocumentCharacters(Doc));
     }
 }
+
+// A numbered list that restarts inside a table cell and ends in an empty numbered paragraph, then
+// a bullet after the table: each paragraph keeps its own marker, on the first read and after a
+// write, where the restart needs an override of its own.
+TEST(BuilderHostile, ListMarkersInAndAfterATableCellSurviveAWrite)
+{
+    const QByteArray Source =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/list_in_table_cell.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc),
+              QStringLiteral("<table>|<marker>One\n<marker>Two\n<marker></table>\n<marker>After"));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
+
+// Old-style numbering whose group closes before its paragraph ends: the marker keeps the list
+// it was made with, so that it shows and is written.
+TEST(BuilderHostile, OldStyleNumberingClosedBeforeItsParagraphEnds)
+{
+    const QByteArray Source = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}})"
+                              R"({\pard{\*\pn\pnlvlblt\pnf0{\pntxtb -}}Item}\par After\par})";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc), QStringLiteral("<marker>Item\nAfter"));
+    const auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(0));
+    ASSERT_NE(Marker, nullptr);
+    EXPECT_NE(Marker->GetLevelInfo(Doc.GetRDStyle()), nullptr);
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
+
+// A list without levels numbers nothing: its paragraph has no marker, which would show
+// nothing and be written as nothing.
+TEST(BuilderHostile, ListWithoutLevelsGivesNoMarker)
+{
+    const QByteArray Source =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\*\listtable{\list\listid1})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid2}})"
+        R"({\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}})"
+        R"(\pard\ls1 Plain\par\pard\ls2 Bullet\par})";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc), QStringLiteral("Plain\n<marker>Bullet"));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(WriteAndReadBack(Doc, Back));
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}

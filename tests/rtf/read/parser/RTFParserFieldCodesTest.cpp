@@ -293,12 +293,12 @@ TEST(FieldCodesParser, SymbolFieldInsertsItsCharacterInsteadOfTheResult)
     // Control characters insert nothing (and the result is still skipped).
     TFieldParser C;
     ASSERT_TRUE(C.Read("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 13 \\\\u}{\\fldrslt x}}b}"));
-    EXPECT_EQ(C.Log, "text 61 Times New Roman 24 | text 62 Times New Roman 24");
+    EXPECT_EQ(C.Log, "text 61  24 | text 62  24");
 
     // Only a code: the result stands, and the field is not kept.
     TFieldParser N;
     ASSERT_TRUE(N.Read("{\\rtf1{\\field{\\*\\fldinst SYMBOL 183}{\\fldrslt x}}}"));
-    EXPECT_EQ(N.Log, "text 78 Times New Roman 24");
+    EXPECT_EQ(N.Log, "text 78  24");
     EXPECT_TRUE(N.Reader.DroppedContent().Contains(rdrtfdcField));
 }
 
@@ -326,7 +326,7 @@ TEST(FieldCodesParser, PageSeqAndPageCountFieldsRaiseTheirEvents)
     // Without handlers the results are read as text and the fields not kept.
     TFieldParser N;
     ASSERT_TRUE(N.Read("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}"));
-    EXPECT_EQ(N.Log, "text 33 Times New Roman 24");
+    EXPECT_EQ(N.Log, "text 33  24");
     EXPECT_TRUE(N.Reader.DroppedContent().Contains(rdrtfdcField));
 }
 
@@ -343,7 +343,7 @@ TEST(FieldCodesParser, OtherFieldsAreOfferedToTheOwner)
         };
         ASSERT_TRUE(P.Read("{\\rtf1{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt Jo}}}"));
         const char* Expected[] = {"field MERGEFIELD Name [] first",
-                                  "field MERGEFIELD Name [] first | text 4a6f Times New Roman 24",
+                                  "field MERGEFIELD Name [] first | text 4a6f  24",
                                   "field MERGEFIELD Name [] first | field MERGEFIELD Name [Jo]"};
         EXPECT_EQ(P.Log, Expected[Answer]);
         EXPECT_EQ(P.Reader.DroppedContent().Contains(rdrtfdcField), Answer != rtf_frm_Skip);

@@ -75,7 +75,7 @@ TEST_P(RTFParserCharWords, LeaveCharacterProperties)
 
 const TWordCase KCharCases[] = {
     {"Defaults", "",
-     "bold=0 ul=0 color=FF000000 back=00000000 size=24 scalex=100 skip=1 font=0 style=-1 lang=0"},
+     "bold=0 ul=0 color=FF000000 back=00000000 size=24 scalex=100 skip=1 font=-1 style=-1 lang=0"},
     {"BoldDefault", "\\b", "bold=1"},
     {"BoldOff", "\\b\\b0", "bold=0"},
     {"BoldNegativeIsOn", "\\b-1", "bold=1"},

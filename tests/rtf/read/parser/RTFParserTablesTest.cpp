@@ -119,8 +119,9 @@ TEST(RTFParserFontTable, FontFromCharProps)
     TRDRTFCharProperties Props;
     QString Name;
     TRDFontCharset Charset = 0;
+    // No font of the table: no name, so that the document's default font applies.
     Reader.GetFontFromCharProps(Props, Name, Charset);
-    EXPECT_EQ(Name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(Name, QString());
     EXPECT_EQ(Charset, 1);
     Read(Reader, "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1 Courier;}}}");
     Props.Reset(0, -1);
