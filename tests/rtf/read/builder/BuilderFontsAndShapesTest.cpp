@@ -112,7 +112,7 @@ TEST(BuilderFonts, SymbolFontBytesAreWrittenAsBytes)
 namespace {
 
 // Property groups standing directly in a shape, and not in its instructions, are no text;
-// the shape's result is.
+// the shape's result is. A shape that is not a text box is not kept, so the read says so.
 TEST(BuilderShapes, PropertyGroupsAreNeverText)
 {
     TRichDocRDData Doc(nullptr);
@@ -121,7 +121,7 @@ TEST(BuilderShapes, PropertyGroupsAreNeverText)
                              R"({\*\shpinst{\sp{\sn shapeType}{\sv 1}}}{\shprslt Result}} after\par)"),
                          Doc));
     EXPECT_EQ(DocText(Doc), QStringLiteral("Before Result after"));
-    EXPECT_TRUE(Props(Doc).DroppedContent().IsEmpty());
+    EXPECT_TRUE(Props(Doc).DroppedContent().Contains(rdrtfdcShape));
 }
 
 struct TBoxCase
