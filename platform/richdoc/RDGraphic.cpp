@@ -86,8 +86,9 @@ QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
     return Image;
 }
 
-// The broken-picture picture: a torn frame over the picture's place.
-void DrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
+} // namespace
+
+void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
 {
     Canvas.save();
     Canvas.fillRect(Rect, QColor(0xF2, 0xF2, 0xF2));
@@ -102,8 +103,6 @@ void DrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
     }
     Canvas.restore();
 }
-
-} // namespace
 
 QImage RDDecodePictureFile(const QByteArray& Bytes)
 {
@@ -199,7 +198,7 @@ void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opaci
     if (FBitmap.isNull()) {
         // A pending picture leaves its place empty until it is decoded.
         if (IsUndecoded() && !FPending)
-            DrawBrokenPicture(Canvas, Rect);
+            RDDrawBrokenPicture(Canvas, Rect);
         return;
     }
     const double OldOpacity = Canvas.opacity();

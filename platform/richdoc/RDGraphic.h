@@ -129,6 +129,9 @@ public:
 
 TRDGraphicHandler& RDGraphicHandler();
 
+// The broken-picture picture: a torn frame over the picture's place.
+void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect);
+
 // Decodes a picture file with the limits of the model; a null image when it cannot. Safe on any
 // thread.
 QImage RDDecodePictureFile(const QByteArray& Bytes);

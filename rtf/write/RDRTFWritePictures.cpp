@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDUtils.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -123,8 +124,20 @@ struct TPictureWriter
         return Image;
     }
 
+    // A picture that was never decoded goes back as it came.
+    void WriteBroken(const TRDBrokenGraphicFM& Graphic)
+    {
+        Stream.append(Graphic.Format());
+        Stream.append(' ');
+        WritePictureData(Graphic.Data(), 0);
+    }
+
     void WriteBody(TRDGraphicFM& Graphic)
     {
+        if (const auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(&Graphic)) {
+            WriteBroken(*Broken);
+            return;
+        }
         const TRDGraphicType T = RDGraphicHandler().GetWritableGraphicType(Graphic);
         if (T == rdgtBitmap) {
             if (Options.Contains(rdrtfPNGInsteadOfBitmap))

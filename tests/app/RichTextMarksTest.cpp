@@ -1,11 +1,12 @@
 // A finding whose text holds more than plain runs (links and bookmarks, lists, pictures, a table)
 // can be marked: its text is editable, and the marked text written back keeps that content. A
-// finding with content the document cannot keep (a page number field, a metafile picture) keeps
+// finding with content the document cannot keep (a page number field, an embedded object) keeps
 // its stored text.
 #include "ReadRtfAsEditors.h"
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
+#include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDMarkerItem.h"
 #include "platform/richdoc/RDTableItem.h"
 
@@ -136,6 +137,22 @@ QString Pictures(TCustomRDData& Doc)
     return Out.join(u'|');
 }
 
+// The format words and bytes of the pictures kept undecoded.
+QString BrokenPictures(TCustomRDData& Doc)
+{
+    QStringList Out;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I)))
+            if (auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(Item->Image.get()))
+                Out << QString::fromLatin1(Broken->Format() + ' ' + Broken->Data().toHex());
+    return Out.join(u'|');
+}
+
+QString MetafileFinding()
+{
+    return FindingWith("{\\pict\\wmetafile8\\picw100\\pich100 0100090000}");
+}
+
 QString PictureFiles()
 {
     return QString::fromLatin1(PictureFile("red4x3.png").toHex() + '|' + PictureFile("photo6x4.jpg").toHex());
@@ -200,6 +217,8 @@ const TKeptContentCase KKeptContentCases[] = {
      },
      ReadAsEditors},
     {"PicturesByteForByte", PicturesFinding, "corner", true, Pictures, PictureFiles, ReadPlain},
+    {"MetafilePictureByteForByte", MetafileFinding, "corner", true, BrokenPictures,
+     [] { return QStringLiteral("\\wmetafile8\\picw100\\pich100 0100090000"); }, ReadPlain},
     {"TableAndItsCells", TableFinding, "GFCI", true, Tables,
      [] { return QStringLiteral("Location#ffd9e2f3,Result#ffd9e2f3|Garage#0,Did not trip#0"); },
      ReadAsEditors},
@@ -216,7 +235,8 @@ struct TUnkeptContentCase
 
 const TUnkeptContentCase KUnkeptContentCases[] = {
     {"PageNumberField", [] { return FindingWith("page {\\field{\\*\\fldinst PAGE}{\\fldrslt 4}}"); }},
-    {"MetafilePicture", [] { return FindingWith("{\\pict\\wmetafile8\\picw100\\pich100 0100090000}"); }},
+    {"EmbeddedObject",
+     [] { return FindingWith("{\\object\\objemb{\\*\\objdata 0100}{\\result the sketch}}"); }},
 };
 
 class UnkeptContentMarksTest : public WindowTest, public ::testing::WithParamInterface<TUnkeptContentCase>

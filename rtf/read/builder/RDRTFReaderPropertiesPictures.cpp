@@ -1,13 +1,18 @@
 // The builder's picture handler: a decoded picture of the parser becomes a
 // picture item with its display size, margins, alignment, border and
 // background.
+#include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The parser puts room for a BMP file header before a DIB's data.
+constexpr qsizetype KBmpFileHeaderBytes = 14;
 
 // The display length of one side: the suggested length, or the picture's own,
 // scaled. 0 (the picture's own size) when nothing changes it.
@@ -21,6 +26,55 @@ TRDStyleLength ScaledLength(const TRDStyle& Style, int32_t SuggestedTw, int Pixe
     return static_cast<TRDStyleLength>(std::lround(static_cast<double>(Length) / 100.0 * Scale));
 }
 
+bool IsMetafile(TRDRTFPictureType Type)
+{
+    return Type == rtf_pict_WMF || Type == rtf_pict_EMF || Type == rtf_pict_PmMetafile;
+}
+
+// The own size of an undecoded picture, in pixels: the size its words give
+// (hundredths of a millimetre for metafiles), else its goal size, else a small
+// frame. The goal size is its display size, as for any picture.
+QSize BrokenPictureSize(const TRDRTFPicture& P)
+{
+    constexpr int KLargestSide = 2000;
+    constexpr QSize KNoSize(64, 48);
+    double W = 0, H = 0;
+    if (P.FPicW > 0 && P.FPicH > 0) {
+        const double Scale = IsMetafile(P.FType) ? 96.0 / 2540.0 : 1.0;
+        W = P.FPicW * Scale;
+        H = P.FPicH * Scale;
+    } else if (P.FPicWGoalTw > 0 && P.FPicHGoalTw > 0) {
+        W = P.FPicWGoalTw / 15.0;
+        H = P.FPicHGoalTw / 15.0;
+    } else {
+        return KNoSize;
+    }
+    return QSize(std::clamp(static_cast<int>(std::lround(W)), 1, KLargestSide),
+                 std::clamp(static_cast<int>(std::lround(H)), 1, KLargestSide));
+}
+
+// The picture as read, for the writer to put back: the format word and the
+// sizes and bitmap words that belong to it, and the bytes (a DIB without the
+// file header the parser put before it).
+std::unique_ptr<TRDGraphicFM> MakeBrokenPicture(const TRDRTFPicture& P)
+{
+    QByteArray Format = P.FFormatWord;
+    if (P.FPicW > 0)
+        Format += "\\picw" + QByteArray::number(P.FPicW);
+    if (P.FPicH > 0)
+        Format += "\\pich" + QByteArray::number(P.FPicH);
+    if (P.FType == rtf_pict_DDB) {
+        Format += "\\wbmbitspixel" + QByteArray::number(P.FWBMBitsPixel);
+        Format += "\\wbmplanes" + QByteArray::number(P.FWBMPlanes);
+    }
+    if ((P.FType == rtf_pict_DDB || P.FType == rtf_pict_DIB) && P.FWBMWidthBytes > 0)
+        Format += "\\wbmwidthbytes" + QByteArray::number(P.FWBMWidthBytes);
+    if (P.FMetafileWithBitmap)
+        Format += "\\picbmp";
+    const QByteArray Data = P.FType == rtf_pict_DIB ? P.FData.mid(KBmpFileHeaderBytes) : P.FData;
+    return std::make_unique<TRDBrokenGraphicFM>(Data, Format, BrokenPictureSize(P));
+}
+
 } // namespace
 
 void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture* RTFPicture,
@@ -30,8 +84,14 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
     if (Position == rtf_ts_NewPara)
         LastMarkerIndex = -1;
     Inserted = false;
-    if (CurrentTextIsHidden() || !Graphic)
+    if (CurrentTextIsHidden())
         return;
+    // An undecodable shape picture gives way to its alternative; any other
+    // shows as a broken picture that keeps its bytes.
+    if (!Graphic && (!RTFPicture || RTFPicture->FShpPict))
+        return;
+    if (!Graphic)
+        Graphic = MakeBrokenPicture(*RTFPicture);
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
     std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, rdsoPicture);

@@ -16,4 +16,5 @@ void TRDRTFPicture::Reset()
     FBorderWidthEMU = 0;
     FAlignH = rtf_pa_Inline;
     FData.clear();
+    FFormatWord.clear();
 }

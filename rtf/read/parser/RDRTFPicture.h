@@ -60,6 +60,9 @@ public:
     TRDRTFPictureAlign FAlignH = rtf_pa_Inline;
     // The picture's bytes.
     QByteArray FData;
+    // The word that named the picture's format, with its parameter as written
+    // ("\\wmetafile8"): a picture that cannot be decoded is written back with it.
+    QByteArray FFormatWord;
     int32_t SuggestedWidthTw = 0;
     int32_t SuggestedHeightTw = 0;
 };

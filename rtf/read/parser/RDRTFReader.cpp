@@ -705,6 +705,8 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
                 if (Code != rtf_ec_OK)
                     return Code;
             }
+            if (FRTFState->rds == rdsPict)
+                NotePictureFormatWord(static_cast<TRTFIPROP>(Symbol.Idx), Keyword, Param, HasParam);
             return ApplyPropChange(static_cast<TRTFIPROP>(Symbol.Idx), Value);
         }
         case rtf_kwd_Spec:

@@ -482,6 +482,8 @@ private:
     static constexpr qsizetype KMaxPictureDataSize = 256 * 1024 * 1024;
     TRDRTFErrorCode StartPicture();
     TRDRTFErrorCode ApplyPictureProp(TRTFIPROP Prop, int32_t Val);
+    void NotePictureFormatWord(TRTFIPROP Prop, std::string_view Keyword, int64_t Param, bool HasParam);
+    bool PictureDataWhole() const;
     TRDRTFErrorCode ParsePictureChar(uint8_t Ch);
     bool AppendPictureData(const char* Data, qsizetype Count);
     void ReadPictureBin(uint8_t First);

@@ -1,10 +1,13 @@
 // Pictures: the \pict destination's words and data, and the delivery of the
 // decoded picture to the owner when the group ends.
 //
-// A picture that cannot be kept (its kind has no decoder here, like Windows
-// and enhanced metafiles, its data is damaged, or the owner does not take it)
-// is left out and recorded as dropped content: the rest of the text is still
-// read, and the document is not written back over its source.
+// A picture whose data arrived whole but cannot be decoded (its kind has no
+// decoder here, like Windows and enhanced metafiles, or its file is damaged or
+// too large) is still offered to the owner, without a graphic, so that it can
+// keep the bytes. A picture that cannot be kept (its data is damaged or cut
+// short, or the owner does not take it) is left out and recorded as dropped
+// content: the rest of the text is still read, and the document is not
+// written back over its source.
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <algorithm>
@@ -71,6 +74,15 @@ uint32_t DibPixelOffset(const QByteArray& File)
     return Offset + 4 * Colors;
 }
 
+// The goal size counts only when both sides are given.
+void TakeGoalSize(TRDRTFPicture& P)
+{
+    if (P.FPicWGoalTw != 0 && P.FPicHGoalTw != 0) {
+        P.SuggestedWidthTw = P.FPicWGoalTw;
+        P.SuggestedHeightTw = P.FPicHGoalTw;
+    }
+}
+
 } // namespace
 
 TRDRTFErrorCode TRDRTFReader::StartPicture()
@@ -133,6 +145,9 @@ TRDRTFErrorCode TRDRTFReader::ApplyPictureProp(TRTFIPROP Prop, int32_t Val)
         case ipropPicBmp:
             P.FMetafileWithBitmap = true;
             break;
+        case ipropMetafile:
+            P.FType = rtf_pict_WMF;
+            break;
         case ipropPictureType: {
             constexpr TRDRTFPictureType KTypes[] = {rtf_pict_EMF,     rtf_pict_PNG,        rtf_pict_JPEG,
                                                     rtf_pict_MacPict, rtf_pict_PmMetafile, rtf_pict_WMF,
@@ -150,6 +165,17 @@ TRDRTFErrorCode TRDRTFReader::ApplyPictureProp(TRTFIPROP Prop, int32_t Val)
             break;
     }
     return rtf_ec_OK;
+}
+
+void TRDRTFReader::NotePictureFormatWord(TRTFIPROP Prop, std::string_view Keyword, int64_t Param,
+                                         bool HasParam)
+{
+    if (!FPicture || (Prop != ipropPictureType && Prop != ipropMetafile))
+        return;
+    QByteArray& Word = FPicture->FFormatWord;
+    Word = '\\' + QByteArray(Keyword.data(), static_cast<qsizetype>(Keyword.size()));
+    if (HasParam)
+        Word += QByteArray::number(static_cast<qlonglong>(Param));
 }
 
 // Data bytes of a picture: binary after \bin, else hexadecimal digits read
@@ -284,10 +310,7 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
     std::unique_ptr<TRDGraphic> Graphic = LoadPicture(P.FData, Type);
     if (!Graphic)
         return nullptr;
-    if (P.FPicWGoalTw != 0 && P.FPicHGoalTw != 0) {
-        P.SuggestedWidthTw = P.FPicWGoalTw;
-        P.SuggestedHeightTw = P.FPicHGoalTw;
-    }
+    TakeGoalSize(P);
     return Graphic;
 }
 
@@ -332,9 +355,12 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
     }
     std::unique_ptr<TRDGraphic> Graphic = DecodePicture();
     bool Inserted = false;
-    if (Graphic)
+    if (Graphic) {
         Code = RaiseNewPicture(Graphic, Inserted);
-    else if (FPicture->FShpPict)
+    } else if (!FPicture->FShpPict && PictureDataWhole()) {
+        TakeGoalSize(*FPicture);
+        Code = RaiseNewPicture(Graphic, Inserted);
+    } else if (FPicture->FShpPict)
         ShpPictInserted = false; // the alternative picture is read instead
     if (Code == rtf_ec_OK && !Inserted)
         NoteDroppedContent(rdrtfdcPicture);
@@ -342,6 +368,14 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
     FPictureBroken = false;
     AfterTableRow = false;
     return Code;
+}
+
+// Data that arrived undamaged and is more than the room kept for a bitmap's
+// file header.
+bool TRDRTFReader::PictureDataWhole() const
+{
+    const qsizetype Header = FPicture->FType == rtf_pict_DIB ? KBmpFileHeaderSize : 0;
+    return !FPictureBroken && FPicture->FData.size() > Header;
 }
 
 TRDRTFErrorCode TRDRTFReader::RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted)

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "RTFWriteTestUtil.h"
+#include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDTableItem.h"
 #include "platform/richdoc/RichDocEdit.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
@@ -184,8 +185,12 @@ std::vector<TPictureState> Pictures(const TCustomRDData& Doc)
         if (!Item || !Item->Image)
             continue;
         auto* Raster = dynamic_cast<const TRDRasterGraphicFM*>(Item->Image.get());
-        Out.push_back({Item->Image->GraphicType(), Raster ? Raster->OriginalBytes() : QByteArray(),
-                       Item->Image->Width(), Item->Image->Height(), Item->ImageWidth, Item->ImageHeight});
+        auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(Item->Image.get());
+        const QByteArray Bytes = Raster   ? Raster->OriginalBytes()
+                                 : Broken ? Broken->Format() + '|' + Broken->Data()
+                                          : QByteArray();
+        Out.push_back({Item->Image->GraphicType(), Bytes, Item->Image->Width(), Item->Image->Height(),
+                       Item->ImageWidth, Item->ImageHeight});
     }
     return Out;
 }
@@ -245,6 +250,36 @@ TEST(PicturesRoundTrip, BinaryPicturesReadBack)
     Doc.AddPicture(QString(), Picture(Fixture("photo6x4.jpg")), 0, rdvaBaseline, QString(), 0, 0);
     Doc.AddPicture(QString(), Picture(Fixture("red4x3.png")), -1, rdvaBaseline, QString(), 0, 0);
     ExpectPicturesSurvive(Doc, 2);
+}
+
+// Pictures no decoder here reads go back as they came, in hex and in binary.
+TEST(PicturesRoundTrip, BrokenPicturesKeepTheirBytes)
+{
+    const QByteArray Rtf = "{\\rtf1\\ansi\\pard a{\\pict\\wmetafile8\\picw2540\\pich1270 010009000003}"
+                           "{\\pict\\picscalex50\\picscaley200\\emfblip\\picw100\\pich100\\picwgoal1500"
+                           "\\pichgoal750 01000000}{\\pict\\dibitmap0\\wbmwidthbytes4 28000000ffff}b\\par}";
+    for (const bool Binary : {false, true}) {
+        SCOPED_TRACE(Binary);
+        TTestDoc Doc;
+        if (Binary)
+            Doc.GetRootProperties()->RTFOptions.Include(rdrtfSavePicturesBinary);
+        ASSERT_TRUE(ReadRtf(Rtf, Doc));
+        EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().IsEmpty());
+        ExpectPicturesSurvive(Doc, 3);
+        if (!Binary) {
+            const std::string Written = Write(Doc).toStdString();
+            EXPECT_NE(
+                Written.find("\\picwgoal1440\\pichgoal720\\wmetafile8\\picw2540\\pich1270 010009000003}"),
+                std::string::npos)
+                << Written;
+            // The scale is written into the goal size.
+            EXPECT_NE(Written.find("\\picwgoal750\\pichgoal1500\\emfblip\\picw100\\pich100 01000000}"),
+                      std::string::npos)
+                << Written;
+            EXPECT_NE(Written.find("\\dibitmap0\\wbmwidthbytes4 28000000FFFF}"), std::string::npos)
+                << Written;
+        }
+    }
 }
 
 TEST(PicturesRoundTrip, PictureInATableCellSurvives)

@@ -94,14 +94,16 @@ TEST(BuilderPictureBudget, ADecodingReadStopsAtTheBudget)
     ASSERT_TRUE(
         ReadRtfAsEditors("{\\rtf1\\ansi\\pard " + Small + Huge + Huge + Huge + Small + "\\par}", Doc));
     const auto Read = Pictures(Doc);
-    // The first huge header carries no pixels: its decoding fails and it is dropped, but it
-    // took its share of the budget, so the next two are not decoded.
-    ASSERT_EQ(Read.size(), 4u);
-    EXPECT_TRUE(Props(Doc).DroppedContent().Contains(rdrtfdcPicture));
+    // The first huge header carries no pixels: its decoding fails and it stays a broken
+    // picture (no raster), but it took its share of the budget, so the next two are not
+    // decoded.
+    ASSERT_EQ(Read.size(), 5u);
+    EXPECT_TRUE(Props(Doc).DroppedContent().IsEmpty());
     EXPECT_EQ(Read[0]->Bitmap().size(), QSize(4, 3));
-    EXPECT_TRUE(Read[1]->IsUndecoded() && !Read[1]->IsPending());
+    EXPECT_EQ(Read[1], nullptr);
     EXPECT_TRUE(Read[2]->IsUndecoded() && !Read[2]->IsPending());
-    EXPECT_EQ(Read[3]->Bitmap().size(), QSize(4, 3));
+    EXPECT_TRUE(Read[3]->IsUndecoded() && !Read[3]->IsPending());
+    EXPECT_EQ(Read[4]->Bitmap().size(), QSize(4, 3));
 }
 
 TEST(BuilderPictureBudget, PendingPicturesAreDecodedElsewhereAndGivenBack)

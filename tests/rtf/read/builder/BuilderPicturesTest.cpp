@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
+#include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDTableItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
@@ -285,28 +286,123 @@ TEST_P(PicturesDropped, LeaveNoItemAndMarkTheRead)
     EXPECT_TRUE(Reader.DroppedContent().Contains(rdrtfdcPicture));
 }
 
+// Data that is damaged or missing: there is nothing whole to keep.
 const TDroppedPictureCase KDroppedCases[] = {
     {"GarbageHex", "{\\pict\\pngblip zzzz}"},
     {"GarbageAfterDigits", "{\\pict\\pngblip 89504e47zz0d0a}"},
-    {"HexThatIsNoPng", "{\\pict\\pngblip 0102030405060708090a}"},
-    {"TruncatedPng", PictGroup("\\pngblip", Fixture("red4x3.png").left(40).toHex())},
     {"NoData", "{\\pict\\pngblip}"},
-    {"WindowsMetafile", "{\\pict\\wmetafile8\\picw100\\pich100 010009000003}"},
-    {"EnhancedMetafile", "{\\pict\\emfblip 0100000058000000}"},
-    {"MacPicture", "{\\pict\\macpict 00ff}"},
-    {"DeviceDependentBitmap", "{\\pict\\wbitmap0\\picw2\\pich2\\wbmwidthbytes2 ffffffff}"},
     {"DibWithoutData", "{\\pict\\dibitmap0}"},
-    {"DibGarbage", "{\\pict\\dibitmap0 28000000ffffffffffffffff}"},
     {"PictureInPicture", "{\\pict\\pngblip {\\pict\\pngblip 00}}"},
-    {"ShortBinary", "{\\pict\\pngblip\\bin4 \x89PNG}"},
-    // 400 million pixels: refused before any pixel memory is taken.
-    {"AboveThePixelLimit", PictGroup("\\pngblip", Fixture("huge20000x20000.png").toHex())},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesDropped, testing::ValuesIn(KDroppedCases),
                          [](const testing::TestParamInfo<TDroppedPictureCase>& Info) {
                              return std::string(Info.param.Name);
                          });
+
+// ---- pictures that cannot be decoded ----------------------------------------------------
+
+struct TBrokenPictureCase
+{
+    const char* Name;
+    QByteArray Picture;
+    QByteArray Format; // the words written back before the data
+    QByteArray Data;
+    QSize Size;
+};
+
+class PicturesBroken : public testing::TestWithParam<TBrokenPictureCase>
+{};
+
+// Whole data that no decoder here reads shows as a broken picture, keeps its
+// bytes and its format words, and leaves the read faithful.
+TEST_P(PicturesBroken, ShowBrokenAndKeepTheirBytes)
+{
+    const TBrokenPictureCase& Case = GetParam();
+    TRichDocRDData D(nullptr);
+    ASSERT_TRUE(buildertest::Read(D, Doc("Before " + Case.Picture + " after")));
+    EXPECT_TRUE(buildertest::Props(D).DroppedContent().IsEmpty());
+    ASSERT_EQ(PictureCount(D), 1) << buildertest::Dump(D);
+    const TRDGraphicItemInfo* Item = PictureAt(D, 1);
+    ASSERT_NE(Item, nullptr);
+    const auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(Item->Image.get());
+    ASSERT_NE(Broken, nullptr);
+    EXPECT_EQ(Broken->Format(), Case.Format);
+    EXPECT_EQ(Broken->Data(), Case.Data);
+    EXPECT_EQ(QSize(Broken->Width(), Broken->Height()), Case.Size);
+    EXPECT_EQ(buildertest::DocText(D), QStringLiteral("Before  after"));
+}
+
+const QByteArray KShortPng = Fixture("red4x3.png").left(40);
+
+const TBrokenPictureCase KBrokenCases[] = {
+    {"HexThatIsNoPng",
+     "{\\pict\\pngblip 0102030405060708090a}",
+     "\\pngblip",
+     QByteArray::fromHex("0102030405060708090a"),
+     {64, 48}},
+    {"TruncatedPng",
+     PictGroup("\\pngblip\\picw4\\pich3", KShortPng.toHex()),
+     "\\pngblip\\picw4\\pich3",
+     KShortPng,
+     {4, 3}},
+    // Metafile sizes are in hundredths of a millimetre; the goal size is the display size.
+    {"WindowsMetafile",
+     "{\\pict\\wmetafile8\\picw2540\\pich1270 010009000003}",
+     "\\wmetafile8\\picw2540\\pich1270",
+     QByteArray::fromHex("010009000003"),
+     {96, 48}},
+    {"EnhancedMetafileWithGoal",
+     "{\\pict\\emfblip\\picw100\\pich100\\picwgoal1500\\pichgoal750 01000000}",
+     "\\emfblip\\picw100\\pich100",
+     QByteArray::fromHex("01000000"),
+     {4, 4}},
+    {"MacPicture", "{\\pict\\macpict 00ff}", "\\macpict", QByteArray::fromHex("00ff"), {64, 48}},
+    {"DeviceDependentBitmap",
+     "{\\pict\\wbitmap0\\picw2\\pich2\\wbmwidthbytes2 ffffffff}",
+     "\\wbitmap0\\picw2\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2",
+     QByteArray::fromHex("ffffffff"),
+     {2, 2}},
+    {"DibGarbage",
+     "{\\pict\\dibitmap0 28000000ffffffffffffffff}",
+     "\\dibitmap0",
+     QByteArray::fromHex("28000000ffffffffffffffff"),
+     {64, 48}},
+    {"ShortBinary", "{\\pict\\pngblip\\bin4 \x89PNG}", "\\pngblip", "\x89PNG", {64, 48}},
+    // 400 million pixels: refused before any pixel memory is taken.
+    {"AboveThePixelLimit",
+     PictGroup("\\pngblip", Fixture("huge20000x20000.png").toHex()),
+     "\\pngblip",
+     Fixture("huge20000x20000.png"),
+     {64, 48}},
+    {"AbsurdSizesAreCapped",
+     "{\\pict\\dibitmap0\\picw2000000000\\pich2000000000 00}",
+     "\\dibitmap0\\picw2000000000\\pich2000000000",
+     QByteArray(1, '\0'),
+     {2000, 2000}},
+    {"NegativeSizesAreNone",
+     "{\\pict\\wbitmap0\\picw-4\\pich3 00}",
+     "\\wbitmap0\\pich3\\wbmbitspixel1\\wbmplanes1",
+     QByteArray(1, '\0'),
+     {64, 48}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicturesBroken, testing::ValuesIn(KBrokenCases),
+                         [](const testing::TestParamInfo<TBrokenPictureCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
+
+TEST(PicturesRead, UndecodableShapePictureGivesWayToItsAlternative)
+{
+    const QByteArray Rtf = Doc("{\\*\\shppict" + PictGroup("\\emfblip", "0100000058") + "}" +
+                               "{\\nonshppict" + PictGroup("\\wmetafile8", "0100090000") + "}");
+    TRichDocRDData D(nullptr);
+    ASSERT_TRUE(buildertest::Read(D, Rtf));
+    ASSERT_EQ(PictureCount(D), 1) << buildertest::Dump(D);
+    const auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(PictureAt(D, 0)->Image.get());
+    ASSERT_NE(Broken, nullptr);
+    EXPECT_EQ(Broken->Format(), QByteArray("\\wmetafile8"));
+}
 
 TEST(PicturesRead, KeptPictureLeavesTheReadFaithful)
 {
