@@ -17,9 +17,9 @@ class TImageList;
 
 inline constexpr qint64 KMaxPicturePixels = 100'000'000;
 inline constexpr int KDisplayPictureWidth = 640;
-// Printed pictures keep their own pixels up to this many on their longer side: 300 per inch
-// across the whole printed line, so a phone photo does not hold tens of megabytes per copy.
-inline constexpr int KMaxPrintPictureSide = 2400;
+// Printed pictures keep their own pixels up to this many on their longer side: over 200 per inch
+// across the whole printed line, while a phone photo takes no more memory than at three eighths.
+inline constexpr int KMaxPrintPictureSide = 1600;
 
 class TImageListHelper
 {

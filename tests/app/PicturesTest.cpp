@@ -80,7 +80,7 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
     EXPECT_EQ(Large.Image.size(), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
     EXPECT_EQ(Large.Size, QSize(1500, 375));
     const TPrintPicture Tall = DecodePrintPicture(Base64Picture(QSize(600, 3000), "PNG"));
-    EXPECT_EQ(Tall.Image.size(), QSize(480, KMaxPrintPictureSide));
+    EXPECT_EQ(Tall.Image.size(), QSize(KMaxPrintPictureSide / 5, KMaxPrintPictureSide));
     EXPECT_EQ(Tall.Size, QSize(225, 1125));
     // Too small to print (three eighths of one pixel): nothing, as for an undecodable picture.
     EXPECT_TRUE(DecodePrintPicture(Base64Picture(QSize(1, 1), "PNG")).Image.isNull());
