@@ -17,6 +17,9 @@ class TImageList;
 
 inline constexpr qint64 KMaxPicturePixels = 100'000'000;
 inline constexpr int KDisplayPictureWidth = 640;
+// Printed pictures keep their own pixels up to this many on their longer side: over 200 per inch
+// across the whole printed line, while a phone photo takes no more memory than at three eighths.
+inline constexpr int KMaxPrintPictureSide = 1600;
 
 class TImageListHelper
 {
@@ -38,7 +41,16 @@ QSize PrintPictureSize(const QSize& Stored);
 
 // Decodes a picture file in base64 at its display size; a null image when it cannot be decoded.
 QImage DecodeDisplayPicture(const QByteArray& Base64);
-// Decodes a picture file in base64 at its print size; a null image when it cannot be decoded.
-QImage DecodePrintPicture(const QByteArray& Base64);
-// The broken-picture picture at print size.
-QImage PrintSizedPicture(const QImage& Picture);
+// A picture for print: its pixels and the size it takes in the printed document, in pixels at
+// 96 per inch. The pixels are not resampled to that size, so the PDF shows them as they are.
+struct TPrintPicture
+{
+    QImage Image;
+    QSize Size;
+};
+
+// Decodes a picture file in base64 for print: its stored pixels (at most KMaxPrintPictureSide on
+// the longer side) at its print size. A null image when it cannot be decoded.
+TPrintPicture DecodePrintPicture(const QByteArray& Base64);
+// A picture already decoded (the broken-picture picture) for print.
+TPrintPicture PrintSizedPicture(const QImage& Picture);

@@ -26,6 +26,7 @@ class QListWidgetItem;
 class TRDPrint;
 struct TPrintFinding;
 struct TPrintJob;
+struct TPrintPicture;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -274,7 +275,8 @@ private:
     void StartPrint();
     void RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job);
     bool ComposeHeading(const TPrintJob& Job);
-    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, std::vector<QImage>& Pictures);
+    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
+                        std::vector<TPrintPicture>& Pictures);
     bool SavePrintDocument(TPanelEditor* Document);
     void FinishPrint(bool Written);
 

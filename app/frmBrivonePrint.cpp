@@ -15,6 +15,7 @@
 #include "platform/gui/Image.h"
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDPrint.h"
+#include "platform/richdoc/RDStyle.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -66,7 +67,7 @@ struct TPrintJob
     std::vector<TPrintFinding> Findings; // list order
     std::vector<TGroupEntry> Entries;
     TGroupSelection Selection;
-    QImage BrokenPicture; // at print size
+    TPrintPicture BrokenPicture;
     bool Composed = false;
     bool Written = false;
 };
@@ -102,14 +103,15 @@ bool AddRTF(TPanelEditor* Document, const QString& Rtf)
     return Document->LoadRTFFromStream(Stream);
 }
 
-// Decodes the pictures of some findings at print size, all cores at once; an undecodable
-// picture becomes the broken-picture picture. A picture used more than once, in these findings
-// or in those before (Decoded), is decoded once and shared, so that the PDF embeds it once.
-std::vector<std::vector<QImage>> DecodePrintPictures(const std::vector<const TPrintFinding*>& Findings,
-                                                     const QImage& Broken, QHash<QByteArray, QImage>& Decoded,
-                                                     const std::atomic<bool>& Cancel)
+// Decodes the pictures of some findings for print, all cores at once; an undecodable picture
+// becomes the broken-picture picture. A picture used more than once, in these findings or in
+// those before (Decoded), is decoded once and shared, so that the PDF embeds it once.
+std::vector<std::vector<TPrintPicture>> DecodePrintPictures(const std::vector<const TPrintFinding*>& Findings,
+                                                            const TPrintPicture& Broken,
+                                                            QHash<QByteArray, TPrintPicture>& Decoded,
+                                                            const std::atomic<bool>& Cancel)
 {
-    std::vector<std::vector<QImage>> Pictures(Findings.size());
+    std::vector<std::vector<TPrintPicture>> Pictures(Findings.size());
     std::vector<std::pair<size_t, size_t>> Jobs;
     QHash<QByteArray, size_t> JobOfText;
     std::vector<std::pair<std::pair<size_t, size_t>, size_t>> Repeats; // a place and the job that fills it
@@ -132,8 +134,8 @@ std::vector<std::vector<QImage>> DecodePrintPictures(const std::vector<const TPr
     QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
-        QImage Image = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
-        Pictures[Job.first][Job.second] = Image.isNull() ? Broken : std::move(Image);
+        TPrintPicture Picture = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
+        Pictures[Job.first][Job.second] = Picture.Image.isNull() ? Broken : std::move(Picture);
     });
     for (const auto& [Place, Job] : Repeats)
         Pictures[Place.first][Place.second] = Pictures[Jobs[Job].first][Jobs[Job].second];
@@ -230,11 +232,11 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         for (int Index : OrderOfFindings(Keys, Job->Entries, Job->Selection))
             if (Job->Findings[Index].Include)
                 Included.push_back(&Job->Findings[Index]);
-        QHash<QByteArray, QImage> Decoded;
+        QHash<QByteArray, TPrintPicture> Decoded;
         for (size_t First = 0; Job->Composed && First < Included.size(); First += KDecodeBatch) {
             const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
             const std::vector<const TPrintFinding*> Batch(Included.begin() + First, Last);
-            auto Pictures = std::make_shared<std::vector<std::vector<QImage>>>(
+            auto Pictures = std::make_shared<std::vector<std::vector<TPrintPicture>>>(
                 DecodePrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel));
             for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
@@ -275,7 +277,7 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 // Adds one finding: a separating empty line, its text, its pictures in one paragraph, and the
 // buyer's response. False when its text could not be read completely.
 bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
-                                 std::vector<QImage>& Pictures)
+                                 std::vector<TPrintPicture>& Pictures)
 {
     if (!Document)
         return false;
@@ -285,10 +287,17 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
         return false;
     if (!Pictures.empty()) {
         AddParagraph(Data, QString(), KStyleNone, KParaNormal);
+        // Drawn at print size from all their pixels: the PDF keeps the pixels, not a copy
+        // resampled to the layout's 96 per inch.
+        const TRDStyle* Style = Data.GetRDStyle();
+        const auto Units = [Style](int Pixels) {
+            return Style ? Style->StandardPixelsToUnits(Pixels) : Pixels;
+        };
         for (size_t I = 0; I < Pictures.size(); ++I) {
-            Data.AddPicture(Finding.PictureNames[I], TRDRasterGraphicFM::CreateFromBitmap(Pictures[I]), -1,
-                            rdvaBaseline);
-            Pictures[I] = QImage();
+            Data.AddPicture(Finding.PictureNames[I], TRDRasterGraphicFM::CreateFromBitmap(Pictures[I].Image),
+                            -1, rdvaBaseline, QString(), Units(Pictures[I].Size.width()),
+                            Units(Pictures[I].Size.height()));
+            Pictures[I] = {};
         }
     }
     AddParagraph(Data, QStringLiteral("Buyer response: "), KStyleSubheading, KParaNormal);

@@ -41,7 +41,10 @@ inline std::vector<TPrintedPara> DescribeDocument(const TCustomRDData& Data)
         if (Item->StyleNo >= 0) {
             Paras.back().Text += Data.GetItemText(I);
         } else if (const auto* Picture = dynamic_cast<const TRDGraphicItemInfo*>(Item)) {
-            Paras.back().Pictures.push_back(QSize(Picture->Image->Width(), Picture->Image->Height()));
+            // The size it is printed at: the one the item gives, else the picture's own.
+            Paras.back().Pictures.push_back(
+                QSize(Picture->ImageWidth > 0 ? Picture->ImageWidth : Picture->Image->Width(),
+                      Picture->ImageHeight > 0 ? Picture->ImageHeight : Picture->Image->Height()));
             Paras.back().PictureNames << Data.GetItemText(I);
         }
     }

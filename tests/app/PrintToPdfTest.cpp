@@ -139,15 +139,19 @@ TEST_F(PrintTest, LongListsRunOverSeveralPages)
     EXPECT_GT(Pages, 3);
     EXPECT_EQ(Pages, Window->RDPrint1->PagesCount());
     EXPECT_EQ(PdfText(Pdf).count(QStringLiteral("Buyer response:")), 6);
-    // Every picture is in the PDF, each at 450 by 338 pixels; the one photo used twelve times is
-    // embedded once.
+    // Every picture is in the PDF with all its 1200 by 900 pixels (drawn at 450 by 338 layout
+    // pixels, 256 per inch), not resampled; the one photo used twelve times is embedded once.
     const QString Images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf});
-    const QRegularExpression Use(
-        QStringLiteral("\\bimage\\s+450\\s+338\\s+\\S+\\s+\\d+\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s"));
+    const QRegularExpression Use(QStringLiteral("\\bimage\\s+1200\\s+900\\s+\\S+\\s+\\d+\\s+\\d+\\s+\\S+\\s+"
+                                                "\\S+\\s+(\\d+)\\s+\\d+\\s+(\\d+)\\s+(\\d+)\\s"));
     QSet<QString> Objects;
     int Uses = 0;
-    for (auto Match = Use.globalMatch(Images); Match.hasNext(); ++Uses)
-        Objects.insert(Match.next().captured(1));
+    for (auto Match = Use.globalMatch(Images); Match.hasNext(); ++Uses) {
+        const QRegularExpressionMatch Found = Match.next();
+        Objects.insert(Found.captured(1));
+        EXPECT_EQ(Found.captured(2), QStringLiteral("256")) << Images.toStdString();
+        EXPECT_EQ(Found.captured(3), QStringLiteral("256")) << Images.toStdString();
+    }
     EXPECT_EQ(Uses, 12) << Images.toStdString();
     EXPECT_EQ(Objects.size(), 1) << Images.toStdString();
 }
