@@ -43,14 +43,17 @@ TRDLayoutFont::TRDLayoutFont(const TRDFontKey& Key)
 {
     FRaw = MakeRaw(Key.Family, Key);
     FFallback = MakeRaw(QStringLiteral("DejaVu Sans"), Key);
-    FShapeFont = MakeFont(FRaw.isValid() ? Key.Family : RDDefaultFontFamily(), Key);
-    FShapeScale = Key.PixelSize > 0 ? Key.PixelSize / qMax(1, qRound(Key.PixelSize)) : 1;
     const TRDSymbolFontKind Symbol = RDGetSymbolFontKind(Key.Family);
     // The system's stand-in for a missing symbol font has letters where the
     // symbols should be.
     if (Symbol != TRDSymbolFontKind::rdsfkNone &&
         (RDGetSymbolFontKind(FRaw.familyName()) != Symbol || !FRaw.supportsCharacter(char32_t(0xF06C))))
         FMissingSymbol = Symbol;
+    // Text of a missing symbol font is shown as the Unicode characters it stands for, which
+    // the stand-in face may lack, and a symbol face gets no fallback: shape with a text face.
+    const bool TextFace = FRaw.isValid() && FMissingSymbol == TRDSymbolFontKind::rdsfkNone;
+    FShapeFont = MakeFont(TextFace ? Key.Family : RDDefaultFontFamily(), Key);
+    FShapeScale = Key.PixelSize > 0 ? Key.PixelSize / qMax(1, qRound(Key.PixelSize)) : 1;
     if (FRaw.isValid()) {
         FAscent = FRaw.ascent();
         FDescent = FRaw.descent();

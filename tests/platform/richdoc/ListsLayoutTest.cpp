@@ -3,6 +3,7 @@
 #include "LayoutTestUtil.h"
 
 #include "platform/richdoc/RDMarkerItem.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -92,6 +93,31 @@ TEST(ListsLayout, MarkersHangAtTheMarkerIndent)
     EXPECT_LE(Ink.right(), 40);
     if (qEnvironmentVariableIsSet("BRIVONE_SAVE_PNG"))
         Img.save(QStringLiteral("/tmp/lists_layout.png"));
+}
+
+// A Symbol-font bullet as word processors write it (U+F0B7): where the system only has a
+// stand-in face for Symbol, the bullet is shown as its Unicode equal, and must leave ink.
+TEST(ListsLayout, SymbolFontBulletIsDrawn)
+{
+    auto Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    RDUseEditorReadingSettings(*RTFReaderPropertiesOf(Doc));
+    ASSERT_TRUE(ReadRtf(Doc, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}"
+                             "{\\f3\\froman\\fcharset2 Symbol;}}"
+                             "{\\*\\listtable{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23"
+                             "\\leveljc0\\levelstartat1{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3"
+                             "\\fi-360\\li720}\\listid1}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                             "\\pard\\ls1\\fi-360\\li720 Loose bricks\\par}"));
+    const TRDDocLayout L = Format(Doc, 400);
+    const TRDLayoutFrag* Marker = nullptr;
+    for (const TRDLayoutFrag& F : L.Frags)
+        if (F.Kind == TRDFragKind::Marker)
+            Marker = &F;
+    ASSERT_NE(Marker, nullptr);
+    const QImage Img = Render(Doc, L, 400, int(L.Height) + 4);
+    const QRect Ink = InkBox(Img, QRect(0, int(Marker->Rect.top()), 46, int(Marker->Rect.height())));
+    EXPECT_FALSE(Ink.isNull());
 }
 
 TEST(ListsLayout, WideMarkerPushesTheTextPastIt)
