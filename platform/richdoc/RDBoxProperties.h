@@ -59,22 +59,7 @@ public:
     TRDStyleLength InternalWidth = 0;
     TAlphaColor AlphaColor = TAlphaColors::Black;
     // The width of all the border's lines and gaps.
-    TRDStyleLength GetTotalWidth() const
-    {
-        switch (Style) {
-            case rdbNone:
-                return 0;
-            case rdbDouble:
-                return 2 * Width + InternalWidth;
-            case rdbTriple:
-                return 3 * Width + 2 * InternalWidth;
-            case rdbThickInside:
-            case rdbThickOutside:
-                return 3 * Width + InternalWidth;
-            default:
-                return Width;
-        }
-    }
+    TRDStyleLength GetTotalWidth() const { return RDBorderTotalWidth(Style, Width, InternalWidth); }
     bool operator==(const TRDBoxBorder&) const = default;
 };
 

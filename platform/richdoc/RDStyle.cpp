@@ -43,7 +43,7 @@ TItem* ItemAt(const std::vector<std::unique_ptr<TItem>>& Items, int Index, const
 
 // ------------------------------------------------------------------ TRDBorder
 
-TRDStyleLength TRDBorder::GetTotalWidth() const
+TRDStyleLength RDBorderTotalWidth(TRDBorderStyle Style, TRDStyleLength Width, TRDStyleLength InternalWidth)
 {
     switch (Style) {
         case rdbNone:
@@ -59,6 +59,11 @@ TRDStyleLength TRDBorder::GetTotalWidth() const
             return 3 * Width + InternalWidth;
     }
     return 0;
+}
+
+TRDStyleLength TRDBorder::GetTotalWidth() const
+{
+    return RDBorderTotalWidth(Style, Width, InternalWidth);
 }
 
 // --------------------------------------------------------- TCustomRDFontInfo

@@ -161,6 +161,9 @@ struct TRDBooleanRect
     bool operator==(const TRDBooleanRect&) const = default;
 };
 
+// The width of all of a border's lines and gaps.
+TRDStyleLength RDBorderTotalWidth(TRDBorderStyle Style, TRDStyleLength Width, TRDStyleLength InternalWidth);
+
 class TRDBorder
 {
 public:
