@@ -442,10 +442,12 @@ private:
     // closing quotation mark, already read, becomes the zero that ends a QByteArray's data.
     QByteArray SharedSlice(const TStringSpan<Ch>& Span)
     {
+        const qsizetype Offset = Span.Begin - FBase;
+        const qsizetype Length = Span.End - Span.Begin;
         QByteArray::DataPointer Slice = FBuffer->data_ptr();
-        Slice.setBegin(FBase + (Span.Begin - FBase));
-        Slice.size = Span.End - Span.Begin;
-        FBase[Span.End - FBase] = '\0';
+        Slice.setBegin(FBase + Offset);
+        Slice.size = Length;
+        FBase[Offset + Length] = '\0';
         return QByteArray(std::move(Slice));
     }
 
