@@ -20,6 +20,7 @@ public:
     // "Image": the picture file's bytes in base64, kept exactly as read, one byte a character:
     // base64 is ASCII, and pictures are most of a list's size. Any other character a file may
     // hold here is kept as its UTF-16 code units, each in UTF-8 form, so it writes back unchanged.
+    // Read from a file, the text is a part of the file's buffer, shared by all of the list's pictures.
     QByteArray Image;
     int ImageIndex = 0; // index in the window's image list; never read from or written to a file
 };

@@ -192,6 +192,15 @@ class TListReader
 public:
     TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
 
+    // Lets picture texts share Buffer's memory rather than copy it. Buffer holds the text being
+    // read, is held by no one else, and outlives the reader; what was read of it may be changed.
+    void ShareBytesOf(QByteArray& Buffer)
+    {
+        Q_ASSERT(Buffer.isEmpty() || Buffer.isDetached());
+        FBuffer = &Buffer;
+        FBase = Buffer.data();
+    }
+
     // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
     {
@@ -215,6 +224,8 @@ private:
     const Ch* const End;
     std::u16string FKey;
     QString FMismatch; // the first value that does not fit its field
+    QByteArray* FBuffer = nullptr;
+    char* FBase = nullptr;
 
     [[noreturn]] static void Fail() { throw ESyntax{}; }
 
@@ -417,12 +428,27 @@ private:
     {
         const TStringSpan<Ch> Span = ScanString();
         if constexpr (std::is_same_v<Ch, char>) {
+            if (Span.Plain && FBuffer && Span.End > Span.Begin)
+                return SharedSlice(Span);
             if (Span.Plain)
                 return QByteArray(Span.Begin, Span.End - Span.Begin);
         }
         std::u16string Units(size_t(Span.Units), u'\0');
         DecodeString(Span, Units.data());
         return UnitsToBytes(Units);
+    }
+
+    // The span's text as a part of the shared buffer: one more reference to it, no copy. The
+    // closing quotation mark, already read, becomes the zero that ends a QByteArray's data.
+    QByteArray SharedSlice(const TStringSpan<Ch>& Span)
+    {
+        const qsizetype Offset = Span.Begin - FBase;
+        const qsizetype Length = Span.End - Span.Begin;
+        QByteArray::DataPointer Slice = FBuffer->data_ptr();
+        Slice.setBegin(FBase + Offset);
+        Slice.size = Length;
+        FBase[Offset + Length] = '\0';
+        return QByteArray(std::move(Slice));
     }
 
     static QByteArray UnitsToBytes(std::u16string_view Units)
@@ -717,13 +743,27 @@ private:
     }
 };
 
-std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
+qsizetype ByteOrderMarkSize(QByteArrayView Bytes)
 {
-    const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    return Bytes.startsWith(QByteArrayView(KByteOrderMark.data(), qsizetype(KByteOrderMark.size())))
+               ? qsizetype(KByteOrderMark.size())
+               : 0;
+}
+
+// Reads the UTF-8 text from Offset on; Shared, when given, holds Bytes and lends its memory to
+// the pictures' texts.
+std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset,
+                                             QByteArray* Shared = nullptr)
+{
+    const QByteArrayView Text = Bytes.sliced(Offset);
+    const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Text.data()), Text.size());
     if (Bad >= 0)
         throw EJsonReadError(
             QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
-    return TListReader<char>(Bytes.data(), Bytes.data() + Bytes.size()).Read();
+    TListReader<char> Reader(Text.data(), Text.data() + Text.size());
+    if (Shared)
+        Reader.ShareBytesOf(*Shared);
+    return Reader.Read();
 }
 
 } // namespace
@@ -741,8 +781,12 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8)
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes)
 {
-    const QByteArrayView Mark(KByteOrderMark.data(), qsizetype(KByteOrderMark.size()));
-    if (Bytes.startsWith(Mark))
-        return ReadUtf8(Bytes.sliced(Mark.size()), Mark.size());
-    return ReadUtf8(Bytes, 0);
+    return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes));
+}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBuffer(QByteArray Bytes)
+{
+    // Bytes becomes this read's own before any picture shares it: a caller's copy stays as it was.
+    Bytes.detach();
+    return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes), &Bytes);
 }

@@ -1,6 +1,7 @@
 #include "app/JsonSummaryReportWriter.h"
 
 #include "app/JsonSummaryReportFields.h"
+#include "app/LargeBuffer.h"
 
 #include <charconv>
 #include <cstring>
@@ -8,10 +9,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
 #endif
 
 // Lists carry tens of megabytes of base64 pictures and RTF, so writing goes straight from the
@@ -290,26 +287,11 @@ void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
     });
 }
 
-// A list's text is tens of megabytes written once from start to end: in large pages it takes a
-// page fault every two megabytes instead of every four kilobytes. Only a hint; nothing changes
-// where the system does not take it.
-void AskForLargePages([[maybe_unused]] QByteArray& Bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr KLargePage = quintptr(2) << 20;
-    const quintptr Begin = (quintptr(Bytes.data()) + KLargePage - 1) & ~(KLargePage - 1);
-    const quintptr End = (quintptr(Bytes.data()) + quintptr(Bytes.size())) & ~(KLargePage - 1);
-    if (End > Begin)
-        madvise(reinterpret_cast<void*>(Begin), size_t(End - Begin), MADV_HUGEPAGE);
-#endif
-}
-
 QByteArray WriteWithPrefix(const TJsonSummaryReport& Report, std::string_view Prefix)
 {
     TSizeSink Size;
     WriteReport(Size, Report);
-    QByteArray Bytes(qsizetype(Prefix.size()) + Size.Size, Qt::Uninitialized);
-    AskForLargePages(Bytes);
+    QByteArray Bytes = NewLargeBuffer(qsizetype(Prefix.size()) + Size.Size);
     if (!Prefix.empty())
         std::memcpy(Bytes.data(), Prefix.data(), Prefix.size());
     TFillSink Fill{Bytes.data() + Prefix.size()};

@@ -2,20 +2,17 @@
 
 #include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
+#include "app/LargeBuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
+// A list of hundreds of findings with their pictures is tens of megabytes; far more is no list.
 constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
 
 // Why a write failed, in the system's words ("No space left on device").
@@ -27,6 +24,61 @@ QString SystemReason(const QFileDevice& File)
         return QString::fromLocal8Bit(std::strerror(Code));
     return Reason;
 }
+
+EListFileError ReadFailure(const QFile& File)
+{
+    return EListFileError(
+        EListFileError::TKind::Io,
+        QStringLiteral("Cannot read file \"%1\". %2").arg(File.fileName(), File.errorString()));
+}
+
+// The file's bytes in one buffer of our own. The file is read, not mapped: another program may
+// shorten it while the list is open, and a mapped page past its new end would be a signal, not
+// an error. A file that changes while it is read yields what was read; the list's own rules
+// then decide whether that is a list.
+EListFileError TooLarge(const QFile& File)
+{
+    return EListFileError(
+        EListFileError::TKind::Content,
+        QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(File.fileName()));
+}
+
+// A pipe or the like has no size to take beforehand.
+QByteArray ReadSequentialBytes(QFile& File)
+{
+    QByteArray Bytes;
+    for (;;) {
+        const QByteArray Part = File.read(qint64(1) << 20);
+        if (File.error() != QFileDevice::NoError)
+            throw ReadFailure(File);
+        if (Part.isEmpty())
+            return Bytes;
+        if (Bytes.size() + Part.size() > KMaxListFileBytes)
+            throw TooLarge(File);
+        Bytes += Part;
+    }
+}
+
+QByteArray ReadFileBytes(QFile& File)
+{
+    if (File.isSequential())
+        return ReadSequentialBytes(File);
+    const qint64 Size = File.size();
+    if (Size > KMaxListFileBytes)
+        throw TooLarge(File);
+    QByteArray Bytes = NewLargeBuffer(qsizetype(Size));
+    qint64 Got = 0;
+    while (Got < Size) {
+        const qint64 Count = File.read(Bytes.data() + Got, Size - Got);
+        if (Count < 0)
+            throw ReadFailure(File);
+        if (Count == 0)
+            break;
+        Got += Count;
+    }
+    Bytes.truncate(qsizetype(Got));
+    return Bytes;
+}
 } // namespace
 
 EListFileError::EListFileError(TKind Kind, const QString& Message)
@@ -35,24 +87,7 @@ EListFileError::EListFileError(TKind Kind, const QString& Message)
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
-    // The mapping is used only once all its pages are in: a read error on a mapped page would
-    // be a signal rather than an error. The mapping starts at offset 0, so it is page-aligned.
-    const qint64 Size = File.size();
-    if (Size > 0) {
-        if (uchar* Mapped = File.map(0, Size, QFileDevice::MapPrivateOption)) {
-            const auto Unmap = qScopeGuard([&] { File.unmap(Mapped); });
-            if (madvise(Mapped, size_t(Size), MADV_POPULATE_READ) == 0)
-                return ReadSummaryReportFileBytes(QByteArrayView(Mapped, qsizetype(Size)));
-        }
-    }
-#endif
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EListFileError(
-            EListFileError::TKind::Io,
-            QStringLiteral("Cannot read file \"%1\". %2").arg(File.fileName(), File.errorString()));
-    return ReadSummaryReportFileBytes(Bytes);
+    return ReadSummaryReportFileBuffer(ReadFileBytes(File));
 }
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
@@ -61,11 +96,6 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
     if (!File.open(QIODevice::ReadOnly))
         throw EListFileError(EListFileError::TKind::Io,
                              QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
-    // A list of hundreds of findings with their pictures is tens of megabytes; far more is no list.
-    if (File.size() > KMaxListFileBytes)
-        throw EListFileError(
-            EListFileError::TKind::Content,
-            QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(Path));
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
         Report = ReadSummaryReportFile(File);

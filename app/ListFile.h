@@ -24,10 +24,10 @@ private:
     TKind FKind;
 };
 
-// Reads the list in a file open for reading: maps the file rather than copying it where the
-// system allows, so that its bytes are copied once at most on their way into the document.
-// Returns nullptr when it holds no list; throws EJsonReadError as ReadSummaryReportFileBytes,
-// EListFileError (Io) when the file cannot be read.
+// Reads the list in a file open for reading. The file's bytes are copied once, into one buffer
+// that the pictures' texts then share. Returns nullptr when it holds no list; throws
+// EJsonReadError as ReadSummaryReportFileBytes, EListFileError when the file cannot be read (Io)
+// or is far too large to be a list (Content).
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File);
 
 // Reads a list file. Throws EListFileError when the file cannot be read, is not a list, or holds

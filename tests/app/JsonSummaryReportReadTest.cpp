@@ -1,4 +1,5 @@
 #include "app/JsonSummaryReportReader.h"
+#include "app/JsonSummaryReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,18 @@ namespace {
 
 const QString KInvalid = QString::fromUtf16(KInvalidObjectMessage);
 
-// Reads through the text entry point and, separately, the UTF-8 one; both must agree.
-enum class EEntry { Text, Utf8 };
+// Reads through the text entry point, the UTF-8 one, and a file's buffer holding the text after
+// its byte-order mark (whose pictures share it); all must agree.
+enum class EEntry { Text, Utf8, Buffer };
+constexpr EEntry KEntries[] = {EEntry::Text, EEntry::Utf8, EEntry::Buffer};
 
 std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Text)
 {
     const QByteArray Utf8 = QByteArray::fromStdString(Text);
     if (Entry == EEntry::Text)
         return ReadSummaryReport(QString::fromUtf8(Utf8));
+    if (Entry == EEntry::Buffer)
+        return ReadSummaryReportFileBuffer("\xEF\xBB\xBF" + Utf8);
     return ReadSummaryReportUtf8(Utf8);
 }
 
@@ -122,14 +127,14 @@ TEST_P(ReadFailure, FailsWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFailure,
                          ::testing::Combine(::testing::ValuesIn(KFailureCases),
-                                            ::testing::Values(EEntry::Text, EEntry::Utf8)));
+                                            ::testing::ValuesIn(KEntries)));
 
 constexpr const char* KNoDocumentCases[] = {"", " ", "    \t\r\n  ", "null", "  null\r\n", "\f", " \v\f "};
 
 TEST(JsonSummaryReportRead, BlankTextOrNullIsNoDocument)
 {
     for (const char* Text : KNoDocumentCases) {
-        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+        for (EEntry Entry : KEntries) {
             std::unique_ptr<TJsonSummaryReport> Report;
             EXPECT_NO_THROW(Report = ReadVia(Entry, Text)) << '"' << Text << '"';
             EXPECT_EQ(Report, nullptr) << '"' << Text << '"';
@@ -260,7 +265,7 @@ TEST(JsonSummaryReportRead, EscapesDecodeToUtf16Units)
         {"", u""},
     };
     for (const TCase& C : Cases) {
-        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+        for (EEntry Entry : KEntries) {
             const auto Report = ReadVia(Entry, std::string("{\"Topic\":0,\"CoverPage\":\"") + C.Json + "\"}");
             ASSERT_NE(Report, nullptr) << C.Json;
             EXPECT_EQ(Report->CoverPage.toStdU16String(), C.Expected) << C.Json;
@@ -322,7 +327,7 @@ TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
     };
     for (const TCase& C : Cases) {
         const std::string Text = std::string(R"({"Summary":[{"Images":[{"Image":")") + C.Json + "\"}]}]}";
-        for (EEntry Entry : {EEntry::Text, EEntry::Utf8}) {
+        for (EEntry Entry : KEntries) {
             const auto Report = ReadVia(Entry, Text);
             ASSERT_NE(Report, nullptr) << C.Json;
             EXPECT_EQ(Report->Summary[0]->Images[0]->Image, C.Kept) << C.Json;
@@ -359,14 +364,24 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
 
 // ---- UTF-8 and the byte-order mark of a file ----
 
+// The error of reading a file's bytes, the same whether they are read from a view or from a
+// buffer the pictures share.
 QString FileError(const QByteArray& Bytes)
 {
-    try {
-        ReadSummaryReportFileBytes(Bytes);
-    } catch (const EJsonReadError& Error) {
-        return Error.Message();
+    QString Errors[2];
+    for (int Road = 0; Road < 2; ++Road) {
+        Errors[Road] = QStringLiteral("<no error>");
+        try {
+            if (Road == 0)
+                ReadSummaryReportFileBytes(Bytes);
+            else
+                ReadSummaryReportFileBuffer(Bytes);
+        } catch (const EJsonReadError& Error) {
+            Errors[Road] = Error.Message();
+        }
     }
-    return QStringLiteral("<no error>");
+    EXPECT_EQ(Errors[0], Errors[1]) << Bytes.left(40).toStdString();
+    return Errors[0];
 }
 
 TEST(JsonSummaryReportFileRead, ByteOrderMarkIsSkippedOnce)
@@ -422,6 +437,68 @@ TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
     ASSERT_NE(Report, nullptr);
     EXPECT_EQ(Report->PropertyAddress.toStdU16String(),
               u"\x7F \u0080 \u07FF \u0800 \uFFFF \U00010000 \U0010FFFF");
+}
+
+// ---- pictures' texts sharing the file's buffer ----
+
+const QByteArray KTwoPictures =
+    "\xEF\xBB\xBF{\"Summary\":[{\"Images\":[{\"Name\":\"a\",\"Image\":\"iVBORw0KGgo=\"},"
+    "{\"Name\":\"b\",\"Image\":\"/9j/4AAQ\"},{\"Image\":\"\"}]}]}";
+
+// The texts lie in the buffer itself, each ended by a zero as any QByteArray's data is, and
+// stay valid once the buffer and the document are gone.
+TEST(JsonSummaryReportFileBuffer, PictureTextsArePartsOfTheBuffer)
+{
+    QByteArray Bytes = KTwoPictures;
+    Bytes.detach();
+    const char* const Begin = Bytes.constData();
+    const char* const End = Begin + Bytes.size();
+    QByteArray Kept;
+    {
+        const auto Report = ReadSummaryReportFileBuffer(std::move(Bytes));
+        ASSERT_NE(Report, nullptr);
+        const auto& Images = Report->Summary[0]->Images;
+        ASSERT_EQ(Images.size(), 3u);
+        const QByteArray Expected[] = {"iVBORw0KGgo=", "/9j/4AAQ", ""};
+        for (size_t I = 0; I < 3; ++I) {
+            const QByteArray& Text = Images[I]->Image;
+            EXPECT_EQ(Text, Expected[I]);
+            EXPECT_EQ(Text.constData()[Text.size()], '\0') << I;
+            if (!Text.isEmpty()) {
+                EXPECT_TRUE(Text.constData() >= Begin && Text.constData() < End) << I;
+            }
+        }
+        Kept = Images[1]->Image;
+    }
+    EXPECT_EQ(Kept, QByteArray("/9j/4AAQ"));
+}
+
+// What a read changes in its buffer never shows in the caller's copy, also when the read fails.
+TEST(JsonSummaryReportFileBuffer, TheCallersBytesStayAsTheyWere)
+{
+    const QByteArray Bytes = KTwoPictures;
+    const auto Report = ReadSummaryReportFileBuffer(Bytes);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Bytes, KTwoPictures);
+
+    const QByteArray Broken = KTwoPictures.chopped(1);
+    EXPECT_EQ(FileError(Broken), KInvalid);
+    EXPECT_EQ(Broken, KTwoPictures.chopped(1));
+}
+
+// Changing one picture's text copies it first: the other texts and the text written stay.
+TEST(JsonSummaryReportFileBuffer, ChangingOnePictureTextLeavesTheOthers)
+{
+    const auto Report = ReadSummaryReportFileBuffer(KTwoPictures);
+    ASSERT_NE(Report, nullptr);
+    auto& Images = Report->Summary[0]->Images;
+    Images[0]->Image[0] = 'X';
+    Images[0]->Image.append("AAAA");
+    EXPECT_EQ(Images[0]->Image, QByteArray("XVBORw0KGgo=AAAA"));
+    EXPECT_EQ(Images[1]->Image, QByteArray("/9j/4AAQ"));
+    Images[0]->Image = "iVBORw0KGgo=";
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report),
+              WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(KTwoPictures)));
 }
 
 } // namespace

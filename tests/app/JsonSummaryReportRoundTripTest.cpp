@@ -25,10 +25,13 @@ const QString KAppData = QStringLiteral(BRIVONE_TEST_DATA "/app/");
 TEST(JsonSummaryReportRoundTrip, CorpusListWritesBackByteForByte)
 {
     const QByteArray Original = ReadFileBytes(KCorpusList);
-    const auto Report = ReadSummaryReportFileBytes(Original);
-    ASSERT_NE(Report, nullptr);
-    EXPECT_EQ(Report->Summary.size(), 12u);
-    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+    const std::unique_ptr<TJsonSummaryReport> Reports[] = {ReadSummaryReportFileBytes(Original),
+                                                           ReadSummaryReportFileBuffer(Original)};
+    for (const auto& Report : Reports) {
+        ASSERT_NE(Report, nullptr);
+        EXPECT_EQ(Report->Summary.size(), 12u);
+        EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+    }
 }
 
 TEST(JsonSummaryReportRoundTrip, TextEntryPointsAgreeWithTheByteOnes)
@@ -161,6 +164,10 @@ TEST(JsonSummaryReportRoundTrip, RandomDocumentsReadBackEqualAndWriteTheSameByte
         ASSERT_NE(Again, nullptr);
         ExpectEqualDocuments(*Report, *Again);
         ASSERT_EQ(WriteSummaryReportFileBytes(*Again), Bytes);
+        const auto ViaBuffer = ReadSummaryReportFileBuffer(Bytes);
+        ASSERT_NE(ViaBuffer, nullptr);
+        ExpectEqualDocuments(*Report, *ViaBuffer);
+        ASSERT_EQ(WriteSummaryReportFileBytes(*ViaBuffer), Bytes);
         const auto ViaText = ReadSummaryReport(WriteSummaryReport(*Report));
         ASSERT_NE(ViaText, nullptr);
         ExpectEqualDocuments(*Report, *ViaText);

@@ -1,3 +1,4 @@
+#include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "QtPrinters.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 TEST(ListFileTest, TitleFromFileName)
 {
@@ -158,4 +160,99 @@ TEST(ListFileReadTest, FailuresCarryAMessage)
         }
     }
     EXPECT_THROW(ReadListFile(Dir.filePath(QStringLiteral("missing.tzmo"))), EListFileError);
+}
+
+class ListFileChangeTest : public ::testing::Test
+{
+protected:
+    // A list with pictures large enough to span many pages of memory.
+    static QByteArray ListBytes()
+    {
+        TJsonSummaryReport Report;
+        Report.PropertyAddress = QStringLiteral("7 Oak Lane");
+        for (int I = 0; I < 3; ++I) {
+            auto Item = std::make_unique<TJsonSummaryReportListItem>();
+            Item->Topic = QStringLiteral("Finding %1").arg(I);
+            for (int K = 0; K < 2; ++K) {
+                auto Image = std::make_unique<TJsonImage>();
+                Image->Name = QStringLiteral("Picture %1.%2").arg(I).arg(K);
+                Image->Image = QByteArray(300'000 + 1000 * I + K, char('A' + I + K)).toBase64();
+                Item->Images.push_back(std::move(Image));
+            }
+            Report.Summary.push_back(std::move(Item));
+        }
+        return WriteSummaryReportFileBytes(Report);
+    }
+
+    QString WriteFile(const QByteArray& Bytes)
+    {
+        const QString Path = Dir.filePath(QStringLiteral("list.tzmo"));
+        QFile File(Path);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        return Path;
+    }
+
+    QTemporaryDir Dir;
+};
+
+// The list read no longer depends on its file: shortened, overwritten or removed by another
+// program, the file takes nothing of the open list with it.
+TEST_F(ListFileChangeTest, TheListOutlivesChangesToItsFile)
+{
+    const QByteArray Original = ListBytes();
+    const QString Path = WriteFile(Original);
+    const auto Report = ReadListFile(Path);
+    for (const QByteArray& Later : {QByteArray(), QByteArray(Original.size(), 'x'), QByteArray("{}")}) {
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Later);
+        File.close();
+        EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+    }
+    ASSERT_TRUE(QFile::remove(Path));
+    EXPECT_EQ(QByteArray::fromBase64(Report->Summary[2]->Images[1]->Image), QByteArray(302'001, 'D'));
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+}
+
+// A file shortened or lengthened between its opening and its reading yields what it holds at
+// the read: cut short it is no list, and the error says so.
+TEST_F(ListFileChangeTest, AFileChangedAfterItWasOpenedIsReadAsItIsThen)
+{
+    const QByteArray Original = ListBytes();
+    const QString Path = WriteFile(Original);
+    {
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(QFile::resize(Path, Original.size() / 2));
+        try {
+            ReadSummaryReportFile(File);
+            ADD_FAILURE() << "a half list was read";
+        } catch (const EJsonReadError& Error) {
+            EXPECT_EQ(Error.Message(), QString::fromUtf16(KInvalidObjectMessage));
+        }
+    }
+    WriteFile(Original);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QFile::resize(Path, Original.size() + 10));
+    EXPECT_THROW(ReadSummaryReportFile(File), EJsonReadError); // ten zero bytes follow the list
+}
+
+// A pipe has no size to take first; its list reads the same.
+TEST_F(ListFileChangeTest, AListFromAPipeReads)
+{
+    const QByteArray Bytes = WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(
+        "\xEF\xBB\xBF{\"Summary\":[{\"Topic\":\"Roof\",\"Images\":[{\"Name\":\"a\",\"Image\":\"QUJD\"}]}]}"));
+    int Ends[2];
+    ASSERT_EQ(pipe(Ends), 0);
+    ASSERT_EQ(write(Ends[1], Bytes.constData(), size_t(Bytes.size())), Bytes.size());
+    close(Ends[1]);
+    QFile File;
+    ASSERT_TRUE(File.open(Ends[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    ASSERT_TRUE(File.isSequential());
+    const auto Report = ReadSummaryReportFile(File);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("QUJD"));
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Bytes);
 }
