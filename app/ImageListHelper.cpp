@@ -128,7 +128,20 @@ TPrintPicture DecodePrintPicture(const QByteArray& Base64)
     const QSize Size = PrintPictureSize(Stored);
     if (Image.isNull() || Size.isEmpty())
         return {};
-    return {std::move(Image), Size};
+    return {std::move(Image), Size, {}};
+}
+
+TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
+{
+    std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
+    if (!Bytes)
+        return {};
+    const QSize Stored = RDGraphicHandler().PictureSize(*Bytes);
+    const QSize Size = PrintPictureSize(Stored);
+    if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
+        static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
+        return {};
+    return {QImage(), Size, std::move(*Bytes)};
 }
 
 TPrintPicture PrintSizedPicture(const QImage& Picture)
@@ -136,5 +149,5 @@ TPrintPicture PrintSizedPicture(const QImage& Picture)
     const QSize Size = PrintPictureSize(Picture.size());
     if (Picture.isNull() || Size.isEmpty())
         return {};
-    return {Picture, Size};
+    return {Picture, Size, {}};
 }
