@@ -185,11 +185,13 @@ TSkPDFImageStore::TReplaced TSkPDFImageStore::ReplaceImageObject(int Index, cons
     const QByteArray Closing = "\nendstream\nendobj\n" + LengthObj;
     const qsizetype StreamEnd = Written.indexOf(Closing, Data);
     qsizetype LengthEnd = -1;
-    const qint64 StreamLength = StreamEnd < 0 ? -1 : NumberAt(Written, StreamEnd + Closing.size(), '\n', &LengthEnd);
+    const qint64 StreamLength =
+        StreamEnd < 0 ? -1 : NumberAt(Written, StreamEnd + Closing.size(), '\n', &LengthEnd);
     if (LengthNo < 0 || StreamLength != StreamEnd - Data || Written.size() - LengthEnd < 8 ||
         QByteArrayView(Written).sliced(LengthEnd, 8) != "\nendobj\n")
         Unexpected("stream length");
-    const bool Interpolate = QByteArrayView(Written).sliced(Start, DictEnd - Start).contains("/Interpolate true");
+    const bool Interpolate =
+        QByteArrayView(Written).sliced(Start, DictEnd - Start).contains("/Interpolate true");
 
     TReplaced Result;
     Result.End = LengthEnd + 8;
@@ -197,8 +199,8 @@ TSkPDFImageStore::TReplaced TSkPDFImageStore::ReplaceImageObject(int Index, cons
     QByteArray& Out = Result.Bytes;
     Out = Written.left(Start);
     Out += QByteArray::number(Number) + " 0 obj\n";
-    Out += ImageDictionary(Image.Width, Image.Height, Image.Gray ? "/DeviceGray" : "/DeviceRGB", Image.Data.size(),
-                           Image.Dct);
+    Out += ImageDictionary(Image.Width, Image.Height, Image.Gray ? "/DeviceGray" : "/DeviceRGB",
+                           Image.Data.size(), Image.Dct);
     if (Interpolate)
         Out += "/Interpolate true\n";
     if (!Image.Mask.isEmpty())
@@ -243,7 +245,8 @@ QByteArray TSkPDFOffsets::RewriteXref(const QByteArray& Tail, qint64 WriterStart
     qsizetype XrefEnd = -1;
     const qint64 Xref = StartXref < 0 ? -1 : NumberAt(Tail, StartXref + 10, '\n', &XrefEnd);
     const qsizetype Table = qsizetype(Xref - WriterStart);
-    if (Xref < 0 || Table < 0 || Table >= StartXref || !QByteArrayView(Tail).sliced(Table).startsWith("xref\n"))
+    if (Xref < 0 || Table < 0 || Table >= StartXref ||
+        !QByteArrayView(Tail).sliced(Table).startsWith("xref\n"))
         throw ESkDocumentError(QStringLiteral("The PDF writer wrote no cross-reference table"));
     QByteArray Out = Tail.left(Table + 5);
     qsizetype At = Table + 5;
@@ -252,7 +255,8 @@ QByteArray TSkPDFOffsets::RewriteXref(const QByteArray& Tail, qint64 WriterStart
         const qsizetype Space = Tail.indexOf(' ', At);
         const qint64 Count = Space < 0 ? -1 : NumberAt(Tail, Space + 1, '\n', &LineEnd);
         if (Count < 0 || LineEnd + 1 + Count * 20 > StartXref)
-            throw ESkDocumentError(QStringLiteral("The PDF writer wrote a cross-reference table unknown here"));
+            throw ESkDocumentError(
+                QStringLiteral("The PDF writer wrote a cross-reference table unknown here"));
         Out += QByteArrayView(Tail).sliced(At, LineEnd + 1 - At);
         At = LineEnd + 1;
         for (qint64 I = 0; I < Count; ++I, At += 20) {
