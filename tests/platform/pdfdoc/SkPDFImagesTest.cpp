@@ -158,9 +158,9 @@ protected:
     // The colour at a point of a picture drawn into Target (points), on the page rendered at 72 dpi.
     static QColor At(const QImage& Page, const QRectF& Target, double FractionX, double FractionY)
     {
-        return Page.pixelColor(QPointF(Target.x() + Target.width() * FractionX,
-                                       Target.y() + Target.height() * FractionY)
-                                   .toPoint());
+        return Page.pixelColor(
+            QPointF(Target.x() + Target.width() * FractionX, Target.y() + Target.height() * FractionY)
+                .toPoint());
     }
 
     QTemporaryDir FDir;
@@ -229,8 +229,10 @@ TEST_F(SkPDFImagesTest, JpegGoesInAsItsOwnBytesOnce)
         const QImage Page = PdfTools::Render(File, 1, 72);
         ASSERT_FALSE(Page.isNull());
         if (C.Format == QImage::Format_RGB32) {
-            EXPECT_TRUE(Near(At(Page, First, 0.25, 0.5), KRed)) << At(Page, First, 0.25, 0.5).name().toStdString();
-            EXPECT_TRUE(Near(At(Page, First, 0.75, 0.5), KBlue)) << At(Page, First, 0.75, 0.5).name().toStdString();
+            EXPECT_TRUE(Near(At(Page, First, 0.25, 0.5), KRed))
+                << At(Page, First, 0.25, 0.5).name().toStdString();
+            EXPECT_TRUE(Near(At(Page, First, 0.75, 0.5), KBlue))
+                << At(Page, First, 0.75, 0.5).name().toStdString();
         } else {
             EXPECT_LT(At(Page, First, 0.25, 0.5).lightness(), 150);
             EXPECT_NE(At(Page, First, 0.25, 0.5), At(Page, First, 0.75, 0.5));
@@ -268,13 +270,14 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
     const TPixelCase Cases[] = {
         {"cmyk", Cmyk, QImage::fromData(Cmyk), 1600, false, QSize(8, 8), "", false, QColor(255, 0, 0),
          QColor(255, 0, 0)},
-        {"large jpeg", Encode(Halves, "jpeg"), Halves.scaled(150, 100), 150, false, QSize(150, 100), "jpeg", false,
-         KRed, KBlue},
-        {"transparent png", Encode(SeeThrough, "png"), SeeThrough, 1600, false, QSize(80, 60), "image", true, KRed,
-         Page},
-        {"opaque png", Encode(Halves, "png"), Halves, 1600, false, QSize(300, 200), "jpeg", false, KRed, KBlue},
-        {"opaque png, lossless", Encode(Halves, "png"), Halves, 1600, true, QSize(300, 200), "image", false, KRed,
+        {"large jpeg", Encode(Halves, "jpeg"), Halves.scaled(150, 100), 150, false, QSize(150, 100), "jpeg",
+         false, KRed, KBlue},
+        {"transparent png", Encode(SeeThrough, "png"), SeeThrough, 1600, false, QSize(80, 60), "image", true,
+         KRed, Page},
+        {"opaque png", Encode(Halves, "png"), Halves, 1600, false, QSize(300, 200), "jpeg", false, KRed,
          KBlue},
+        {"opaque png, lossless", Encode(Halves, "png"), Halves, 1600, true, QSize(300, 200), "image", false,
+         KRed, KBlue},
     };
     for (const TPixelCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -292,8 +295,9 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
         EXPECT_EQ(Decoded, 1);
         ExpectXrefPointsAtObjects(File);
         std::vector<TListedImage> Images = ListImages(File);
-        const size_t Masks = std::count_if(Images.begin(), Images.end(),
-                                           [](const TListedImage& I) { return I.Type == QLatin1String("smask"); });
+        const size_t Masks = std::count_if(Images.begin(), Images.end(), [](const TListedImage& I) {
+            return I.Type == QLatin1String("smask");
+        });
         EXPECT_EQ(Masks, C.Mask ? 2u : 0u);
         ASSERT_EQ(Images.size(), C.Mask ? 4u : 2u);
         EXPECT_EQ(QSize(Images[0].Width, Images[0].Height), C.Embedded);
@@ -304,8 +308,10 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
         EXPECT_EQ(Images[0].Object, Images[C.Mask ? 2 : 1].Object);
 
         const QImage Rendered = PdfTools::Render(File, 1, 72);
-        EXPECT_TRUE(Near(At(Rendered, Target, 0.2, 0.5), C.Left)) << At(Rendered, Target, 0.2, 0.5).name().toStdString();
-        EXPECT_TRUE(Near(At(Rendered, Target, 0.8, 0.5), C.Right)) << At(Rendered, Target, 0.8, 0.5).name().toStdString();
+        EXPECT_TRUE(Near(At(Rendered, Target, 0.2, 0.5), C.Left))
+            << At(Rendered, Target, 0.2, 0.5).name().toStdString();
+        EXPECT_TRUE(Near(At(Rendered, Target, 0.8, 0.5), C.Right))
+            << At(Rendered, Target, 0.8, 0.5).name().toStdString();
     }
 }
 
@@ -341,9 +347,9 @@ TEST_F(SkPDFImagesTest, MetadataStillReadsAfterPicturesMovedTheObjects)
     TSkPDFMetadata M;
     M.Title = QStringLiteral("Repair requests");
     M.Author = QStringLiteral("Dana Whitfield");
-    const QString File =
-        Write({{QRectF(20, 20, 120, 80), Jpeg, 0, nullptr, 0}, {QRectF(20, 20, 120, 80), Jpeg, 0, nullptr, 1}}, 2,
-              nullptr, &M);
+    const QString File = Write(
+        {{QRectF(20, 20, 120, 80), Jpeg, 0, nullptr, 0}, {QRectF(20, 20, 120, 80), Jpeg, 0, nullptr, 1}}, 2,
+        nullptr, &M);
     ExpectXrefPointsAtObjects(File);
     const auto Info = PdfTools::Info(File);
     EXPECT_EQ(Info.value(QStringLiteral("Title")), M.Title);
