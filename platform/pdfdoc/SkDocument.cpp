@@ -175,7 +175,7 @@ TSkPDFDocument::TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetada
     FStream.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     FWriter.setResolution(KWriterDpi);
     FLossless = AMetadata && AMetadata->EncodingQuality > 100;
-    FImages = std::make_unique<TSkPDFImageStore>(FLossless);
+    FImages = std::make_unique<TSkPDFImageStore>(FLossless, AMetadata && AMetadata->PDFA);
     if (!AMetadata)
         return;
     FMetadata = *AMetadata;
@@ -274,8 +274,13 @@ void TSkPDFDocument::EndWriter()
 bool TSkPDFDocument::DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded,
                                       int MaxSide, const std::function<QImage()>& Decode)
 {
-    if (!FPage || &Painter != &FPainter)
-        return false;
+    if (!FPage || &Painter != &FPainter) {
+        // Not a page of ours to embed into: the writer gets the pixels.
+        const QImage Pixels = Decode ? Decode() : QImage();
+        if (!Pixels.isNull())
+            Painter.drawImage(Target, Pixels);
+        return !Pixels.isNull();
+    }
     const int Index = FImages->Find(Encoded, MaxSide, Decode);
     if (Index < 0)
         return false;
@@ -288,7 +293,9 @@ bool TSkPDFDocument::DrawEncodedImage(QPainter& Painter, const QRectF& Target, c
     const qint64 From = FStream.CaptureStart();
     const QByteArray Written = FStream.EndCapture();
     Painter.restore();
-    if (Written.isEmpty() || FImages->Embedded(Index)) {
+    // Nothing new to replace when the writer had embedded the placeholder before (or left it
+    // out this time).
+    if (FImages->Embedded(Index) || !Written.contains("/Subtype /Image\n")) {
         FStream.Forward(Written);
     } else {
         const TSkPDFImageStore::TReplaced Replaced = FImages->ReplaceImageObject(Index, Written);

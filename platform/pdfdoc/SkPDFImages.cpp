@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -130,6 +131,14 @@ bool TSkPDFImageStore::EncodePixels(TImage& Image, QImage Pixels) const
     const int H = Pixels.height();
     Image.Width = W;
     Image.Height = H;
+    if (FOpaque && Pixels.hasAlphaChannel()) {
+        QImage OnWhite(Pixels.size(), QImage::Format_RGB888);
+        OnWhite.fill(Qt::white);
+        QPainter P(&OnWhite);
+        P.drawImage(0, 0, Pixels);
+        P.end();
+        Pixels = std::move(OnWhite);
+    }
     const bool Alpha = Pixels.hasAlphaChannel();
     Pixels.convertTo(Alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (!Alpha && !FLossless) {

@@ -30,8 +30,9 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes);
 class TSkPDFImageStore
 {
 public:
-    // Lossless: pixels are never written as JPEG.
-    explicit TSkPDFImageStore(bool Lossless) : FLossless(Lossless) {}
+    // Lossless: pixels are never written as JPEG. Opaque: transparency, which PDF/A-1 forbids,
+    // is put on white.
+    TSkPDFImageStore(bool Lossless, bool Opaque) : FLossless(Lossless), FOpaque(Opaque) {}
 
     // The picture's number, made on first sight of the file (Decode is asked
     // then, when the file cannot go in as it is); -1 when it cannot be decoded.
@@ -71,6 +72,7 @@ private:
     bool EncodePixels(TImage& Image, QImage Pixels) const;
 
     bool FLossless;
+    bool FOpaque;
     std::vector<TImage> FImages;
     QHash<QByteArray, int> FIndex;
 };

@@ -247,7 +247,8 @@ struct TPixelCase
     QByteArray File;
     QImage Pixels;
     int MaxSide;
-    bool Lossless;
+    bool Lossless; // with metadata that asks for lossless pictures
+    bool PdfA;
     QSize Embedded;
     const char* Encoding;
     bool Mask;
@@ -257,7 +258,8 @@ struct TPixelCase
 
 // A picture that cannot go in as it is goes in from the pixels Decode gives, asked once, and
 // embedded once: CMYK (stored inverted, as Adobe's files are), a JPEG above the size allowed,
-// a PNG with transparency (over the page's background), an opaque PNG.
+// a PNG with transparency (over the page's background; on white for PDF/A, which has no
+// transparency), an opaque PNG.
 TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
 {
     const QByteArray Cmyk = Fixture("cmyk-red.jpg");
@@ -268,16 +270,18 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
             SeeThrough.setPixelColor(X, Y, Qt::transparent);
     const QColor Page(200, 210, 220);
     const TPixelCase Cases[] = {
-        {"cmyk", Cmyk, QImage::fromData(Cmyk), 1600, false, QSize(8, 8), "", false, QColor(255, 0, 0),
-         QColor(255, 0, 0)},
-        {"large jpeg", Encode(Halves, "jpeg"), Halves.scaled(150, 100), 150, false, QSize(150, 100), "jpeg",
-         false, KRed, KBlue},
-        {"transparent png", Encode(SeeThrough, "png"), SeeThrough, 1600, false, QSize(80, 60), "image", true,
-         KRed, Page},
-        {"opaque png", Encode(Halves, "png"), Halves, 1600, false, QSize(300, 200), "jpeg", false, KRed,
-         KBlue},
-        {"opaque png, lossless", Encode(Halves, "png"), Halves, 1600, true, QSize(300, 200), "image", false,
+        {"cmyk", Cmyk, QImage::fromData(Cmyk), 1600, false, false, QSize(8, 8), "jpeg", false,
+         QColor(255, 0, 0), QColor(255, 0, 0)},
+        {"large jpeg", Encode(Halves, "jpeg"), Halves.scaled(150, 100), 150, false, false, QSize(150, 100),
+         "jpeg", false, KRed, KBlue},
+        {"transparent png", Encode(SeeThrough, "png"), SeeThrough, 1600, false, false, QSize(80, 60), "image",
+         true, KRed, Page},
+        {"transparent png, PDF/A", Encode(SeeThrough, "png"), SeeThrough, 1600, true, true, QSize(80, 60),
+         "image", false, KRed, Qt::white},
+        {"opaque png", Encode(Halves, "png"), Halves, 1600, false, false, QSize(300, 200), "jpeg", false,
          KRed, KBlue},
+        {"opaque png, lossless", Encode(Halves, "png"), Halves, 1600, true, false, QSize(300, 200), "image",
+         false, KRed, KBlue},
     };
     for (const TPixelCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -289,6 +293,7 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
         };
         const QRectF Target(20, 20, 120, 80);
         TSkPDFMetadata Lossless;
+        Lossless.PDFA = C.PdfA;
         const std::vector<TDrawing> Drawings = {{Target, C.File, C.MaxSide, Decode, 0},
                                                 {QRectF(160, 20, 60, 40), C.File, C.MaxSide, Decode, 0}};
         const QString File = Write(Drawings, 1, nullptr, C.Lossless ? &Lossless : nullptr);
@@ -302,9 +307,7 @@ TEST_F(SkPDFImagesTest, OtherPicturesGoInFromTheirPixels)
         ASSERT_EQ(Images.size(), C.Mask ? 4u : 2u);
         EXPECT_EQ(QSize(Images[0].Width, Images[0].Height), C.Embedded);
         EXPECT_EQ(Images[0].Color, QLatin1String("rgb"));
-        if (*C.Encoding) {
-            EXPECT_EQ(Images[0].Encoding, QLatin1String(C.Encoding));
-        }
+        EXPECT_EQ(Images[0].Encoding, QLatin1String(C.Encoding));
         EXPECT_EQ(Images[0].Object, Images[C.Mask ? 2 : 1].Object);
 
         const QImage Rendered = PdfTools::Render(File, 1, 72);

@@ -34,13 +34,17 @@ struct TSizeCase
 TEST(RDDeferredGraphic, SizeIsThatOfTheDecodedPixels)
 {
     const TSizeCase Cases[] = {
-        {{800, 600}, 1600, {800, 600}}, {{4000, 1000}, 1600, {1600, 400}}, {{600, 3000}, 1600, {320, 1600}},
-        {{4000, 1000}, 0, {4000, 1000}}, {{3, 1}, 2, {2, 1}},
+        {{800, 600}, 1600, {800, 600}},
+        {{4000, 1000}, 1600, {1600, 400}},
+        {{600, 3000}, 1600, {320, 1600}},
+        {{4000, 1000}, 0, {4000, 1000}},
+        {{3, 1}, 2, {2, 1}},
     };
     for (const TSizeCase& C : Cases) {
-        const TRDDeferredGraphicFM Graphic(Encode(Filled(C.Stored.width(), C.Stored.height(), Qt::gray), "png"),
-                                           C.MaxSide);
-        EXPECT_EQ(QSize(Graphic.Width(), Graphic.Height()), C.Expected) << C.Stored.width() << "x" << C.MaxSide;
+        const TRDDeferredGraphicFM Graphic(
+            Encode(Filled(C.Stored.width(), C.Stored.height(), Qt::gray), "png"), C.MaxSide);
+        EXPECT_EQ(QSize(Graphic.Width(), Graphic.Height()), C.Expected)
+            << C.Stored.width() << "x" << C.MaxSide;
         EXPECT_EQ(Graphic.Decode().size(), C.Expected) << C.Stored.width() << "x" << C.MaxSide;
     }
     const TRDDeferredGraphicFM NoPicture(QByteArray("not a picture"), 1600);
