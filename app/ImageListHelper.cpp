@@ -15,9 +15,8 @@ int RoundHalfEven(double Value)
     return static_cast<int>(std::nearbyint(Value));
 }
 
-// Decodes picture bytes at the size that Target gives for their stored size, which goes to
-// StoredSize when given.
-QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&), QSize* StoredSize = nullptr)
+// Decodes picture bytes at the size that Target gives for their stored size.
+QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
 {
     const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
     if (!Bytes || Bytes->isEmpty())
@@ -40,8 +39,6 @@ QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&), QSi
     const QSize Wanted = Target(Stored);
     if (Wanted.isEmpty() || static_cast<qint64>(Wanted.width()) * Wanted.height() > KMaxPicturePixels)
         return {};
-    if (StoredSize)
-        *StoredSize = Stored;
     if (Wanted != Stored)
         Reader.setScaledSize(Wanted);
     // Room for the largest picture allowed, at four bytes a pixel and a working copy.
@@ -106,29 +103,6 @@ QSize PrintPictureSize(const QSize& Stored)
 QImage DecodeDisplayPicture(const QByteArray& Base64)
 {
     return DecodeAtSize(Base64, &DisplayPictureSize);
-}
-
-namespace {
-// The pixels a printed picture keeps: all of them, or as many as KMaxPrintPictureSide allows.
-QSize PrintPixels(const QSize& Stored)
-{
-    const int Longer = std::max(Stored.width(), Stored.height());
-    if (Longer <= KMaxPrintPictureSide)
-        return Stored;
-    const double Factor = static_cast<double>(KMaxPrintPictureSide) / Longer;
-    return QSize(std::max(1, RoundHalfEven(Stored.width() * Factor)),
-                 std::max(1, RoundHalfEven(Stored.height() * Factor)));
-}
-} // namespace
-
-TPrintPicture DecodePrintPicture(const QByteArray& Base64)
-{
-    QSize Stored;
-    QImage Image = DecodeAtSize(Base64, &PrintPixels, &Stored);
-    const QSize Size = PrintPictureSize(Stored);
-    if (Image.isNull() || Size.isEmpty())
-        return {};
-    return {std::move(Image), Size, {}};
 }
 
 TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)

@@ -51,9 +51,6 @@ struct TPrintPicture
     QByteArray File;
 };
 
-// Decodes a picture file in base64 for print: its stored pixels (at most KMaxPrintPictureSide on
-// the longer side) at its print size. A null image when it cannot be decoded.
-TPrintPicture DecodePrintPicture(const QByteArray& Base64);
 // Reads a picture file in base64 for print without decoding it: its file (decoded only while the
 // page that shows it is drawn) at its print size, from its header alone. No file when it is not
 // base64 or its header gives no size that a picture may have.
