@@ -109,6 +109,7 @@ public:
     TSkPDFWriter(QIODevice* Stream, TSkPDFDocument& Document) : QPdfWriter(Stream), FDocument(Document) {}
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode) override;
+    void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) override;
 
 private:
     TSkPDFDocument& FDocument;
@@ -141,6 +142,7 @@ public:
     void Close() override;
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode);
+    void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) { FImages->Prepare(Images); }
 
 private:
     void StartPage();
@@ -311,6 +313,11 @@ bool TSkPDFWriter::DrawEncodedImage(QPainter& Painter, const QRectF& Target, con
                                     int MaxSide, const std::function<QImage()>& Decode)
 {
     return FDocument.DrawEncodedImage(Painter, Target, Encoded, MaxSide, Decode);
+}
+
+void TSkPDFWriter::PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images)
+{
+    FDocument.PrepareEncodedImages(Images);
 }
 
 void TSkPDFDocument::ThrowIfFailed()

@@ -8,8 +8,17 @@
 #include <QImage>
 #include <QRectF>
 #include <functional>
+#include <vector>
 
 class QPainter;
+
+// A picture file about to be drawn, with what DrawEncodedImage takes for it.
+struct TSkEncodedImage
+{
+    QByteArray Encoded;
+    int MaxSide = 0;
+    std::function<QImage()> Decode;
+};
 
 class ISkEncodedImageDevice
 {
@@ -22,4 +31,7 @@ public:
     // gives a null image.
     virtual bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded,
                                   int MaxSide, const std::function<QImage()>& Decode) = 0;
+    // Gets pictures about to be drawn (those of a page, say) ready for drawing, decoding those
+    // that must be decoded on all cores at once. Decode must be safe on any thread.
+    virtual void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) = 0;
 };

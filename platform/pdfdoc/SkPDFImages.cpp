@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QThreadPool>
 #include <QPainter>
 
 #include <algorithm>
@@ -103,17 +104,28 @@ int TSkPDFImageStore::Find(const QByteArray& Encoded, int MaxSide, const std::fu
     if (const auto Known = FIndex.constFind(Encoded); Known != FIndex.cend())
         return *Known;
     TImage Image;
-    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Encoded);
-    if (Jpeg && (MaxSide <= 0 || std::max(Jpeg->Width, Jpeg->Height) <= MaxSide)) {
-        Image.Width = Jpeg->Width;
-        Image.Height = Jpeg->Height;
-        Image.Gray = Jpeg->Components == 1;
-        Image.Dct = true;
-        Image.Data = Encoded;
-    } else if (!EncodePixels(Image, Decode ? Decode() : QImage())) {
+    if (!TakeAsItIs(Image, Encoded, MaxSide) && !EncodePixels(Image, Decode ? Decode() : QImage())) {
         FIndex.insert(Encoded, -1);
         return -1;
     }
+    return Add(Encoded, std::move(Image));
+}
+
+bool TSkPDFImageStore::TakeAsItIs(TImage& Image, const QByteArray& Encoded, int MaxSide)
+{
+    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Encoded);
+    if (!Jpeg || (MaxSide > 0 && std::max(Jpeg->Width, Jpeg->Height) > MaxSide))
+        return false;
+    Image.Width = Jpeg->Width;
+    Image.Height = Jpeg->Height;
+    Image.Gray = Jpeg->Components == 1;
+    Image.Dct = true;
+    Image.Data = Encoded;
+    return true;
+}
+
+int TSkPDFImageStore::Add(const QByteArray& Encoded, TImage Image)
+{
     // Each picture its own placeholder: the writer tells images apart by their cache keys.
     Image.Placeholder = QImage(1, 1, QImage::Format_RGB32);
     Image.Placeholder.fill(Qt::white);
@@ -121,6 +133,35 @@ int TSkPDFImageStore::Find(const QByteArray& Encoded, int MaxSide, const std::fu
     FImages.push_back(std::move(Image));
     FIndex.insert(Encoded, Index);
     return Index;
+}
+
+void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
+{
+    std::vector<const TSkEncodedImage*> Work;
+    QHash<QByteArray, bool> Taken;
+    for (const TSkEncodedImage& I : Images) {
+        TImage AsItIs;
+        if (!I.Decode || FIndex.contains(I.Encoded) || Taken.contains(I.Encoded) ||
+            TakeAsItIs(AsItIs, I.Encoded, I.MaxSide))
+            continue;
+        Taken.insert(I.Encoded, true);
+        Work.push_back(&I);
+    }
+    if (Work.size() < 2)
+        return;
+    std::vector<TImage> Ready(Work.size());
+    std::vector<char> Encoded(Work.size(), 0);
+    QThreadPool Pool;
+    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    for (size_t I = 0; I < Work.size(); ++I)
+        Pool.start([&, I] { Encoded[I] = EncodePixels(Ready[I], Work[I]->Decode()); });
+    Pool.waitForDone();
+    for (size_t I = 0; I < Work.size(); ++I) {
+        if (Encoded[I])
+            Add(Work[I]->Encoded, std::move(Ready[I]));
+        else
+            FIndex.insert(Work[I]->Encoded, -1);
+    }
 }
 
 bool TSkPDFImageStore::EncodePixels(TImage& Image, QImage Pixels) const

@@ -6,6 +6,8 @@
 // at the end.
 #pragma once
 
+#include "platform/pdfdoc/SkImageDevice.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -37,6 +39,8 @@ public:
     // The picture's number, made on first sight of the file (Decode is asked
     // then, when the file cannot go in as it is); -1 when it cannot be decoded.
     int Find(const QByteArray& Encoded, int MaxSide, const std::function<QImage()>& Decode);
+    // Decodes and encodes, all cores at once, the pictures Find would have to decode.
+    void Prepare(const std::vector<TSkEncodedImage>& Images);
     // What to draw for picture Index; the writer embeds it the first time only.
     const QImage& Placeholder(int Index) const { return FImages[size_t(Index)].Placeholder; }
     bool Embedded(int Index) const { return FImages[size_t(Index)].Embedded; }
@@ -70,6 +74,9 @@ private:
         bool Embedded = false;
     };
     bool EncodePixels(TImage& Image, QImage Pixels) const;
+    // Whether the file goes in as it is; then Image holds it.
+    static bool TakeAsItIs(TImage& Image, const QByteArray& Encoded, int MaxSide);
+    int Add(const QByteArray& Encoded, TImage Image);
 
     bool FLossless;
     bool FOpaque;

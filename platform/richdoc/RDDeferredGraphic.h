@@ -31,6 +31,7 @@ public:
     std::unique_ptr<TRDGraphicFM> Clone() const override;
 
     const QByteArray& Bytes() const { return FBytes; }
+    int MaxSide() const { return FMaxSide; }
     // The pixels, at most MaxSide on the longer side; a null image when the file cannot be
     // decoded. Safe on any thread.
     QImage Decode() const;

@@ -4,13 +4,16 @@
 #include "tests/platform/pdfdoc/PdfTools.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -130,7 +133,7 @@ protected:
     // Writes pages of 300 x 200 points with a blue-grey background and the drawings; Drawn gets
     // what each drawing answered.
     QString Write(const std::vector<TDrawing>& Drawings, int Pages, std::vector<bool>* Drawn = nullptr,
-                  const TSkPDFMetadata* Metadata = nullptr)
+                  const TSkPDFMetadata* Metadata = nullptr, bool Prepare = false)
     {
         const QString File = Path(QStringLiteral("pictures.pdf"));
         QFile Out(File);
@@ -142,6 +145,13 @@ protected:
             P.fillRect(QRectF(0, 0, 300, 200), QColor(200, 210, 220));
             auto* Device = dynamic_cast<ISkEncodedImageDevice*>(P.device());
             EXPECT_TRUE(Device);
+            if (Prepare && Device) {
+                std::vector<TSkEncodedImage> Images;
+                for (const TDrawing& D : Drawings)
+                    if (D.Page == Page)
+                        Images.push_back({D.File, D.MaxSide, D.Decode});
+                Device->PrepareEncodedImages(Images);
+            }
             for (const TDrawing& D : Drawings) {
                 if (D.Page != Page || !Device)
                     continue;
@@ -341,6 +351,48 @@ TEST_F(SkPDFImagesTest, UndecodablePicturesDrawNothingAndBreakNothing)
     EXPECT_EQ(PdfTools::PageCount(File), 1);
     ASSERT_EQ(ListImages(File).size(), 1u);
     EXPECT_EQ(ListImages(File).front().Width, 240);
+}
+
+// A page's pictures got ready together are decoded once each, on any thread, and drawn as they
+// would have been; a JPEG that goes in as it is is not decoded, nor is one drawn again.
+TEST_F(SkPDFImagesTest, PreparedPicturesAreDecodedOnceAndDrawnAlike)
+{
+    const QByteArray Jpeg = Encode(TwoHalves(240, 160), "jpeg");
+    const QByteArray Png = Encode(TwoHalves(200, 100), "png");
+    const QByteArray Large = Encode(TwoHalves(400, 200), "jpeg");
+    const QByteArray Broken = Png.left(60);
+    std::atomic<int> Decoded{0};
+    std::atomic<int> Ahead{0}; // decoded by the preparation's threads
+    const auto DecodeOf = [&](const QByteArray& Bytes, int MaxSide) {
+        return [&Decoded, &Ahead, Bytes, MaxSide] {
+            ++Decoded;
+            Ahead += QThread::currentThread() != QCoreApplication::instance()->thread();
+            const QImage Image = QImage::fromData(Bytes);
+            return Image.width() > MaxSide ? Image.scaledToWidth(MaxSide) : Image;
+        };
+    };
+    const std::vector<TDrawing> Drawings = {
+        {QRectF(10, 10, 60, 40), Jpeg, 300, DecodeOf(Jpeg, 300), 0},
+        {QRectF(80, 10, 60, 30), Png, 300, DecodeOf(Png, 300), 0},
+        {QRectF(150, 10, 60, 30), Large, 300, DecodeOf(Large, 300), 0},
+        {QRectF(10, 100, 60, 30), Broken, 300, DecodeOf(Broken, 300), 0},
+        {QRectF(80, 100, 60, 30), Png, 300, DecodeOf(Png, 300), 0},
+        {QRectF(150, 100, 60, 30), Large, 300, DecodeOf(Large, 300), 1},
+    };
+    std::vector<bool> Drawn;
+    const QString File = Write(Drawings, 2, &Drawn, nullptr, true);
+    EXPECT_EQ(Drawn, (std::vector<bool>{true, true, true, false, true, true}));
+    EXPECT_EQ(Decoded, 3);
+    EXPECT_EQ(Ahead, 3);
+    ExpectXrefPointsAtObjects(File);
+    QStringList Listed;
+    for (const TListedImage& I : ListImages(File))
+        Listed << QStringLiteral("%1 %2x%3 %4").arg(I.Page).arg(I.Width).arg(I.Height).arg(I.Encoding);
+    EXPECT_EQ(Listed, (QStringList{"1 240x160 jpeg", "1 200x100 jpeg", "1 300x150 jpeg", "1 200x100 jpeg",
+                                   "2 300x150 jpeg"}));
+    const QImage Page = PdfTools::Render(File, 1, 72);
+    EXPECT_TRUE(Near(At(Page, QRectF(150, 10, 60, 30), 0.25, 0.5), KRed));
+    EXPECT_TRUE(Near(At(Page, QRectF(80, 100, 60, 30), 0.75, 0.5), KBlue));
 }
 
 // The document information goes in after the pictures have moved the objects, and still reads.
