@@ -101,14 +101,21 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
 
 int TSkPDFImageStore::Find(const QByteArray& Encoded, int MaxSide, const std::function<QImage()>& Decode)
 {
-    if (const auto Known = FIndex.constFind(Encoded); Known != FIndex.cend())
-        return *Known;
+    if (const std::optional<int> Index = Known(Encoded))
+        return *Index;
     TImage Image;
-    if (!TakeAsItIs(Image, Encoded, MaxSide) && !EncodePixels(Image, Decode ? Decode() : QImage())) {
-        FIndex.insert(Encoded, -1);
-        return -1;
-    }
+    if (!TakeAsItIs(Image, Encoded, MaxSide) && !EncodePixels(Image, Decode ? Decode() : QImage()))
+        return Add(Encoded, std::nullopt);
     return Add(Encoded, std::move(Image));
+}
+
+std::optional<int> TSkPDFImageStore::Known(const QByteArray& Encoded) const
+{
+    if (const auto Same = FIndexByData.constFind(Encoded.constData()); Same != FIndexByData.cend())
+        return *Same;
+    if (const auto Equal = FIndex.constFind(Encoded); Equal != FIndex.cend())
+        return *Equal;
+    return std::nullopt;
 }
 
 bool TSkPDFImageStore::TakeAsItIs(TImage& Image, const QByteArray& Encoded, int MaxSide)
@@ -124,14 +131,18 @@ bool TSkPDFImageStore::TakeAsItIs(TImage& Image, const QByteArray& Encoded, int 
     return true;
 }
 
-int TSkPDFImageStore::Add(const QByteArray& Encoded, TImage Image)
+int TSkPDFImageStore::Add(const QByteArray& Encoded, std::optional<TImage> Image)
 {
-    // Each picture its own placeholder: the writer tells images apart by their cache keys.
-    Image.Placeholder = QImage(1, 1, QImage::Format_RGB32);
-    Image.Placeholder.fill(Qt::white);
-    const int Index = int(FImages.size());
-    FImages.push_back(std::move(Image));
+    int Index = -1;
+    if (Image) {
+        // Each picture its own placeholder: the writer tells images apart by their cache keys.
+        Image->Placeholder = QImage(1, 1, QImage::Format_RGB32);
+        Image->Placeholder.fill(Qt::white);
+        Index = int(FImages.size());
+        FImages.push_back(std::move(*Image));
+    }
     FIndex.insert(Encoded, Index);
+    FIndexByData.insert(Encoded.constData(), Index);
     return Index;
 }
 
@@ -141,8 +152,8 @@ void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
     QHash<QByteArray, bool> Taken;
     for (const TSkEncodedImage& I : Images) {
         TImage AsItIs;
-        if (!I.Decode || FIndex.contains(I.Encoded) || Taken.contains(I.Encoded) ||
-            TakeAsItIs(AsItIs, I.Encoded, I.MaxSide))
+        if (!I.Decode || TakeAsItIs(AsItIs, I.Encoded, I.MaxSide) || Known(I.Encoded) ||
+            Taken.contains(I.Encoded))
             continue;
         Taken.insert(I.Encoded, true);
         Work.push_back(&I);
@@ -160,7 +171,7 @@ void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
         if (Encoded[I])
             Add(Work[I]->Encoded, std::move(Ready[I]));
         else
-            FIndex.insert(Work[I]->Encoded, -1);
+            Add(Work[I]->Encoded, std::nullopt);
     }
 }
 

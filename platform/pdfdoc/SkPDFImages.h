@@ -76,12 +76,19 @@ private:
     bool EncodePixels(TImage& Image, QImage Pixels) const;
     // Whether the file goes in as it is; then Image holds it.
     static bool TakeAsItIs(TImage& Image, const QByteArray& Encoded, int MaxSide);
-    int Add(const QByteArray& Encoded, TImage Image);
+    // Numbers the picture; -1 for none, a file that cannot be decoded.
+    int Add(const QByteArray& Encoded, std::optional<TImage> Image);
 
     bool FLossless;
     bool FOpaque;
+    // The number of a file known here, -1 for one that cannot be decoded; none when unknown.
+    std::optional<int> Known(const QByteArray& Encoded) const;
+
     std::vector<TImage> FImages;
     QHash<QByteArray, int> FIndex;
+    // The same, by where the bytes are: a picture used again shares its bytes, and finding it
+    // so reads none of them. FIndex keeps the bytes alive, so no other file can take the place.
+    QHash<const char*, int> FIndexByData;
 };
 
 // Where the writer's objects land once some have been replaced: offsets in
