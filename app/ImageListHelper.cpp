@@ -15,9 +15,8 @@ int RoundHalfEven(double Value)
     return static_cast<int>(std::nearbyint(Value));
 }
 
-// Decodes picture bytes at the size that Target gives for their stored size, which goes to
-// StoredSize when given.
-QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&), QSize* StoredSize = nullptr)
+// Decodes picture bytes at the size that Target gives for their stored size.
+QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
 {
     const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
     if (!Bytes || Bytes->isEmpty())
@@ -40,8 +39,6 @@ QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&), QSi
     const QSize Wanted = Target(Stored);
     if (Wanted.isEmpty() || static_cast<qint64>(Wanted.width()) * Wanted.height() > KMaxPicturePixels)
         return {};
-    if (StoredSize)
-        *StoredSize = Stored;
     if (Wanted != Stored)
         Reader.setScaledSize(Wanted);
     // Room for the largest picture allowed, at four bytes a pixel and a working copy.
@@ -108,27 +105,17 @@ QImage DecodeDisplayPicture(const QByteArray& Base64)
     return DecodeAtSize(Base64, &DisplayPictureSize);
 }
 
-namespace {
-// The pixels a printed picture keeps: all of them, or as many as KMaxPrintPictureSide allows.
-QSize PrintPixels(const QSize& Stored)
+TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
 {
-    const int Longer = std::max(Stored.width(), Stored.height());
-    if (Longer <= KMaxPrintPictureSide)
-        return Stored;
-    const double Factor = static_cast<double>(KMaxPrintPictureSide) / Longer;
-    return QSize(std::max(1, RoundHalfEven(Stored.width() * Factor)),
-                 std::max(1, RoundHalfEven(Stored.height() * Factor)));
-}
-} // namespace
-
-TPrintPicture DecodePrintPicture(const QByteArray& Base64)
-{
-    QSize Stored;
-    QImage Image = DecodeAtSize(Base64, &PrintPixels, &Stored);
-    const QSize Size = PrintPictureSize(Stored);
-    if (Image.isNull() || Size.isEmpty())
+    std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
+    if (!Bytes)
         return {};
-    return {std::move(Image), Size};
+    const QSize Stored = RDGraphicHandler().PictureSize(*Bytes);
+    const QSize Size = PrintPictureSize(Stored);
+    if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
+        static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
+        return {};
+    return {QImage(), Size, std::move(*Bytes)};
 }
 
 TPrintPicture PrintSizedPicture(const QImage& Picture)
@@ -136,5 +123,5 @@ TPrintPicture PrintSizedPicture(const QImage& Picture)
     const QSize Size = PrintPictureSize(Picture.size());
     if (Picture.isNull() || Size.isEmpty())
         return {};
-    return {Picture, Size};
+    return {Picture, Size, {}};
 }

@@ -47,10 +47,13 @@ struct TPrintPicture
 {
     QImage Image;
     QSize Size;
+    // The picture file, when the picture is printed from it rather than from Image.
+    QByteArray File;
 };
 
-// Decodes a picture file in base64 for print: its stored pixels (at most KMaxPrintPictureSide on
-// the longer side) at its print size. A null image when it cannot be decoded.
-TPrintPicture DecodePrintPicture(const QByteArray& Base64);
+// Reads a picture file in base64 for print without decoding it: its file (decoded only while the
+// page that shows it is drawn) at its print size, from its header alone. No file when it is not
+// base64 or its header gives no size that a picture may have.
+TPrintPicture ReadPrintPictureFile(const QByteArray& Base64);
 // A picture already decoded (the broken-picture picture) for print.
 TPrintPicture PrintSizedPicture(const QImage& Picture);

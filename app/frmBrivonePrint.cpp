@@ -3,7 +3,7 @@
 //
 // The print document shares the style collection with the visible editors (reading RTF may add
 // styles to it), so every operation on it runs on the main thread, one synchronous call per
-// finding; the pool thread only orders the findings and decodes their pictures.
+// finding; the pool thread only orders the findings and reads their pictures' files.
 
 #include "app/frmBrivone.h"
 
@@ -13,6 +13,7 @@
 #include "app/Totals.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/Image.h"
+#include "platform/richdoc/RDDeferredGraphic.h"
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDPrint.h"
 #include "platform/richdoc/RDStyle.h"
@@ -37,8 +38,8 @@ constexpr int KParaCentered = 1;
 // default style.
 constexpr int KStyleNone = INT_MAX;
 constexpr double KPrintMarginMM = 10;
-// Findings whose pictures are decoded together: enough to keep every core busy, few enough
-// that only a small part of the pictures waits decoded outside the document.
+// Findings whose pictures are read together: enough to keep every core busy, few enough that
+// only a small part of the pictures waits outside the document.
 constexpr size_t KDecodeBatch = 16;
 } // namespace
 
@@ -103,13 +104,14 @@ bool AddRTF(TPanelEditor* Document, const QString& Rtf)
     return Document->LoadRTFFromStream(Stream);
 }
 
-// Decodes the pictures of some findings for print, all cores at once; an undecodable picture
-// becomes the broken-picture picture. A picture used more than once, in these findings or in
-// those before (Decoded), is decoded once and shared, so that the PDF embeds it once.
-std::vector<std::vector<TPrintPicture>> DecodePrintPictures(const std::vector<const TPrintFinding*>& Findings,
-                                                            const TPrintPicture& Broken,
-                                                            QHash<QByteArray, TPrintPicture>& Decoded,
-                                                            const std::atomic<bool>& Cancel)
+// Reads the picture files of some findings for print, all cores at once; one whose header gives
+// no size becomes the broken-picture picture. The files stay encoded until their page is drawn,
+// so a print holds compressed pictures, not pixels. A picture used more than once, in these
+// findings or in those before (Decoded), is read once and shared, so that the PDF embeds it once.
+std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<const TPrintFinding*>& Findings,
+                                                          const TPrintPicture& Broken,
+                                                          QHash<QByteArray, TPrintPicture>& Decoded,
+                                                          const std::atomic<bool>& Cancel)
 {
     std::vector<std::vector<TPrintPicture>> Pictures(Findings.size());
     std::vector<std::pair<size_t, size_t>> Jobs;
@@ -134,8 +136,8 @@ std::vector<std::vector<TPrintPicture>> DecodePrintPictures(const std::vector<co
     QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
-        TPrintPicture Picture = DecodePrintPicture(Findings[Job.first]->Pictures[Job.second]);
-        Pictures[Job.first][Job.second] = Picture.Image.isNull() ? Broken : std::move(Picture);
+        TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second]);
+        Pictures[Job.first][Job.second] = Picture.File.isEmpty() ? Broken : std::move(Picture);
     });
     for (const auto& [Place, Job] : Repeats)
         Pictures[Place.first][Place.second] = Pictures[Jobs[Job].first][Jobs[Job].second];
@@ -237,7 +239,7 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
             const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
             const std::vector<const TPrintFinding*> Batch(Included.begin() + First, Last);
             auto Pictures = std::make_shared<std::vector<std::vector<TPrintPicture>>>(
-                DecodePrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel));
+                ReadPrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel));
             for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
                         Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);
@@ -287,16 +289,20 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
         return false;
     if (!Pictures.empty()) {
         AddParagraph(Data, QString(), KStyleNone, KParaNormal);
-        // Drawn at print size from all their pixels: the PDF keeps the pixels, not a copy
-        // resampled to the layout's 96 per inch.
+        // Drawn at print size from all their pixels (up to KMaxPrintPictureSide): the PDF keeps
+        // the pixels, not a copy resampled to the layout's 96 per inch, and a JPEG its own bytes.
         const TRDStyle* Style = Data.GetRDStyle();
         const auto Units = [Style](int Pixels) {
             return Style ? Style->StandardPixelsToUnits(Pixels) : Pixels;
         };
         for (size_t I = 0; I < Pictures.size(); ++I) {
-            Data.AddPicture(Finding.PictureNames[I], TRDRasterGraphicFM::CreateFromBitmap(Pictures[I].Image),
-                            -1, rdvaBaseline, QString(), Units(Pictures[I].Size.width()),
-                            Units(Pictures[I].Size.height()));
+            std::unique_ptr<TRDGraphicFM> Graphic;
+            if (Pictures[I].File.isEmpty())
+                Graphic = TRDRasterGraphicFM::CreateFromBitmap(Pictures[I].Image);
+            else
+                Graphic = std::make_unique<TRDDeferredGraphicFM>(Pictures[I].File, KMaxPrintPictureSide);
+            Data.AddPicture(Finding.PictureNames[I], std::move(Graphic), -1, rdvaBaseline, QString(),
+                            Units(Pictures[I].Size.width()), Units(Pictures[I].Size.height()));
             Pictures[I] = {};
         }
     }

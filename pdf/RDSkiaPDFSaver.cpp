@@ -1,9 +1,12 @@
 #include "pdf/RDSkiaPDFSaver.h"
 
 #include "platform/pdfdoc/SkDocument.h"
+#include "platform/pdfdoc/SkImageDevice.h"
+#include "platform/richdoc/RDDeferredGraphic.h"
 #include "platform/richdoc/RDPrint.h"
 #include "platform/richdoc/RDReportHelper.h"
 
+#include <QPainter>
 #include <QSaveFile>
 #include <cmath>
 
@@ -127,6 +130,7 @@ void TRDSkiaPDFSaver::DrawPage(TRDPDFSaveJob& Job, int PageNo)
     {
         TPageCanvasReset Reset(Job.RDP);
         PreparePage(Job, PageNo, Canvas.Painter());
+        PreparePictures(Job, PageNo, Canvas.Painter());
         // The page rectangle in points scales the pixel page by 72/96.
         Job.RDP->DrawPreview(PageNo, &RDCanvas, QRectF(0, 0, Job.Width, Job.Height));
     }
@@ -149,6 +153,22 @@ void TRDSkiaPDFSaver::PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canv
             Report->PrinterCanvas = Canvas;
         }
     }
+}
+
+// The page's pictures that are decoded to be drawn are decoded together, on all cores, rather
+// than one after another as the page is drawn; one page's at a time, so that memory holds no
+// more.
+void TRDSkiaPDFSaver::PreparePictures(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas)
+{
+    auto* Device = Canvas ? dynamic_cast<ISkEncodedImageDevice*>(Canvas->device()) : nullptr;
+    if (!Device)
+        return;
+    std::vector<TSkEncodedImage> Images;
+    for (const TRDGraphicFM* Picture : Job.RDP->PagePictures(PageNo))
+        if (const auto* Deferred = dynamic_cast<const TRDDeferredGraphicFM*>(Picture))
+            Images.push_back(
+                {Deferred->Bytes(), Deferred->MaxSide(), [Deferred] { return Deferred->Decode(); }});
+    Device->PrepareEncodedImages(Images);
 }
 
 void RegisterRDSkiaPDFSaver()

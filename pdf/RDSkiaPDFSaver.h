@@ -76,6 +76,7 @@ private:
     void WriteDocument(TRDPDFSaveJob& Job, ISkDocument& Document);
     static void SetPageSize(TRDPDFSaveJob& Job);
     static void PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas);
+    static void PreparePictures(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas);
 };
 
 // Registers the saver with the print component (main() calls it before the

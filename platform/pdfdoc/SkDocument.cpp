@@ -1,5 +1,7 @@
 #include "platform/pdfdoc/SkDocument.h"
 
+#include "platform/pdfdoc/SkImageDevice.h"
+#include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/pdfdoc/SkPDFMetadataWriter.h"
 
 #include <QIODevice>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <optional>
+#include <utility>
 
 ISkCanvas::~ISkCanvas() = default;
 ISkDocument::~ISkDocument() = default;
@@ -35,6 +38,21 @@ public:
     qint64 Written() const { return FWritten; }
     const QByteArray& Tail() const { return FTail; }
     bool isSequential() const override { return true; }
+    // What the writer writes from now on is held back for the caller, who
+    // passes it on (changed) with Forward.
+    void BeginCapture()
+    {
+        FCapturing = true;
+        FCaptureStart = FWriterBytes;
+    }
+    QByteArray EndCapture()
+    {
+        FCapturing = false;
+        return std::exchange(FCapture, {});
+    }
+    // The writer's offset of the first byte held back.
+    qint64 CaptureStart() const { return FCaptureStart; }
+    void Forward(QByteArrayView Bytes);
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -45,7 +63,12 @@ private:
     bool FFailed = false;
     QString FFailReason;
     qint64 FWritten = 0;
+    // The writer's own count: it differs from FWritten once objects are replaced.
+    qint64 FWriterBytes = 0;
     QByteArray FTail;
+    bool FCapturing = false;
+    qint64 FCaptureStart = 0;
+    QByteArray FCapture;
 };
 
 qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
@@ -54,17 +77,43 @@ qint64 TSkPDFStream::writeData(const char* Data, qint64 Len)
         return Len;
     if (FFailed)
         return -1;
-    if (FTarget->write(Data, Len) != Len) {
+    FWriterBytes += Len;
+    if (FCapturing)
+        FCapture.append(Data, Len);
+    else
+        Forward(QByteArrayView(Data, Len));
+    return FFailed ? -1 : Len;
+}
+
+void TSkPDFStream::Forward(QByteArrayView Bytes)
+{
+    if (!FTarget || FFailed)
+        return;
+    if (FTarget->write(Bytes.data(), Bytes.size()) != Bytes.size()) {
         FFailed = true;
         FFailReason = FTarget->errorString();
-        return -1;
+        return;
     }
-    FWritten += Len;
-    FTail.append(Data, Len);
+    FWritten += Bytes.size();
+    FTail.append(Bytes);
     if (FTail.size() > 2 * KTailBytes)
         FTail.remove(0, FTail.size() - KTailBytes);
-    return Len;
 }
+
+class TSkPDFDocument;
+
+// The writer of a document, which also takes picture files (ISkEncodedImageDevice).
+class TSkPDFWriter final : public QPdfWriter, public ISkEncodedImageDevice
+{
+public:
+    TSkPDFWriter(QIODevice* Stream, TSkPDFDocument& Document) : QPdfWriter(Stream), FDocument(Document) {}
+    bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
+                          const std::function<QImage()>& Decode) override;
+    void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) override;
+
+private:
+    TSkPDFDocument& FDocument;
+};
 
 class TSkPDFPageCanvas final : public ISkCanvas
 {
@@ -91,13 +140,19 @@ public:
     std::shared_ptr<ISkCanvas> BeginPage(float AWidth, float AHeight) override;
     void EndPage() override;
     void Close() override;
+    bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
+                          const std::function<QImage()>& Decode);
+    void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) { FImages->Prepare(Images); }
 
 private:
     void StartPage();
+    void EndWriter();
     void ThrowIfFailed();
 
     TSkPDFStream FStream;
-    QPdfWriter FWriter;
+    TSkPDFWriter FWriter;
+    std::unique_ptr<TSkPDFImageStore> FImages;
+    TSkPDFOffsets FOffsets;
     QPainter FPainter;
     std::optional<TSkPDFMetadata> FMetadata;
     std::shared_ptr<TSkPDFPageCanvas> FPage;
@@ -117,14 +172,15 @@ QPageLayout PageLayoutFor(float AWidth, float AHeight)
 }
 
 TSkPDFDocument::TSkPDFDocument(QIODevice* AStream, const TSkPDFMetadata* AMetadata)
-    : FStream(AStream), FWriter(&FStream)
+    : FStream(AStream), FWriter(&FStream, *this)
 {
     FStream.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     FWriter.setResolution(KWriterDpi);
+    FLossless = AMetadata && AMetadata->EncodingQuality > 100;
+    FImages = std::make_unique<TSkPDFImageStore>(FLossless, AMetadata && AMetadata->PDFA);
     if (!AMetadata)
         return;
     FMetadata = *AMetadata;
-    FLossless = AMetadata->EncodingQuality > 100;
     FWriter.setTitle(AMetadata->Title);
     FWriter.setCreator(AMetadata->Creator);
     if (AMetadata->PDFA)
@@ -196,11 +252,72 @@ void TSkPDFDocument::Close()
     if (FPageCount == 0)
         throw ESkDocumentError(QStringLiteral("A PDF document needs at least one page"));
     FClosed = true;
-    FPainter.end();
+    EndWriter();
     ThrowIfFailed();
     if (FMetadata)
         FStream.write(TSkPDFMetadataWriter::InfoUpdate(FStream.Tail(), FStream.Written(), *FMetadata));
     ThrowIfFailed();
+}
+
+// The writer's last bytes hold the cross-reference table, which must point where
+// the objects are once pictures have replaced some.
+void TSkPDFDocument::EndWriter()
+{
+    if (FOffsets.Unmoved()) {
+        FPainter.end();
+        return;
+    }
+    FStream.BeginCapture();
+    FPainter.end();
+    const qint64 From = FStream.CaptureStart();
+    FStream.Forward(FOffsets.RewriteXref(FStream.EndCapture(), From));
+}
+
+bool TSkPDFDocument::DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded,
+                                      int MaxSide, const std::function<QImage()>& Decode)
+{
+    if (!FPage || &Painter != &FPainter) {
+        // Not a page of ours to embed into: the writer gets the pixels.
+        const QImage Pixels = Decode ? Decode() : QImage();
+        if (!Pixels.isNull())
+            Painter.drawImage(Target, Pixels);
+        return !Pixels.isNull();
+    }
+    const int Index = FImages->Find(Encoded, MaxSide, Decode);
+    if (Index < 0)
+        return false;
+    // The writer embeds the placeholder the first time it is drawn, while it is drawn.
+    Painter.save();
+    Painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    const qint64 FileFrom = FStream.Written();
+    FStream.BeginCapture();
+    Painter.drawImage(Target, FImages->Placeholder(Index));
+    const qint64 From = FStream.CaptureStart();
+    const QByteArray Written = FStream.EndCapture();
+    Painter.restore();
+    // Nothing new to replace when the writer had embedded the placeholder before (or left it
+    // out this time).
+    if (FImages->Embedded(Index) || !Written.contains("/Subtype /Image\n")) {
+        FStream.Forward(Written);
+    } else {
+        const TSkPDFImageStore::TReplaced Replaced = FImages->ReplaceImageObject(Index, Written);
+        FOffsets.Moved(From + Replaced.End, Replaced.Bytes.size() - Written.size());
+        FOffsets.Place(From + Replaced.OldSecond, FileFrom + Replaced.NewSecond);
+        FStream.Forward(Replaced.Bytes);
+    }
+    ThrowIfFailed();
+    return true;
+}
+
+bool TSkPDFWriter::DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded,
+                                    int MaxSide, const std::function<QImage()>& Decode)
+{
+    return FDocument.DrawEncodedImage(Painter, Target, Encoded, MaxSide, Decode);
+}
+
+void TSkPDFWriter::PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images)
+{
+    FDocument.PrepareEncodedImages(Images);
 }
 
 void TSkPDFDocument::ThrowIfFailed()

@@ -1,6 +1,8 @@
 #include "platform/richdoc/RDPrint.h"
 
 #include "platform/richdoc/RDFMXCanvas.h"
+#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDLayoutEngine.h"
 #include "platform/richdoc/RDLayoutPainter.h"
 
@@ -231,6 +233,28 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     DrawHeaderFooter(PageNo, false, *RDCanvas);
     DrawHeaderFooter(PageNo, true, *RDCanvas);
     P.restore();
+}
+
+std::vector<const TRDGraphicFM*> TCustomRDPrint::PagePictures(int PageNo) const
+{
+    std::vector<const TRDGraphicFM*> Pictures;
+    const TCustomRDData* Data = SourceData();
+    if (!Data || PageNo < 1 || PageNo > PagesCount())
+        return Pictures;
+    const TRDPrintPage& Page = FPages[PageNo - 1];
+    for (int L = std::max(Page.FirstLine, 0); L <= Page.LastLine && L < int(FLayout.Lines.size()); ++L) {
+        const TRDLayoutLine& Line = FLayout.Lines[L];
+        for (int F = Line.FirstFrag; F < Line.FirstFrag + Line.FragCount && F < int(FLayout.Frags.size());
+             ++F) {
+            if (FLayout.Frags[F].Kind != TRDFragKind::Picture)
+                continue;
+            const auto* Item =
+                dynamic_cast<const TRDGraphicItemInfo*>(Data->GetItem(FLayout.Frags[F].ItemNo));
+            if (Item && Item->Image)
+                Pictures.push_back(Item->Image.get());
+        }
+    }
+    return Pictures;
 }
 
 // ------------------------------------------------------------------ headers and footers

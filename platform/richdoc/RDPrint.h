@@ -17,6 +17,7 @@
 class QPainter;
 class TCustomRDData;
 class TRDFMXCanvas;
+class TRDGraphicFM;
 
 enum TRDDisplayOption : uint8_t { rddoImages, rddoComponents, rddoBullets };
 using TRDDisplayOptions = TRDSet<TRDDisplayOption>;
@@ -69,6 +70,10 @@ public:
     // Pagination of the last format, for tests and the PDF saver.
     const std::vector<TRDPrintPage>& Pages() const { return FPages; }
     const TRDDocLayout& PrintLayout() const { return FLayout; }
+
+    // The pictures of page PageNo (from 1) in the order they are drawn, those in tables and
+    // boxes left out, so that they can be got ready before the page is drawn.
+    std::vector<const TRDGraphicFM*> PagePictures(int PageNo) const;
 
     // The header or footer drawn on page PageNo (from 1), nullptr for none; laid out by the
     // last format.

@@ -1,5 +1,6 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/ImageList.h"
+#include "platform/richdoc/RDDeferredGraphic.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
@@ -70,20 +71,24 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
     for (const char* Format : {"PNG", "JPG"}) {
         const QByteArray Picture = Base64Picture(QSize(1280, 960), Format);
         EXPECT_EQ(DecodeDisplayPicture(Picture).size(), QSize(640, 480)) << Format;
-        // Print keeps every stored pixel and is drawn at three eighths.
-        const TPrintPicture Print = DecodePrintPicture(Picture);
-        EXPECT_EQ(Print.Image.size(), QSize(1280, 960)) << Format;
+        // Print keeps the file, with every stored pixel, drawn at three eighths.
+        const TPrintPicture Print = ReadPrintPictureFile(Picture);
+        EXPECT_TRUE(Print.File == QByteArray::fromBase64(Picture)) << Format;
+        EXPECT_EQ(TRDDeferredGraphicFM(Print.File, KMaxPrintPictureSide).Decode().size(), QSize(1280, 960))
+            << Format;
         EXPECT_EQ(Print.Size, QSize(480, 360)) << Format;
     }
     // Past the longest side print keeps, the pixels shrink but the print size does not.
-    const TPrintPicture Large = DecodePrintPicture(Base64Picture(QSize(4000, 1000), "JPG"));
-    EXPECT_EQ(Large.Image.size(), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
+    const TPrintPicture Large = ReadPrintPictureFile(Base64Picture(QSize(4000, 1000), "JPG"));
+    EXPECT_EQ(TRDDeferredGraphicFM(Large.File, KMaxPrintPictureSide).Decode().size(),
+              QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
     EXPECT_EQ(Large.Size, QSize(1500, 375));
-    const TPrintPicture Tall = DecodePrintPicture(Base64Picture(QSize(600, 3000), "PNG"));
-    EXPECT_EQ(Tall.Image.size(), QSize(KMaxPrintPictureSide / 5, KMaxPrintPictureSide));
+    const TPrintPicture Tall = ReadPrintPictureFile(Base64Picture(QSize(600, 3000), "PNG"));
+    EXPECT_EQ(TRDDeferredGraphicFM(Tall.File, KMaxPrintPictureSide).Decode().size(),
+              QSize(KMaxPrintPictureSide / 5, KMaxPrintPictureSide));
     EXPECT_EQ(Tall.Size, QSize(225, 1125));
     // Too small to print (three eighths of one pixel): nothing, as for an undecodable picture.
-    EXPECT_TRUE(DecodePrintPicture(Base64Picture(QSize(1, 1), "PNG")).Image.isNull());
+    EXPECT_TRUE(ReadPrintPictureFile(Base64Picture(QSize(1, 1), "PNG")).File.isEmpty());
     // Base64 wrapped over lines decodes the same.
     QByteArray Wrapped = Base64Picture(QSize(320, 240), "PNG");
     for (qsizetype I = 76; I < Wrapped.size(); I += 78)
@@ -104,7 +109,7 @@ TEST(PicturesTest, WhatIsNoPictureDecodesToNothing)
     };
     for (const QByteArray& Text : Cases) {
         EXPECT_TRUE(DecodeDisplayPicture(Text).isNull()) << Text.left(40).toStdString();
-        EXPECT_TRUE(DecodePrintPicture(Text).Image.isNull()) << Text.left(40).toStdString();
+        EXPECT_TRUE(ReadPrintPictureFile(Text).File.isEmpty()) << Text.left(40).toStdString();
     }
 }
 

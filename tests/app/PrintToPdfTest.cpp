@@ -8,10 +8,12 @@
 #include "platform/gui/Controls.h"
 #include "platform/richdoc/RDStyle.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
@@ -154,6 +156,99 @@ TEST_F(PrintTest, LongListsRunOverSeveralPages)
     }
     EXPECT_EQ(Uses, 12) << Images.toStdString();
     EXPECT_EQ(Objects.size(), 1) << Images.toStdString();
+}
+
+namespace {
+// A photo of two halves, red and blue, in the given format.
+QByteArray TwoHalvesFile(int Width, int Height, const char* Format, bool SeeThrough = false)
+{
+    QImage Image(Width, Height, SeeThrough ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    Image.fill(Qt::transparent);
+    QPainter P(&Image);
+    P.fillRect(QRect(0, 0, Width / 2, Height), QColor(220, 30, 30));
+    if (!SeeThrough)
+        P.fillRect(QRect(Width / 2, 0, Width - Width / 2, Height), QColor(30, 30, 220));
+    P.end();
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, Format, 90);
+    return Bytes;
+}
+
+// Page N of a PDF as a reader shows it.
+QImage RenderPage(const QString& Pdf, int N, int Dpi, const QString& Folder)
+{
+    const QString Prefix = QDir(Folder).filePath(QStringLiteral("page"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi),
+                                         QStringLiteral("-f"), QString::number(N), QStringLiteral("-l"),
+                                         QString::number(N), QStringLiteral("-singlefile"), Pdf, Prefix});
+    return QImage(Prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int PixelsNear(const QImage& Page, QColor Color)
+{
+    int Count = 0;
+    for (int Y = 0; Y < Page.height(); ++Y)
+        for (int X = 0; X < Page.width(); ++X) {
+            const QColor C = Page.pixelColor(X, Y);
+            Count += std::abs(C.red() - Color.red()) + std::abs(C.green() - Color.green()) +
+                         std::abs(C.blue() - Color.blue()) <
+                     40;
+        }
+    return Count;
+}
+} // namespace
+
+// A JPEG photo is printed as its own bytes, once however often it is used; a JPEG above the
+// print's pixel cap, a PNG with transparency and a cut-off JPEG print from their pixels.
+TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
+{
+    const QByteArray Photo = TwoHalvesFile(640, 480, "JPG");
+    const QByteArray Large = TwoHalvesFile(2000, 1000, "JPG");
+    const QByteArray SeeThrough = TwoHalvesFile(200, 100, "PNG", true);
+    const QByteArray Whole = TwoHalvesFile(400, 300, "JPG");
+    const QByteArray Cut = Whole.left(Whole.size() * 2 / 3);
+    OpenPrintList(
+        QStringLiteral("photos.tzmo"),
+        {{"Roof", "Photos", true, 0, 0, "", {Photo.toBase64(), Large.toBase64(), Photo.toBase64()}},
+         {"Attic", "More", true, 0, 0, "", {SeeThrough.toBase64(), Cut.toBase64(), Photo.toBase64()}}});
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+
+    QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
+    QMap<QString, QStringList> Objects; // type and object number: the uses, "type width height enc"
+    for (const QString& Line : Lines.mid(2)) {
+        const QStringList C = Line.simplified().split(u' ');
+        if (C.size() > 11)
+            Objects[C[2] + C[10]] << QStringList{C[2], C[3], C[4], C[8]}.join(u' ');
+    }
+    QStringList Uses;
+    for (const QStringList& Object : Objects)
+        Uses << QStringLiteral("%1 x%2").arg(Object.front()).arg(Object.size());
+    Uses.sort();
+    // The cut-off JPEG is never passed on: it is decoded as far as it goes.
+    EXPECT_EQ(Uses, (QStringList{"image 1600 800 jpeg x1", "image 200 100 image x1", "image 400 300 jpeg x1",
+                                 "image 640 480 jpeg x3", "smask 200 100 image x1"}))
+        << Lines.join(u'\n').toStdString();
+
+    const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
+    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
+    int Same = 0;
+    for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
+        QFile In(File.filePath());
+        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+        Same += In.readAll() == Photo;
+    }
+    EXPECT_EQ(Same, 3);
+
+    // The pictures are on the page, the right way round: red and blue halves, and the
+    // transparent half of the PNG shows the white page.
+    const QImage Page = RenderPage(Pdf, 1, 48, Temp.path());
+    ASSERT_FALSE(Page.isNull());
+    EXPECT_GT(PixelsNear(Page, QColor(220, 30, 30)), 2000);
+    EXPECT_GT(PixelsNear(Page, QColor(30, 30, 220)), 1000);
 }
 
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)

@@ -127,6 +127,25 @@ TEST_F(PrintTest, APictureTallerThanAPageShrinksToThePage)
     EXPECT_NEAR(F.ContentRect.width() / F.ContentRect.height(), 200.0 / 5000, 0.001);
 }
 
+// The pictures a page draws, found before it is drawn so that they can be decoded together.
+TEST_F(PrintTest, PagePicturesAreThoseThePageDraws)
+{
+    Doc().AddNL(QString(), 0, 0);
+    const TRDGraphicItemInfo* First = Doc().AddPicture(QStringLiteral("a"), Picture(40, 30), -1);
+    const TRDGraphicItemInfo* Second = Doc().AddPicture(QStringLiteral("b"), Picture(40, 30), -1);
+    for (int I = 0; I < LinesPerPage(); ++I)
+        Doc().AddNL(QStringLiteral("Line %1").arg(I), 0, 0);
+    Doc().AddNL(QString(), 0, 0);
+    const TRDGraphicItemInfo* Third = Doc().AddPicture(QStringLiteral("c"), Picture(40, 30), -1);
+    ASSERT_EQ(Print.FormatPages({}), 2);
+    ASSERT_TRUE(First && Second && Third);
+    EXPECT_EQ(Print.PagePictures(1),
+              (std::vector<const TRDGraphicFM*>{First->Image.get(), Second->Image.get()}));
+    EXPECT_EQ(Print.PagePictures(2), std::vector<const TRDGraphicFM*>{Third->Image.get()});
+    EXPECT_TRUE(Print.PagePictures(0).empty());
+    EXPECT_TRUE(Print.PagePictures(3).empty());
+}
+
 TEST_F(PrintTest, KeepWithNextMovesAHeadingAlong)
 {
     TParaInfo* Keep = Style->ParaStyles.Add();
