@@ -221,6 +221,7 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.scale(Scale, Scale);
     // Nothing leaves the page; borders and backgrounds may reach into the margins.
     P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
+    RDCanvas->SetPage(PageNo, PagesCount());
     qreal Top = Content.top();
     if (Page.HeadFirstLine >= 0) {
         TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
@@ -232,6 +233,7 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
                                 Page.FirstLine, Page.LastLine);
     DrawHeaderFooter(PageNo, false, *RDCanvas);
     DrawHeaderFooter(PageNo, true, *RDCanvas);
+    RDCanvas->SetPage(0, 0);
     P.restore();
 }
 

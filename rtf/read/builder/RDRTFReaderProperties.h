@@ -308,6 +308,14 @@ protected:
     bool ParseRefField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
     void ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
     void NoteUnlinkedItem(const TCustomRDItemInfo& Item);
+    bool StartFieldItem(TRDRTFPosition& Position, int& ParaNo, int& StyleNo);
+    void AddFieldItem(std::unique_ptr<TCustomRDItemInfo> Item, int ParaNo, TRDRTFPosition Position);
+    void DoNewSeq(TCustomRDMSWordReader* Sender, TRDRTFPosition Position, const QString& SeqName,
+                  TRDRTFSeqType NumberingType, bool Reset, int32_t StartFrom);
+    void DoNewPageNumber(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
+                         TRDRTFPageNumberType NumberingType);
+    void DoNewPageCount(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
+                        TRDRTFPageNumberType NumberingType);
 
     // ---- formatting conversion
     void TextStyleFromCharProps(const TRDRTFCharProperties& CharProps, TCustomRDFontInfo& TextStyle,

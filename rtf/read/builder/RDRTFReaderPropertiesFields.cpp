@@ -1,7 +1,8 @@
 // The builder's fields: text in the result of a HYPERLINK, REF or PAGEREF
-// field becomes link text with its target, and a bookmark start becomes the
-// checkpoint of the next item.
+// field becomes link text with its target, a bookmark start becomes the
+// checkpoint of the next item, and SEQ, PAGE and NUMPAGES fields become items.
 #include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDUtils.h"
 #include "rtf/read/parser/RDRTFFieldCodes.h"
@@ -24,6 +25,82 @@ void TRDRTFReaderProperties::AttachFieldHandlers(TCustomRDMSWordReader& AReader)
         };
     if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
         R->KeepHyperlinks = true;
+    AReader.OnNewSeq = nullptr;
+    AReader.OnNewPageNumber = nullptr;
+    AReader.OnNewPageCount = nullptr;
+    if (!FIgnoreSequences)
+        AReader.OnNewSeq = [this](TCustomRDMSWordReader* S, TRDRTFPosition Position, const QString& Name,
+                                  TRDRTFSeqType Type, bool Reset,
+                                  int32_t StartFrom) { DoNewSeq(S, Position, Name, Type, Reset, StartFrom); };
+    if (!FIgnoreFields) {
+        AReader.OnNewPageNumber = [this](TCustomRDMSWordReader* S, TRDRTFPosition Position,
+                                         TRDRTFPageNumberType Type) { DoNewPageNumber(S, Position, Type); };
+        AReader.OnNewPageCount = [this](TCustomRDMSWordReader* S, TRDRTFPosition Position,
+                                        TRDRTFPageNumberType Type) { DoNewPageCount(S, Position, Type); };
+    }
+}
+
+// What sequences and page fields share: the position, the hidden-text check
+// and the styles; false when the field is not placed.
+bool TRDRTFReaderProperties::StartFieldItem(TRDRTFPosition& Position, int& ParaNo, int& StyleNo)
+{
+    if (Position == rtf_ts_NewPara)
+        LastMarkerIndex = -1;
+    if (CurrentTextIsHidden())
+        return false;
+    if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+        Position = rtf_ts_NewPara;
+    ParaNo = GetItemParaNo(Position);
+    QString SymbolFontName;
+    StyleNo = GetCurrentTextStyleNo(false, ParaNo, SymbolFontName);
+    return true;
+}
+
+void TRDRTFReaderProperties::AddFieldItem(std::unique_ptr<TCustomRDItemInfo> Item, int ParaNo,
+                                          TRDRTFPosition Position)
+{
+    Item->ParaNo = ParaNo;
+    Item->BeforeLoading(FDocFormat);
+    QString Name;
+    int StyleNo = Item->StyleNo;
+    ApplyHyperlink(*Item, StyleNo, Name);
+    InsertItem(Name, std::move(Item), Position);
+}
+
+void TRDRTFReaderProperties::DoNewSeq(TCustomRDMSWordReader*, TRDRTFPosition Position, const QString& SeqName,
+                                      TRDRTFSeqType NumberingType, bool Reset, int32_t StartFrom)
+{
+    int ParaNo = 0, StyleNo = 0;
+    if (!StartFieldItem(Position, ParaNo, StyleNo))
+        return;
+    // The sequences that number notes are the notes' own: a read one is kept apart.
+    QString Name = SeqName;
+    if (QString::localeAwareCompare(Name, QLatin1String("@footnote@")) == 0 ||
+        QString::localeAwareCompare(Name, QLatin1String("@endnote@")) == 0)
+        Name.prepend(u'_');
+    AddFieldItem(TRDSeqItemInfo::CreateEx(CurrentRDData, Name, static_cast<TRDSeqType>(NumberingType),
+                                          StyleNo, StartFrom, Reset),
+                 ParaNo, Position);
+}
+
+void TRDRTFReaderProperties::DoNewPageNumber(TCustomRDMSWordReader*, TRDRTFPosition Position,
+                                             TRDRTFPageNumberType NumberingType)
+{
+    int ParaNo = 0, StyleNo = 0;
+    if (StartFieldItem(Position, ParaNo, StyleNo))
+        AddFieldItem(TRDPageNumberItemInfo::CreateEx(CurrentRDData,
+                                                     static_cast<TRDPageNumberType>(NumberingType), StyleNo),
+                     ParaNo, Position);
+}
+
+void TRDRTFReaderProperties::DoNewPageCount(TCustomRDMSWordReader*, TRDRTFPosition Position,
+                                            TRDRTFPageNumberType NumberingType)
+{
+    int ParaNo = 0, StyleNo = 0;
+    if (StartFieldItem(Position, ParaNo, StyleNo))
+        AddFieldItem(TRDPageCountItemInfo::CreateEx(CurrentRDData,
+                                                    static_cast<TRDPageNumberType>(NumberingType), StyleNo),
+                     ParaNo, Position);
 }
 
 // A second bookmark start before any item replaces the pending name.
@@ -97,11 +174,12 @@ void TRDRTFReaderProperties::ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleN
     Item.Hint = Hint;
 }
 
-// Only text carries a link here: an object inside a link's result loses the
-// link, so the read records the field as not kept.
+// Only text and linked pictures carry a link here: any other object inside a
+// link's result loses the link, so the read records the field as not kept.
 void TRDRTFReaderProperties::NoteUnlinkedItem(const TCustomRDItemInfo& Item)
 {
-    if (Item.IsText() || Item.StyleNo == rdsoTab || Item.StyleNo == rdsoListMarker)
+    if (Item.IsText() || Item.StyleNo == rdsoTab || Item.StyleNo == rdsoListMarker ||
+        Item.GetBoolValueEx(rdbpJump, FRDStyle))
         return;
     auto* R = dynamic_cast<TRDRTFReader*>(Reader);
     if (R && R->IsCurHypertext())

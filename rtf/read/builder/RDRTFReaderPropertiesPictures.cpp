@@ -94,11 +94,23 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
         Graphic = MakeBrokenPicture(*RTFPicture);
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
-    std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, rdsoPicture);
+    // A picture in a link's result is a linked picture, unless the host's hook says otherwise;
+    // its tag starts as the target, as link text's does.
+    int StyleNo = rdsoPicture;
+    QString Target, Hint, Extras, Tag, Name;
+    if (GetHyperlinkInfo(Target, Hint, Extras)) {
+        StyleNo = rdsoHotPicture;
+        Tag = Target;
+        CurrentRDData->GetRootEvents()->ReadHyperlink(CurrentRDData, Target, Extras, FDocFormat, StyleNo, Tag,
+                                                      Name);
+    }
+    std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, StyleNo);
     auto* Item = dynamic_cast<TRDGraphicItemInfo*>(Made.get());
     if (!Item)
         return;
-    Item->StyleNo = rdsoPicture;
+    Item->StyleNo = StyleNo;
+    Item->Tag = Tag;
+    Item->Hint = Hint;
     Item->GraphicHolder() = std::move(Graphic);
     const TRDStyle& Style = *FRDStyle;
     Item->ConvertToDifferentUnits(Style, rduPixels, Style.Units, false);
@@ -135,7 +147,6 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
     }
     Item->ParaNo = GetItemParaNo(Position);
     Item->BeforeLoading(FDocFormat);
-    QString Name;
     InsertItem(Name, std::move(Made), Position);
     Inserted = true;
 }
