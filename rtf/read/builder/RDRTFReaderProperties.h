@@ -104,6 +104,9 @@ public:
     // of the first placed item, -1 when nothing was placed.
     bool InsertFromStreamEd(QIODevice& AStream, TCustomRDData* ARDData, int& AIndex, TRDLoadFormat DocFormat);
 
+    // Cuts Text's first line (up to a CR, which a LF follows) into Line.
+    static void SplitFirstLine(QString& Text, QString& Line, bool& HasBreak);
+
     TCustomRDData* GetHFRDData(TRDRTFHeaderFooterType AHFType) const;
     static TRDFullHeaderFooterType HFTypeToFullHFType(TRDRTFHeaderFooterType AHFType);
     void SetHeader(TCustomRDData* Header, TRDHFType HeaderType);
@@ -316,6 +319,10 @@ protected:
                          TRDRTFPageNumberType NumberingType);
     void DoNewPageCount(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
                         TRDRTFPageNumberType NumberingType);
+    void DoField(TCustomRDMSWordReader* Sender, const QString& FieldCode, const QString& FieldResult,
+                 TRDRTFPosition& Position, bool FirstTime, TRDRTFFieldResultMode& ResultMode);
+    void InsertFieldText(QString Text, int StyleNo, const QString& Tag, int ParaNo, TRDRTFPosition& Position);
+    void NoteDroppedField();
 
     // ---- formatting conversion
     void TextStyleFromCharProps(const TRDRTFCharProperties& CharProps, TCustomRDFontInfo& TextStyle,

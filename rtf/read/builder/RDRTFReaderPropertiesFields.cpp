@@ -9,6 +9,8 @@
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
+#include <utility>
+
 bool TRDRTFReaderProperties::IsCurHypertext() const
 {
     auto* R = dynamic_cast<TRDRTFReader*>(Reader);
@@ -32,6 +34,12 @@ void TRDRTFReaderProperties::AttachFieldHandlers(TCustomRDMSWordReader& AReader)
         AReader.OnNewSeq = [this](TCustomRDMSWordReader* S, TRDRTFPosition Position, const QString& Name,
                                   TRDRTFSeqType Type, bool Reset,
                                   int32_t StartFrom) { DoNewSeq(S, Position, Name, Type, Reset, StartFrom); };
+    AReader.OnField = nullptr;
+    if (RDData && RDData->GetRootEvents() && RDData->GetRootEvents()->IsOnReadFieldAssigned())
+        AReader.OnField = [this](TCustomRDMSWordReader* S, const QString& Code, const QString& Result,
+                                 TRDRTFPosition& Position, bool FirstTime, TRDRTFFieldResultMode& Mode) {
+            DoField(S, Code, Result, Position, FirstTime, Mode);
+        };
     if (!FIgnoreFields) {
         AReader.OnNewPageNumber = [this](TCustomRDMSWordReader* S, TRDRTFPosition Position,
                                          TRDRTFPageNumberType Type) { DoNewPageNumber(S, Position, Type); };
@@ -101,6 +109,100 @@ void TRDRTFReaderProperties::DoNewPageCount(TCustomRDMSWordReader*, TRDRTFPositi
         AddFieldItem(TRDPageCountItemInfo::CreateEx(CurrentRDData,
                                                     static_cast<TRDPageNumberType>(NumberingType), StyleNo),
                      ParaNo, Position);
+}
+
+void TRDRTFReaderProperties::SplitFirstLine(QString& Text, QString& Line, bool& HasBreak)
+{
+    const qsizetype P = Text.indexOf(u'\r');
+    HasBreak = P >= 0;
+    if (!HasBreak) {
+        Line = std::exchange(Text, QString());
+        return;
+    }
+    Line = Text.left(P);
+    Text.remove(0, std::min(P + 2, Text.size()));
+}
+
+void TRDRTFReaderProperties::NoteDroppedField()
+{
+    if (auto* R = dynamic_cast<TRDRTFReader*>(Reader))
+        R->NoteDroppedContent(rdrtfdcField);
+}
+
+// The host's hook decides what a field the reader does not know becomes: its
+// result as text (the default), an item, or a text of its own.
+void TRDRTFReaderProperties::DoField(TCustomRDMSWordReader*, const QString& FieldCode,
+                                     const QString& FieldResult, TRDRTFPosition& Position, bool FirstTime,
+                                     TRDRTFFieldResultMode& ResultMode)
+{
+    TRDFieldContext Context;
+    Context.FirstTime = FirstTime;
+    Context.ParaNo = GetItemParaNo(Position);
+    Context.FieldResultText = FieldResult;
+    TRDFieldResultData Result;
+    bool DoDefault = true;
+    RDData->GetRootEvents()->ReadField(CurrentRDData, RDTrimFieldCode(FieldCode), Context, FDocFormat, Result,
+                                       DoDefault);
+    if (DoDefault) {
+        ResultMode = rtf_frm_Insert;
+        // A result collected for the hook is not read again: it is placed here
+        // as text. Either way the field itself is not kept.
+        if (!FirstTime) {
+            InsertFieldText(FieldResult, -1, QString(), Context.ParaNo, Position);
+            NoteDroppedField();
+        }
+        return;
+    }
+    if (FirstTime && Result.FieldResultAction == rdrtffraCollectText) {
+        ResultMode = rtf_frm_CollectText;
+        return;
+    }
+    ResultMode = rtf_frm_Skip;
+    if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+        Position = rtf_ts_NewPara;
+    if (Result.Item) {
+        std::unique_ptr<TCustomRDItemInfo> Item = std::move(Result.Item);
+        Item->ParaNo = Context.ParaNo;
+        if (Item->AssociatedTextStyleNo() == TRDLabelItemInfo::KParaDefaultStyle) {
+            QString SymbolFontName;
+            Item->SetAssociatedTextStyleNo(GetCurrentTextStyleNo(false, Context.ParaNo, SymbolFontName));
+        }
+        InsertItem(Result.Text, std::move(Item), Position);
+        Position = rtf_ts_ContinuePara;
+        return;
+    }
+    InsertFieldText(Result.Text, Result.StyleNo, Result.Tag, Context.ParaNo, Position);
+}
+
+// Text in lines: each line break starts a new paragraph. A style that the
+// document does not have is the current one.
+void TRDRTFReaderProperties::InsertFieldText(QString Text, int StyleNo, const QString& Tag, int ParaNo,
+                                             TRDRTFPosition& Position)
+{
+    if (Text.isEmpty())
+        return;
+    QString SymbolFontName;
+    if (StyleNo < 0 || StyleNo >= FRDStyle->TextStyles.Count())
+        StyleNo = GetCurrentTextStyleNo(false, ParaNo, SymbolFontName);
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    Text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    while (!Text.isEmpty()) {
+        QString Line;
+        bool HasBreak = false;
+        SplitFirstLine(Text, Line, HasBreak);
+        QString ItemText;
+        std::unique_ptr<TCustomRDItemInfo> Item =
+            CreateTextItem(TRDAnsiString(), Line, StyleNo, ParaNo, true, ItemText, SymbolFontName);
+        if (!Tag.isEmpty())
+            Item->Tag = Tag;
+        // An empty line is an empty paragraph; none is placed inside one.
+        if (!ItemText.isEmpty() || Position == rtf_ts_NewPara)
+            InsertItem(ItemText, std::move(Item), Position);
+        if (HasBreak)
+            Position = rtf_ts_NewPara;
+        else if (!Line.isEmpty())
+            Position = rtf_ts_ContinuePara;
+    }
 }
 
 // A second bookmark start before any item replaces the pending name.

@@ -170,7 +170,8 @@ bool TRDRTFReader::DoDocPropertyField(const QString& Code)
 }
 
 // Any other field is offered to the owner, who may make an item of it, ask
-// for its result text, or let the result be read as text.
+// for its result text, or let the result be read as text (and the field is
+// not kept).
 bool TRDRTFReader::DoCustomField()
 {
     if (!OnField)
@@ -187,8 +188,11 @@ bool TRDRTFReader::DoCustomField()
         S.FFieldInserted = true;
         return true;
     }
-    if (Mode == rtf_frm_CollectText)
+    // A collected result is judged by the owner when it has it.
+    if (Mode == rtf_frm_CollectText) {
         S.FFieldNeedCollectText = true;
+        return true;
+    }
     return false;
 }
 
