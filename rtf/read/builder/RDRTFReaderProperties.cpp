@@ -438,6 +438,7 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const 
     if (FRDStyle->SpacesInTab > 0)
         Text = CurrentRDData->ReplaceTabs(Text);
     ApplyHyperlink(*Item, StyleNo, Text);
+    ApplyMergeField(*Item, StyleNo, Text);
     Item->StyleNo = StyleNo;
     Item->ParaNo = ParaNo;
     return Item;

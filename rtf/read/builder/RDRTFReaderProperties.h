@@ -310,6 +310,8 @@ protected:
     bool ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
     bool ParseRefField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
     void ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
+    bool GetMergeFieldName(QString& FieldName) const;
+    void ApplyMergeField(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
     void NoteUnlinkedItem(const TCustomRDItemInfo& Item);
     bool StartFieldItem(TRDRTFPosition& Position, int& ParaNo, int& StyleNo);
     void AddFieldItem(std::unique_ptr<TCustomRDItemInfo> Item, int ParaNo, TRDRTFPosition Position);

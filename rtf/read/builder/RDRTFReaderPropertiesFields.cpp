@@ -276,6 +276,37 @@ void TRDRTFReaderProperties::ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleN
     Item.Hint = Hint;
 }
 
+bool TRDRTFReaderProperties::GetMergeFieldName(QString& FieldName) const
+{
+    FieldName.clear();
+    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
+    QString Code;
+    if (!R || !R->GetCurMergeFieldCode(Code))
+        return false;
+    Code = RDTrimFieldCode(Code);
+    if (!Code.isEmpty())
+        FieldName = RDGetFieldCommandValue(Code);
+    return !FieldName.isEmpty();
+}
+
+// The host may style the result of a merge field; the field itself is still
+// not kept (the parser marked the read for it).
+void TRDRTFReaderProperties::ApplyMergeField(TCustomRDItemInfo& Item, int& StyleNo, QString& Text)
+{
+    if (!RDData->GetRootEvents()->IsOnReadMergeFieldAssigned())
+        return;
+    QString FieldName;
+    if (!GetMergeFieldName(FieldName))
+        return;
+    int N = StyleNo;
+    QString ItemTag = Item.Tag;
+    CurrentRDData->GetRootEvents()->ReadMergeField(CurrentRDData, FieldName, QString(), FDocFormat, N,
+                                                   ItemTag, Text);
+    if (N >= 0)
+        StyleNo = N;
+    Item.Tag = ItemTag;
+}
+
 // Only text and linked pictures carry a link here: any other object inside a
 // link's result loses the link, so the read records the field as not kept.
 void TRDRTFReaderProperties::NoteUnlinkedItem(const TCustomRDItemInfo& Item)

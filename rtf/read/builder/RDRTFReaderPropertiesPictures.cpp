@@ -104,7 +104,16 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
         CurrentRDData->GetRootEvents()->ReadHyperlink(CurrentRDData, Target, Extras, FDocFormat, StyleNo, Tag,
                                                       Name);
     }
+    QString FieldName;
+    if (GetMergeFieldName(FieldName))
+        CurrentRDData->GetRootEvents()->ReadMergeField(CurrentRDData, FieldName, QString(), FDocFormat,
+                                                       StyleNo, Tag, Name);
     std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, StyleNo);
+    // A hook's style that makes no picture item must not lose the picture.
+    if (!dynamic_cast<TRDGraphicItemInfo*>(Made.get())) {
+        StyleNo = rdsoPicture;
+        Made = RDCreateItemByStyleNo(CurrentRDData, StyleNo);
+    }
     auto* Item = dynamic_cast<TRDGraphicItemInfo*>(Made.get());
     if (!Item)
         return;

@@ -346,6 +346,9 @@ public:
     TRDRTFReaderState* FindHypertextState();
     bool IsCurHypertext() { return FindHypertextState() != nullptr; }
     bool GetCurHypertextFieldCode(QString& S);
+    // The innermost MERGEFIELD whose result is being read, and its code.
+    TRDRTFReaderState* FindMergeFieldState();
+    bool GetCurMergeFieldCode(QString& S);
 
 private:
     void NoteUnkeptProp(TRTFIPROP Prop);

@@ -11,7 +11,29 @@ bool IsHypertextState(const TRDRTFReaderState& S)
     return !S.FieldCode().isEmpty() && RDIsHyperlinkField(RDTrimFieldCode(S.FieldCode()));
 }
 
+bool IsMergeFieldState(const TRDRTFReaderState& S)
+{
+    return !S.FieldCode().isEmpty() && RDIsMergeField(RDTrimFieldCode(S.FieldCode()));
+}
+
 } // namespace
+
+TRDRTFReaderState* TRDRTFReader::FindMergeFieldState()
+{
+    if (IsMergeFieldState(*FRTFState))
+        return FRTFState.get();
+    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
+        if (IsMergeFieldState(**It))
+            return It->get();
+    return nullptr;
+}
+
+bool TRDRTFReader::GetCurMergeFieldCode(QString& S)
+{
+    const TRDRTFReaderState* State = FindMergeFieldState();
+    S = State ? State->FieldCode() : QString();
+    return State != nullptr;
+}
 
 TRDRTFReaderState* TRDRTFReader::FindHypertextState()
 {
