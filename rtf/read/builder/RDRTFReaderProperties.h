@@ -53,6 +53,13 @@ public:
 };
 
 using TRDAllowUseStyleEvent = std::function<void(int StyleNo, bool TextStyle, bool& Allow)>;
+// The embedding's own item for a read picture: it may move Graphic into Item
+// (a graphic left in Graphic is freed), and name the item. With no item and
+// the graphic left, the picture is placed as usual.
+using TRDCustomImageItemEvent =
+    std::function<void(TCustomRDData* RDData, std::unique_ptr<TRDGraphicFM>& Graphic, bool Hypertext,
+                       std::unique_ptr<TCustomRDItemInfo>& Item, TRDRTFPicture* RTFPicture,
+                       const QString& FileName, QString& Name)>;
 
 // The border of a paragraph as the paragraph style describes it; Offsets are
 // the spaces between border and text, absent when the paragraph has no border.
@@ -183,6 +190,7 @@ public:
     // Owned.
     std::unique_ptr<TRDRTFStyleComparer> StyleComparer;
     TRDAllowUseStyleEvent OnAllowUseStyle;
+    TRDCustomImageItemEvent OnCustomImageItem;
 
 protected:
     template <class T>
@@ -219,6 +227,11 @@ protected:
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,
                       std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPosition Position,
                       const QString& FileName, bool& Inserted);
+    std::unique_ptr<TCustomRDItemInfo> MakeCustomImageItem(std::unique_ptr<TRDGraphicFM>& Graphic,
+                                                           TRDRTFPicture* RTFPicture, const QString& FileName,
+                                                           QString& Hint, QString& Name);
+    std::unique_ptr<TCustomRDItemInfo> MakePictureItem(std::unique_ptr<TRDGraphicFM>& Graphic, QString& Hint,
+                                                       QString& Name);
 
     // Tables (RDRTFReaderPropertiesTables.cpp).
     friend class TRDRTFTableBuilder;

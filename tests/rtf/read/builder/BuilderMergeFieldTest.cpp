@@ -1,6 +1,7 @@
 // Merge fields: the host's hook sees the field's name for the text and the
 // pictures of its result and may style and tag them; the field itself is not
-// kept, so the read stays marked. A hook's style never loses a picture.
+// kept, so the read stays marked. A hook's style never loses a picture, and
+// the embedding may make its own item of a read picture.
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
@@ -117,5 +118,68 @@ TEST(BuilderMergeField, AHookStyleThatMakesNoPictureKeepsThePicture)
                               PngPicture() + "}}")));
     EXPECT_GE(FirstOfStyle(Doc, rdsoPicture), 0) << Dump(Doc);
 }
+
+} // namespace
+
+namespace {
+
+// The embedding's own picture items (OnCustomImageItem).
+struct TCustomImageCase
+{
+    const char* Name;
+    bool MakeItem;
+    bool TakeGraphic;
+    int Pictures; // picture items placed
+    const char* Tag;
+};
+
+class BuilderCustomImage : public testing::TestWithParam<TCustomImageCase>
+{};
+
+TEST_P(BuilderCustomImage, TheHostMakesTheItemOrLeavesThePicture)
+{
+    const TCustomImageCase& C = GetParam();
+    TRichDocRDData Doc(nullptr);
+    std::vector<bool> Hypertext;
+    Props(Doc).OnCustomImageItem = [&](TCustomRDData* D, std::unique_ptr<TRDGraphicFM>& Graphic, bool Hyper,
+                                       std::unique_ptr<TCustomRDItemInfo>& Item, TRDRTFPicture*,
+                                       const QString&, QString&) {
+        Hypertext.push_back(Hyper);
+        if (C.MakeItem) {
+            auto Made = std::make_unique<TRDGraphicItemInfo>(D);
+            Made->GraphicHolder() = std::move(Graphic);
+            Made->Tag = QStringLiteral("custom");
+            Item = std::move(Made);
+        } else if (C.TakeGraphic) {
+            Graphic.reset();
+        }
+    };
+    ASSERT_TRUE(
+        Read(Doc, Rtf("a " + PngPicture().replace("\\pngblip", "\\pngblip\\picscalex50\\picscaley50") +
+                      " {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt " + PngPicture() +
+                      "}}")));
+    EXPECT_EQ(Hypertext, std::vector<bool>({false, true}));
+    std::vector<const TRDGraphicItemInfo*> Pictures;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* P = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I)))
+            Pictures.push_back(P);
+    ASSERT_EQ(int(Pictures.size()), C.Pictures) << Dump(Doc);
+    if (Pictures.empty())
+        return;
+    EXPECT_EQ(Pictures[0]->Tag, QString::fromLatin1(C.Tag));
+    // The picture's scale is applied to the host's item too.
+    EXPECT_GT(Pictures[0]->ImageWidth, 0);
+    // In a link, the link's target is the tag.
+    EXPECT_EQ(Pictures[1]->Tag, QStringLiteral("https://example.org"));
+}
+
+const TCustomImageCase KCustomImageCases[] = {
+    {"HostItem", true, false, 2, "custom"},
+    {"LeftToTheReader", false, false, 2, ""},
+    {"TakenAndDropped", false, true, 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuilderCustomImage, testing::ValuesIn(KCustomImageCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
