@@ -227,6 +227,10 @@ protected:
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,
                       std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPosition Position,
                       const QString& FileName, bool& Inserted);
+    // The host's picture for a file an INCLUDEPICTURE field names (the parser
+    // asks only for files it may load).
+    void DoImportPicture(TCustomRDMSWordReader* Sender, const QString& Location,
+                         std::unique_ptr<TRDGraphicFM>& Graphic, bool& Invalid);
     std::unique_ptr<TCustomRDItemInfo> MakeCustomImageItem(std::unique_ptr<TRDGraphicFM>& Graphic,
                                                            TRDRTFPicture* RTFPicture, const QString& FileName,
                                                            QString& Hint, QString& Name);

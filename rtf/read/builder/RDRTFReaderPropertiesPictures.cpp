@@ -78,6 +78,12 @@ std::unique_ptr<TRDGraphicFM> MakeBrokenPicture(const TRDRTFPicture& P)
 
 } // namespace
 
+void TRDRTFReaderProperties::DoImportPicture(TCustomRDMSWordReader*, const QString& Location,
+                                             std::unique_ptr<TRDGraphicFM>& Graphic, bool& Invalid)
+{
+    Graphic = CurrentRDData->GetRootEvents()->ImportPicture(Location, 0, 0, Invalid);
+}
+
 // The host's own item for a picture (OnCustomImageItem). A link's hook may
 // change its style only to one the factory makes of the same class.
 std::unique_ptr<TCustomRDItemInfo>

@@ -420,6 +420,8 @@ private:
     void EndField();
     void EndFieldInstruction();
     bool ProcessSpecialFieldCode(const QString& Code);
+    bool DoIncludePictureField(const QString& Code);
+    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path);
     bool DoSymbolField(const QString& Code);
     bool DoSeqField(const QString& Code);
     bool DoPageField(const QString& Code);
