@@ -22,13 +22,27 @@ QByteArray Png()
     return FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/pictures/red4x3.png"));
 }
 
-// A PNG whose header claims 100000 x 100000 pixels.
+uint32_t Crc32(const QByteArray& Bytes)
+{
+    uint32_t Crc = 0xFFFFFFFFu;
+    for (const char C : Bytes) {
+        Crc ^= static_cast<uint8_t>(C);
+        for (int K = 0; K < 8; ++K)
+            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    }
+    return ~Crc;
+}
+
+// A well-formed PNG header that claims 100000 x 100000 pixels.
 QByteArray HugePng()
 {
     QByteArray Bytes = Png();
     const char Side[4] = {0, 1, char(0x86), char(0xA0)};
     Bytes.replace(16, 4, QByteArray(Side, 4));
     Bytes.replace(20, 4, QByteArray(Side, 4));
+    const uint32_t Crc = Crc32(Bytes.mid(12, 17));
+    const char CrcBytes[4] = {char(Crc >> 24), char(Crc >> 16), char(Crc >> 8), char(Crc)};
+    Bytes.replace(29, 4, QByteArray(CrcBytes, 4));
     return Bytes;
 }
 
@@ -172,6 +186,34 @@ TEST_F(BuilderIncludePicture, OnlyRegularFilesOfBoundedSizeAreRead)
     for (const char* Name : {"/pipe.png", "/zero.png", "/pics", "/out.png", "/none.png"})
         EXPECT_FALSE(RDReadIncludedPictureFile(FFolder + QLatin1String(Name), 1 << 20, Bytes)) << Name;
     EXPECT_TRUE(RDIncludePicturePath(QStringLiteral("pics/red.png"), QString()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz seed of hostile fields, read from a folder that holds pics/red.png:
+// only the good names load, every other result is read.
+TEST_F(BuilderIncludePicture, HostileFieldsReadWithTheirResults)
+{
+    const QByteArray Seed =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/fields_hooks_and_included_pictures.rtf"));
+    ASSERT_FALSE(Seed.isEmpty());
+    const QString Path = FFolder + QStringLiteral("/hostile.rtf");
+    ASSERT_TRUE(WriteFile(Path, Seed));
+    TRichDocRDData Doc(nullptr);
+    QStringList Asked;
+    Doc.SetRootEvents(std::make_unique<TImportLog>(Asked));
+    ASSERT_TRUE(Doc.LoadRTF(Path));
+    const QString Text = DocText(Doc);
+    for (const char* Kept : {"5/1/2024", "Jo", "Smith", "[up]", "[encoded]", "[zero]", "[file]", "[dir]",
+                             "[none]", "[unc]", "top"})
+        EXPECT_TRUE(Text.contains(QLatin1String(Kept))) << Kept << "\n" << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("[red]")));
+    EXPECT_FALSE(Text.contains(QStringLiteral("nested")));
+    EXPECT_EQ(Pictures(Doc), 2) << Dump(Doc);
+    for (const QString& Location : Asked)
+        EXPECT_TRUE(Location.endsWith(QStringLiteral("/doc/pics/red.png"))) << Location.toStdString();
 }
 
 } // namespace
