@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDTableItem.h"
 
 #include <QHash>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -150,6 +151,16 @@ void TRDSeqItemInfo::Assign(const TCustomRDItemInfo& Source)
     }
 }
 
+bool RDDocumentHasPageFields(const TCustomRDData& Data)
+{
+    bool Found = false;
+    RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+        Found = dynamic_cast<const TRDPageNumberItemInfo*>(&Item) != nullptr;
+        return !Found;
+    });
+    return Found;
+}
+
 int TRDSeqItemInfo::GetIndexInList(const TCustomRDData* ARDData) const
 {
     if (!ARDData)
@@ -198,6 +209,30 @@ void TRDPageNumberItemInfo::Assign(const TCustomRDItemInfo& Source)
     TCustomRDFieldItemInfo::Assign(Source);
     if (const auto* S = dynamic_cast<const TRDPageNumberItemInfo*>(&Source))
         NumberType = S->NumberType;
+}
+
+// The longest text among pages 1..PageCount: letters and digits grow with
+// the number, roman numerals do not (VIII is longer than X).
+QString TRDPageNumberItemInfo::WidestPrintedText(int PageCount) const
+{
+    QString Widest = DisplayText(PageCount, PageCount);
+    if (NumberType != rdpntLowerRoman && NumberType != rdpntUpperRoman)
+        return Widest;
+    // One cached answer: a document's page numbers share it.
+    thread_local int CachedCount = -1;
+    thread_local TRDPageNumberType CachedType = rdpntDefault;
+    thread_local QString Cached;
+    if (CachedCount != PageCount || CachedType != NumberType) {
+        for (int N = 1; N <= std::min(PageCount, 3999); ++N) {
+            QString Text = DisplayText(N, PageCount);
+            if (Text.size() > Widest.size())
+                Widest = std::move(Text);
+        }
+        CachedCount = PageCount;
+        CachedType = NumberType;
+        Cached = Widest;
+    }
+    return Cached;
 }
 
 TRDPageCountItemInfo::TRDPageCountItemInfo(TCustomRDData* RDData) : TRDPageNumberItemInfo(RDData)

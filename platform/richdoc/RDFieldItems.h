@@ -41,6 +41,8 @@ public:
     // What the item shows; PageNo and PageCount are those of a printed page,
     // 0 on screen.
     virtual QString DisplayText(int PageNo, int PageCount) const;
+    // The widest text the item shows on a document of PageCount printed pages.
+    virtual QString WidestPrintedText(int) const { return DisplayText(0, 0); }
     void Assign(const TCustomRDItemInfo& Source) override;
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
@@ -92,6 +94,7 @@ public:
                                                            TRDPageNumberType NumberingType, int TextStyleNo);
     TRDPageNumberType NumberType = rdpntDefault;
     QString DisplayText(int PageNo, int PageCount) const override;
+    QString WidestPrintedText(int PageCount) const override;
     void Assign(const TCustomRDItemInfo& Source) override;
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
@@ -106,6 +109,7 @@ public:
     static std::unique_ptr<TRDPageCountItemInfo> CreateEx(TCustomRDData* RDData,
                                                           TRDPageNumberType NumberingType, int TextStyleNo);
     QString DisplayText(int PageNo, int PageCount) const override;
+    QString WidestPrintedText(int PageCount) const override { return DisplayText(0, PageCount); }
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                  TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
 };
@@ -118,6 +122,8 @@ QString RDPageNumberText(int64_t Number, TRDPageNumberType Type);
 // Counts the sequences (not notes) of Data and its cells in document order,
 // per name, and stores each one's number as its text. Linear in the items.
 void RDNumberSequences(TCustomRDData& Data);
+// Whether Data or its cells hold a page number or page count.
+bool RDDocumentHasPageFields(const TCustomRDData& Data);
 // Calls Visit for every item of Data in document order, going into table
 // cells (not into note documents); stops when Visit returns false.
 bool RDForEachItem(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit);

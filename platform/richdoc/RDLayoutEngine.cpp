@@ -319,16 +319,24 @@ const TRDParaLook& TParaBuilder::ParaLook(int ParaNo)
 
 namespace {
 
-// A label takes the width of its text as the screen shows it.
-qreal MeasureLabel(const TRDLabelItemInfo& Label, const TRDTextLook& Look)
+qreal TextWidth(const QString& Text, const TRDTextLook& Look)
 {
-    if (!Look.Font)
-        return 0;
-    const QString Text = Label.DisplayText(0, 0);
     qreal W = 0;
     for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
         W += Walk.Advance();
     return W;
+}
+
+// A label takes the width of its text as the screen shows it; in print, a
+// page number takes the room of the widest one it may show.
+qreal MeasureLabel(const TRDLabelItemInfo& Label, const TRDTextLook& Look, int PrintPageCount)
+{
+    if (!Look.Font)
+        return 0;
+    const qreal W = TextWidth(Label.DisplayText(0, 0), Look);
+    if (PrintPageCount <= 0)
+        return W;
+    return std::max(W, TextWidth(Label.WidestPrintedText(PrintPageCount), Look));
 }
 
 } // namespace
@@ -374,7 +382,7 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
     } else if (R.Kind == TRunKind::Label) {
         R.StyleNo = FStyle.ValidTextStyleNo(Item.AssociatedTextStyleNo());
         const TRDTextLook& L = Look(R.StyleNo);
-        R.Width = MeasureLabel(static_cast<const TRDLabelItemInfo&>(Item), L);
+        R.Width = MeasureLabel(static_cast<const TRDLabelItemInfo&>(Item), L, FOpt.PrintPageCount);
         R.Asc = L.Font ? L.Font->Ascent() + L.BaselineShift : 0;
         R.Desc = L.Font ? L.Font->Descent() - L.BaselineShift : 0;
     } else if (R.Kind == TRunKind::Box) {

@@ -1,6 +1,7 @@
 #include "platform/richdoc/RDPrint.h"
 
 #include "platform/richdoc/RDFMXCanvas.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDLayoutEngine.h"
@@ -200,6 +201,15 @@ void TCustomRDPrint::Paginate()
     Opt.MaxObjectHeight = Content.height();
     TRDLayoutEngine::Format(*Data, Opt, FLayout);
     SplitPages(FLayout, Content.height(), FPages);
+    // Page numbers take the room of the printed ones, which the page count
+    // gives; that room may move lines onto one more page, so it is asked again.
+    if (!RDDocumentHasPageFields(*Data))
+        return;
+    for (int Pass = 0; Pass < 3 && int(FPages.size()) != Opt.PrintPageCount; ++Pass) {
+        Opt.PrintPageCount = std::max(int(FPages.size()), 1);
+        TRDLayoutEngine::Format(*Data, Opt, FLayout);
+        SplitPages(FLayout, Content.height(), FPages);
+    }
 }
 
 void TCustomRDPrint::SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages)
