@@ -87,6 +87,10 @@ void TRDDataRootEvents::ReadMergeField(TCustomRDData*, const QString&, const QSt
                                        QString&, QString&)
 {}
 
+void TRDDataRootEvents::ReadField(TCustomRDData*, const QString&, const TRDFieldContext&, TRDLoadFormat,
+                                  TRDFieldResultData&, bool&)
+{}
+
 void TRDDataRootEvents::WriteHyperlink(int, TCustomRDData* RDData, int ItemNo, TRDSaveFormat, QString& Target,
                                        QString& Extras)
 {

@@ -146,6 +146,27 @@ enum TRDRTFSaveArea : uint8_t {
     rd_rtfs_StyleTemplateText
 };
 
+// What the field hook (ReadField) is told about a field and what it answers.
+enum TRDFieldResultAction : uint8_t { rdrtffraInsert, rdrtffraCollectText };
+struct TRDFieldContext
+{
+    // False when the field's result text has been collected and is in FieldResultText.
+    bool FirstTime = true;
+    int ParaNo = 0;
+    QString FieldResultText;
+};
+struct TRDFieldResultData
+{
+    // rdrtffraCollectText on the first call asks for the result's text first.
+    TRDFieldResultAction FieldResultAction = rdrtffraInsert;
+    // An item to place instead of the field, or else Text (lines split at line breaks).
+    std::unique_ptr<TCustomRDItemInfo> Item;
+    QString Text;
+    QString Tag;
+    // The text style of Text; negative for the current one.
+    int StyleNo = -1;
+};
+
 // Events of the root document. Every one does nothing unless a subsystem
 // installs a descendant (SetRootEvents).
 class TRDDataRootEvents
@@ -164,6 +185,9 @@ public:
     virtual bool IsOnProgressAssigned() const { return false; }
     virtual void Progress(TRDLongOperation Operation, TRDProgressStage Stage, int PercentDone);
     virtual bool IsOnReadFieldAssigned() const { return false; }
+    // A field the reader does not know: leaving DoDefault true reads its result as text.
+    virtual void ReadField(TCustomRDData* RDData, const QString& FieldCode, const TRDFieldContext& Context,
+                           TRDLoadFormat DocFormat, TRDFieldResultData& Result, bool& DoDefault);
     virtual TRDAnsiString GetExtraRTFCode(TRDRTFSaveArea Area, const void* Obj, int Index1, int Index2,
                                           bool InStyleSheet);
     virtual void GetObjectPropertiesForSaving(TCustomRDData* RDData, int ItemNo, TRDSaveFormat SaveFormat,

@@ -33,6 +33,15 @@ public:
     // A canvas that draws straight into a document page (PDF) says no, so that
     // nothing tries to copy it into a bitmap.
     virtual bool CanBeAssignedToBitmap() const { return true; }
+    // The printed page being drawn and the number of pages, for page-number
+    // fields; 0 on screen.
+    int PageNo() const { return FPageNo; }
+    int PageCount() const { return FPageCount; }
+    void SetPage(int PageNo, int PageCount)
+    {
+        FPageNo = PageNo;
+        FPageCount = PageCount;
+    }
 
     void FillRect(const QRectF& R, TAlphaColor Color);
     void FrameRect(const QRectF& R, TAlphaColor Color, qreal Width);
@@ -54,6 +63,8 @@ public:
 private:
     QPainter* FCanvas;
     TAlphaColor FFontColor;
+    int FPageNo = 0;
+    int FPageCount = 0;
     // The last converted font, so a line of one style converts once.
     QFont FLastLayoutFont;
     QFont FLastDeviceFont;

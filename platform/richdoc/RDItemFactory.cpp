@@ -16,10 +16,7 @@ TRDItemFactory::TRDItemFactory()
     RegisterItemClass(rdsoBreak,
                       [](TCustomRDData* Data) { return std::make_unique<TRDBreakItemInfo>(Data); });
     RegisterItemClass(rdsoTable, RDCreateTableItemForFactory);
-    RegisterItemClass(rdsoLabel,
-                      [](TCustomRDData* Data) { return std::make_unique<TRDLabelItemInfo>(Data); });
-    RegisterItemClass(rdsoSequence,
-                      [](TCustomRDData* Data) { return std::make_unique<TRDSeqItemInfo>(Data); });
+    RDRegisterFieldItemClasses(*this);
     RegisterItemClass(rdsoFootnote,
                       [](TCustomRDData* Data) { return std::make_unique<TRDFootnoteItemInfo>(Data); });
     RegisterItemClass(rdsoEndnote,

@@ -62,7 +62,7 @@ enum class TRDFragKind : uint8_t {
     Marker,   // a list marker at the start of a paragraph
     Table,    // a table item; its cells are laid out in SubLayouts
     Object,   // any other non-text item: a box of its size
-    Label,    // a note's mark or a reference to it: its text in its text style
+    Label,    // a label, field or note mark: its own text in its text style
     Box,      // a text box or sidenote; its document laid out in SubLayouts
     NoteRule, // the short rule above the notes area
     NoteText  // one note's text in the notes area (ItemNo: the note's place in that area)

@@ -317,6 +317,30 @@ const TRDParaLook& TParaBuilder::ParaLook(int ParaNo)
     return FOut.ParaLooks[Index];
 }
 
+namespace {
+
+qreal TextWidth(const QString& Text, const TRDTextLook& Look)
+{
+    qreal W = 0;
+    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
+        W += Walk.Advance();
+    return W;
+}
+
+// A label takes the width of its text as the screen shows it; in print, a
+// page number takes the room of the widest one it may show.
+qreal MeasureLabel(const TRDLabelItemInfo& Label, const TRDTextLook& Look, int PrintPageCount)
+{
+    if (!Look.Font)
+        return 0;
+    const qreal W = TextWidth(Label.DisplayText(0, 0), Look);
+    if (PrintPageCount <= 0)
+        return W;
+    return std::max(W, TextWidth(Label.WidestPrintedText(PrintPageCount), Look));
+}
+
+} // namespace
+
 void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
 {
     const qreal Avail = std::max<qreal>(FRightLimit - FLeftIndent, 1);
@@ -358,7 +382,7 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
     } else if (R.Kind == TRunKind::Label) {
         R.StyleNo = FStyle.ValidTextStyleNo(Item.AssociatedTextStyleNo());
         const TRDTextLook& L = Look(R.StyleNo);
-        R.Width = RDMeasureNoteMark(Item, L);
+        R.Width = MeasureLabel(static_cast<const TRDLabelItemInfo&>(Item), L, FOpt.PrintPageCount);
         R.Asc = L.Font ? L.Font->Ascent() + L.BaselineShift : 0;
         R.Desc = L.Font ? L.Font->Descent() - L.BaselineShift : 0;
     } else if (R.Kind == TRunKind::Box) {
@@ -434,9 +458,10 @@ void TParaBuilder::CollectRuns(int First, int Last)
                     R.Kind = TRunKind::Marker;
                     break;
                 default:
-                    R.Kind = RDIsNoteMarkItem(Item)  ? TRunKind::Label
-                             : RDIsNoteBoxItem(Item) ? TRunKind::Box
-                                                     : TRunKind::Object;
+                    // Boxes are notes, and notes are labels: boxes first.
+                    R.Kind = RDIsNoteBoxItem(Item)                          ? TRunKind::Box
+                             : dynamic_cast<const TRDLabelItemInfo*>(&Item) ? TRunKind::Label
+                                                                            : TRunKind::Object;
                     break;
             }
             if (!R.Hidden) {
@@ -759,6 +784,13 @@ void TParaBuilder::EmitFrags(TRDLayoutLine& L, const TLineSpan& Span, bool LastO
             case TRunKind::Tab:
                 FillTabFrag(F, R);
                 break;
+            case TRunKind::Label:
+                F.Kind = TRDFragKind::Label;
+                F.StartOffs = 0;
+                F.EndOffs = 1;
+                F.Baseline -= Look(R.StyleNo).BaselineShift;
+                SetFontBox(F, Look(R.StyleNo));
+                break;
             default:
                 FillObjectFrag(F, R, L);
                 break;
@@ -862,7 +894,6 @@ void TParaBuilder::FillObjectFrag(TRDLayoutFrag& F, const TRun& R, const TRDLayo
     F.Kind = R.Kind == TRunKind::Picture  ? TRDFragKind::Picture
              : R.Kind == TRunKind::HLine  ? TRDFragKind::HLine
              : R.Kind == TRunKind::Marker ? TRDFragKind::Marker
-             : R.Kind == TRunKind::Label  ? TRDFragKind::Label
              : R.Kind == TRunKind::Box    ? TRDFragKind::Box
                                           : TRDFragKind::Object;
     F.SubLayout = R.SubLayout;
@@ -979,6 +1010,10 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
     Out.ItemLen.assign(Count, 0);
     RDPrepareMarkers(Data);
     RDPrepareNotes(Data);
+    // The numbers are derived from the whole document (cells included), kept
+    // on the sequences; a note's text counts its own.
+    if (!Data.GetParentData() || dynamic_cast<const TRDNoteData*>(&Data))
+        RDNumberSequences(const_cast<TCustomRDData&>(Data));
     TParaBuilder Builder(Data, *Style, Options, Out);
     qreal Y = 0;
     int First = 0;

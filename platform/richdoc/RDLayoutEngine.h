@@ -16,6 +16,7 @@ struct TRDLayoutOptions
     qreal Width = 0;           // the width lines fill, in pixels
     bool WordWrap = true;      // false: lines end only at paragraph and line breaks
     qreal MaxObjectHeight = 0; // > 0: taller pictures shrink to it (a printed page)
+    int PrintPageCount = 0;    // > 0: page numbers take the room of those of this many printed pages
 };
 
 class TRDLayoutEngine

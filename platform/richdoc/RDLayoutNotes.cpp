@@ -88,12 +88,6 @@ void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Ca
 
 } // namespace
 
-bool RDIsNoteMarkItem(const TCustomRDItemInfo& Item)
-{
-    return Item.StyleNo == rdsoFootnote || Item.StyleNo == rdsoEndnote || Item.StyleNo == rdsoNoteReference ||
-           Item.StyleNo == rdsoLabel || Item.StyleNo == rdsoSequence;
-}
-
 bool RDIsNoteBoxItem(const TCustomRDItemInfo& Item)
 {
     return Item.StyleNo == rdsoSidenote || Item.StyleNo == rdsoTextBox;
@@ -212,15 +206,6 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
 }
 
 // ----------------------------------------------------------------- painting
-
-void RDDrawNoteMarkFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                        TRDFMXCanvas& Canvas, const QPointF& Offset)
-{
-    if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount())
-        return;
-    DrawMarkText(RDNoteMarkText(*Data.GetItem(F.ItemNo)), Layout.TextLook(F.StyleNo), Canvas,
-                 QPointF(F.Rect.left(), F.Baseline) + Offset);
-}
 
 void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
                        TRDFMXCanvas& Canvas, const QPointF& Offset)

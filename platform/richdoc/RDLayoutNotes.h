@@ -16,8 +16,6 @@ class TRDStyle;
 class TRDSidenoteItemInfo;
 struct TRDLayoutOptions;
 
-// Whether an item is drawn as a label (a note's mark or a reference to it).
-bool RDIsNoteMarkItem(const TCustomRDItemInfo& Item);
 // Whether an item is drawn as a framed box of text.
 bool RDIsNoteBoxItem(const TCustomRDItemInfo& Item);
 // The text a mark item shows.
@@ -40,8 +38,6 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
                        qreal& Y);
 
 // Painting of the fragments above.
-void RDDrawNoteMarkFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                        TRDFMXCanvas& Canvas, const QPointF& Offset);
 void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
                        TRDFMXCanvas& Canvas, const QPointF& Offset);
 void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,

@@ -2,6 +2,7 @@
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFMXCanvas.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDLayoutNotes.h"
@@ -43,6 +44,7 @@ private:
     void DrawTab(const TRDLayoutFrag& F);
     void DrawPicture(const TRDLayoutFrag& F);
     void DrawRule(const TRDLayoutFrag& F);
+    void DrawLabel(const TRDLayoutFrag& F);
     QRectF Map(const QRectF& R) const { return R.translated(FOffset); }
     QPointF Map(const QPointF& P) const { return P + FOffset; }
 
@@ -192,7 +194,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
             break;
         case TRDFragKind::Label:
-            RDDrawNoteMarkFrag(FData, FLayout, F, FCanvas, FOffset);
+            DrawLabel(F);
             break;
         case TRDFragKind::Box:
             RDDrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
@@ -328,6 +330,26 @@ void TPainter::DrawPicture(const TRDLayoutFrag& F)
     R.adjust(Inner, Inner, -Inner, -Inner);
     if (Item->Image && !Item->Image->IsEmpty() && R.width() > 0 && R.height() > 0 && FCanvas.Canvas())
         Item->Image->Draw(*FCanvas.Canvas(), Map(R));
+}
+
+// A label's text, or a field's for the page being drawn (none on screen).
+void TPainter::DrawLabel(const TRDLayoutFrag& F)
+{
+    const auto* Item = dynamic_cast<const TRDLabelItemInfo*>(FData.GetItem(F.ItemNo));
+    if (!Item || F.StyleNo < 0)
+        return;
+    const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
+    if (!Look.Font)
+        return;
+    const QString Text = Item->DisplayText(FCanvas.PageNo(), FCanvas.PageCount());
+    qreal X = 0;
+    TRDGlyphBatch Batch;
+    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
+        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
+        X += Walk.Advance();
+    }
+    Batch.Draw(FCanvas, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
+    DrawTextDecorations(F, Look, F.Rect.left(), F.Rect.left() + X);
 }
 
 void TPainter::DrawRule(const TRDLayoutFrag& F)

@@ -5,83 +5,6 @@
 
 #include <limits>
 
-// ------------------------------------------------------------------- labels
-
-TRDLabelItemInfo::TRDLabelItemInfo(TCustomRDData* RDData) : TRDRectItemInfo(RDData)
-{
-    StyleNo = rdsoLabel;
-}
-
-TRDLabelItemInfo::~TRDLabelItemInfo() = default;
-
-void TRDLabelItemInfo::Assign(const TCustomRDItemInfo& Source)
-{
-    TRDRectItemInfo::Assign(Source);
-    if (auto* S = dynamic_cast<const TRDLabelItemInfo*>(&Source)) {
-        TextStyleNo = S->TextStyleNo;
-        Text = S->Text;
-    }
-}
-
-TRDSeqItemInfo::TRDSeqItemInfo(TCustomRDData* RDData) : TRDLabelItemInfo(RDData)
-{
-    StyleNo = rdsoSequence;
-}
-
-TRDSeqItemInfo::~TRDSeqItemInfo() = default;
-
-void TRDSeqItemInfo::Assign(const TCustomRDItemInfo& Source)
-{
-    TRDLabelItemInfo::Assign(Source);
-    if (auto* S = dynamic_cast<const TRDSeqItemInfo*>(&Source)) {
-        SeqName = S->SeqName;
-        NumberType = S->NumberType;
-        Reset = S->Reset;
-        StartFrom = S->StartFrom;
-        FormatString = S->FormatString;
-    }
-}
-
-namespace {
-
-// Calls Visit for every item of Data in document order, going into table
-// cells (not into note documents); Visit returns false to stop.
-template <class TVisit>
-bool ForEachItem(const TCustomRDData& Data, const TVisit& Visit)
-{
-    for (int I = 0; I < Data.ItemCount(); ++I) {
-        TCustomRDItemInfo* Item = Data.GetItem(I);
-        if (!Visit(*Item, Data))
-            return false;
-        if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item))
-            for (const TRDTableRow& Row : Table->Rows)
-                for (const auto& Cell : Row.Cells)
-                    if (Cell && !ForEachItem(*Cell, Visit))
-                        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-int TRDSeqItemInfo::GetIndexInList(const TCustomRDData* ARDData) const
-{
-    if (!ARDData)
-        return -1;
-    int Count = 0;
-    int Found = -1;
-    ForEachItem(*ARDData, [&](TCustomRDItemInfo& Item, const TCustomRDData&) {
-        if (&Item == this) {
-            Found = Count;
-            return false;
-        }
-        if (dynamic_cast<TRDSeqItemInfo*>(&Item))
-            ++Count;
-        return true;
-    });
-    return Found;
-}
-
 // -------------------------------------------------------------------- notes
 
 TCustomRDNoteItemInfo::TCustomRDNoteItemInfo(TCustomRDData* RDData)
@@ -272,7 +195,7 @@ TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data)
             continue;
         TCustomRDNoteItemInfo* Found = nullptr;
         if (const TCustomRDData* Holder = NoteDoc->GetParentData())
-            ForEachItem(*Holder, [&](TCustomRDItemInfo& Item, const TCustomRDData&) {
+            RDForEachItem(*Holder, [&](TCustomRDItemInfo& Item) {
                 auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
                 if (Note && Note->Document.get() == NoteDoc) {
                     Found = Note;
@@ -285,27 +208,11 @@ TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data)
     return nullptr;
 }
 
-QString RDSeqNumberText(int Number, TRDSeqType Type)
-{
-    switch (Type) {
-        case rdseqLowerAlpha:
-            return RDListNumberText(rdlstLowerAlpha, Number);
-        case rdseqUpperAlpha:
-            return RDListNumberText(rdlstUpperAlpha, Number);
-        case rdseqLowerRoman:
-            return RDListNumberText(rdlstLowerRoman, Number);
-        case rdseqUpperRoman:
-            return RDListNumberText(rdlstUpperRoman, Number);
-        default:
-            return QString::number(Number);
-    }
-}
-
 namespace {
 
 void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 {
-    ForEachItem(NoteDoc, [&](TCustomRDItemInfo& Item, const TCustomRDData&) {
+    RDForEachItem(NoteDoc, [&](TCustomRDItemInfo& Item) {
         if (auto* Ref = dynamic_cast<TRDNoteReferenceItemInfo*>(&Item))
             Ref->Text = Text;
         return true;
@@ -320,7 +227,7 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
-    ForEachItem(RDData, [&](TCustomRDItemInfo& Item, const TCustomRDData&) {
+    RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
             return true;
@@ -358,7 +265,7 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
 bool RDDocumentHasNotes(const TCustomRDData& RDData)
 {
     bool Found = false;
-    ForEachItem(RDData, [&](TCustomRDItemInfo& Item, const TCustomRDData&) {
+    RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
         Found = dynamic_cast<TCustomRDNoteItemInfo*>(&Item) != nullptr;
         return !Found;
     });

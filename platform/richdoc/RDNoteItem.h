@@ -1,58 +1,14 @@
-// Labels, numbered sequences and the items that own a document of their own
-// inside the text: footnotes, endnotes, sidenotes and text boxes, and the note
+// The items that own a document of their own inside the text: footnotes,
+// endnotes, sidenotes and text boxes (sequences, RDFieldItems.h), and the note
 // reference that stands for a note's number inside the note's text.
 #pragma once
 
 #include "platform/richdoc/RDBoxProperties.h"
 #include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/RDFieldItems.h"
 
 #include <QString>
 #include <memory>
-
-// A text shown in a text style of its own (-200). Unlike a text item, a
-// label keeps its text in the item; the document's text beside it is empty.
-class TRDLabelItemInfo : public TRDRectItemInfo
-{
-public:
-    // A text style number that means "the paragraph's default".
-    static constexpr int KParaDefaultStyle = 2147483647;
-
-    explicit TRDLabelItemInfo(TCustomRDData* RDData = nullptr);
-    ~TRDLabelItemInfo() override;
-    int TextStyleNo = 0;
-    QString Text;
-    int AssociatedTextStyleNo() const override { return TextStyleNo; }
-    void SetAssociatedTextStyleNo(int Value) override { TextStyleNo = Value; }
-    void Assign(const TCustomRDItemInfo& Source) override;
-    // Writer (rtf/write/RDNoteItemRTFWriting.cpp).
-    void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
-                 TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
-    void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
-                       TCustomRDData* ARDData) override;
-    // The label's text in its text style's code page.
-    void DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData);
-};
-
-// A numbered item of a named sequence (-202).
-class TRDSeqItemInfo : public TRDLabelItemInfo
-{
-public:
-    explicit TRDSeqItemInfo(TCustomRDData* RDData = nullptr);
-    ~TRDSeqItemInfo() override;
-    QString SeqName;
-    TRDSeqType NumberType = rdseqDecimal;
-    bool Reset = false;
-    int StartFrom = 1;
-    // Notes: a custom mark shown instead of the number.
-    QString FormatString;
-    void Assign(const TCustomRDItemInfo& Source) override;
-    // The item's place among the sequence items of ARDData (cells included), in
-    // document order from 0; -1 when the document does not hold it.
-    int GetIndexInList(const TCustomRDData* ARDData) const;
-    void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
-                 TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent) override;
-};
 
 // An item with a document of its own: the note text or the box text.
 class TCustomRDNoteItemInfo : public TRDSeqItemInfo
@@ -155,9 +111,6 @@ public:
 // The note whose document holds Data (walking up through cells and nested
 // documents); nullptr when Data lies in no note.
 TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
-
-// The text a number shows in a numbering type.
-QString RDSeqNumberText(int Number, TRDSeqType Type);
 
 // Numbers the footnotes, endnotes and sidenotes of a document (cells
 // included) in order, each kind in the collection's numbering type; a note

@@ -1,6 +1,7 @@
 #include "platform/richdoc/RDPrint.h"
 
 #include "platform/richdoc/RDFMXCanvas.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDLayoutEngine.h"
@@ -200,6 +201,15 @@ void TCustomRDPrint::Paginate()
     Opt.MaxObjectHeight = Content.height();
     TRDLayoutEngine::Format(*Data, Opt, FLayout);
     SplitPages(FLayout, Content.height(), FPages);
+    // Page numbers take the room of the printed ones, which the page count
+    // gives; that room may move lines onto one more page, so it is asked again.
+    if (!RDDocumentHasPageFields(*Data))
+        return;
+    for (int Pass = 0; Pass < 3 && int(FPages.size()) != Opt.PrintPageCount; ++Pass) {
+        Opt.PrintPageCount = std::max(int(FPages.size()), 1);
+        TRDLayoutEngine::Format(*Data, Opt, FLayout);
+        SplitPages(FLayout, Content.height(), FPages);
+    }
 }
 
 void TCustomRDPrint::SplitPages(const TRDDocLayout& Layout, qreal Height, std::vector<TRDPrintPage>& Pages)
@@ -221,6 +231,7 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     P.scale(Scale, Scale);
     // Nothing leaves the page; borders and backgrounds may reach into the margins.
     P.setClipRect(QRectF(0, 0, PageWidthPx(), PageHeightPx()), Qt::IntersectClip);
+    RDCanvas->SetPage(PageNo, PagesCount());
     qreal Top = Content.top();
     if (Page.HeadFirstLine >= 0) {
         TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
@@ -232,6 +243,7 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
                                 Page.FirstLine, Page.LastLine);
     DrawHeaderFooter(PageNo, false, *RDCanvas);
     DrawHeaderFooter(PageNo, true, *RDCanvas);
+    RDCanvas->SetPage(0, 0);
     P.restore();
 }
 

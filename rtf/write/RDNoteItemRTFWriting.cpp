@@ -1,5 +1,5 @@
-// The RTF writer's members of labels, sequences, notes, note references,
-// sidenotes and text boxes (RDNoteItem.h).
+// The RTF writer's members of notes, note references, sidenotes and text
+// boxes (RDNoteItem.h); labels and sequences: RDFieldItemsRTFWriting.cpp.
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDNoteItem.h"
 #include "rtf/write/RDRTFSavingData.h"
@@ -12,20 +12,6 @@ namespace {
 bool DuplicateUnicode(const TCustomRDData* ARDData)
 {
     return ARDData->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
-}
-
-bool HasBorder(const TRDLabelItemInfo& Label)
-{
-    return Label.BorderWidth > 0 && Label.BorderColor != TAlphaColorNull;
-}
-
-void OpenBorder(QByteArray& Stream, const TRDLabelItemInfo& Label, const TRDStyle& Style,
-                TRDRTFSavingData& SavingData)
-{
-    RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(Label.BorderWidth));
-    RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Label.Spacing));
-    const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(Label.BorderColor) : -1;
-    RDAppendWordInt(Stream, "\\brdrcf", std::max(ColorNo, 0));
 }
 
 // The body of a note or box: paragraphs only, no header and no final \par.
@@ -55,81 +41,6 @@ void AppendProp(QByteArray& Stream, const char* Name, long long Value)
 }
 
 } // namespace
-
-// ------------------------------------------------------------------- labels
-
-void TRDLabelItemInfo::DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData)
-{
-    const TRDStyle& Style = *ARDData->GetRDStyle();
-    int S = TextStyleNo;
-    if (S == KParaDefaultStyle) {
-        S = Style.ParaStyles.Count() > 0 ? Style.ParaStyles[Style.ValidParaStyleNo(ParaNo)]->DefStyleNo : 0;
-        S = std::max(S, 0);
-    }
-    TRDRTFTextEscaping Escaping;
-    Escaping.DuplicateAnsi = DuplicateUnicode(ARDData);
-    WriteRTFText(Stream, Text, Style.GetStyleCodePage(S), Escaping);
-}
-
-void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
-                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
-{
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
-    if (HasBorder(*this))
-        OpenBorder(Stream, *this, *ARDData->GetRDStyle(), SavingData);
-    DoSaveRTF(Stream, ARDData);
-    if (HasBorder(*this))
-        Stream.append('}');
-    if (IsHidden)
-        Stream.append('}');
-}
-
-void TRDLabelItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
-{
-    if (RTFTables && HasBorder(*this))
-        RTFTables->AddColor(BorderColor);
-}
-
-void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int, TRDRTFSavingData&,
-                             TRDRTFDocType, bool HiddenParent)
-{
-    const TRDCodePage CodePage = ARDData->GetRDStyle()->DefCodePage;
-    const bool Duplicate = DuplicateUnicode(ARDData);
-    QByteArray ResetSwitch;
-    if (Reset)
-        RDAppendWordInt(ResetSwitch, " \\\\r ", StartFrom);
-    const char* Format = "";
-    switch (NumberType) {
-        case rdseqLowerAlpha:
-            Format = " \\\\* alphabetic";
-            break;
-        case rdseqUpperAlpha:
-            Format = " \\\\* ALPHABETIC";
-            break;
-        case rdseqLowerRoman:
-            Format = " \\\\* roman";
-            break;
-        case rdseqUpperRoman:
-            Format = " \\\\* ROMAN";
-            break;
-        default:
-            break;
-    }
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
-    Stream.append("{\\field{\\*\\fldinst {SEQ ")
-        .append(MakeRTFTextWithAnsi(SeqName, CodePage, Duplicate))
-        .append(Format)
-        .append(ResetSwitch)
-        .append(" \\\\* MERGEFORMAT }}{\\fldrslt {")
-        .append(MakeRTFTextWithAnsi(Text, CodePage, Duplicate))
-        .append("}}}");
-    if (IsHidden)
-        Stream.append('}');
-}
 
 // -------------------------------------------------------------------- notes
 

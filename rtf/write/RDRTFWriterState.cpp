@@ -187,6 +187,8 @@ void TRDRTFWriterState::SaveRTFHeader()
 {
     // Marks that are written as text (custom marks, sidenote numbers) come from the numbering.
     RDCalcNoteNumbers(Data);
+    // Sequence results are written as their numbers.
+    RDNumberSequences(Data);
     const int Language = RDCharsetToLanguage(RDStyle->TextStyles.Count() > 0 ? RDStyle->TextStyles[0]->Charset
                                                                              : DEFAULT_CHARSET);
     RDAppendWordInt(Stream, "{\\rtf1\\fbidis\\ansi\\ansicpg", RDStyle->DefCodePage);

@@ -1,12 +1,13 @@
 // A finding whose text holds more than plain runs (links and bookmarks, lists, pictures, a table)
 // can be marked: its text is editable, and the marked text written back keeps that content. A
-// finding with content the document cannot keep (a page number field, an embedded object) keeps
-// its stored text.
+// finding with content the document cannot keep (a date field, an embedded object) keeps its
+// stored text.
 #include "ReadRtfAsEditors.h"
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
 #include "platform/richdoc/RDBrokenGraphic.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDMarkerItem.h"
 #include "platform/richdoc/RDTableItem.h"
 
@@ -153,6 +154,24 @@ QString MetafileFinding()
     return FindingWith("{\\pict\\wmetafile8\\picw100\\pich100 0100090000}");
 }
 
+// The field items, each as its kind and what it shows.
+QString Fields(TCustomRDData& Doc)
+{
+    RDNumberSequences(Doc);
+    QStringList Out;
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (auto* Label = dynamic_cast<const TRDLabelItemInfo*>(Doc.GetItem(I)))
+            Out << QStringLiteral("%1=%2").arg(Label->StyleNo).arg(Label->DisplayText(0, 0));
+    return Out.join(u'|');
+}
+
+QString FieldsFinding()
+{
+    return FindingWith(
+        "photo {\\field{\\*\\fldinst SEQ Photo \\\\r 3}{\\fldrslt 3}}, page "
+        "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 2}}");
+}
+
 QString PictureFiles()
 {
     return QString::fromLatin1(PictureFile("red4x3.png").toHex() + '|' + PictureFile("photo6x4.jpg").toHex());
@@ -217,6 +236,8 @@ const TKeptContentCase KKeptContentCases[] = {
      },
      ReadAsEditors},
     {"PicturesByteForByte", PicturesFinding, "corner", true, Pictures, PictureFiles, ReadPlain},
+    {"SequenceAndPageFields", FieldsFinding, "corner", true, Fields,
+     [] { return QStringLiteral("-202=3|-208=1|-209=1"); }, ReadPlain},
     {"MetafilePictureByteForByte", MetafileFinding, "corner", true, BrokenPictures,
      [] { return QStringLiteral("\\wmetafile8\\picw100\\pich100 0100090000"); }, ReadPlain},
     {"TableAndItsCells", TableFinding, "GFCI", true, Tables,
@@ -234,7 +255,7 @@ struct TUnkeptContentCase
 };
 
 const TUnkeptContentCase KUnkeptContentCases[] = {
-    {"PageNumberField", [] { return FindingWith("page {\\field{\\*\\fldinst PAGE}{\\fldrslt 4}}"); }},
+    {"DateField", [] { return FindingWith("dated {\\field{\\*\\fldinst DATE}{\\fldrslt 5/1/2024}}"); }},
     {"EmbeddedObject",
      [] { return FindingWith("{\\object\\objemb{\\*\\objdata 0100}{\\result the sketch}}"); }},
 };

@@ -327,12 +327,18 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
     else
         AReader.OnTable = [this](TCustomRDMSWordReader* S, TRDRTFTableEventKind K, bool Root,
                                  bool& Processed) { DoTable(S, K, Root, Processed); };
-    if (FIgnorePictures)
-        AReader.OnNewPicture = nullptr;
-    else
+    AReader.OnNewPicture = nullptr;
+    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
+        R->OnImportPicture = nullptr;
+    if (!FIgnorePictures) {
         AReader.OnNewPicture = [this](TCustomRDMSWordReader* S, TRDRTFPicture* P,
                                       std::unique_ptr<TRDGraphicFM>& G, TRDRTFPosition Pos, const QString& F,
                                       bool& Inserted) { DoNewPicture(S, P, G, Pos, F, Inserted); };
+        if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
+            R->OnImportPicture = [this](TCustomRDMSWordReader* S, const QString& Location,
+                                        std::unique_ptr<TRDGraphicFM>& G,
+                                        bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
+    }
     AttachFieldHandlers(AReader);
     AttachNoteHandlers(AReader);
     if (RDData->GetRootEvents()->IsOnProgressAssigned())
@@ -438,6 +444,7 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const 
     if (FRDStyle->SpacesInTab > 0)
         Text = CurrentRDData->ReplaceTabs(Text);
     ApplyHyperlink(*Item, StyleNo, Text);
+    ApplyMergeField(*Item, StyleNo, Text);
     Item->StyleNo = StyleNo;
     Item->ParaNo = ParaNo;
     return Item;

@@ -53,6 +53,13 @@ public:
 };
 
 using TRDAllowUseStyleEvent = std::function<void(int StyleNo, bool TextStyle, bool& Allow)>;
+// The embedding's own item for a read picture: it may move Graphic into Item
+// (a graphic left in Graphic is freed), and name the item. With no item and
+// the graphic left, the picture is placed as usual.
+using TRDCustomImageItemEvent =
+    std::function<void(TCustomRDData* RDData, std::unique_ptr<TRDGraphicFM>& Graphic, bool Hypertext,
+                       std::unique_ptr<TCustomRDItemInfo>& Item, TRDRTFPicture* RTFPicture,
+                       const QString& FileName, QString& Name)>;
 
 // The border of a paragraph as the paragraph style describes it; Offsets are
 // the spaces between border and text, absent when the paragraph has no border.
@@ -103,6 +110,9 @@ public:
     // Inserts at item AIndex of an editor's document; AIndex becomes the index
     // of the first placed item, -1 when nothing was placed.
     bool InsertFromStreamEd(QIODevice& AStream, TCustomRDData* ARDData, int& AIndex, TRDLoadFormat DocFormat);
+
+    // Cuts Text's first line (up to a CR, which a LF follows) into Line.
+    static void SplitFirstLine(QString& Text, QString& Line, bool& HasBreak);
 
     TCustomRDData* GetHFRDData(TRDRTFHeaderFooterType AHFType) const;
     static TRDFullHeaderFooterType HFTypeToFullHFType(TRDRTFHeaderFooterType AHFType);
@@ -180,6 +190,7 @@ public:
     // Owned.
     std::unique_ptr<TRDRTFStyleComparer> StyleComparer;
     TRDAllowUseStyleEvent OnAllowUseStyle;
+    TRDCustomImageItemEvent OnCustomImageItem;
 
 protected:
     template <class T>
@@ -216,6 +227,15 @@ protected:
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,
                       std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPosition Position,
                       const QString& FileName, bool& Inserted);
+    // The host's picture for a file an INCLUDEPICTURE field names (the parser
+    // asks only for files it may load).
+    void DoImportPicture(TCustomRDMSWordReader* Sender, const QString& Location,
+                         std::unique_ptr<TRDGraphicFM>& Graphic, bool& Invalid);
+    std::unique_ptr<TCustomRDItemInfo> MakeCustomImageItem(std::unique_ptr<TRDGraphicFM>& Graphic,
+                                                           TRDRTFPicture* RTFPicture, const QString& FileName,
+                                                           QString& Hint, QString& Name);
+    std::unique_ptr<TCustomRDItemInfo> MakePictureItem(std::unique_ptr<TRDGraphicFM>& Graphic, QString& Hint,
+                                                       QString& Name);
 
     // Tables (RDRTFReaderPropertiesTables.cpp).
     friend class TRDRTFTableBuilder;
@@ -307,7 +327,21 @@ protected:
     bool ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
     bool ParseRefField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
     void ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
+    bool GetMergeFieldName(QString& FieldName) const;
+    void ApplyMergeField(TCustomRDItemInfo& Item, int& StyleNo, QString& Text);
     void NoteUnlinkedItem(const TCustomRDItemInfo& Item);
+    bool StartFieldItem(TRDRTFPosition& Position, int& ParaNo, int& StyleNo);
+    void AddFieldItem(std::unique_ptr<TCustomRDItemInfo> Item, int ParaNo, TRDRTFPosition Position);
+    void DoNewSeq(TCustomRDMSWordReader* Sender, TRDRTFPosition Position, const QString& SeqName,
+                  TRDRTFSeqType NumberingType, bool Reset, int32_t StartFrom);
+    void DoNewPageNumber(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
+                         TRDRTFPageNumberType NumberingType);
+    void DoNewPageCount(TCustomRDMSWordReader* Sender, TRDRTFPosition Position,
+                        TRDRTFPageNumberType NumberingType);
+    void DoField(TCustomRDMSWordReader* Sender, const QString& FieldCode, const QString& FieldResult,
+                 TRDRTFPosition& Position, bool FirstTime, TRDRTFFieldResultMode& ResultMode);
+    void InsertFieldText(QString Text, int StyleNo, const QString& Tag, int ParaNo, TRDRTFPosition& Position);
+    void NoteDroppedField();
 
     // ---- formatting conversion
     void TextStyleFromCharProps(const TRDRTFCharProperties& CharProps, TCustomRDFontInfo& TextStyle,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -77,9 +78,70 @@ std::unique_ptr<TRDGraphicFM> MakeBrokenPicture(const TRDRTFPicture& P)
 
 } // namespace
 
+void TRDRTFReaderProperties::DoImportPicture(TCustomRDMSWordReader*, const QString& Location,
+                                             std::unique_ptr<TRDGraphicFM>& Graphic, bool& Invalid)
+{
+    Graphic = CurrentRDData->GetRootEvents()->ImportPicture(Location, 0, 0, Invalid);
+}
+
+// The host's own item for a picture (OnCustomImageItem). A link's hook may
+// change its style only to one the factory makes of the same class.
+std::unique_ptr<TCustomRDItemInfo>
+TRDRTFReaderProperties::MakeCustomImageItem(std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPicture* RTFPicture,
+                                            const QString& FileName, QString& Hint, QString& Name)
+{
+    QString Target, Extras;
+    const bool Hypertext = GetHyperlinkInfo(Target, Hint, Extras);
+    std::unique_ptr<TCustomRDItemInfo> Made;
+    OnCustomImageItem(CurrentRDData, Graphic, Hypertext, Made, RTFPicture, FileName, Name);
+    if (Made && Hypertext) {
+        int N = Made->StyleNo;
+        QString Tag = Target;
+        RDData->GetRootEvents()->ReadHyperlink(CurrentRDData, Target, Extras, FDocFormat, N, Tag, Name);
+        const std::unique_ptr<TCustomRDItemInfo> Probe = RDCreateItemByStyleNo(CurrentRDData, N);
+        if (Probe && typeid(*Probe) == typeid(*Made))
+            Made->StyleNo = N;
+        Made->Tag = Tag;
+    }
+    return Made;
+}
+
+// A plain or linked picture item that holds Graphic.
+std::unique_ptr<TCustomRDItemInfo>
+TRDRTFReaderProperties::MakePictureItem(std::unique_ptr<TRDGraphicFM>& Graphic, QString& Hint, QString& Name)
+{
+    // A picture in a link's result is a linked picture, unless the host's hook says otherwise;
+    // its tag starts as the target, as link text's does.
+    int StyleNo = rdsoPicture;
+    QString Target, Extras, Tag;
+    if (GetHyperlinkInfo(Target, Hint, Extras)) {
+        StyleNo = rdsoHotPicture;
+        Tag = Target;
+        CurrentRDData->GetRootEvents()->ReadHyperlink(CurrentRDData, Target, Extras, FDocFormat, StyleNo, Tag,
+                                                      Name);
+    }
+    QString FieldName;
+    if (GetMergeFieldName(FieldName))
+        CurrentRDData->GetRootEvents()->ReadMergeField(CurrentRDData, FieldName, QString(), FDocFormat,
+                                                       StyleNo, Tag, Name);
+    std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, StyleNo);
+    // A hook's style that makes no picture item must not lose the picture.
+    if (!dynamic_cast<TRDGraphicItemInfo*>(Made.get())) {
+        StyleNo = rdsoPicture;
+        Made = RDCreateItemByStyleNo(CurrentRDData, StyleNo);
+    }
+    auto* Item = dynamic_cast<TRDGraphicItemInfo*>(Made.get());
+    if (!Item)
+        return nullptr;
+    Item->StyleNo = StyleNo;
+    Item->Tag = Tag;
+    Item->GraphicHolder() = std::move(Graphic);
+    return Made;
+}
+
 void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture* RTFPicture,
                                           std::unique_ptr<TRDGraphicFM>& Graphic, TRDRTFPosition Position,
-                                          const QString&, bool& Inserted)
+                                          const QString& FileName, bool& Inserted)
 {
     if (Position == rtf_ts_NewPara)
         LastMarkerIndex = -1;
@@ -94,48 +156,55 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
         Graphic = MakeBrokenPicture(*RTFPicture);
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
-    std::unique_ptr<TCustomRDItemInfo> Made = RDCreateItemByStyleNo(CurrentRDData, rdsoPicture);
-    auto* Item = dynamic_cast<TRDGraphicItemInfo*>(Made.get());
-    if (!Item)
+    QString Hint, Name;
+    std::unique_ptr<TCustomRDItemInfo> Made;
+    if (OnCustomImageItem)
+        Made = MakeCustomImageItem(Graphic, RTFPicture, FileName, Hint, Name);
+    // The host made nothing of a picture it left here: it is placed as usual.
+    if (!Made && Graphic)
+        Made = MakePictureItem(Graphic, Hint, Name);
+    if (!Made)
         return;
-    Item->StyleNo = rdsoPicture;
-    Item->GraphicHolder() = std::move(Graphic);
     const TRDStyle& Style = *FRDStyle;
-    Item->ConvertToDifferentUnits(Style, rduPixels, Style.Units, false);
-    const TRDGraphicFM& G = *Item->GraphicHolder();
-    bool Floating = false;
-    if (RTFPicture) {
+    Made->ConvertToDifferentUnits(Style, rduPixels, Style.Units, false);
+    auto* Item = dynamic_cast<TRDGraphicItemInfo*>(Made.get());
+    auto* Rect = dynamic_cast<TRDRectItemInfo*>(Made.get());
+    const TRDGraphicFM* G = Item ? Item->GraphicHolder().get() : nullptr;
+    const bool Floating = RTFPicture && RTFPicture->FAlignH != rtf_pa_Inline;
+    if (RTFPicture && Item && G) {
         const TRDRTFPicture& P = *RTFPicture;
-        Floating = P.FAlignH != rtf_pa_Inline;
-        const bool Scaled = G.GraphicType() == rdgtMetafile || P.FPicScaleX != 100 || P.FPicScaleY != 100;
+        const bool Scaled = G->GraphicType() == rdgtMetafile || P.FPicScaleX != 100 || P.FPicScaleY != 100;
         if (Scaled || P.SuggestedWidthTw > 0 || P.SuggestedHeightTw > 0) {
-            Item->ImageWidth = ScaledLength(Style, P.SuggestedWidthTw, G.Width(), P.FPicScaleX, Scaled);
-            Item->ImageHeight = ScaledLength(Style, P.SuggestedHeightTw, G.Height(), P.FPicScaleY, Scaled);
+            Item->ImageWidth = ScaledLength(Style, P.SuggestedWidthTw, G->Width(), P.FPicScaleX, Scaled);
+            Item->ImageHeight = ScaledLength(Style, P.SuggestedHeightTw, G->Height(), P.FPicScaleY, Scaled);
         }
-        Item->OuterHSpacing = (Style.EMUToUnits(P.FMarginLeftEMU) + Style.EMUToUnits(P.FMarginRightEMU)) / 2;
-        Item->OuterVSpacing = (Style.EMUToUnits(P.FMarginTopEMU) + Style.EMUToUnits(P.FMarginBottomEMU)) / 2;
         Item->Alt = P.FAltText;
-        Item->BackgroundColor = P.FBackgroundColor;
+    }
+    if (RTFPicture && Rect) {
+        const TRDRTFPicture& P = *RTFPicture;
+        Rect->OuterHSpacing = (Style.EMUToUnits(P.FMarginLeftEMU) + Style.EMUToUnits(P.FMarginRightEMU)) / 2;
+        Rect->OuterVSpacing = (Style.EMUToUnits(P.FMarginTopEMU) + Style.EMUToUnits(P.FMarginBottomEMU)) / 2;
+        Rect->BackgroundColor = P.FBackgroundColor;
         if (P.FAlignH == rtf_pa_Left)
-            Item->VAlign = rdvaLeft;
+            Rect->VAlign = rdvaLeft;
         else if (P.FAlignH == rtf_pa_Right)
-            Item->VAlign = rdvaRight;
+            Rect->VAlign = rdvaRight;
     }
     const TRDRTFCharProperties& CharProps = Reader->CurCharProps();
-    if (!Floating && Item->BackgroundColor == TAlphaColorNull)
-        Item->BackgroundColor = CharProps.FBackColor;
+    if (Rect && !Floating && Rect->BackgroundColor == TAlphaColorNull)
+        Rect->BackgroundColor = CharProps.FBackColor;
     if (CharProps.FBorderWidthEMU > 0 && CharProps.FBorderType != rtf_brdr_None && !Floating) {
-        Item->SetExtraIntProperty(rdepBorderWidth, Style.EMUToUnits(CharProps.FBorderWidthEMU));
-        Item->SetExtraIntProperty(rdepBorderColor, static_cast<int>(CharProps.FBorderColor));
-        Item->SetExtraIntProperty(rdepSpacing, Style.TwipsToUnits(CharProps.FBorderSpacingTw));
+        Made->SetExtraIntProperty(rdepBorderWidth, Style.EMUToUnits(CharProps.FBorderWidthEMU));
+        Made->SetExtraIntProperty(rdepBorderColor, static_cast<int>(CharProps.FBorderColor));
+        Made->SetExtraIntProperty(rdepSpacing, Style.TwipsToUnits(CharProps.FBorderSpacingTw));
     } else if (RTFPicture && RTFPicture->FBorderWidthEMU != 0) {
-        Item->SetExtraIntProperty(rdepBorderWidth, Style.EMUToUnits(RTFPicture->FBorderWidthEMU));
-        Item->SetExtraIntProperty(rdepBorderColor, static_cast<int>(RTFPicture->FBorderColor));
-        Item->SetExtraIntProperty(rdepSpacing, 0);
+        Made->SetExtraIntProperty(rdepBorderWidth, Style.EMUToUnits(RTFPicture->FBorderWidthEMU));
+        Made->SetExtraIntProperty(rdepBorderColor, static_cast<int>(RTFPicture->FBorderColor));
+        Made->SetExtraIntProperty(rdepSpacing, 0);
     }
-    Item->ParaNo = GetItemParaNo(Position);
-    Item->BeforeLoading(FDocFormat);
-    QString Name;
+    Made->ParaNo = GetItemParaNo(Position);
+    Made->Hint = Hint;
+    Made->BeforeLoading(FDocFormat);
     InsertItem(Name, std::move(Made), Position);
     Inserted = true;
 }

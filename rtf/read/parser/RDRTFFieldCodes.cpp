@@ -1,6 +1,7 @@
 #include "rtf/read/parser/RDRTFFieldCodes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -253,8 +254,9 @@ bool RDProcessSeqField(const QString& Code, TRDSeqField& Seq)
             ++End;
         bool Ok = false;
         const int Value = Rest.mid(Reset + 3, End - Reset - 3).toInt(&Ok);
-        R.Reset = Ok;
-        R.StartFrom = Ok ? Value : 0;
+        // Digits past the largest number restart from the largest number.
+        R.Reset = End > Reset + 3;
+        R.StartFrom = Ok ? Value : R.Reset ? std::numeric_limits<int32_t>::max() : 0;
     }
     Seq = R;
     return true;

@@ -346,6 +346,9 @@ public:
     TRDRTFReaderState* FindHypertextState();
     bool IsCurHypertext() { return FindHypertextState() != nullptr; }
     bool GetCurHypertextFieldCode(QString& S);
+    // The innermost MERGEFIELD whose result is being read, and its code.
+    TRDRTFReaderState* FindMergeFieldState();
+    bool GetCurMergeFieldCode(QString& S);
 
 private:
     void NoteUnkeptProp(TRTFIPROP Prop);
@@ -417,6 +420,8 @@ private:
     void EndField();
     void EndFieldInstruction();
     bool ProcessSpecialFieldCode(const QString& Code);
+    bool DoIncludePictureField(const QString& Code);
+    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path);
     bool DoSymbolField(const QString& Code);
     bool DoSeqField(const QString& Code);
     bool DoPageField(const QString& Code);

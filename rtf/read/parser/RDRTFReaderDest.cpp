@@ -414,6 +414,9 @@ void TRDRTFReader::HandOverFieldData(TRDRTFReaderState& Saved)
     if (S.rds == rdsFldInst) {
         if (S.FFieldInserted)
             Saved.FFieldInserted = true;
+        // The result's own copy of an included picture is not read again.
+        if (S.FFieldPictureIncluded)
+            Saved.FFieldPictureIncluded = true;
         if (S.FFieldNeedCollectText) {
             Saved.FFieldNeedCollectText = true;
             Saved.FFieldCode = S.FFieldCode;

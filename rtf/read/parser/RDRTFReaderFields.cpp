@@ -1,6 +1,9 @@
 // Fields in the parser: which field encloses the text being read, and which
 // fields a read cannot keep.
+#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/RDUtils.h"
 #include "rtf/read/parser/RDRTFFieldCodes.h"
+#include "rtf/read/parser/RDRTFIncludePicture.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 namespace {
@@ -11,7 +14,29 @@ bool IsHypertextState(const TRDRTFReaderState& S)
     return !S.FieldCode().isEmpty() && RDIsHyperlinkField(RDTrimFieldCode(S.FieldCode()));
 }
 
+bool IsMergeFieldState(const TRDRTFReaderState& S)
+{
+    return !S.FieldCode().isEmpty() && RDIsMergeField(RDTrimFieldCode(S.FieldCode()));
+}
+
 } // namespace
+
+TRDRTFReaderState* TRDRTFReader::FindMergeFieldState()
+{
+    if (IsMergeFieldState(*FRTFState))
+        return FRTFState.get();
+    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
+        if (IsMergeFieldState(**It))
+            return It->get();
+    return nullptr;
+}
+
+bool TRDRTFReader::GetCurMergeFieldCode(QString& S)
+{
+    const TRDRTFReaderState* State = FindMergeFieldState();
+    S = State ? State->FieldCode() : QString();
+    return State != nullptr;
+}
 
 TRDRTFReaderState* TRDRTFReader::FindHypertextState()
 {
@@ -50,13 +75,79 @@ void TRDRTFReader::EndFieldInstruction()
     NoteDroppedContent(rdrtfdcField);
 }
 
-// Pictures named by a field (INCLUDEPICTURE, IMPORT) are never loaded: a
-// document must not make the program read files; the result's own picture is
-// read instead.
 bool TRDRTFReader::ProcessSpecialFieldCode(const QString& Code)
 {
-    return DoSymbolField(Code) || DoSeqField(Code) || DoPageField(Code) || DoDocPropertyField(Code) ||
-           DoCustomField();
+    return DoIncludePictureField(Code) || DoSymbolField(Code) || DoSeqField(Code) || DoPageField(Code) ||
+           DoDocPropertyField(Code) || DoCustomField();
+}
+
+// A picture that a field names by file: loaded only from inside the folder of
+// the file being read (RDIncludePicturePath); otherwise the field's result is
+// read. Either way the field is not kept, so the read is marked.
+bool TRDRTFReader::DoIncludePictureField(const QString& Code)
+{
+    if (!OnNewPicture)
+        return false;
+    const QString Upper = Code.toUpper();
+    if (!Upper.startsWith(QLatin1String("INCLUDEPICTURE")) && !Upper.startsWith(QLatin1String("IMPORT")))
+        return false;
+    QString Name = RDGetFieldCommandValue(Code);
+    while (Name.contains(QLatin1String("\\\\")))
+        Name.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    QString Path;
+    std::unique_ptr<TRDGraphic> Graphic = LoadIncludedPicture(Name, Path);
+    if (!Graphic)
+        return false;
+    UpdateNestingLevel(true);
+    FRTFState->ParaProps().Finalize();
+    bool Inserted = false;
+    try {
+        OnNewPicture(this, nullptr, Graphic, Position, Path, Inserted);
+    } catch (...) {
+        Inserted = false;
+    }
+    if (!Inserted)
+        return false;
+    AfterTableRow = false;
+    Position = rtf_ts_ContinuePara;
+    // The result stands for the picture: none of it is read.
+    FRTFState->FFieldPictureIncluded = true;
+    FRTFState->FFieldInserted = true;
+    NoteDroppedContent(rdrtfdcField);
+    return true;
+}
+
+// The owner is asked first (OnImportPicture), then the file is read; a name
+// with %XX escapes is tried once more decoded. Nothing outside BasePath.
+std::unique_ptr<TRDGraphic> TRDRTFReader::LoadIncludedPicture(const QString& Name, QString& Path)
+{
+    QStringList Names{Name};
+    const QString Decoded = RDDecodeURL(Name);
+    if (Decoded != Name)
+        Names << Decoded;
+    for (const QString& Candidate : Names) {
+        Path = RDIncludePicturePath(Candidate, BasePath);
+        if (Path.isEmpty())
+            continue;
+        std::unique_ptr<TRDGraphic> Graphic;
+        bool Invalid = false;
+        try {
+            if (OnImportPicture)
+                OnImportPicture(this, Path, Graphic, Invalid);
+            QByteArray Bytes;
+            if (!Graphic && RDReadIncludedPictureFile(Path, KMaxPictureDataSize, Bytes) &&
+                !RDGraphicHandler().DecoderFormat(Bytes).isEmpty())
+                Graphic = LoadPicture(Bytes, RDGraphicHandler().DetectGraphicType(Bytes));
+        } catch (...) {
+            Graphic.reset();
+        }
+        if (Graphic && Graphic->Width() == 0 && Graphic->Height() == 0)
+            Graphic.reset();
+        if (Graphic && !Invalid)
+            return Graphic;
+    }
+    Path.clear();
+    return nullptr;
 }
 
 bool TRDRTFReader::DoSymbolField(const QString& Code)
@@ -170,7 +261,8 @@ bool TRDRTFReader::DoDocPropertyField(const QString& Code)
 }
 
 // Any other field is offered to the owner, who may make an item of it, ask
-// for its result text, or let the result be read as text.
+// for its result text, or let the result be read as text (and the field is
+// not kept).
 bool TRDRTFReader::DoCustomField()
 {
     if (!OnField)
@@ -187,8 +279,11 @@ bool TRDRTFReader::DoCustomField()
         S.FFieldInserted = true;
         return true;
     }
-    if (Mode == rtf_frm_CollectText)
+    // A collected result is judged by the owner when it has it.
+    if (Mode == rtf_frm_CollectText) {
         S.FFieldNeedCollectText = true;
+        return true;
+    }
     return false;
 }
 

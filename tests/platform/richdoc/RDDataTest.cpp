@@ -328,13 +328,17 @@ TEST(RDItems, FactoryAndFlags)
                                                  {rdsoPicture, "picture"},
                                                  {rdsoHotPicture, "hot"},
                                                  {rdsoBreak, "break"},
-                                                 {rdsoTable, "table"}};
+                                                 {rdsoTable, "table"},
+                                                 {rdsoLabel, "label"},
+                                                 {rdsoSequence, "sequence"},
+                                                 {rdsoPageNumber, "page number"},
+                                                 {rdsoPageCount, "page count"}};
     for (auto [StyleNo, Name] : Kinds) {
         auto It = RDCreateItemByStyleNo(nullptr, StyleNo);
         ASSERT_TRUE(It) << Name;
         EXPECT_EQ(It->StyleNo, StyleNo) << Name;
     }
-    EXPECT_EQ(RDCreateItemByStyleNo(nullptr, rdsoPageNumber), nullptr);
+    EXPECT_EQ(RDCreateItemByStyleNo(nullptr, -999), nullptr);
     EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoBreak)->GetBoolValue(rdbpFullWidth));
     EXPECT_FALSE(RDCreateItemByStyleNo(nullptr, 0)->GetBoolValue(rdbpFullWidth));
     EXPECT_TRUE(RDCreateItemByStyleNo(nullptr, rdsoHotPicture)->GetBoolValueEx(rdbpJump, nullptr));

@@ -282,6 +282,33 @@ TEST(PicturesRoundTrip, BrokenPicturesKeepTheirBytes)
     }
 }
 
+// A picture in a link's result is a linked picture with the link's target, and is written
+// back inside the link.
+TEST(PicturesRoundTrip, LinkedPictureKeepsItsLink)
+{
+    const QByteArray Rtf =
+        "{\\rtf1\\ansi\\pard a{\\field{\\*\\fldinst HYPERLINK \"https://example.org/roof\"}"
+        "{\\fldrslt {\\pict\\pngblip " +
+        Fixture("red4x3.png").toHex() + "}}} b\\par}";
+    TTestDoc Doc;
+    ASSERT_TRUE(ReadRtf(Rtf, Doc));
+    EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().IsEmpty());
+    auto Linked = [](TCustomRDData& D) {
+        for (int I = 0; I < D.ItemCount(); ++I)
+            if (D.GetItem(I)->StyleNo == rdsoHotPicture)
+                return D.GetItem(I)->Tag;
+        return QStringLiteral("none");
+    };
+    EXPECT_EQ(Linked(Doc), QStringLiteral("https://example.org/roof"));
+    const QByteArray First = Write(Doc);
+    EXPECT_NE(First.indexOf("HYPERLINK \"https://example.org/roof\"}{\\fldrslt {\\pict"), -1)
+        << First.toStdString();
+    TTestDoc Again;
+    ASSERT_TRUE(ReadRtf(First, Again));
+    EXPECT_EQ(Linked(Again), QStringLiteral("https://example.org/roof"));
+    ExpectPicturesSurvive(Doc, 1);
+}
+
 TEST(PicturesRoundTrip, PictureInATableCellSurvives)
 {
     const QByteArray Png = Fixture("red4x3.png");

@@ -166,16 +166,20 @@ struct TDroppedCase
 const TDroppedCase KDroppedCases[] = {
     {"{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt t}}\\par", false},
     {"{\\field{\\*\\fldinst HYPERLINK \"http://x/\" \\\\o \"tip\"}{\\fldrslt t}}\\par", true},
-    {"page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par", true},
+    {"page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par", false},
+    {"of {\\field{\\*\\fldinst NUMPAGES \\\\* roman}{\\fldrslt 1}}\\par", false},
+    {"figure {\\field{\\*\\fldinst SEQ Figure \\\\* ARABIC}{\\fldrslt 1}}\\par", false},
+    {"{\\field{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt 5/1/2024}}\\par", true},
+    {"{\\field{\\*\\fldinst MERGEFIELD Buyer}{\\fldrslt Buyer}}\\par", true},
     {"{\\field{\\*\\fldinst REF mark}{\\fldrslt t}}\\par", true},
-    // A picture inside a link would lose the link.
+    // A picture inside a link becomes a linked picture.
     {"{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt {\\pict\\pngblip "
      "89504e470d0a1a0a0000000d4948445200000004000000030806000000b4f4aec6000000097048597300000ec400000ec401952"
      "b"
      "0e1b0000001e49444154089963fccfc0d0c0800498181818181819fed7c30418d155000088610482e975ff650000000049454e4"
      "4"
      "ae426082}}}\\par",
-     true},
+     false},
 };
 
 TEST(BuilderFields, OnlyFieldsTheDocumentCannotKeepMarkTheRead)

@@ -346,7 +346,9 @@ TEST(FieldCodesParser, OtherFieldsAreOfferedToTheOwner)
                                   "field MERGEFIELD Name [] first | text 4a6f  24",
                                   "field MERGEFIELD Name [] first | field MERGEFIELD Name [Jo]"};
         EXPECT_EQ(P.Log, Expected[Answer]);
-        EXPECT_EQ(P.Reader.DroppedContent().Contains(rdrtfdcField), Answer != rtf_frm_Skip);
+        // Only a result read as text marks the read here; a collected one is
+        // judged by the owner when it has it.
+        EXPECT_EQ(P.Reader.DroppedContent().Contains(rdrtfdcField), Answer == rtf_frm_Insert);
     }
 }
 

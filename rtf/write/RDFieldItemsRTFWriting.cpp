@@ -1,0 +1,145 @@
+// The RTF writer's members of labels and the fields kept as items
+// (RDFieldItems.h): the label text, and SEQ, PAGE and NUMPAGES fields with
+// their switches and a result that any reader shows.
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDFieldItems.h"
+#include "rtf/write/RDRTFSavingData.h"
+#include "rtf/write/RDRTFText.h"
+
+namespace {
+
+bool DuplicateFor(TCustomRDData* Data)
+{
+    return Data->GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
+}
+
+const char* SeqSwitch(TRDSeqType Type)
+{
+    switch (Type) {
+        case rdseqLowerAlpha:
+            return " \\\\* alphabetic";
+        case rdseqUpperAlpha:
+            return " \\\\* ALPHABETIC";
+        case rdseqLowerRoman:
+            return " \\\\* roman";
+        case rdseqUpperRoman:
+            return " \\\\* ROMAN";
+        default:
+            return "";
+    }
+}
+
+const char* PageSwitch(TRDPageNumberType Type)
+{
+    switch (Type) {
+        case rdpntDecimal:
+            return " \\\\* Arabic";
+        case rdpntDecimalDash:
+            return " \\\\* ArabicDash";
+        case rdpntLowerAlpha:
+            return " \\\\* alphabetic";
+        case rdpntUpperAlpha:
+            return " \\\\* ALPHABETIC";
+        case rdpntLowerRoman:
+            return " \\\\* roman";
+        case rdpntUpperRoman:
+            return " \\\\* ROMAN";
+        default:
+            return "";
+    }
+}
+
+// A hidden item's output goes inside "{\v ...}".
+class THiddenGroup
+{
+public:
+    THiddenGroup(QByteArray& Stream, bool Hidden) : FStream(Stream), FHidden(Hidden)
+    {
+        if (FHidden)
+            FStream.append("{\\v");
+    }
+    ~THiddenGroup()
+    {
+        if (FHidden)
+            FStream.append('}');
+    }
+    THiddenGroup(const THiddenGroup&) = delete;
+    THiddenGroup& operator=(const THiddenGroup&) = delete;
+
+private:
+    QByteArray& FStream;
+    bool FHidden;
+};
+
+} // namespace
+
+void TRDLabelItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
+{
+    if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
+        RTFTables->AddColor(BorderColor);
+}
+
+void TRDLabelItemInfo::DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData)
+{
+    const TRDStyle* Style = ARDData->GetRDStyle();
+    int S = StyleNo < 0 ? AssociatedTextStyleNo() : StyleNo;
+    if (S == KParaDefaultStyle) {
+        const int Para = Style->ParaStyles.Count() > 0 ? Style->ValidParaStyleNo(ParaNo) : -1;
+        S = Para >= 0 ? std::max(0, Style->ParaStyles[Para]->DefStyleNo) : 0;
+    }
+    Stream.append(MakeRTFText(Text, Style->GetStyleCodePage(S), {.DuplicateAnsi = DuplicateFor(ARDData)}));
+}
+
+void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
+                               TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
+    if (HasBorder) {
+        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
+        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
+        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
+        if (ColorNo >= 0)
+            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+        Stream.append(' ');
+    }
+    DoSaveRTF(Stream, ARDData);
+    if (HasBorder)
+        Stream.append('}');
+}
+
+void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int, TRDRTFSavingData&,
+                             TRDRTFDocType, bool HiddenParent)
+{
+    const TRDCodePage CodePage = ARDData->GetRDStyle()->DefCodePage;
+    const bool Duplicate = DuplicateFor(ARDData);
+    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    Stream.append("{\\field{\\*\\fldinst {SEQ ");
+    Stream.append(MakeRTFFieldInstructionText(SeqName, CodePage, Duplicate));
+    Stream.append(SeqSwitch(NumberType));
+    if (Reset)
+        RDAppendWordInt(Stream, " \\\\r ", StartFrom);
+    Stream.append(" \\\\* MERGEFORMAT }}{\\fldrslt {");
+    Stream.append(MakeRTFTextWithAnsi(Text, CodePage, Duplicate));
+    Stream.append("}}}");
+}
+
+void TRDPageNumberItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int, TRDRTFSavingData&,
+                                    TRDRTFDocType, bool HiddenParent)
+{
+    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    Stream.append("{\\field\\fldedit{\\*\\fldinst {PAGE").append(PageSwitch(NumberType));
+    Stream.append(" \\\\* MERGEFORMAT }}{\\fldrslt {");
+    Stream.append(MakeRTFTextWithAnsi(RDPageNumberText(1, NumberType), ARDData->GetRDStyle()->DefCodePage,
+                                      DuplicateFor(ARDData)));
+    Stream.append("}}}");
+}
+
+void TRDPageCountItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&,
+                                   TRDRTFDocType, bool HiddenParent)
+{
+    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    Stream.append("{\\field\\fldedit{\\*\\fldinst {NUMPAGES").append(PageSwitch(NumberType));
+    Stream.append(" \\\\* MERGEFORMAT }}{\\fldrslt {?}}}");
+}
