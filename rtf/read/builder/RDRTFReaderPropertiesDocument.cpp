@@ -1,6 +1,7 @@
 // The builder's handlers for the document as a whole: headers and footers, and
 // the page set-up and note numbering taken over when the read ends.
 #include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include "platform/richdoc/RDData.h"
@@ -95,6 +96,9 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
     PopAllSubDocContexts();
     if (!FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
+    // Sequences show their numbers as soon as the text is read, not only once laid out.
+    if (!FIgnoreSequences && RDData)
+        RDNumberSequences(*RDData);
     if (EditFlag || InsertFlag || !Sender)
         return;
     if (FReadDocParameters)

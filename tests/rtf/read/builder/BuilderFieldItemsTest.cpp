@@ -151,6 +151,18 @@ TEST(BuilderSeq, NumbersCountPerNameInDocumentOrder)
     EXPECT_EQ(Shown.join(u','), QStringLiteral("1,A,2,vii,B,8"));
 }
 
+// A text just read already shows its sequences' numbers, before any layout.
+TEST(BuilderSeq, ReadingNumbersTheSequences)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(
+        Doc, Rtf(Field("SEQ Photo", "1") + Field("SEQ Photo", "1") + Field("SEQ Photo \\\\* ROMAN", "1"))));
+    QStringList Shown;
+    for (const TRDSeqItemInfo* Seq : ItemsOf<TRDSeqItemInfo>(Doc))
+        Shown << Seq->DisplayText(0, 0);
+    EXPECT_EQ(Shown.join(u','), QStringLiteral("1,2,III"));
+}
+
 // Notes are sequences of their own kind: they neither count among a document's
 // sequences nor take a sequence's number; a sequence in a cell counts in
 // document order.
