@@ -14,6 +14,7 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/Image.h"
 #include "platform/richdoc/RDDeferredGraphic.h"
+#include "platform/richdoc/RDFieldItems.h"
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDPrint.h"
 #include "platform/richdoc/RDStyle.h"
@@ -285,8 +286,11 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
         return false;
     TRDEditRDData& Data = *Document->RDData();
     AddParagraph(Data, QStringLiteral("\r\n"), KStyleNone, KParaNormal);
+    const int FirstItem = Data.ItemCount();
     if (!Finding.LinkedText.isEmpty() && !AddRTF(Document, Finding.LinkedText))
         return false;
+    // Each finding numbers its sequences as it does on screen, not on from the finding before.
+    RDRestartSequences(Data, FirstItem);
     if (!Pictures.empty()) {
         AddParagraph(Data, QString(), KStyleNone, KParaNormal);
         // Drawn at print size from all their pixels (up to KMaxPrintPictureSide): the PDF keeps

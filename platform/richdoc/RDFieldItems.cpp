@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDTableItem.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -89,6 +90,31 @@ void RDNumberSequences(TCustomRDData& Data)
         Seq->Text = RDSeqNumberText(Counter, Seq->NumberType);
         return true;
     });
+}
+
+void RDRestartSequences(TCustomRDData& Data, int First)
+{
+    QSet<QString> Seen;
+    const auto Visit = [&Seen](TCustomRDItemInfo& Item) {
+        auto* Seq = Item.StyleNo == rdsoSequence ? dynamic_cast<TRDSeqItemInfo*>(&Item) : nullptr;
+        if (Seq && !Seen.contains(Seq->SeqName)) {
+            Seen.insert(Seq->SeqName);
+            if (!Seq->Reset) {
+                Seq->Reset = true;
+                Seq->StartFrom = 1;
+            }
+        }
+        return true;
+    };
+    for (int I = std::max(First, 0); I < Data.ItemCount(); ++I) {
+        TCustomRDItemInfo* Item = Data.GetItem(I);
+        Visit(*Item);
+        if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item))
+            for (const TRDTableRow& Row : Table->Rows)
+                for (const auto& Cell : Row.Cells)
+                    if (Cell)
+                        RDForEachItem(*Cell, Visit);
+    }
 }
 
 // ------------------------------------------------------------------ TRDLabelItemInfo

@@ -122,6 +122,9 @@ QString RDPageNumberText(int64_t Number, TRDPageNumberType Type);
 // Counts the sequences (not notes) of Data and its cells in document order,
 // per name, and stores each one's number as its text. Linear in the items.
 void RDNumberSequences(TCustomRDData& Data);
+// Makes the items of Data from First on (cells included) count their sequences afresh, as a text
+// of their own: the first of each name that does not set its own start restarts at 1.
+void RDRestartSequences(TCustomRDData& Data, int First);
 // Whether Data or its cells hold a page number or page count.
 bool RDDocumentHasPageFields(const TCustomRDData& Data);
 // Calls Visit for every item of Data in document order, going into table

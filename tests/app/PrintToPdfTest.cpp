@@ -251,6 +251,23 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     EXPECT_GT(PixelsNear(Page, QColor(30, 30, 220)), 1000);
 }
 
+// Each finding's sequence fields count from its own start, as its panel shows them, though the
+// print puts all findings into one document.
+TEST_F(PrintTest, EachFindingNumbersItsOwnSequences)
+{
+    OpenPrintList(QStringLiteral("seq.tzmo"), {{"Roof", "", true}, {"Attic", "", true}});
+    const QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                                       "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}} and "
+                                       "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}}.\\par}");
+    for (auto& Item : Window->SummaryReport()->Summary)
+        Item->LinkedText = Rtf;
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    const QString Text = PdfText(Pdf);
+    EXPECT_EQ(Text.count(QStringLiteral("Photo 1 and Photo 2.")), 2) << Text.toStdString();
+}
+
 TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
 {
     OpenPrintList(QStringLiteral("marks.tzmo"), {{"Roof", "Plain words and marked words."}});
