@@ -22,6 +22,9 @@ struct TRDMarkerShape
     qreal Width = 0;  // advance of the text
     qreal Indent = 0; // the level's marker indent, pixels
     TRDMarkerAlignment Alignment = rdmaLeft;
+    // A picture bullet: its picture, drawn Width x PictureHeight on the baseline.
+    const TRDGraphicFM* Picture = nullptr;
+    qreal PictureHeight = 0;
     // x of the text's left edge for the marker's alignment at its indent.
     qreal Left() const;
     // The marker's font as a text look, to measure its text like a text's.

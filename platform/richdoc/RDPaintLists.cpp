@@ -1,4 +1,4 @@
-// Drawing a list marker: its text as glyph runs at the marker's place.
+// Drawing a list marker: its text as glyph runs, or its picture, at the marker's place.
 #include "platform/richdoc/RDLayoutPainter.h"
 
 #include "platform/richdoc/RDFMXCanvas.h"
@@ -11,6 +11,11 @@ void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayout
                                       const QPointF& Offset)
 {
     const TRDMarkerShape S = RDMarkerShape(Data, F.ItemNo);
+    if (S.Valid && S.Picture && Canvas.Canvas()) {
+        const QRectF R(F.ContentRect.left(), F.Baseline - S.PictureHeight, S.Width, S.PictureHeight);
+        S.Picture->Draw(*Canvas.Canvas(), R.translated(Offset));
+        return;
+    }
     if (!S.Valid || S.Text.isEmpty())
         return;
     qreal X = 0;

@@ -2,6 +2,7 @@
 // templates, with the unit conversions of the collection.
 #pragma once
 
+#include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDTypes.h"
 #include "platform/richdoc/RDUtils.h"
 
@@ -487,6 +488,8 @@ public:
     TRDMarkerAlignment MarkerAlignment = rdmaLeft;
     TRDListLevelOptions Options = {rdloContinuous, rdloLevelReset};
     TRDMarkerFont Font;
+    // The picture of a picture bullet (rdlstPicture).
+    TRDGraphicValue Picture;
     bool UsesFont() const
     {
         return ListType != rdlstPicture && ListType != rdlstImageList && ListType != rdlstImageListCounter;
