@@ -65,6 +65,17 @@ TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo)
     const TRDListLevel* L = M ? M->GetLevelInfo(Style) : nullptr;
     if (L && L->ListType == rdlstPicture)
         return PictureMarkerShape(*Style, *L);
+    if (L && (L->ListType == rdlstImageList || L->ListType == rdlstImageListCounter)) {
+        S.Image = M->ImageListImage(*L);
+        if (S.Image.isNull())
+            return S;
+        S.Width = S.Image.width();
+        S.PictureHeight = S.Image.height();
+        S.Indent = std::clamp<qreal>(RDStylePixels(*Style, L->MarkerIndent), 0, 10000);
+        S.Alignment = L->MarkerAlignment;
+        S.Valid = true;
+        return S;
+    }
     if (!L || !L->UsesFont())
         return S;
     S.Text = M->DisplayString;
@@ -97,8 +108,9 @@ void RDMeasureMarker(const TCustomRDData& Data, int ItemNo, qreal& Width, qreal&
     if (!S.Valid)
         return;
     Width = S.Width;
-    Ascent = S.Picture ? S.PictureHeight : S.Font->Ascent();
-    Descent = S.Picture ? 0 : S.Font->Descent();
+    const bool Shown = S.Picture || !S.Image.isNull();
+    Ascent = Shown ? S.PictureHeight : S.Font->Ascent();
+    Descent = Shown ? 0 : S.Font->Descent();
     MarkerLeft = std::max<qreal>(S.Left(), 0);
 }
 

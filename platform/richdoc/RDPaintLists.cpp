@@ -7,13 +7,18 @@
 #include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
+#include <QPainter>
+
 void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
                                       const QPointF& Offset)
 {
     const TRDMarkerShape S = RDMarkerShape(Data, F.ItemNo);
-    if (S.Valid && S.Picture && Canvas.Canvas()) {
+    if (S.Valid && (S.Picture || !S.Image.isNull()) && Canvas.Canvas()) {
         const QRectF R(F.ContentRect.left(), F.Baseline - S.PictureHeight, S.Width, S.PictureHeight);
-        S.Picture->Draw(*Canvas.Canvas(), R.translated(Offset));
+        if (S.Picture)
+            S.Picture->Draw(*Canvas.Canvas(), R.translated(Offset));
+        else
+            Canvas.Canvas()->drawImage(R.translated(Offset), S.Image);
         return;
     }
     if (!S.Valid || S.Text.isEmpty())

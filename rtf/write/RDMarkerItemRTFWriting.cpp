@@ -1,5 +1,9 @@
 // The RTF writer's members of the list marker item (RDMarkerItem.h).
 #include "platform/richdoc/RDMarkerItem.h"
+
+#include <algorithm>
+#include <climits>
+
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
@@ -66,8 +70,20 @@ void TRDMarkerItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
     const TRDListLevel* L = GetLevelInfo(Style);
     if (L && L->ListType == rdlstPicture)
         return SavePictureMarker(Stream, *this, *ARDData, ItemNo, SavingData, *L);
-    // Image-list markers need an image list this program does not have; a marker
-    // without a level writes nothing.
+    if (L && (L->ListType == rdlstImageList || L->ListType == rdlstImageListCounter)) {
+        // The counter shows the image of its number; only the picture is written.
+        RDNumberMarkersOnce(*ARDData);
+        const QImage Image = ImageListImage(*L);
+        int BlipTag = 0;
+        const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
+        const int64_t Index =
+            int64_t{L->ImageIndex} + (L->ListType == rdlstImageListCounter ? int64_t{Counter} - 1 : 0);
+        WriteRTFImageListPicture(
+            Stream, L->ImageList, static_cast<int>(std::clamp<int64_t>(Index, -1, INT_MAX)),
+            ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag, Image.width(), Image.height());
+        return;
+    }
+    // A marker without a level writes nothing.
     if (!L || !L->UsesFont())
         return;
     // The numbers of a nested document (a cell's) are counted once per write.

@@ -4,6 +4,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/RDControlItem.h"
 #include "platform/richdoc/RDImageListItems.h"
+#include "platform/richdoc/RDMarkerItem.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -72,4 +73,32 @@ TEST(ObjectItemsLayout, ImageListPictureAndControlShowTheirPictures)
     const TRDLayoutFrag* Missing = ObjectFrag(L, 7);
     ASSERT_NE(Missing, nullptr);
     EXPECT_EQ(Missing->ContentRect.width(), 0);
+}
+
+TEST(ObjectItemsLayout, ImageListMarkerShowsItsImage)
+{
+    QImage Green(16, 10, QImage::Format_ARGB32);
+    Green.fill(Qt::green);
+    TImageList Images;
+    Images.AddDestination(Images.AddSource(Green), QRect(0, 0, 16, 10));
+    auto Style = MakeStyle();
+    TRDListLevel& Level = Style->ListStyles.Add()->Levels.emplace_back();
+    Level.ListType = rdlstImageList;
+    Level.ImageList = &Images;
+    Level.MarkerIndent = 4;
+    TRichDocRDData Doc(Style.get());
+    auto Marker = RDCreateMarkerItem(&Doc, 0, 0, 1, false);
+    Marker->ParaNo = 0;
+    Doc.AddItem(QString(), std::move(Marker));
+    Doc.Add(QStringLiteral("Gutter"), 0);
+    const TRDDocLayout L = Format(Doc, 400);
+    const TRDLayoutFrag* F = nullptr;
+    for (const TRDLayoutFrag& Frag : L.Frags)
+        if (Frag.Kind == TRDFragKind::Marker)
+            F = &Frag;
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(F->ContentRect.width(), 16);
+    EXPECT_NEAR(F->ContentRect.left(), 4, 0.5);
+    const QImage Img = Render(Doc, L, 400, int(L.Height) + 4);
+    EXPECT_EQ(Img.pixelColor(QPoint(12, int(F->Baseline) - 5)), QColor(Qt::green));
 }

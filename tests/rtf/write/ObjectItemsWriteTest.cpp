@@ -9,6 +9,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/RDControlItem.h"
 #include "platform/richdoc/RDImageListItems.h"
+#include "platform/richdoc/RDMarkerItem.h"
 
 namespace {
 
@@ -220,4 +221,40 @@ TEST(ObjectItemsWrite, HostWritesChosenItems)
             EXPECT_EQ(R.Rtf.find("tiles"), std::string::npos) << R.Rtf;
         }
     }
+}
+
+// Image-list markers write the image of their level (a counter: of their number) and nothing else.
+TEST(ObjectItemsWrite, ImageListMarkersWriteTheirImage)
+{
+    TImageListFixture Images;
+    const int Small =
+        Images.List.AddDestination(Images.List.AddSource(Filled(Qt::blue, 12, 12)), QRect(0, 0, 12, 12));
+    ASSERT_EQ(Small, 2);
+    TTestDoc Doc;
+    for (TRDListType Type : {rdlstImageList, rdlstImageListCounter}) {
+        TRDListInfo* List = Doc.Style().ListStyles.Add();
+        TRDListLevel& Level = List->Levels.emplace_back();
+        Level.ListType = Type;
+        Level.FormatString = "%s.";
+        Level.ImageList = &Images.List;
+        Level.ImageIndex = Type == rdlstImageList ? Images.Green : Images.Red;
+    }
+    // Two paragraphs of each list, then a counter past the list's images.
+    for (int ListNo : {0, 0, 1, 1, 1}) {
+        auto Marker = RDCreateMarkerItem(&Doc, ListNo, 0, 1, false);
+        Marker->ParaNo = 0;
+        Doc.AddItem(QString(), std::move(Marker));
+        Doc.Add(QStringLiteral("item"), 0);
+    }
+    const TSaveResult R = SaveDoc(Doc);
+    ASSERT_TRUE(R.Ok);
+    const std::string Body = BodyOf(R.Rtf);
+    std::vector<std::string> Goals;
+    for (auto Pos = Body.find("{\\pict"); Pos != std::string::npos; Pos = Body.find("{\\pict", Pos + 1))
+        Goals.push_back(Body.substr(Pos, Body.find("\\dibitmap", Pos) - Pos));
+    EXPECT_EQ(Goals, (std::vector<std::string>{
+                         "{\\pict\\picwgoal240\\pichgoal240", "{\\pict\\picwgoal240\\pichgoal240",
+                         "{\\pict\\picwgoal150\\pichgoal150", "{\\pict\\picwgoal180\\pichgoal180"}))
+        << Body;
+    EXPECT_EQ(Body.find("\\listtext"), std::string::npos) << Body;
 }
