@@ -108,6 +108,16 @@ QString TRDDataRootEvents::GetImageFileName(const QString& FileName)
     return FileName;
 }
 
+QString TRDDataRootEvents::SaveComponentToFile(const QString&, QWidget*, TCustomRDData*, int, TRDSaveFormat)
+{
+    return {};
+}
+
+bool TRDDataRootEvents::SaveItemToFile(const QString&, TCustomRDData*, int, TRDSaveFormat, QString&)
+{
+    return false;
+}
+
 void TRDDataRootEvents::Progress(TRDLongOperation, TRDProgressStage, int) {}
 
 TRDAnsiString TRDDataRootEvents::GetExtraRTFCode(TRDRTFSaveArea, const void*, int, int, bool)

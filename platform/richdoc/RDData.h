@@ -9,6 +9,7 @@
 #include "platform/richdoc/RDTypes.h"
 
 #include <QString>
+#include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
@@ -197,6 +198,14 @@ public:
                                                         bool& Invalid);
     // The file name recorded for a picture read from FileName.
     virtual QString GetImageFileName(const QString& FileName);
+    // What stands for control Control (item ItemNo of RDData) in a file of SaveFormat; empty
+    // (the default) lets the document write the control's picture.
+    virtual QString SaveComponentToFile(const QString& Path, QWidget* Control, TCustomRDData* RDData,
+                                        int ItemNo, TRDSaveFormat SaveFormat);
+    // True when the host writes item ItemNo of RDData itself: Text (the item's text on entry)
+    // then holds what to write. False by default.
+    virtual bool SaveItemToFile(const QString& Path, TCustomRDData* RDData, int ItemNo,
+                                TRDSaveFormat SaveFormat, QString& Text);
 };
 
 // What a control implements so that its document can reach it.

@@ -215,6 +215,23 @@ std::unique_ptr<TRDGraphicFM> TRDRasterGraphicFM::Clone() const
     return std::make_unique<TRDRasterGraphicFM>(*this);
 }
 
+bool RDSamePicture(const TRDGraphicFM* A, const TRDGraphicFM* B)
+{
+    if (A == B)
+        return true;
+    if (!A || !B || A->GraphicType() != B->GraphicType() || A->Width() != B->Width() ||
+        A->Height() != B->Height())
+        return false;
+    QByteArray BytesA, BytesB;
+    try {
+        A->SaveToStream(BytesA);
+        B->SaveToStream(BytesB);
+    } catch (const ERichDocError&) {
+        return false;
+    }
+    return BytesA == BytesB;
+}
+
 // --------------------------------------------------------- TRDGraphicHandler
 
 TRDGraphicType TRDGraphicHandler::DetectGraphicType(const QByteArray& Bytes) const

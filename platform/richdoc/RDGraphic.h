@@ -102,6 +102,36 @@ private:
     TRDGraphicType FOriginalType = rdgtBitmap;
 };
 
+// A picture held as a value: a copy clones it, which is cheap since the pixels
+// and the file bytes are shared until written to.
+class TRDGraphicValue
+{
+public:
+    TRDGraphicValue() = default;
+    explicit TRDGraphicValue(std::unique_ptr<TRDGraphicFM> Graphic) : FGraphic(std::move(Graphic)) {}
+    TRDGraphicValue(const TRDGraphicValue& Source)
+        : FGraphic(Source.FGraphic ? Source.FGraphic->Clone() : nullptr)
+    {}
+    TRDGraphicValue& operator=(const TRDGraphicValue& Source)
+    {
+        if (this != &Source)
+            FGraphic = Source.FGraphic ? Source.FGraphic->Clone() : nullptr;
+        return *this;
+    }
+    TRDGraphicValue(TRDGraphicValue&&) noexcept = default;
+    TRDGraphicValue& operator=(TRDGraphicValue&&) noexcept = default;
+
+    const TRDGraphicFM* Get() const { return FGraphic.get(); }
+    explicit operator bool() const { return FGraphic != nullptr; }
+
+private:
+    std::unique_ptr<TRDGraphicFM> FGraphic;
+};
+
+// Whether two pictures show the same thing: the same type, size and file bytes
+// (both missing counts as the same).
+bool RDSamePicture(const TRDGraphicFM* A, const TRDGraphicFM* B);
+
 // The one registry of picture formats.
 class TRDGraphicHandler
 {

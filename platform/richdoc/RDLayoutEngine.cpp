@@ -8,6 +8,7 @@
 #include "platform/richdoc/RDLayoutLists.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDLayoutNotes.h"
+#include "platform/richdoc/RDLayoutObjects.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
@@ -394,6 +395,12 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
         R.Desc = 0;
     } else if (R.Kind == TRunKind::Marker) {
         RDMeasureMarker(FData, R.ItemNo, R.Width, R.Asc, R.Desc, R.MarkerLeft);
+    } else if (R.Kind == TRunKind::Object) {
+        const QSizeF Size = RDObjectPictureSize(Item, FStyle);
+        R.Width = Size.width();
+        R.Height = Size.height();
+        R.Asc = R.Height;
+        R.Desc = 0;
     } else if (R.Kind == TRunKind::HLine) {
         const auto& B = static_cast<const TRDBreakItemInfo&>(Item);
         R.Width = Avail;

@@ -37,12 +37,45 @@ qreal TRDMarkerShape::Left() const
     }
 }
 
+namespace {
+
+// A picture bullet stands as tall as its marker font's size, as word processors show it.
+TRDMarkerShape PictureMarkerShape(const TRDStyle& Style, const TRDListLevel& L)
+{
+    TRDMarkerShape S;
+    const TRDGraphicFM* Picture = L.Picture.Get();
+    if (!Picture || Picture->Width() <= 0 || Picture->Height() <= 0)
+        return S;
+    S.Picture = Picture;
+    S.PictureHeight = std::clamp<qreal>(L.Font.Size * KPointsToPixels, 4, KMaxMarkerPixels);
+    S.Width = std::min<qreal>(S.PictureHeight * Picture->Width() / Picture->Height(), KMaxMarkerPixels);
+    S.Indent = std::clamp<qreal>(RDStylePixels(Style, L.MarkerIndent), 0, 10000);
+    S.Alignment = L.MarkerAlignment;
+    S.Valid = true;
+    return S;
+}
+
+} // namespace
+
 TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo)
 {
     TRDMarkerShape S;
     const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Data.GetItem(ItemNo));
     const TRDStyle* Style = Data.GetRDStyle();
     const TRDListLevel* L = M ? M->GetLevelInfo(Style) : nullptr;
+    if (L && L->ListType == rdlstPicture)
+        return PictureMarkerShape(*Style, *L);
+    if (L && (L->ListType == rdlstImageList || L->ListType == rdlstImageListCounter)) {
+        S.Image = M->ImageListImage(*L);
+        if (S.Image.isNull())
+            return S;
+        S.Width = S.Image.width();
+        S.PictureHeight = S.Image.height();
+        S.Indent = std::clamp<qreal>(RDStylePixels(*Style, L->MarkerIndent), 0, 10000);
+        S.Alignment = L->MarkerAlignment;
+        S.Valid = true;
+        return S;
+    }
     if (!L || !L->UsesFont())
         return S;
     S.Text = M->DisplayString;
@@ -75,8 +108,9 @@ void RDMeasureMarker(const TCustomRDData& Data, int ItemNo, qreal& Width, qreal&
     if (!S.Valid)
         return;
     Width = S.Width;
-    Ascent = S.Font->Ascent();
-    Descent = S.Font->Descent();
+    const bool Shown = S.Picture || !S.Image.isNull();
+    Ascent = Shown ? S.PictureHeight : S.Font->Ascent();
+    Descent = Shown ? 0 : S.Font->Descent();
     MarkerLeft = std::max<qreal>(S.Left(), 0);
 }
 

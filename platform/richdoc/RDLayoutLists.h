@@ -1,6 +1,7 @@
 // List markers in the layout: what a marker shows and where it hangs.
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -22,6 +23,11 @@ struct TRDMarkerShape
     qreal Width = 0;  // advance of the text
     qreal Indent = 0; // the level's marker indent, pixels
     TRDMarkerAlignment Alignment = rdmaLeft;
+    // A picture bullet: its picture, drawn Width x PictureHeight on the baseline.
+    const TRDGraphicFM* Picture = nullptr;
+    qreal PictureHeight = 0;
+    // An image-list marker: its image, drawn at its own size on the baseline.
+    QImage Image;
     // x of the text's left edge for the marker's alignment at its indent.
     qreal Left() const;
     // The marker's font as a text look, to measure its text like a text's.

@@ -6,6 +6,7 @@
 #include "platform/richdoc/RDLayoutFonts.h"
 #include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDLayoutNotes.h"
+#include "platform/richdoc/RDLayoutObjects.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
 #include <QGlyphRun>
@@ -186,6 +187,11 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             break;
         case TRDFragKind::HLine:
             DrawRule(F);
+            break;
+        case TRDFragKind::Object:
+            if (FCanvas.Canvas() && FData.GetRDStyle())
+                RDDrawObjectPicture(*FData.GetItem(F.ItemNo), *FData.GetRDStyle(), *FCanvas.Canvas(),
+                                    Map(F.ContentRect));
             break;
         case TRDFragKind::Marker:
             TRDLayoutPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);

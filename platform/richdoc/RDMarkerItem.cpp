@@ -1,5 +1,6 @@
 #include "platform/richdoc/RDMarkerItem.h"
 
+#include "platform/gui/ImageList.h"
 #include "platform/richdoc/RDData.h"
 
 #include <array>
@@ -19,6 +20,20 @@ const TRDListLevel* TRDMarkerItemInfo::GetLevelInfo(const TRDStyle* Style) const
         return nullptr;
     const TRDListInfo* List = Style->ListStyles.GetItem(ListNo);
     return List ? List->GetLevel(Level) : nullptr;
+}
+
+QImage TRDMarkerItemInfo::ImageListImage(const TRDListLevel& L) const
+{
+    if (!L.ImageList || (L.ListType != rdlstImageList && L.ListType != rdlstImageListCounter))
+        return {};
+    const int64_t Index =
+        int64_t{L.ImageIndex} + (L.ListType == rdlstImageListCounter ? int64_t{Counter} - 1 : 0);
+    if (Index < 0 || Index >= L.ImageList->DestinationCount())
+        return {};
+    constexpr int KMaxImagePixels = 10000;
+    const auto I = static_cast<int>(Index);
+    const QSize Size = L.ImageList->BestSize(I, QSize(KMaxImagePixels, KMaxImagePixels));
+    return Size.isEmpty() ? QImage() : L.ImageList->Bitmap(I, Size);
 }
 
 void TRDMarkerItemInfo::Assign(const TCustomRDItemInfo& Source)

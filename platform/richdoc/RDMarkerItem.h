@@ -5,6 +5,7 @@
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDStyle.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -25,6 +26,9 @@ public:
 
     // The list level this marker shows; nullptr when the list or level is missing.
     const TRDListLevel* GetLevelInfo(const TRDStyle* Style) const;
+    // The image an image-list level shows for this marker, at its own size; a null image when
+    // the level shows none.
+    QImage ImageListImage(const TRDListLevel& L) const;
     void Assign(const TCustomRDItemInfo& Source) override;
     // Written by the RTF writer (rtf/write/RDMarkerItemRTFWriting.cpp).
     void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,

@@ -1,4 +1,4 @@
-// Drawing a list marker: its text as glyph runs at the marker's place.
+// Drawing a list marker: its text as glyph runs, or its picture, at the marker's place.
 #include "platform/richdoc/RDLayoutPainter.h"
 
 #include "platform/richdoc/RDFMXCanvas.h"
@@ -7,10 +7,20 @@
 #include "platform/richdoc/RDLayoutMeasure.h"
 #include "platform/richdoc/RDLayoutShape.h"
 
+#include <QPainter>
+
 void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
                                       const QPointF& Offset)
 {
     const TRDMarkerShape S = RDMarkerShape(Data, F.ItemNo);
+    if (S.Valid && (S.Picture || !S.Image.isNull()) && Canvas.Canvas()) {
+        const QRectF R(F.ContentRect.left(), F.Baseline - S.PictureHeight, S.Width, S.PictureHeight);
+        if (S.Picture)
+            S.Picture->Draw(*Canvas.Canvas(), R.translated(Offset));
+        else
+            Canvas.Canvas()->drawImage(R.translated(Offset), S.Image);
+        return;
+    }
     if (!S.Valid || S.Text.isEmpty())
         return;
     qreal X = 0;

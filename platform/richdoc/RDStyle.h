@@ -2,10 +2,12 @@
 // templates, with the unit conversions of the collection.
 #pragma once
 
+#include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDTypes.h"
 #include "platform/richdoc/RDUtils.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <memory>
 #include <unordered_map>
@@ -446,6 +448,8 @@ private:
 // for the numbers of levels 1..9; a bullet level shows FormatString as it is,
 // a Unicode bullet FormatStringW. FormatString holds UTF-8.
 
+class TImageList;
+
 enum TRDListType : uint8_t {
     rdlstBullet,
     rdlstPicture,
@@ -487,6 +491,12 @@ public:
     TRDMarkerAlignment MarkerAlignment = rdmaLeft;
     TRDListLevelOptions Options = {rdloContinuous, rdloLevelReset};
     TRDMarkerFont Font;
+    // The picture of a picture bullet (rdlstPicture).
+    TRDGraphicValue Picture;
+    // The host's image list of rdlstImageList and rdlstImageListCounter levels (it must outlive
+    // the style) and the first image they show; a counter shows image ImageIndex + number - 1.
+    const TImageList* ImageList = nullptr;
+    int ImageIndex = 0;
     bool UsesFont() const
     {
         return ListType != rdlstPicture && ListType != rdlstImageList && ListType != rdlstImageListCounter;

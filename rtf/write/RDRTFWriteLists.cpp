@@ -4,9 +4,11 @@
 #include "platform/richdoc/RDTableItem.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
+#include "rtf/write/RDRTFWritePictures.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -134,8 +136,9 @@ void MakeLevelText(const TRDListLevel& L, const TRDStyle& Style, bool DuplicateA
     LevelText += Body;
 }
 
+// PictureIndex: the level's picture among the list table's pictures, -1 for none.
 void SaveListLevel(QByteArray& Stream, const TRDListLevel& L, const TRDStyle& Style,
-                   TCustomRDRTFTables* RTFTables, bool DuplicateAnsi)
+                   TCustomRDRTFTables* RTFTables, bool DuplicateAnsi, int PictureIndex)
 {
     const int Nfc = LevelNfc(L.ListType);
     RDAppendWordInt(Stream, "{\\listlevel\\levelnfc", Nfc);
@@ -158,6 +161,12 @@ void SaveListLevel(QByteArray& Stream, const TRDListLevel& L, const TRDStyle& St
     Stream.append(";}");
     if (L.UsesFont())
         WriteMarkerFont(Stream, L.Font, RTFTables, &Style);
+    if (PictureIndex >= 0) {
+        // The size is what a picture bullet is shown at.
+        RDAppendWordInt(Stream, "\\levelpicture", PictureIndex);
+        RDAppendWordInt(Stream, "\\fs",
+                        static_cast<int>(std::lround(std::clamp(L.Font.Size, 1.0f, 1638.0f) * 2)));
+    }
     Stream.append("}\r\n");
 }
 
@@ -211,6 +220,50 @@ void SaveListOverrideTable(QByteArray& Stream, const TRDStyle& Style, const std:
     }
 }
 
+// The different pictures of the picture bullets, each once, and for each list style and level
+// the index of its picture (-1 for none).
+struct TListPictures
+{
+    std::vector<const TRDGraphicFM*> Pictures;
+    std::vector<std::vector<int>> Index;
+};
+
+TListPictures CollectListPictures(const TRDStyle& Style)
+{
+    TListPictures Result;
+    for (int N = 0; N < Style.ListStyles.Count(); ++N) {
+        std::vector<int>& Levels = Result.Index.emplace_back();
+        for (const TRDListLevel& L : Style.ListStyles.GetItem(N)->Levels) {
+            const TRDGraphicFM* Picture = L.ListType == rdlstPicture ? L.Picture.Get() : nullptr;
+            if (!Picture) {
+                Levels.push_back(-1);
+                continue;
+            }
+            auto It = std::find_if(Result.Pictures.begin(), Result.Pictures.end(),
+                                   [Picture](const TRDGraphicFM* P) { return RDSamePicture(P, Picture); });
+            Levels.push_back(static_cast<int>(It - Result.Pictures.begin()));
+            if (It == Result.Pictures.end())
+                Result.Pictures.push_back(Picture);
+        }
+    }
+    return Result;
+}
+
+void SaveListPictures(QByteArray& Stream, const TListPictures& Pictures, const TRDStyle& Style,
+                      TRDRTFOptions Options)
+{
+    if (Pictures.Pictures.empty())
+        return;
+    // Each picture as a shape's picture, the form word processors write and look for.
+    Stream.append("{\\*\\listpicture");
+    for (const TRDGraphicFM* Picture : Pictures.Pictures) {
+        Stream.append("{\\shppict");
+        WriteRTFPicture(Stream, Style, Picture, 0, 0, Options, 0, false);
+        Stream.append('}');
+    }
+    Stream.append("}\r\n");
+}
+
 } // namespace
 
 void RDSeedListIds(uint32_t Seed)
@@ -229,6 +282,8 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
     const bool DuplicateAnsi = Data.GetRootProperties()->RTFOptions.Contains(rdrtfDuplicateUnicode);
     std::vector<int> ListIds, TemplateIds;
     Stream.append("{\\*\\listtable");
+    const TListPictures Pictures = CollectListPictures(Style);
+    SaveListPictures(Stream, Pictures, Style, Data.GetRootProperties()->RTFOptions);
     for (int N = 0; N < Style.ListStyles.Count(); ++N) {
         const TRDListInfo& List = *Style.ListStyles.GetItem(N);
         const int TemplateId = DrawId(ListIds);
@@ -239,9 +294,11 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
         Stream.append("\r\n");
         const int LevelCount = List.LevelCount();
         const int Written = LevelCount > 1 ? 9 : LevelCount;
-        for (int J = 0; J < Written; ++J)
-            SaveListLevel(Stream, List.Levels[static_cast<size_t>(std::min(J, LevelCount - 1))], Style,
-                          RTFTables, DuplicateAnsi);
+        for (int J = 0; J < Written; ++J) {
+            const auto Level = static_cast<size_t>(std::min(J, LevelCount - 1));
+            SaveListLevel(Stream, List.Levels[Level], Style, RTFTables, DuplicateAnsi,
+                          Pictures.Index[static_cast<size_t>(N)][Level]);
+        }
         const int ListId = DrawId(TemplateIds);
         ListIds.push_back(ListId);
         RDAppendWordInt(Stream, "\\listid", ListId);

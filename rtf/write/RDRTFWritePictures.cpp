@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/gui/ImageList.h"
 #include "platform/richdoc/RDBrokenGraphic.h"
 #include "platform/richdoc/RDUtils.h"
 #include "rtf/write/RDRTFText.h"
@@ -202,6 +203,31 @@ void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraph
         if (HasBlipTag)
             RDAppendWordInt(Stream, "\\bliptag", BlipTag);
         TPictureWriter{Stream, Options}.WriteBody(*Work);
+        Stream.append('}');
+    } catch (...) {
+        Stream.truncate(Start);
+        throw;
+    }
+}
+
+void WriteRTFImageListPicture(QByteArray& Stream, const TImageList* ImageList, int ImageIndex,
+                              TRDRTFOptions Options, int BlipTag, bool HasBlipTag, int Width, int Height)
+{
+    if (!ImageList || ImageIndex < 0 || ImageIndex >= ImageList->DestinationCount())
+        return;
+    const QSize Size = ImageList->BestSize(ImageIndex, QSize(std::max(Width, 1), std::max(Height, 1)));
+    const QImage Bitmap = Size.isEmpty() ? QImage() : ImageList->Bitmap(ImageIndex, Size);
+    if (Bitmap.isNull())
+        return;
+    const qsizetype Start = Stream.size();
+    try {
+        Stream.append("{\\pict");
+        if (HasBlipTag)
+            RDAppendWordInt(Stream, "\\bliptag", BlipTag);
+        // Twips at 96 pixels per inch, as the image list's pixels are.
+        RDAppendWordInt(Stream, "\\picwgoal", static_cast<int64_t>(Bitmap.width()) * 15);
+        RDAppendWordInt(Stream, "\\pichgoal", static_cast<int64_t>(Bitmap.height()) * 15);
+        TPictureWriter{Stream, Options}.WriteBitmapPicture(Bitmap);
         Stream.append('}');
     } catch (...) {
         Stream.truncate(Start);

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+class TImageList;
+
 #include "platform/richdoc/RDGraphic.h"
 #include "platform/richdoc/RDStyle.h"
 #include "platform/richdoc/RDTypes.h"
@@ -19,5 +21,10 @@ constexpr int KMaxPictureGoalTwips = 31681;
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,
                      TRDStyleLength ImageWidth, TRDStyleLength ImageHeight, TRDRTFOptions Options,
                      int BlipTag, bool HasBlipTag);
+// Writes "{\pict ...}" for image ImageIndex of ImageList at the list's best size for
+// Width x Height pixels, as a bitmap (or PNG when the options ask for it) on white. Nothing is
+// written without a list, for an index outside it, or when the list has no image there.
+void WriteRTFImageListPicture(QByteArray& Stream, const TImageList* ImageList, int ImageIndex,
+                              TRDRTFOptions Options, int BlipTag, bool HasBlipTag, int Width, int Height);
 // Scales W x H down so that neither exceeds KMaxPictureGoalTwips.
 void LimitPictureGoalSize(int& W, int& H);

@@ -26,6 +26,19 @@ bool HasRTFWriteableOptions(const TRDTextOptions& Options)
     return Code.IsEmpty() || Code == TRDTextOptions{rdteoRTFCode};
 }
 
+// The host may write an item itself (SaveItemToFile): then its text, in 8-bit, stands there.
+bool WrittenByHost(TRDDataRootEvents* Events, TCustomRDData& Data, const QString& Path, int ItemNo,
+                   QStringView Text, QByteArray& Stream)
+{
+    if (!Events)
+        return false;
+    QString Out = Text.toString();
+    if (!Events->SaveItemToFile(Path, &Data, ItemNo, rdsfRTF, Out))
+        return false;
+    Stream.append(RDUnicodeToAnsi(0, Out));
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the tables
@@ -513,10 +526,12 @@ void TRDRTFWriterState::SaveCharacterRun(TCustomRDItemInfo* Item, int ItemNo, in
         if (TextStyle->BiDiMode == rdbdUnspecified)
             WriteDirectionMark(Item->ParaNo, true);
     }
-    if (Item->IsText())
-        WriteBodyText(Text, StyleNo);
-    else
-        Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
+    if (!WrittenByHost(RootEvents, Data, SavingData.Path, ItemNo, Text, Stream)) {
+        if (Item->IsText())
+            WriteBodyText(Text, StyleNo);
+        else
+            Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
+    }
     if (GroupOpen)
         Stream.append('}');
     GroupOpen = false;
@@ -530,7 +545,8 @@ void TRDRTFWriterState::SaveObject(TCustomRDItemInfo* Item, int ItemNo)
     if (RightToLeft)
         Stream.append("\\ltrpar");
     const qsizetype SizeBefore = Stream.size();
-    Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
+    if (!WrittenByHost(RootEvents, Data, SavingData.Path, ItemNo, {}, Stream))
+        Item->SaveRTF(Stream, &Data, ItemNo, Level, SavingData, DocType, HiddenParent);
     // "\row" ends a table's last paragraph: the next paragraph needs no "\par".
     if (Item->StyleNo == rdsoTable && Stream.size() > SizeBefore)
         SkipPar = true;

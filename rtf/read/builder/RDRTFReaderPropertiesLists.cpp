@@ -158,6 +158,7 @@ void TRDRTFReaderProperties::FillListLevel97(TRDListLevel& Level, TRDRTFListLeve
     Level.StartFrom = L.FDefinedProperties.Contains(rtfmp_Start) ? L.FStart : 1;
     Level.Options.Set(rdloLevelReset, !L.FNoRestart);
     Level.Options.Set(rdloLegalStyleNumbering, L.FLegal);
+    Level.Picture = TRDGraphicValue(L.FGraphic ? L.FGraphic->Clone() : nullptr);
 }
 
 bool TRDRTFReaderProperties::SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& L)
@@ -183,8 +184,7 @@ bool TRDRTFReaderProperties::SameListLevel97(const TRDListLevel& Level, TRDRTFLi
         if (!SameLevelText(Level, F1, F2))
             return false;
     }
-    // Picture bullets are not kept; such a level never matches.
-    return Type != rdlstPicture;
+    return Type != rdlstPicture || RDSamePicture(Level.Picture.Get(), L.FGraphic.get());
 }
 
 bool TRDRTFReaderProperties::SameList97(const TRDListInfo& Style, TRDRTFList97& List)
@@ -214,6 +214,10 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
     if (Map)
         return;
     Reader->CreateListsFromOverrides();
+    // A picture bullet whose picture is lost shows its text: the read keeps less than the file.
+    if (!Reader->ListTable().ResolvePictures())
+        if (auto* R = dynamic_cast<TRDRTFReader*>(Reader))
+            R->NoteDroppedContent(rdrtfdcList);
     ListStylesCountBefore = FRDStyle->ListStyles.Count();
     Map = std::make_unique<TRDIntegerList>();
     std::vector<int> Used;
@@ -538,7 +542,8 @@ bool SameLevel(const TRDListLevel& A, const TRDListLevel& B)
     return A.ListType == B.ListType && A.StartFrom == B.StartFrom && A.FormatString == B.FormatString &&
            A.FormatStringW == B.FormatStringW && A.LeftIndent == B.LeftIndent &&
            A.FirstIndent == B.FirstIndent && A.MarkerIndent == B.MarkerIndent &&
-           A.MarkerAlignment == B.MarkerAlignment && A.Options == B.Options && A.Font == B.Font;
+           A.MarkerAlignment == B.MarkerAlignment && A.Options == B.Options && A.Font == B.Font &&
+           RDSamePicture(A.Picture.Get(), B.Picture.Get());
 }
 
 bool SameListStyle(const TRDListInfo& A, const TRDListInfo& B)

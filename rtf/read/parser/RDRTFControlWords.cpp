@@ -122,6 +122,7 @@ constexpr TRDRTFsymbol KUnsorted[] = {
     Dest("pntxtb", idestPNTextBefore),
     Dest("listtext", idestSkip),
     Dest("listtable", idestListTable),
+    Dest("listpicture", idestListPicture),
     Dest("list", idestList),
     Dest("listname", idestListName, 1),
     Dest("listlevel", idestListLevel),
@@ -470,6 +471,7 @@ constexpr TRDRTFsymbol KUnsorted[] = {
     Par("levelfollow", ipropLevelFollow, 0, KN),
     Par("levellegal", ipropLevelLegal, 1, KN),
     Par("levelnorestart", ipropLevelNoRestart, 1, KN),
+    Par("levelpicture", ipropLevelPicture, 0, KN),
     Par("listoverridecount", ipropLOCount, 0, KN),
     Par("listoverridestartat", ipropLOStart, 1, KN),
     Fix("listoverrideformat", ipropLOFormat, 1, KN),
@@ -506,11 +508,11 @@ constexpr std::size_t CountKind(TRDRTFKeywordType Kind)
 
 constexpr auto KSorted = SortTable();
 
-static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 424 control words");
+static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 426 control words");
 static_assert(CountKind(rtf_kwd_Char) == 9);
 static_assert(CountKind(rtf_kwd_WideChar) == 17);
-static_assert(CountKind(rtf_kwd_Dest) == 59);
-static_assert(CountKind(rtf_kwd_Prop) == 336);
+static_assert(CountKind(rtf_kwd_Dest) == 60);
+static_assert(CountKind(rtf_kwd_Prop) == 337);
 static_assert(CountKind(rtf_kwd_Spec) == 3);
 static_assert(std::is_sorted(KSorted.begin(), KSorted.end(), KeywordLess), "sorted by keyword");
 static_assert(KSorted.front().Keyword == "\n" && KSorted.back().Keyword == "~");

@@ -112,6 +112,7 @@ void TRDRTFListLevel97::Reset()
     FIndentsUpdated = false;
     FDefinedProperties97 = {};
     FTabPosTw = -1000;
+    FPictureIndex = -1;
     FGraphic.reset();
 }
 
@@ -132,6 +133,7 @@ void TRDRTFListLevel97::Assign(const TRDRTFListLevel97& Source)
     FIndentsUpdated = Source.FIndentsUpdated;
     FFontName = Source.FFontName;
     FDefinedProperties97 = Source.FDefinedProperties97;
+    FPictureIndex = Source.FPictureIndex;
     FGraphic = Source.FGraphic ? RDGraphicHandler().Clone(*Source.FGraphic) : nullptr;
 }
 
@@ -160,8 +162,10 @@ void TRDRTFListLevel97::AssignDefinedProperties(const TRDRTFListLevel97& Source)
         FLeftIndentTw = Source.FLeftIndentTw;
     if (Source.FDefinedProperties.Contains(rtfmp_FontIndex))
         FFontName = Source.FFontName;
-    if (D.Contains(rtfmp_Graphic))
+    if (D.Contains(rtfmp_Graphic)) {
+        FPictureIndex = Source.FPictureIndex;
         FGraphic = Source.FGraphic ? RDGraphicHandler().Clone(*Source.FGraphic) : nullptr;
+    }
     FIndentsUpdated = Source.FIndentsUpdated;
 }
 
@@ -208,6 +212,23 @@ int64_t TRDRTFListTable97::FindList(int32_t Id) const
         if (FItems[I]->FId == Id)
             return static_cast<int64_t>(I);
     return -1;
+}
+
+bool TRDRTFListTable97::ResolvePictures()
+{
+    bool AllFound = true;
+    for (const auto& List : FItems)
+        for (int J = 0; J < List->KeptCount(); ++J) {
+            TRDRTFListLevel97* Level = List->Get(J);
+            if (!Level || Level->FPictureIndex < 0 || Level->FGraphic)
+                continue;
+            const auto Index = static_cast<size_t>(Level->FPictureIndex);
+            if (Index < FPictures.size() && FPictures[Index])
+                Level->FGraphic = FPictures[Index]->Clone();
+            else
+                AllFound = false;
+        }
+    return AllFound;
 }
 
 // ---- overrides ------------------------------------------------------------------

@@ -118,7 +118,9 @@ public:
     int32_t FFirstIndentTw = 0;
     int32_t FTabPosTw;
     QString FFontName;
-    // Picture bullet.
+    // Picture bullet: its number among the list table's pictures (\levelpicture), -1 for
+    // none, and the picture once the list table has been read.
+    int32_t FPictureIndex;
     std::unique_ptr<TRDGraphicFM> FGraphic;
     bool FFontSizeDefined;
     bool FIndentsUpdated;
@@ -159,7 +161,16 @@ public:
     TRDRTFList97& AddNew();
     TRDRTFList97& Last() { return *FItems.back(); }
     int64_t FindList(int32_t Id) const;
+    // Empties the lists; the pictures stay, since \listpicture may come before the table.
     void Clear() { FItems.clear(); }
+
+    // The pictures of picture bullets in the order \listpicture gives them; nullptr for one
+    // that could not be decoded. At most KMaxPictures are kept.
+    static constexpr int KMaxPictures = 1000;
+    std::vector<std::unique_ptr<TRDGraphicFM>> FPictures;
+    // Gives each level that names a picture a copy of it. False when a level names a picture
+    // that is missing or could not be decoded: that level shows its text instead.
+    bool ResolvePictures();
 
 private:
     std::vector<std::unique_ptr<TRDRTFList97>> FItems;

@@ -53,6 +53,8 @@ public:
     int32_t FWBMPlanes = 1;
     bool FMetafileWithBitmap = false;
     bool FShpPict = false;
+    // A picture of the list table's pictures of picture bullets, not of the text.
+    bool FListPicture = false;
     QString FAltText;
     TAlphaColor FBackgroundColor = 0;
     TAlphaColor FBorderColor = TAlphaColors::Black;

@@ -159,6 +159,7 @@ void TCustomRDMSWordReader::Clear()
         FStyleSheet = CreateStyleSheet();
     FStyleSheet->Clear();
     FListTable.Clear();
+    FListTable.FPictures.clear();
     FListOverrideTable.Clear();
     FDocProps.Reset();
     FWidowOrphanControl = false;

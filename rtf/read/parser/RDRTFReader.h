@@ -496,6 +496,7 @@ private:
     std::unique_ptr<TRDGraphic> DecodePicture();
     std::unique_ptr<TRDGraphic> LoadPicture(const QByteArray& Bytes, TRDGraphicType Type);
     TRDRTFErrorCode EndPicture();
+    void EndListPicture();
     TRDRTFErrorCode RaiseNewPicture(std::unique_ptr<TRDGraphic>& Graphic, bool& Inserted);
     // The picture being read has damaged data or is too large: it is not kept.
     bool FPictureBroken = false;

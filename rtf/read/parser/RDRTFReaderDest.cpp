@@ -195,10 +195,12 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         case idestNote:
             return StartNote();
         case idestShpPict:
-            S.rds = rdsShpPict;
+            // A picture bullet's picture may come wrapped as a shape's picture.
+            if (S.rds != rdsListPicture)
+                S.rds = rdsShpPict;
             return rtf_ec_OK;
         case idestNonShpPict:
-            S.rds = ShpPictInserted ? rdsSkip : rdsNorm;
+            S.rds = ShpPictInserted || S.rds == rdsListPicture ? rdsSkip : rdsNorm;
             return rtf_ec_OK;
         case idestHTMLTag:
             S.rds = FHTMLDeEncapsulation ? rdsHTMLTag : rdsSkip;
@@ -232,6 +234,7 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         case idestLOTable:
         case idestLO:
         case idestLOLevel:
+        case idestListPicture:
             return ChangeListDest(Dest);
     }
     S.rds = rdsSkip;

@@ -2,6 +2,7 @@
 // property words, texts and the end of their groups.
 #include "rtf/read/parser/RDRTFReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -144,6 +145,9 @@ TRDRTFErrorCode TRDRTFReader::ChangeListDest(TRTFIDEST Dest)
         case idestListName:
             if (Rds == rdsList)
                 S.rds = rdsListName;
+            break;
+        case idestListPicture:
+            S.rds = Rds == rdsListTable || Rds == rdsNorm ? rdsListPicture : rdsSkip;
             break;
         default:
             S.rds = rdsSkip;
@@ -377,6 +381,10 @@ void TRDRTFReader::ApplyListLevelProp(TRDRTFListLevel97& L, TRTFIPROP Prop, int3
         case ipropLevelNoRestart:
             L.FNoRestart = Val != 0;
             L.FDefinedProperties97.Include(rtfmp_NoRestart);
+            return;
+        case ipropLevelPicture:
+            L.FPictureIndex = std::max(Val, -1);
+            L.FDefinedProperties97.Include(rtfmp_Graphic);
             return;
         case ipropBold:
             return SetStyle(fsBold, rtfmp_Bold);

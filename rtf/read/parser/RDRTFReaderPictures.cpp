@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -95,13 +96,15 @@ TRDRTFErrorCode TRDRTFReader::StartPicture()
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }
-    if (!OnNewPicture) {
+    const bool ListPicture = S.rds == rdsListPicture;
+    if (!OnNewPicture && !ListPicture) {
         NoteDroppedContent(rdrtfdcPicture);
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }
     FPicture = std::make_unique<TRDRTFPicture>();
     FPicture->FShpPict = S.rds == rdsShpPict;
+    FPicture->FListPicture = ListPicture;
     FPictureBroken = false;
     S.rds = rdsPict;
     PicHexStrt = true;
@@ -353,6 +356,10 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
         AfterTableRow = false;
         return rtf_ec_OK;
     }
+    if (FPicture->FListPicture) {
+        EndListPicture();
+        return rtf_ec_OK;
+    }
     std::unique_ptr<TRDGraphic> Graphic = DecodePicture();
     bool Inserted = false;
     if (Graphic) {
@@ -368,6 +375,26 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
     FPictureBroken = false;
     AfterTableRow = false;
     return Code;
+}
+
+// A picture bullet's picture is kept by the list table, decoded at once: list styles hold
+// pictures that the deferred decoding of the text's pictures never sees.
+void TRDRTFReader::EndListPicture()
+{
+    const bool Defer = std::exchange(DeferPictureDecoding, false);
+    std::unique_ptr<TRDGraphic> Graphic;
+    try {
+        Graphic = DecodePicture();
+    } catch (...) {
+        DeferPictureDecoding = Defer;
+        throw;
+    }
+    DeferPictureDecoding = Defer;
+    std::vector<std::unique_ptr<TRDGraphicFM>>& Pictures = FListTable.FPictures;
+    if (static_cast<int>(Pictures.size()) < TRDRTFListTable97::KMaxPictures)
+        Pictures.push_back(std::move(Graphic));
+    FPicture.reset();
+    FPictureBroken = false;
 }
 
 // Data that arrived undamaged and is more than the room kept for a bitmap's

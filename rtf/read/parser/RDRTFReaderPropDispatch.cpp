@@ -48,6 +48,7 @@ TRDRTFErrorCode TRDRTFReader::ApplyPropChange(TRTFIPROP Prop, int32_t Val)
             return ApplyListProp(Prop, Val);
         case rdsSkip:
         case rdsUpr:
+        case rdsListPicture:
             return rtf_ec_OK;
         case rdsHTMLTag:
             if (Prop == ipropU)

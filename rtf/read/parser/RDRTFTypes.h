@@ -113,6 +113,8 @@ enum TRTFrds : uint8_t {
     rdsList,
     rdsListLevel,
     rdsListName,
+    // The pictures of picture bullets, which list levels name by number.
+    rdsListPicture,
     rdsListLevelText,
     rdsListLevelNumbers,
     rdsLOTable,
@@ -191,7 +193,8 @@ enum TRTFIDEST : uint8_t {
     idestObjResult,
     idestUpr,
     idestUd,
-    idestHTMLTag
+    idestHTMLTag,
+    idestListPicture
 };
 
 // Property words.
@@ -397,6 +400,7 @@ enum TRTFIPROP : uint16_t {
     ipropLevelFollow,
     ipropLevelLegal,
     ipropLevelNoRestart,
+    ipropLevelPicture,
     ipropLOCount,
     ipropLOStart,
     ipropLOFormat,

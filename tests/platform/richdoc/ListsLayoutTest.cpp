@@ -120,6 +120,42 @@ TEST(ListsLayout, SymbolFontBulletIsDrawn)
     EXPECT_FALSE(Ink.isNull());
 }
 
+// A picture bullet stands as tall as its marker font (10 pt here), in its own proportions,
+// at the marker indent, and shows its picture there.
+TEST(ListsLayout, PictureBulletShowsItsPicture)
+{
+    QImage Red(12, 10, QImage::Format_ARGB32);
+    Red.fill(Qt::red);
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    Red.save(&Buffer, "PNG");
+    TRichDocRDData Doc;
+    ASSERT_TRUE(ReadRtf(Doc, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
+                             "{\\*\\listtable{\\*\\listpicture{\\pict\\pngblip " +
+                                 Png.toHex() +
+                                 "}}{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23"
+                                 "\\leveljc0\\levelpicture0{\\leveltext\\'01-;}{\\levelnumbers;}\\fs20"
+                                 "\\fi-360\\li720}\\listid1}}"
+                                 "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                                 "\\pard\\ls1\\fi-360\\li720\\f0\\fs20 Loose bricks\\par}"));
+    const TRDDocLayout L = Format(Doc, 400);
+    const auto Ms = MarkerFrags(L);
+    ASSERT_EQ(Ms.size(), 1u);
+    const TRDLayoutFrag& M = *Ms[0].Marker;
+    EXPECT_NEAR(M.ContentRect.left(), 24, 0.5);
+    const qreal H = 10 * 96.0 / 72;
+    EXPECT_NEAR(M.ContentRect.width(), 1.2 * H, 0.5);
+    ASSERT_NE(Ms[0].Text, nullptr);
+    EXPECT_NEAR(Ms[0].Text->Rect.left(), 48, 0.5);
+    const QImage Img = Render(Doc, L, 400, int(L.Height) + 4);
+    const QPoint Mid(int(M.ContentRect.left() + 0.6 * H), int(M.Baseline - H / 2));
+    EXPECT_EQ(Img.pixelColor(Mid), QColor(Qt::red));
+    // Nothing of the picture below the baseline or right of its width.
+    EXPECT_NE(Img.pixelColor(Mid.x(), int(M.Baseline) + 1), QColor(Qt::red));
+    EXPECT_NE(Img.pixelColor(int(M.ContentRect.left() + 1.2 * H) + 1, Mid.y()), QColor(Qt::red));
+}
+
 TEST(ListsLayout, WideMarkerPushesTheTextPastIt)
 {
     TRichDocRDData Doc;

@@ -1,0 +1,39 @@
+// The RTF writer's members of the image-list picture items (RDImageListItems.h).
+#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/RDImageListItems.h"
+#include "rtf/write/RDRTFSavingData.h"
+#include "rtf/write/RDRTFText.h"
+#include "rtf/write/RDRTFWritePictures.h"
+
+void TRDBulletItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
+{
+    if (RTFTables && BorderWidth > 0 && BorderColor != TAlphaColorNull)
+        RTFTables->AddColor(BorderColor);
+}
+
+// As a picture item: hidden group outside, character border group inside.
+void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int,
+                                TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
+{
+    const TRDStyle& Style = *ARDData->GetRDStyle();
+    const bool IsHidden = Hidden || HiddenParent;
+    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
+    if (IsHidden)
+        Stream.append("{\\v");
+    if (HasBorder) {
+        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
+        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
+        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
+        if (ColorNo >= 0)
+            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    }
+    int BlipTag = 0;
+    const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
+    const QSize Size = DisplaySize(Style);
+    WriteRTFImageListPicture(Stream, ImageList, ImageIndex, ARDData->GetRootProperties()->RTFOptions, BlipTag,
+                             HasBlipTag, Size.width(), Size.height());
+    if (HasBorder)
+        Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
+}
