@@ -3,6 +3,7 @@
 // their switches and a result that any reader shows.
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDFieldItems.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -95,15 +96,9 @@ void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
 {
     const TRDStyle& Style = *ARDData->GetRDStyle();
     const THiddenGroup Hide(Stream, Hidden || HiddenParent);
-    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
-    if (HasBorder) {
-        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
-        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
-        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
-        if (ColorNo >= 0)
-            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
+    if (HasBorder)
         Stream.append(' ');
-    }
     DoSaveRTF(Stream, ARDData);
     if (HasBorder)
         Stream.append('}');

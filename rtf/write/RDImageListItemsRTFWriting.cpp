@@ -1,6 +1,7 @@
 // The RTF writer's members of the image-list picture items (RDImageListItems.h).
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDImageListItems.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWritePictures.h"
@@ -17,16 +18,9 @@ void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
 {
     const TRDStyle& Style = *ARDData->GetRDStyle();
     const bool IsHidden = Hidden || HiddenParent;
-    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
     if (IsHidden)
         Stream.append("{\\v");
-    if (HasBorder) {
-        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
-        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
-        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
-        if (ColorNo >= 0)
-            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
-    }
+    const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
     const QSize Size = DisplaySize(Style);

@@ -2,6 +2,7 @@
 // horizontal lines.
 #include "platform/richdoc/RDItem.h"
 #include "platform/richdoc/RDData.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWritePictures.h"
@@ -26,16 +27,9 @@ void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int
         return;
     const TRDStyle& Style = *ARDData->GetRDStyle();
     const bool IsHidden = Hidden || HiddenParent;
-    const bool HasBorder = BorderWidth > 0 && BorderColor != TAlphaColorNull;
     if (IsHidden)
         Stream.append("{\\v");
-    if (HasBorder) {
-        RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(BorderWidth));
-        RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Spacing));
-        const int ColorNo = SavingData.RTFTables ? SavingData.RTFTables->GetColorIndex(BorderColor) : -1;
-        if (ColorNo >= 0)
-            RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
-    }
+    const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
     WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,

@@ -1,6 +1,7 @@
 #include "rtf/write/RDRTFFormat.h"
 
 #include "platform/richdoc/RDCodePages.h"
+#include "platform/richdoc/RDItem.h"
 #include "rtf/write/RDRTFText.h"
 
 namespace {
@@ -88,4 +89,17 @@ void WriteRTFTabs(QByteArray& Stream, const TCustomRDParaInfo& ParaStyle, TRDSty
         Stream.append(TabLeaderKeyword(Tab.Leader));
         RDAppendWordInt(Stream, "\\tx", ARDStyle->GetAsTwips(Tab.Position));
     }
+}
+
+bool WriteRTFItemBorderStart(QByteArray& Stream, const TRDStyle& Style, const TRDRectItemInfo& Item,
+                             TCustomRDRTFTables* RTFTables)
+{
+    if (Item.BorderWidth <= 0 || Item.BorderColor == TAlphaColorNull)
+        return false;
+    RDAppendWordInt(Stream, "{\\chbrdr\\brdrs\\brdrw", Style.GetAsTwips(Item.BorderWidth));
+    RDAppendWordInt(Stream, "\\brsp", Style.GetAsTwips(Item.Spacing));
+    const int ColorNo = RTFTables ? RTFTables->GetColorIndex(Item.BorderColor) : -1;
+    if (ColorNo >= 0)
+        RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
+    return true;
 }

@@ -8,6 +8,13 @@
 #include "platform/richdoc/RDTypes.h"
 #include "rtf/write/RDRTFTables.h"
 
+class TRDRectItemInfo;
+
+// Opens the character border group of an item with a border (closed by the caller with '}');
+// false, writing nothing, for an item without one.
+bool WriteRTFItemBorderStart(QByteArray& Stream, const TRDStyle& Style, const TRDRectItemInfo& Item,
+                             TCustomRDRTFTables* RTFTables);
+
 // Word followed by ColorIndex; nothing for a colour the tables do not know.
 void WriteRTFColorWord(QByteArray& Stream, const char* Word, int ColorIndex);
 
