@@ -32,10 +32,6 @@ EListFileError ReadFailure(const QFile& File)
         QStringLiteral("Cannot read file \"%1\". %2").arg(File.fileName(), File.errorString()));
 }
 
-// The file's bytes in one buffer of our own. The file is read, not mapped: another program may
-// shorten it while the list is open, and a mapped page past its new end would be a signal, not
-// an error. A file that changes while it is read yields what was read; the list's own rules
-// then decide whether that is a list.
 EListFileError TooLarge(const QFile& File)
 {
     return EListFileError(
@@ -59,6 +55,10 @@ QByteArray ReadSequentialBytes(QFile& File)
     }
 }
 
+// The file's bytes in one buffer of our own. The file is read, not mapped: another program may
+// shorten it while the list is open, and a mapped page past its new end would be a signal, not
+// an error. A file that changes while it is read yields what was read; the list's own rules
+// then decide whether that is a list.
 QByteArray ReadFileBytes(QFile& File)
 {
     if (File.isSequential())

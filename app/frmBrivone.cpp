@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 constexpr QRgb KAliceBlue = 0xFFF0F8FF;
 constexpr QRgb KDarkSlateGray = 0xFF2F4F4F;
@@ -407,14 +409,8 @@ std::vector<TGroupEntry> TfrmBrivone::GroupEntries() const
 
 void TfrmBrivone::ClearPanels()
 {
-    fEditorList.clear();
-    fCurrentEditor = nullptr;
-    fFirstCbInclude = nullptr;
     rectRepairItems->setUpdatesEnabled(false);
-    const QObjectList Children = rectRepairItems->children();
-    for (auto It = Children.rbegin(); It != Children.rend(); ++It)
-        if (qobject_cast<TPanel*>(*It))
-            delete *It;
+    ClearPanelBatch(std::numeric_limits<int>::max());
     rectRepairItems->setUpdatesEnabled(true);
 }
 

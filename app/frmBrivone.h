@@ -192,6 +192,10 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // The panels' layout, shared by building them and by moving them to a new order.
+    static constexpr int KPanelGap = 21;
+    static constexpr int KPictureStripHeight = 150;
+
     // Window set-up.
     void CreateDesignedControls();
     QWidget* CreateHeading();

@@ -24,8 +24,6 @@
 
 namespace {
 constexpr int KFindingHeight = 345;
-constexpr int KPanelGap = 21;
-constexpr int KPictureStripHeight = 150;
 // Moving a panel is cheap; this many per call keep a change of grouping's calls short.
 constexpr size_t KPanelsPlacedPerCall = 50;
 

@@ -103,7 +103,6 @@ void TfrmBrivone::AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryRep
     lblAppName->setText(fTitle);
     fGroupByLoading = false;
     fGroupByLoaded = false;
-    ClearPanels();
     fSummaryReport = std::move(Report);
     FDisplayPictures.clear();
     VertScrollBox1->setEnabled(true);

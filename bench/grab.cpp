@@ -258,6 +258,7 @@ bool DragOverWordInCell(TPanelEditor* Editor, int CellNo)
     const TCustomRDData& Data = *Editor->RDData();
     const QPointF Scroll(TCustomRichDoc::KMargin - Editor->horizontalScrollBar()->value(),
                          TCustomRichDoc::KMargin - Editor->verticalScrollBar()->value());
+    const QRegularExpression WordPattern(QStringLiteral("\\w{3,}"));
     int Seen = 0;
     for (const TRDLayoutFrag& F : L.Frags) {
         const auto* Table = F.Kind == TRDFragKind::Table
@@ -271,8 +272,7 @@ bool DragOverWordInCell(TPanelEditor* Editor, int CellNo)
                 Table->Cells(C.ItemNo / Table->ColCount(), C.ItemNo % Table->ColCount());
             const TRDDocLayout& CL = *TL.SubLayouts[size_t(C.SubLayout)];
             for (int I = 0; Cell && I < Cell->ItemCount(); ++I) {
-                const QRegularExpressionMatch Word =
-                    QRegularExpression(QStringLiteral("\\w{3,}")).match(Cell->GetItemText(I));
+                const QRegularExpressionMatch Word = WordPattern.match(Cell->GetItemText(I));
                 if (Cell->GetItemStyle(I) < 0 || !Word.hasMatch())
                     continue;
                 if (Seen++ < CellNo)

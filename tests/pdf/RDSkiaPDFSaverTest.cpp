@@ -51,14 +51,14 @@ bool WriteAll(const QString& File, const QByteArray& Bytes)
     return F.open(QIODevice::WriteOnly) && F.write(Bytes) == Bytes.size();
 }
 
-class RDSkiaPDFSaverTest : public ::testing::Test
+class RDSkiaPDFSaverTest : public TPdfFileTest
 {
 protected:
     void SetUp() override
     {
-        if (!PdfTools::Present())
-            GTEST_SKIP() << "poppler-utils are not installed";
-        ASSERT_TRUE(FDir.isValid());
+        TPdfFileTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         RegisterRDSkiaPDFSaver();
         Source.SetStyle(Style.get());
         Print.AssignSource(&Source);
@@ -68,7 +68,6 @@ protected:
     void TearDown() override { UnregisterRDSkiaPDFSaver(); }
 
     TRDEditRDData& Doc() { return *Source.RDData(); }
-    QString Path(const QString& Name) const { return FDir.filePath(Name); }
     // Findings enough to fill several pages.
     void AddFindings(int Count)
     {
@@ -80,7 +79,6 @@ protected:
         }
     }
 
-    QTemporaryDir FDir;
     std::unique_ptr<TRDStyle> Style = MakeStyle();
     TRichDocEdit Source;
     TRDPrint Print;

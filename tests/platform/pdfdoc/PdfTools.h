@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace PdfTools {
 
@@ -108,3 +109,19 @@ inline QImage Render(const QString& File, int N, int Dpi)
 }
 
 } // namespace PdfTools
+
+// A test that writes PDF files into a folder of its own and looks into them with the tools;
+// skipped where the tools are not installed.
+class TPdfFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PdfTools::Present())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(FDir.isValid());
+    }
+    QString Path(const QString& Name) const { return FDir.filePath(Name); }
+
+    QTemporaryDir FDir;
+};

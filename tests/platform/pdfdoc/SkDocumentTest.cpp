@@ -11,17 +11,9 @@
 
 namespace {
 
-class SkDocumentTest : public ::testing::Test
+class SkDocumentTest : public TPdfFileTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!PdfTools::Present())
-            GTEST_SKIP() << "poppler-utils are not installed";
-        ASSERT_TRUE(FDir.isValid());
-    }
-    QString Path(const char* Name) const { return FDir.filePath(QLatin1String(Name)); }
-
     // Writes a document of the given pages (points), each with its text line.
     QString WritePages(const QList<QSizeF>& Sizes, const TSkPDFMetadata* Metadata = nullptr)
     {
@@ -39,8 +31,6 @@ protected:
         Doc->Close();
         return File;
     }
-
-    QTemporaryDir FDir;
 };
 
 struct TPageSizeCase

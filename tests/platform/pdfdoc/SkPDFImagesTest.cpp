@@ -110,17 +110,9 @@ void ExpectXrefPointsAtObjects(const QString& File)
     }
 }
 
-class SkPDFImagesTest : public ::testing::Test
+class SkPDFImagesTest : public TPdfFileTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!PdfTools::Present())
-            GTEST_SKIP() << "poppler-utils are not installed";
-        ASSERT_TRUE(FDir.isValid());
-    }
-    QString Path(const QString& Name) const { return FDir.filePath(Name); }
-
     // A page's picture drawing: the document is found through the painter, as a picture item finds it.
     struct TDrawing
     {
@@ -172,8 +164,6 @@ protected:
             QPointF(Target.x() + Target.width() * FractionX, Target.y() + Target.height() * FractionY)
                 .toPoint());
     }
-
-    QTemporaryDir FDir;
 };
 
 bool Near(const QColor& A, const QColor& B, int Tolerance = 24)
