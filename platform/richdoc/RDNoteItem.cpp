@@ -139,14 +139,7 @@ void TRDSidenoteItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUn
                                                   TRDUnits ToUnits, bool Recursive)
 {
     TCustomRDNoteItemInfo::ConvertToDifferentUnits(RDStyle, FromUnits, ToUnits, Recursive);
-    const double Factor = [&] {
-        auto PerInch = [&](TRDUnits U) {
-            static constexpr double KPerInch[] = {1, 2.54, 25.4, 6, 0, 72};
-            return U == rduPixels ? (RDStyle.UnitsPixelsPerInch > 0 ? RDStyle.UnitsPixelsPerInch : 96)
-                                  : KPerInch[U];
-        };
-        return PerInch(ToUnits) / PerInch(FromUnits);
-    }();
+    const double Factor = RDUnitFactor(RDStyle, FromUnits, ToUnits);
     auto Scale = [Factor](int& V) { V = RDRound(V * Factor); };
     Scale(BoxProperties.Border.Width);
     Scale(BoxProperties.Border.InternalWidth);
