@@ -7,7 +7,6 @@
 #include "platform/richdoc/RDLayoutPainter.h"
 #include "platform/richdoc/RDLayoutShape.h"
 #include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
 
 #include <algorithm>
 
@@ -47,19 +46,14 @@ TBoxInsets BoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style)
 void CollectNotes(const TCustomRDData& Data, std::vector<const TCustomRDNoteItemInfo*>& Foot,
                   std::vector<const TCustomRDNoteItemInfo*>& End)
 {
-    for (int I = 0; I < Data.ItemCount(); ++I) {
-        const TCustomRDItemInfo* Item = Data.GetItem(I);
-        if (Item->StyleNo == rdsoFootnote || Item->StyleNo == rdsoEndnote) {
-            const auto* Note = static_cast<const TCustomRDNoteItemInfo*>(Item);
+    RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+        if (Item.StyleNo == rdsoFootnote || Item.StyleNo == rdsoEndnote) {
+            const auto* Note = static_cast<const TCustomRDNoteItemInfo*>(&Item);
             if (!Note->Hidden)
-                (Item->StyleNo == rdsoFootnote ? Foot : End).push_back(Note);
-        } else if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
-            for (const TRDTableRow& Row : Table->Rows)
-                for (const auto& Cell : Row.Cells)
-                    if (Cell)
-                        CollectNotes(*Cell, Foot, End);
+                (Item.StyleNo == rdsoFootnote ? Foot : End).push_back(Note);
         }
-    }
+        return true;
+    });
 }
 
 // A note's text begins with its own mark when it starts with a reference.
