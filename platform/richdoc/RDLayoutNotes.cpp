@@ -69,15 +69,9 @@ TRDTextLook MarkLook(const TCustomRDNoteItemInfo& Note, const TRDStyle& Style)
 
 void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Canvas, const QPointF& Origin)
 {
-    if (!Look.Font || Text.isEmpty())
-        return;
-    qreal X = 0;
-    TRDGlyphBatch Batch;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, 1);
-        X += Walk.Advance();
-    }
-    Batch.Draw(Canvas, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color, 1);
+    if (Look.Font && !Text.isEmpty())
+        RDDrawShortText(Canvas, Text, Look, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color,
+                        1);
 }
 
 } // namespace
@@ -96,13 +90,7 @@ const QString& RDNoteMarkText(const TCustomRDItemInfo& Item)
 
 qreal RDMeasureNoteMark(const TCustomRDItemInfo& Item, const TRDTextLook& Look)
 {
-    const QString& Text = RDNoteMarkText(Item);
-    if (!Look.Font || Text.isEmpty())
-        return 0;
-    qreal W = 0;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
-        W += Walk.Advance();
-    return W;
+    return Look.Font ? RDTextAdvance(RDNoteMarkText(Item), Look) : 0;
 }
 
 std::unique_ptr<TRDDocLayout> RDLayoutNoteBox(const TRDSidenoteItemInfo& Box, const TRDStyle& Style,

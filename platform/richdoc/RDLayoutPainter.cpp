@@ -348,13 +348,8 @@ void TPainter::DrawLabel(const TRDLayoutFrag& F)
     if (!Look.Font)
         return;
     const QString Text = Item->DisplayText(FCanvas.PageNo(), FCanvas.PageCount());
-    qreal X = 0;
-    TRDGlyphBatch Batch;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
-        X += Walk.Advance();
-    }
-    Batch.Draw(FCanvas, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
+    const qreal X =
+        RDDrawShortText(FCanvas, Text, Look, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
     DrawTextDecorations(F, Look, F.Rect.left(), F.Rect.left() + X);
 }
 
