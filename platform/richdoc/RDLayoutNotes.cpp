@@ -219,7 +219,8 @@ void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, co
 }
 
 void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         TRDFMXCanvas& Canvas, const QPointF& Offset)
+                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
+                         const QPointF& Offset)
 {
     if (F.Kind == TRDFragKind::NoteRule) {
         const qreal Y = F.Rect.center().y();
@@ -229,7 +230,6 @@ void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, 
     }
     if (F.SubLayout < 0 || F.SubLayout >= int(Layout.SubLayouts.size()))
         return;
-    const std::vector<const TCustomRDNoteItemInfo*> Notes = RDNotesAreaNotes(Data);
     if (F.ItemNo < 0 || F.ItemNo >= int(Notes.size()))
         return;
     const TCustomRDNoteItemInfo& Note = *Notes[size_t(F.ItemNo)];

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ private:
     QPointF FOffset;
     const TRDPaintSelection* FSel;
     TRDLayoutGeometry FGeometry;
+    // The notes the notes area shows, gathered when its first fragment is drawn.
+    std::optional<std::vector<const TCustomRDNoteItemInfo*>> FNotes;
 };
 
 void TPainter::Run(int FirstLine, int LastLine)
@@ -207,7 +210,9 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             break;
         case TRDFragKind::NoteRule:
         case TRDFragKind::NoteText:
-            RDDrawNotesAreaFrag(FData, FLayout, F, FCanvas, FOffset);
+            if (!FNotes)
+                FNotes = RDNotesAreaNotes(FData);
+            RDDrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
             break;
         default:
             break;
