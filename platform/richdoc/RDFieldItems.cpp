@@ -35,6 +35,30 @@ QString ListNumberText(int64_t Number, TRDListType Type)
     return RDListNumberText(Type, static_cast<int>(Number));
 }
 
+template <class TField>
+std::unique_ptr<TField> CreatePageField(TCustomRDData* RDData, TRDPageNumberType NumberingType,
+                                        int TextStyleNo)
+{
+    auto Item = std::make_unique<TField>(RDData);
+    Item->NumberType = NumberingType;
+    Item->TextStyleNo = TextStyleNo;
+    Item->Text = Item->DisplayText(0, 0);
+    return Item;
+}
+
+// The item, then the items of its cells when it is a table.
+bool VisitWithCells(TCustomRDItemInfo& Item, const std::function<bool(TCustomRDItemInfo&)>& Visit)
+{
+    if (!Visit(Item))
+        return false;
+    if (auto* Table = dynamic_cast<TRDTableItemInfo*>(&Item))
+        for (const TRDTableRow& Row : Table->Rows)
+            for (const auto& Cell : Row.Cells)
+                if (Cell && !RDForEachItem(*Cell, Visit))
+                    return false;
+    return true;
+}
+
 } // namespace
 
 QString RDSeqNumberText(int64_t Number, TRDSeqType Type)
@@ -62,16 +86,9 @@ QString RDPageNumberText(int64_t Number, TRDPageNumberType Type)
 
 bool RDForEachItem(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
 {
-    for (int I = 0; I < Data.ItemCount(); ++I) {
-        TCustomRDItemInfo* Item = Data.GetItem(I);
-        if (!Visit(*Item))
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (!VisitWithCells(*Data.GetItem(I), Visit))
             return false;
-        if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item))
-            for (const TRDTableRow& Row : Table->Rows)
-                for (const auto& Cell : Row.Cells)
-                    if (Cell && !RDForEachItem(*Cell, Visit))
-                        return false;
-    }
     return true;
 }
 
@@ -106,15 +123,8 @@ void RDRestartSequences(TCustomRDData& Data, int First)
         }
         return true;
     };
-    for (int I = std::max(First, 0); I < Data.ItemCount(); ++I) {
-        TCustomRDItemInfo* Item = Data.GetItem(I);
-        Visit(*Item);
-        if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item))
-            for (const TRDTableRow& Row : Table->Rows)
-                for (const auto& Cell : Row.Cells)
-                    if (Cell)
-                        RDForEachItem(*Cell, Visit);
-    }
+    for (int I = std::max(First, 0); I < Data.ItemCount(); ++I)
+        VisitWithCells(*Data.GetItem(I), Visit);
 }
 
 // ------------------------------------------------------------------ TRDLabelItemInfo
@@ -218,11 +228,7 @@ TRDPageNumberItemInfo::~TRDPageNumberItemInfo() = default;
 std::unique_ptr<TRDPageNumberItemInfo>
 TRDPageNumberItemInfo::CreateEx(TCustomRDData* RDData, TRDPageNumberType NumberingType, int TextStyleNo)
 {
-    auto Item = std::make_unique<TRDPageNumberItemInfo>(RDData);
-    Item->NumberType = NumberingType;
-    Item->TextStyleNo = TextStyleNo;
-    Item->Text = Item->DisplayText(0, 0);
-    return Item;
+    return CreatePageField<TRDPageNumberItemInfo>(RDData, NumberingType, TextStyleNo);
 }
 
 QString TRDPageNumberItemInfo::DisplayText(int PageNo, int) const
@@ -271,11 +277,7 @@ TRDPageCountItemInfo::~TRDPageCountItemInfo() = default;
 std::unique_ptr<TRDPageCountItemInfo>
 TRDPageCountItemInfo::CreateEx(TCustomRDData* RDData, TRDPageNumberType NumberingType, int TextStyleNo)
 {
-    auto Item = std::make_unique<TRDPageCountItemInfo>(RDData);
-    Item->NumberType = NumberingType;
-    Item->TextStyleNo = TextStyleNo;
-    Item->Text = Item->DisplayText(0, 0);
-    return Item;
+    return CreatePageField<TRDPageCountItemInfo>(RDData, NumberingType, TextStyleNo);
 }
 
 QString TRDPageCountItemInfo::DisplayText(int, int PageCount) const

@@ -115,12 +115,12 @@ TRDStyleLength Convert(TRDStyleLength Value, double Factor)
     return std::max(0, RDRound(Value * Factor));
 }
 
-double UnitFactor(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits)
+} // namespace
+
+double RDUnitFactor(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits)
 {
     return UnitsPerInchOf(RDStyle, ToUnits) / UnitsPerInchOf(RDStyle, FromUnits);
 }
-
-} // namespace
 
 void TCustomRDItemInfo::Assign(const TCustomRDItemInfo& Source)
 {
@@ -311,7 +311,7 @@ bool TRDRectItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value)
 void TRDRectItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
                                               bool)
 {
-    const double F = UnitFactor(RDStyle, FromUnits, ToUnits);
+    const double F = RDUnitFactor(RDStyle, FromUnits, ToUnits);
     Spacing = Convert(Spacing, F);
     OuterHSpacing = Convert(OuterHSpacing, F);
     OuterVSpacing = Convert(OuterVSpacing, F);
@@ -407,7 +407,7 @@ void TRDGraphicItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUni
                                                  TRDUnits ToUnits, bool Recursive)
 {
     TRDRectItemInfo::ConvertToDifferentUnits(RDStyle, FromUnits, ToUnits, Recursive);
-    const double F = UnitFactor(RDStyle, FromUnits, ToUnits);
+    const double F = RDUnitFactor(RDStyle, FromUnits, ToUnits);
     ImageWidth = Convert(ImageWidth, F);
     ImageHeight = Convert(ImageHeight, F);
 }
@@ -474,7 +474,7 @@ bool TRDBreakItemInfo::GetExtraIntProperty(TRDExtraItemProperty Prop, int& Value
 void TRDBreakItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits,
                                                bool)
 {
-    LineWidth = std::max(1, RDRound(LineWidth * UnitFactor(RDStyle, FromUnits, ToUnits)));
+    LineWidth = std::max(1, RDRound(LineWidth * RDUnitFactor(RDStyle, FromUnits, ToUnits)));
 }
 
 bool TRDBreakItemInfo::GetBoolValue(TRDItemBoolProperty Prop) const

@@ -317,6 +317,8 @@ private:
 };
 
 TRDItemFactory& RDItemFactory();
+// What a length in FromUnits is multiplied by to be in ToUnits.
+double RDUnitFactor(const TRDStyle& RDStyle, TRDUnits FromUnits, TRDUnits ToUnits);
 std::unique_ptr<TCustomRDItemInfo> RDCreateItemByStyleNo(TCustomRDData* RDData, int StyleNo);
 inline void RDRegisterItemClass(int StyleNo, TRDItemCreator Creator)
 {

@@ -320,24 +320,16 @@ const TRDParaLook& TParaBuilder::ParaLook(int ParaNo)
 
 namespace {
 
-qreal TextWidth(const QString& Text, const TRDTextLook& Look)
-{
-    qreal W = 0;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
-        W += Walk.Advance();
-    return W;
-}
-
 // A label takes the width of its text as the screen shows it; in print, a
 // page number takes the room of the widest one it may show.
 qreal MeasureLabel(const TRDLabelItemInfo& Label, const TRDTextLook& Look, int PrintPageCount)
 {
     if (!Look.Font)
         return 0;
-    const qreal W = TextWidth(Label.DisplayText(0, 0), Look);
+    const qreal W = RDTextAdvance(Label.DisplayText(0, 0), Look);
     if (PrintPageCount <= 0)
         return W;
-    return std::max(W, TextWidth(Label.WidestPrintedText(PrintPageCount), Look));
+    return std::max(W, RDTextAdvance(Label.WidestPrintedText(PrintPageCount), Look));
 }
 
 } // namespace

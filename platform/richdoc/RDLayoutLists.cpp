@@ -92,8 +92,7 @@ TRDMarkerShape RDMarkerShape(const TCustomRDData& Data, int ItemNo)
     S.Underline = L->Font.Style.Contains(fsUnderline);
     S.StrikeOut = L->Font.Style.Contains(fsStrikeOut);
     const TRDTextLook MarkerLook = S.Look();
-    for (TRDShapedWalk Walk(S.Text, 0, 0, int(S.Text.size()), MarkerLook); Walk.Next();)
-        S.Width += Walk.Advance();
+    S.Width = RDTextAdvance(S.Text, MarkerLook);
     S.Indent = std::clamp<qreal>(RDStylePixels(*Style, L->MarkerIndent), 0, 10000);
     S.Alignment = L->MarkerAlignment;
     S.Valid = true;

@@ -7,7 +7,6 @@
 #include "platform/richdoc/RDLayoutPainter.h"
 #include "platform/richdoc/RDLayoutShape.h"
 #include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
 
 #include <algorithm>
 
@@ -47,19 +46,14 @@ TBoxInsets BoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style)
 void CollectNotes(const TCustomRDData& Data, std::vector<const TCustomRDNoteItemInfo*>& Foot,
                   std::vector<const TCustomRDNoteItemInfo*>& End)
 {
-    for (int I = 0; I < Data.ItemCount(); ++I) {
-        const TCustomRDItemInfo* Item = Data.GetItem(I);
-        if (Item->StyleNo == rdsoFootnote || Item->StyleNo == rdsoEndnote) {
-            const auto* Note = static_cast<const TCustomRDNoteItemInfo*>(Item);
+    RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+        if (Item.StyleNo == rdsoFootnote || Item.StyleNo == rdsoEndnote) {
+            const auto* Note = static_cast<const TCustomRDNoteItemInfo*>(&Item);
             if (!Note->Hidden)
-                (Item->StyleNo == rdsoFootnote ? Foot : End).push_back(Note);
-        } else if (auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
-            for (const TRDTableRow& Row : Table->Rows)
-                for (const auto& Cell : Row.Cells)
-                    if (Cell)
-                        CollectNotes(*Cell, Foot, End);
+                (Item.StyleNo == rdsoFootnote ? Foot : End).push_back(Note);
         }
-    }
+        return true;
+    });
 }
 
 // A note's text begins with its own mark when it starts with a reference.
@@ -75,15 +69,9 @@ TRDTextLook MarkLook(const TCustomRDNoteItemInfo& Note, const TRDStyle& Style)
 
 void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Canvas, const QPointF& Origin)
 {
-    if (!Look.Font || Text.isEmpty())
-        return;
-    qreal X = 0;
-    TRDGlyphBatch Batch;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, 1);
-        X += Walk.Advance();
-    }
-    Batch.Draw(Canvas, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color, 1);
+    if (Look.Font && !Text.isEmpty())
+        RDDrawShortText(Canvas, Text, Look, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color,
+                        1);
 }
 
 } // namespace
@@ -102,13 +90,7 @@ const QString& RDNoteMarkText(const TCustomRDItemInfo& Item)
 
 qreal RDMeasureNoteMark(const TCustomRDItemInfo& Item, const TRDTextLook& Look)
 {
-    const QString& Text = RDNoteMarkText(Item);
-    if (!Look.Font || Text.isEmpty())
-        return 0;
-    qreal W = 0;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
-        W += Walk.Advance();
-    return W;
+    return Look.Font ? RDTextAdvance(RDNoteMarkText(Item), Look) : 0;
 }
 
 std::unique_ptr<TRDDocLayout> RDLayoutNoteBox(const TRDSidenoteItemInfo& Box, const TRDStyle& Style,
@@ -237,7 +219,8 @@ void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, co
 }
 
 void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         TRDFMXCanvas& Canvas, const QPointF& Offset)
+                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
+                         const QPointF& Offset)
 {
     if (F.Kind == TRDFragKind::NoteRule) {
         const qreal Y = F.Rect.center().y();
@@ -247,7 +230,6 @@ void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, 
     }
     if (F.SubLayout < 0 || F.SubLayout >= int(Layout.SubLayouts.size()))
         return;
-    const std::vector<const TCustomRDNoteItemInfo*> Notes = RDNotesAreaNotes(Data);
     if (F.ItemNo < 0 || F.ItemNo >= int(Notes.size()))
         return;
     const TCustomRDNoteItemInfo& Note = *Notes[size_t(F.ItemNo)];

@@ -8,9 +8,11 @@
 
 #include <QPointF>
 #include <memory>
+#include <vector>
 
 class TCustomRDData;
 class TCustomRDItemInfo;
+class TCustomRDNoteItemInfo;
 class TRDFMXCanvas;
 class TRDStyle;
 class TRDSidenoteItemInfo;
@@ -40,9 +42,11 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
 // Painting of the fragments above.
 void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
                        TRDFMXCanvas& Canvas, const QPointF& Offset);
+// Notes is RDNotesAreaNotes(Data), gathered once for all the area's fragments.
 void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         TRDFMXCanvas& Canvas, const QPointF& Offset);
+                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
+                         const QPointF& Offset);
 
 // The footnotes and endnotes of a document in the order the notes area shows
 // them: footnotes first, then endnotes, each in document order (cells included).
-std::vector<const class TCustomRDNoteItemInfo*> RDNotesAreaNotes(const TCustomRDData& Data);
+std::vector<const TCustomRDNoteItemInfo*> RDNotesAreaNotes(const TCustomRDData& Data);

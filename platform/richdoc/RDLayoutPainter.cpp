@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ private:
     QPointF FOffset;
     const TRDPaintSelection* FSel;
     TRDLayoutGeometry FGeometry;
+    // The notes the notes area shows, gathered when its first fragment is drawn.
+    std::optional<std::vector<const TCustomRDNoteItemInfo*>> FNotes;
 };
 
 void TPainter::Run(int FirstLine, int LastLine)
@@ -207,7 +210,9 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             break;
         case TRDFragKind::NoteRule:
         case TRDFragKind::NoteText:
-            RDDrawNotesAreaFrag(FData, FLayout, F, FCanvas, FOffset);
+            if (!FNotes)
+                FNotes = RDNotesAreaNotes(FData);
+            RDDrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
             break;
         default:
             break;
@@ -348,13 +353,8 @@ void TPainter::DrawLabel(const TRDLayoutFrag& F)
     if (!Look.Font)
         return;
     const QString Text = Item->DisplayText(FCanvas.PageNo(), FCanvas.PageCount());
-    qreal X = 0;
-    TRDGlyphBatch Batch;
-    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
-        X += Walk.Advance();
-    }
-    Batch.Draw(FCanvas, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
+    const qreal X =
+        RDDrawShortText(FCanvas, Text, Look, Map(QPointF(F.Rect.left(), F.Baseline)), Look.Color, Look.Scale);
     DrawTextDecorations(F, Look, F.Rect.left(), F.Rect.left() + X);
 }
 

@@ -334,3 +334,11 @@ bool TRDShapedWalk::Next()
     }
     return true;
 }
+
+qreal RDTextAdvance(const QString& Text, const TRDTextLook& Look)
+{
+    qreal W = 0;
+    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
+        W += Walk.Advance();
+    return W;
+}

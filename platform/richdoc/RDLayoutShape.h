@@ -115,3 +115,10 @@ private:
     };
     std::vector<TRun> FRuns;
 };
+
+// The advance of a whole short text (a mark, a label) in a look.
+qreal RDTextAdvance(const QString& Text, const TRDTextLook& Look);
+// Draws a whole short text with its baseline's left end at Origin, glyphs
+// scaled by Scale; returns its advance.
+qreal RDDrawShortText(TRDFMXCanvas& Canvas, const QString& Text, const TRDTextLook& Look,
+                      const QPointF& Origin, TAlphaColor Color, qreal Scale);

@@ -7,6 +7,20 @@
 
 // -------------------------------------------------------------------- notes
 
+namespace {
+
+template <class TNote>
+std::unique_ptr<TNote> CreateNote(TCustomRDData* RDData, int TextStyleNo, int StartFrom, bool Reset)
+{
+    auto Item = std::make_unique<TNote>(RDData);
+    Item->TextStyleNo = TextStyleNo;
+    Item->StartFrom = StartFrom;
+    Item->Reset = Reset;
+    return Item;
+}
+
+} // namespace
+
 TCustomRDNoteItemInfo::TCustomRDNoteItemInfo(TCustomRDData* RDData)
     : TRDSeqItemInfo(RDData), Document(std::make_unique<TRDNoteData>(RDData))
 {}
@@ -76,11 +90,7 @@ TRDFootnoteItemInfo::~TRDFootnoteItemInfo() = default;
 std::unique_ptr<TRDFootnoteItemInfo> TRDFootnoteItemInfo::CreateEx(TCustomRDData* RDData, int TextStyleNo,
                                                                    int StartFrom, bool Reset)
 {
-    auto Item = std::make_unique<TRDFootnoteItemInfo>(RDData);
-    Item->TextStyleNo = TextStyleNo;
-    Item->StartFrom = StartFrom;
-    Item->Reset = Reset;
-    return Item;
+    return CreateNote<TRDFootnoteItemInfo>(RDData, TextStyleNo, StartFrom, Reset);
 }
 
 TRDEndnoteItemInfo::TRDEndnoteItemInfo(TCustomRDData* RDData) : TRDFootOrEndnoteItemInfo(RDData)
@@ -95,11 +105,7 @@ TRDEndnoteItemInfo::~TRDEndnoteItemInfo() = default;
 std::unique_ptr<TRDEndnoteItemInfo> TRDEndnoteItemInfo::CreateEx(TCustomRDData* RDData, int TextStyleNo,
                                                                  int StartFrom, bool Reset)
 {
-    auto Item = std::make_unique<TRDEndnoteItemInfo>(RDData);
-    Item->TextStyleNo = TextStyleNo;
-    Item->StartFrom = StartFrom;
-    Item->Reset = Reset;
-    return Item;
+    return CreateNote<TRDEndnoteItemInfo>(RDData, TextStyleNo, StartFrom, Reset);
 }
 
 TRDNoteReferenceItemInfo::TRDNoteReferenceItemInfo(TCustomRDData* RDData) : TRDLabelItemInfo(RDData)
@@ -139,14 +145,7 @@ void TRDSidenoteItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUn
                                                   TRDUnits ToUnits, bool Recursive)
 {
     TCustomRDNoteItemInfo::ConvertToDifferentUnits(RDStyle, FromUnits, ToUnits, Recursive);
-    const double Factor = [&] {
-        auto PerInch = [&](TRDUnits U) {
-            static constexpr double KPerInch[] = {1, 2.54, 25.4, 6, 0, 72};
-            return U == rduPixels ? (RDStyle.UnitsPixelsPerInch > 0 ? RDStyle.UnitsPixelsPerInch : 96)
-                                  : KPerInch[U];
-        };
-        return PerInch(ToUnits) / PerInch(FromUnits);
-    }();
+    const double Factor = RDUnitFactor(RDStyle, FromUnits, ToUnits);
     auto Scale = [Factor](int& V) { V = RDRound(V * Factor); };
     Scale(BoxProperties.Border.Width);
     Scale(BoxProperties.Border.InternalWidth);
@@ -176,11 +175,7 @@ TRDTextBoxItemInfo::~TRDTextBoxItemInfo() = default;
 std::unique_ptr<TRDTextBoxItemInfo> TRDTextBoxItemInfo::CreateEx(TCustomRDData* RDData, int TextStyleNo,
                                                                  int StartFrom, bool Reset)
 {
-    auto Item = std::make_unique<TRDTextBoxItemInfo>(RDData);
-    Item->TextStyleNo = TextStyleNo;
-    Item->StartFrom = StartFrom;
-    Item->Reset = Reset;
-    return Item;
+    return CreateNote<TRDTextBoxItemInfo>(RDData, TextStyleNo, StartFrom, Reset);
 }
 
 // ---------------------------------------------------------------- numbering

@@ -31,3 +31,16 @@ void TRDGlyphBatch::Draw(TRDFMXCanvas& Canvas, const QPointF& Origin, TAlphaColo
         Canvas.DrawGlyphRun(Origin, GR, Color, ScaleX);
     }
 }
+
+qreal RDDrawShortText(TRDFMXCanvas& Canvas, const QString& Text, const TRDTextLook& Look,
+                      const QPointF& Origin, TAlphaColor Color, qreal Scale)
+{
+    qreal X = 0;
+    TRDGlyphBatch Batch;
+    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();) {
+        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Scale);
+        X += Walk.Advance();
+    }
+    Batch.Draw(Canvas, Origin, Color, Scale);
+    return X;
+}

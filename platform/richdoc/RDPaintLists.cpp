@@ -23,12 +23,7 @@ void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayout
     }
     if (!S.Valid || S.Text.isEmpty())
         return;
-    qreal X = 0;
     const TRDTextLook MarkerLook = S.Look();
-    TRDGlyphBatch Batch;
-    for (TRDShapedWalk Walk(S.Text, 0, 0, int(S.Text.size()), MarkerLook); Walk.Next();) {
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, 1);
-        X += Walk.Advance();
-    }
-    Batch.Draw(Canvas, QPointF(F.ContentRect.left(), F.Baseline) + Offset, S.Color, 1);
+    RDDrawShortText(Canvas, S.Text, MarkerLook, QPointF(F.ContentRect.left(), F.Baseline) + Offset, S.Color,
+                    1);
 }

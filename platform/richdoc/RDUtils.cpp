@@ -4,7 +4,6 @@
 #include <QUrl>
 
 #include <array>
-#include <string_view>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -24,7 +23,11 @@ QString RDLowerCaseAscii(const QString& S)
     return R;
 }
 
-bool RDSameTextAscii(const QString& A, const QString& B)
+namespace {
+
+// Compared in place, without making strings: font names are asked for every run of text read.
+template <class TA, class TB>
+bool SameTextAscii(const TA& A, const TB& B)
 {
     if (A.size() != B.size())
         return false;
@@ -38,6 +41,13 @@ bool RDSameTextAscii(const QString& A, const QString& B)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool RDSameTextAscii(const QString& A, const QString& B)
+{
+    return SameTextAscii(A, B);
 }
 
 TRDSymbolFontKind RDGetSymbolFontKind(const QString& FontName)
@@ -54,21 +64,8 @@ TRDSymbolFontKind RDGetSymbolFontKind(const QString& FontName)
         {"wingdings 3", TRDSymbolFontKind::rdsfkWingdings3},
         {"webdings", TRDSymbolFontKind::rdsfkWebdings},
     };
-    // Asked for every run of text read: compared in place, without making strings.
-    const auto SameName = [&FontName](std::string_view Name) {
-        if (FontName.size() != static_cast<qsizetype>(Name.size()))
-            return false;
-        for (size_t I = 0; I < Name.size(); ++I) {
-            char16_t Ch = FontName[static_cast<qsizetype>(I)].unicode();
-            if (Ch >= 'A' && Ch <= 'Z')
-                Ch += 32;
-            if (Ch != static_cast<unsigned char>(Name[I]))
-                return false;
-        }
-        return true;
-    };
     for (const auto& R : KRows)
-        if (SameName(R.Name))
+        if (SameTextAscii(FontName, QLatin1StringView(R.Name)))
             return R.Kind;
     return TRDSymbolFontKind::rdsfkNone;
 }

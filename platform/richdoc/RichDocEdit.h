@@ -214,6 +214,8 @@ private:
         int CellSelStartNo = -1, CellSelStartOffs = 0, CellSelEndNo = -1, CellSelEndOffs = 0;
     };
     TUndoStep SnapshotDocument();
+    // The way to the cell being edited and the selection inside it.
+    void SaveCellPlace(TUndoStep& Step);
     // Puts Step's document in place and the current one into Step.
     void ExchangeDocument(TUndoStep& Step);
     // Lays out again after a change and tells the handler.

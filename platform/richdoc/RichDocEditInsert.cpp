@@ -102,11 +102,17 @@ TCustomRichDocEdit::TUndoStep TCustomRichDocEdit::SnapshotDocument()
         Step.Items.push_back({Data.GetItemText(I), Data.GetItem(I)->Clone(&Data)});
     Data.GetSelectionBounds(Step.SelStartNo, Step.SelStartOffs, Step.SelEndNo, Step.SelEndOffs);
     DropCellRange();
+    SaveCellPlace(Step);
+    return Step;
+}
+
+void TCustomRichDocEdit::SaveCellPlace(TUndoStep& Step)
+{
+    TRDEditRDData& Data = *RDData();
     Step.Path = Data.ChosenCells();
     if (const TCustomRDFormattedData* Cell = Step.Path.empty() ? nullptr : Data.ChosenDocAt(Step.Path.size()))
         Cell->GetSelectionBounds(Step.CellSelStartNo, Step.CellSelStartOffs, Step.CellSelEndNo,
                                  Step.CellSelEndOffs);
-    return Step;
 }
 
 void TCustomRichDocEdit::ExchangeDocument(TUndoStep& Step)
@@ -115,26 +121,16 @@ void TCustomRichDocEdit::ExchangeDocument(TUndoStep& Step)
     DropCellRange();
     TUndoStep Current;
     Data.GetSelectionBounds(Current.SelStartNo, Current.SelStartOffs, Current.SelEndNo, Current.SelEndOffs);
-    Current.Path = Data.ChosenCells();
-    if (const TCustomRDFormattedData* Cell =
-            Current.Path.empty() ? nullptr : Data.ChosenDocAt(Current.Path.size()))
-        Cell->GetSelectionBounds(Current.CellSelStartNo, Current.CellSelStartOffs, Current.CellSelEndNo,
-                                 Current.CellSelEndOffs);
+    SaveCellPlace(Current);
     Data.SwapItems(Step.Items);
     Data.SetSelectionBounds(Step.SelStartNo, Step.SelStartOffs, Step.SelEndNo, Step.SelEndOffs);
     Data.SetChosenCells(Step.Path);
     if (TCustomRDFormattedData* Cell = Step.Path.empty() ? nullptr : Data.ChosenDocAt(Step.Path.size()))
         Cell->SetSelectionBounds(Step.CellSelStartNo, Step.CellSelStartOffs, Step.CellSelEndNo,
                                  Step.CellSelEndOffs);
-    Step.Path = std::move(Current.Path);
-    Step.SelStartNo = Current.SelStartNo;
-    Step.SelStartOffs = Current.SelStartOffs;
-    Step.SelEndNo = Current.SelEndNo;
-    Step.SelEndOffs = Current.SelEndOffs;
-    Step.CellSelStartNo = Current.CellSelStartNo;
-    Step.CellSelStartOffs = Current.CellSelStartOffs;
-    Step.CellSelEndNo = Current.CellSelEndNo;
-    Step.CellSelEndOffs = Current.CellSelEndOffs;
+    // Step now holds the items that were in place; it takes their selection too.
+    Current.Items = std::move(Step.Items);
+    Step = std::move(Current);
     FPosValid = false;
 }
 
