@@ -2,7 +2,6 @@
 // boxes (RDNoteItem.h); labels and sequences: RDFieldItemsRTFWriting.cpp.
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDNoteItem.h"
-#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -58,7 +57,9 @@ void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     // Other documents (headers, note texts, boxes) cannot hold notes in RTF.
     if (DocType != rdrtfdtMain)
         return;
-    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const bool IsHidden = Hidden || HiddenParent;
+    if (IsHidden)
+        Stream.append("{\\v");
     if (FormatString.size() == 1)
         DoSaveRTF(Stream, ARDData);
     else
@@ -66,6 +67,8 @@ void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     Stream.append("{\\footnote").append(NoteKindText());
     SaveNoteDocument(Stream, *this, SavingData);
     Stream.append('}');
+    if (IsHidden)
+        Stream.append('}');
 }
 
 void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
@@ -81,7 +84,8 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     TCustomRDNoteItemInfo* Note = RDFindNoteOfDocument(ARDData);
     if (!Note)
         return;
-    const TRDRTFHiddenGroup Hide(Stream, IsHidden);
+    if (IsHidden)
+        Stream.append("{\\v");
     // The result is escaped like any field result: a mark may hold a brace.
     RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote",
                     Note->GetIndexInList(Note->Document->GetParentData()));
@@ -89,6 +93,8 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
         .append(
             MakeRTFTextWithAnsi(Note->Text, ARDData->GetRDStyle()->DefCodePage, DuplicateUnicode(ARDData)))
         .append("}}");
+    if (IsHidden)
+        Stream.append('}');
 }
 
 // ---------------------------------------------------------- boxes as shapes

@@ -6,45 +6,53 @@
 #include "rtf/read/parser/RDRTFIncludePicture.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
-TRDRTFReaderState* TRDRTFReader::FindFieldState(bool (*IsField)(const QString&))
+namespace {
+
+bool IsHypertextState(const TRDRTFReaderState& S)
 {
     // Most states carry no field code: skip the trimming for them.
-    auto Matches = [IsField](const TRDRTFReaderState& S) {
-        return !S.FieldCode().isEmpty() && IsField(RDTrimFieldCode(S.FieldCode()));
-    };
-    if (Matches(*FRTFState))
+    return !S.FieldCode().isEmpty() && RDIsHyperlinkField(RDTrimFieldCode(S.FieldCode()));
+}
+
+bool IsMergeFieldState(const TRDRTFReaderState& S)
+{
+    return !S.FieldCode().isEmpty() && RDIsMergeField(RDTrimFieldCode(S.FieldCode()));
+}
+
+} // namespace
+
+TRDRTFReaderState* TRDRTFReader::FindMergeFieldState()
+{
+    if (IsMergeFieldState(*FRTFState))
         return FRTFState.get();
     for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
-        if (Matches(**It))
+        if (IsMergeFieldState(**It))
             return It->get();
     return nullptr;
 }
 
-bool TRDRTFReader::GetCurFieldCode(bool (*IsField)(const QString&), QString& S)
+bool TRDRTFReader::GetCurMergeFieldCode(QString& S)
 {
-    const TRDRTFReaderState* State = FindFieldState(IsField);
+    const TRDRTFReaderState* State = FindMergeFieldState();
     S = State ? State->FieldCode() : QString();
     return State != nullptr;
 }
 
-TRDRTFReaderState* TRDRTFReader::FindMergeFieldState()
-{
-    return FindFieldState(RDIsMergeField);
-}
-
-bool TRDRTFReader::GetCurMergeFieldCode(QString& S)
-{
-    return GetCurFieldCode(RDIsMergeField, S);
-}
-
 TRDRTFReaderState* TRDRTFReader::FindHypertextState()
 {
-    return FindFieldState(RDIsHyperlinkField);
+    if (IsHypertextState(*FRTFState))
+        return FRTFState.get();
+    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
+        if (IsHypertextState(**It))
+            return It->get();
+    return nullptr;
 }
 
 bool TRDRTFReader::GetCurHypertextFieldCode(QString& S)
 {
-    return GetCurFieldCode(RDIsHyperlinkField, S);
+    const TRDRTFReaderState* State = FindHypertextState();
+    S = State ? State->FieldCode() : QString();
+    return State != nullptr;
 }
 
 // The field's result is read as text. Only a plain HYPERLINK that the owner

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int KBmpFileHeaderSize = TRDRTFPicture::KBmpFileHeaderSize;
+// Bytes of the file header put before \dibitmap data to make a BMP file.
+constexpr int KBmpFileHeaderSize = 14;
 constexpr int KBmpInfoHeaderMinSize = 12;
 
 bool IsPictureBlank(uint8_t Ch)
