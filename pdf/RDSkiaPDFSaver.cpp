@@ -184,3 +184,20 @@ void UnregisterRDSkiaPDFSaver()
         return;
     RDRegisterPDFSaver(nullptr);
 }
+
+void TRDFMXCanvasPDFSkia::DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target)
+{
+    const auto* Deferred = dynamic_cast<const TRDDeferredGraphicFM*>(&Graphic);
+    auto* Device = Canvas() ? dynamic_cast<ISkEncodedImageDevice*>(Canvas()->device()) : nullptr;
+    if (!Deferred || !Device) {
+        TRDFMXCanvasSkia::DrawPicture(Graphic, Target);
+        return;
+    }
+    QPainter& Painter = *Canvas();
+    const bool OldSmooth = Painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!Device->DrawEncodedImage(Painter, Target, Deferred->Bytes(), Deferred->MaxSide(),
+                                  [Deferred] { return Deferred->Decode(); }))
+        RDDrawBrokenPicture(Painter, Target);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
+}

@@ -43,6 +43,8 @@ class TRDFMXCanvasPDFSkia : public TRDFMXCanvasSkia
 public:
     using TRDFMXCanvasSkia::TRDFMXCanvasSkia;
     bool CanBeAssignedToBitmap() const override { return false; }
+    // A photo goes into the page as its own encoded bytes where the page embeds picture files.
+    void DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target) override;
 };
 
 // What the steps of one save share.

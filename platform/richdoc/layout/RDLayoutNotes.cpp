@@ -1,10 +1,8 @@
 #include "platform/richdoc/layout/RDLayoutNotes.h"
 
-#include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 #include "platform/richdoc/layout/RDLayoutFonts.h"
 #include "platform/richdoc/layout/RDLayoutMeasure.h"
-#include "platform/richdoc/paint/RDPainter.h"
 #include "platform/richdoc/layout/RDLayoutShape.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 
@@ -23,26 +21,6 @@ constexpr qreal KMarkGap = 4;
 // A box is never narrower than this, whatever its properties say.
 constexpr qreal KMinBoxWidth = 16;
 
-struct TBoxInsets
-{
-    qreal Border = 0;
-    qreal Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
-TBoxInsets BoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style)
-{
-    const TRDBoxProperties& P = Box.BoxProperties;
-    TBoxInsets I;
-    if (P.Border.Style != rdbNone && P.Border.AlphaColor != TAlphaColorNull)
-        I.Border = std::clamp<qreal>(RDStylePixels(Style, P.Border.GetTotalWidth()), 0, 20);
-    const TRDRect& O = P.Background.BorderOffsets;
-    I.Left = std::clamp<qreal>(RDStylePixels(Style, O.Left), 0, 100);
-    I.Top = std::clamp<qreal>(RDStylePixels(Style, O.Top), 0, 100);
-    I.Right = std::clamp<qreal>(RDStylePixels(Style, O.Right), 0, 100);
-    I.Bottom = std::clamp<qreal>(RDStylePixels(Style, O.Bottom), 0, 100);
-    return I;
-}
-
 void CollectNotes(const TCustomRDData& Data, std::vector<const TCustomRDNoteItemInfo*>& Foot,
                   std::vector<const TCustomRDNoteItemInfo*>& End)
 {
@@ -54,24 +32,6 @@ void CollectNotes(const TCustomRDData& Data, std::vector<const TCustomRDNoteItem
         }
         return true;
     });
-}
-
-// A note's text begins with its own mark when it starts with a reference.
-bool StartsWithMark(const TCustomRDNoteItemInfo& Note)
-{
-    return !Note.Document->IsEmpty() && Note.Document->GetItemStyle(0) == rdsoNoteReference;
-}
-
-TRDTextLook MarkLook(const TCustomRDNoteItemInfo& Note, const TRDStyle& Style)
-{
-    return TRDLayoutEngine::MakeTextLook(Style, Style.ValidTextStyleNo(Note.AssociatedTextStyleNo()));
-}
-
-void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Canvas, const QPointF& Origin)
-{
-    if (Look.Font && !Text.isEmpty())
-        RDDrawShortText(Canvas, Text, Look, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color,
-                        1);
 }
 
 } // namespace
@@ -98,7 +58,7 @@ std::unique_ptr<TRDDocLayout> RDLayoutNoteBox(const TRDSidenoteItemInfo& Box, co
                                               qreal& Height)
 {
     const TRDBoxProperties& P = Box.BoxProperties;
-    const TBoxInsets I = BoxInsets(Box, Style);
+    const TRDNoteBoxInsets I = RDNoteBoxInsets(Box, Style);
     Avail = std::max(Avail, KMinBoxWidth);
     // Relative widths are thousandths of a percent of the text's width here.
     Width = P.WidthType == rdbwtAbsolute ? RDStylePixels(Style, P.Width) : Avail * P.Width / 100000.0;
@@ -168,8 +128,8 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
     for (size_t K = 0; K < Notes.size(); ++K) {
         const TCustomRDNoteItemInfo& Note = *Notes[K];
         qreal Indent = 0;
-        if (!StartsWithMark(Note))
-            Indent = RDMeasureNoteMark(Note, MarkLook(Note, Style)) + KMarkGap;
+        if (!RDNoteStartsWithMark(Note))
+            Indent = RDMeasureNoteMark(Note, RDNoteMarkLook(Note, Style)) + KMarkGap;
         TRDLayoutOptions Inner = Options;
         Inner.Width = std::max<qreal>(Options.Width - Indent, 1);
         auto Sub = std::make_unique<TRDDocLayout>();
@@ -187,57 +147,26 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
     }
 }
 
-// ----------------------------------------------------------------- painting
-
-void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                       TRDFMXCanvas& Canvas, const QPointF& Offset)
+TRDNoteBoxInsets RDNoteBoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style)
 {
-    if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
-        F.SubLayout >= int(Layout.SubLayouts.size()))
-        return;
-    const auto* Box = dynamic_cast<const TRDSidenoteItemInfo*>(Data.GetItem(F.ItemNo));
-    if (!Box)
-        return;
-    const TBoxInsets I = BoxInsets(*Box, *Data.GetRDStyle());
-    const QRectF R = F.ContentRect.translated(Offset);
-    if (Box->BoxProperties.Background.Color != TAlphaColorNull)
-        Canvas.FillRect(R, Box->BoxProperties.Background.Color);
-    if (I.Border > 0)
-        Canvas.FrameRect(R.adjusted(I.Border / 2, I.Border / 2, -I.Border / 2, -I.Border / 2),
-                         Box->BoxProperties.Border.AlphaColor, I.Border);
-    const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
-    if (Sub.Lines.empty())
-        return;
-    qreal Top = I.Border + I.Top;
-    const qreal Room = F.ContentRect.height() - 2 * I.Border - I.Top - I.Bottom;
-    if (Box->BoxProperties.VAlign == tlCenter)
-        Top += std::max<qreal>((Room - Sub.Height) / 2, 0);
-    else if (Box->BoxProperties.VAlign == tlBottom)
-        Top += std::max<qreal>(Room - Sub.Height, 0);
-    TRDLayoutPainter::DrawLines(*Box->Document, Sub, Canvas, R.topLeft() + QPointF(I.Border + I.Left, Top), 0,
-                                int(Sub.Lines.size()) - 1);
+    const TRDBoxProperties& P = Box.BoxProperties;
+    TRDNoteBoxInsets I;
+    if (P.Border.Style != rdbNone && P.Border.AlphaColor != TAlphaColorNull)
+        I.Border = std::clamp<qreal>(RDStylePixels(Style, P.Border.GetTotalWidth()), 0, 20);
+    const TRDRect& O = P.Background.BorderOffsets;
+    I.Left = std::clamp<qreal>(RDStylePixels(Style, O.Left), 0, 100);
+    I.Top = std::clamp<qreal>(RDStylePixels(Style, O.Top), 0, 100);
+    I.Right = std::clamp<qreal>(RDStylePixels(Style, O.Right), 0, 100);
+    I.Bottom = std::clamp<qreal>(RDStylePixels(Style, O.Bottom), 0, 100);
+    return I;
 }
 
-void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
-                         const QPointF& Offset)
+bool RDNoteStartsWithMark(const TCustomRDNoteItemInfo& Note)
 {
-    if (F.Kind == TRDFragKind::NoteRule) {
-        const qreal Y = F.Rect.center().y();
-        Canvas.DrawLine(QPointF(F.Rect.left(), Y) + Offset, QPointF(F.Rect.right(), Y) + Offset,
-                        Canvas.FontColor(), 1);
-        return;
-    }
-    if (F.SubLayout < 0 || F.SubLayout >= int(Layout.SubLayouts.size()))
-        return;
-    if (F.ItemNo < 0 || F.ItemNo >= int(Notes.size()))
-        return;
-    const TCustomRDNoteItemInfo& Note = *Notes[size_t(F.ItemNo)];
-    if (!StartsWithMark(Note))
-        DrawMarkText(Note.Text, MarkLook(Note, *Data.GetRDStyle()), Canvas,
-                     QPointF(F.Rect.left(), F.Baseline) + Offset);
-    const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
-    if (!Sub.Lines.empty())
-        TRDLayoutPainter::DrawLines(*Note.Document, Sub, Canvas, F.ContentRect.topLeft() + Offset, 0,
-                                    int(Sub.Lines.size()) - 1);
+    return !Note.Document->IsEmpty() && Note.Document->GetItemStyle(0) == rdsoNoteReference;
+}
+
+TRDTextLook RDNoteMarkLook(const TCustomRDNoteItemInfo& Note, const TRDStyle& Style)
+{
+    return TRDLayoutEngine::MakeTextLook(Style, Style.ValidTextStyleNo(Note.AssociatedTextStyleNo()));
 }

@@ -13,7 +13,6 @@
 class TCustomRDData;
 class TCustomRDItemInfo;
 class TCustomRDNoteItemInfo;
-class TRDFMXCanvas;
 class TRDStyle;
 class TRDSidenoteItemInfo;
 struct TRDLayoutOptions;
@@ -39,14 +38,18 @@ void RDPrepareNotes(const TCustomRDData& Data);
 void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out,
                        qreal& Y);
 
-// Painting of the fragments above.
-void RDDrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                       TRDFMXCanvas& Canvas, const QPointF& Offset);
-// Notes is RDNotesAreaNotes(Data), gathered once for all the area's fragments.
-void RDDrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
-                         const QPointF& Offset);
-
 // The footnotes and endnotes of a document in the order the notes area shows
 // them: footnotes first, then endnotes, each in document order (cells included).
 std::vector<const TCustomRDNoteItemInfo*> RDNotesAreaNotes(const TCustomRDData& Data);
+
+// What a box's frame takes from its content's room: border and padding, in pixels.
+struct TRDNoteBoxInsets
+{
+    qreal Border = 0;
+    qreal Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+TRDNoteBoxInsets RDNoteBoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style);
+// A note's text begins with its own mark when it starts with a reference.
+bool RDNoteStartsWithMark(const TCustomRDNoteItemInfo& Note);
+// The look of the mark drawn before a note's text.
+TRDTextLook RDNoteMarkLook(const TCustomRDNoteItemInfo& Note, const TRDStyle& Style);

@@ -1,7 +1,5 @@
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 
-#include "platform/pdfdoc/SkImageDevice.h"
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -86,9 +84,7 @@ void TRDDeferredGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opa
     Canvas.setOpacity(OldOpacity * Opacity);
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !HighSpeed);
     bool Drawn = false;
-    if (auto* Device = dynamic_cast<ISkEncodedImageDevice*>(Canvas.device())) {
-        Drawn = Device->DrawEncodedImage(Canvas, Rect, FBytes, FMaxSide, [this] { return Decode(); });
-    } else if (const QImage Image = Decode(); !Image.isNull()) {
+    if (const QImage Image = Decode(); !Image.isNull()) {
         Canvas.drawImage(Rect, Image);
         Drawn = true;
     }

@@ -1,4 +1,5 @@
 #include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/model/RDGraphic.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -116,4 +117,9 @@ void TRDFMXCanvas::Restore()
 {
     if (FCanvas)
         FCanvas->restore();
+}
+
+void TRDFMXCanvas::DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target)
+{
+    Graphic.Draw(*FCanvas, Target);
 }

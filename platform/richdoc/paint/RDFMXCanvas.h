@@ -11,6 +11,7 @@
 class QPainter;
 class QImage;
 class QGlyphRun;
+class TRDGraphicFM;
 
 // The unit of every layout is a pixel at 96 per inch. Fonts of a layout carry
 // their size in points measured against a 96 dpi device; the canvas converts
@@ -52,6 +53,10 @@ public:
     // Glyphs positioned by the layout, scaled horizontally by ScaleX around Origin.
     void DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX = 1.0);
     void DrawImage(const QRectF& Target, const QImage& Image);
+    // Every picture of a document is drawn here, so that a canvas over a device that embeds
+    // picture files (PDF) can hand the graphic's own bytes on; by default the graphic draws
+    // itself.
+    virtual void DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target);
     void SetClipRect(const QRectF& R);
     void Save();
     void Restore();

@@ -16,7 +16,7 @@ void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayout
     if (S.Valid && (S.Picture || !S.Image.isNull()) && Canvas.Canvas()) {
         const QRectF R(F.ContentRect.left(), F.Baseline - S.PictureHeight, S.Width, S.PictureHeight);
         if (S.Picture)
-            S.Picture->Draw(*Canvas.Canvas(), R.translated(Offset));
+            Canvas.DrawPicture(*S.Picture, R.translated(Offset));
         else
             Canvas.Canvas()->drawImage(R.translated(Offset), S.Image);
         return;

@@ -206,13 +206,13 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             DrawLabel(F);
             break;
         case TRDFragKind::Box:
-            RDDrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDLayoutPainter::DrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
             break;
         case TRDFragKind::NoteRule:
         case TRDFragKind::NoteText:
             if (!FNotes)
                 FNotes = RDNotesAreaNotes(FData);
-            RDDrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
+            TRDLayoutPainter::DrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
             break;
         default:
             break;
@@ -340,7 +340,7 @@ void TPainter::DrawPicture(const TRDLayoutFrag& F)
     const qreal Inner = BW + Px(Item->Spacing);
     R.adjust(Inner, Inner, -Inner, -Inner);
     if (Item->Image && !Item->Image->IsEmpty() && R.width() > 0 && R.height() > 0 && FCanvas.Canvas())
-        Item->Image->Draw(*FCanvas.Canvas(), Map(R));
+        FCanvas.DrawPicture(*Item->Image, Map(R));
 }
 
 // A label's text, or a field's for the page being drawn (none on screen).

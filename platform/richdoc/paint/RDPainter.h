@@ -12,6 +12,7 @@
 #include <vector>
 
 class TCustomRDData;
+class TCustomRDNoteItemInfo;
 class TRDFMXCanvas;
 
 struct TRDPaintSelection
@@ -43,6 +44,15 @@ public:
     static void DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
                               TRDFMXCanvas& Canvas, const QPointF& Offset,
                               const TRDPaintSelection* Selection = nullptr);
+    // Draws the text box or sidenote of fragment F with the document inside it.
+    static void DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
+                                TRDFMXCanvas& Canvas, const QPointF& Offset);
+    // Draws the notes area's rule or a note's text; Notes is RDNotesAreaNotes(Data), gathered once
+    // for all the area's fragments.
+    static void DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                  const TRDLayoutFrag& F,
+                                  const std::vector<const TCustomRDNoteItemInfo*>& Notes,
+                                  TRDFMXCanvas& Canvas, const QPointF& Offset);
     // Draws the list marker fragment F.
     static void DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
                                const QPointF& Offset);
