@@ -17,8 +17,8 @@ void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Ca
 
 } // namespace
 
-void TRDLayoutPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                       TRDFMXCanvas& Canvas, const QPointF& Offset)
+void TRDLayoutPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                       const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
 {
     if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
         F.SubLayout >= int(Layout.SubLayouts.size()))
@@ -43,12 +43,13 @@ void TRDLayoutPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLa
     else if (Box->BoxProperties.VAlign == tlBottom)
         Top += std::max<qreal>(Room - Sub.Height, 0);
     DrawLines(*Box->Document, Sub, Canvas, R.topLeft() + QPointF(I.Border + I.Left, Top), 0,
-                                int(Sub.Lines.size()) - 1);
+              int(Sub.Lines.size()) - 1);
 }
 
-void TRDLayoutPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                         const std::vector<const TCustomRDNoteItemInfo*>& Notes, TRDFMXCanvas& Canvas,
-                         const QPointF& Offset)
+void TRDLayoutPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                         const TRDLayoutFrag& F,
+                                         const std::vector<const TCustomRDNoteItemInfo*>& Notes,
+                                         TRDFMXCanvas& Canvas, const QPointF& Offset)
 {
     if (F.Kind == TRDFragKind::NoteRule) {
         const qreal Y = F.Rect.center().y();
@@ -67,5 +68,5 @@ void TRDLayoutPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDoc
     const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
     if (!Sub.Lines.empty())
         DrawLines(*Note.Document, Sub, Canvas, F.ContentRect.topLeft() + Offset, 0,
-                                    int(Sub.Lines.size()) - 1);
+                  int(Sub.Lines.size()) - 1);
 }
