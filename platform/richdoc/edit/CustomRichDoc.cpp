@@ -242,7 +242,7 @@ void TCustomRichDoc::paintEvent(QPaintEvent* Event)
     const QRectF Clip = QRectF(Event->rect()).translated(-Offset);
     TRDPaintSelection Sel;
     const bool HasSel = PaintSelection(Sel);
-    TRDLayoutPainter::Draw(*FRDData, FLayout, Canvas, Offset, Clip, HasSel ? &Sel : nullptr);
+    TRDPainter::Draw(*FRDData, FLayout, Canvas, Offset, Clip, HasSel ? &Sel : nullptr);
     PaintOverlay(Painter);
 }
 

@@ -1,6 +1,6 @@
 // Drawing shaped glyphs: one glyph run per font, the same on screen and on a PDF page.
 #include "platform/richdoc/paint/RDFMXCanvas.h"
-#include "platform/richdoc/layout/RDLayoutShape.h"
+#include "platform/richdoc/paint/RDPaintGlyphs.h"
 
 #include <QGlyphRun>
 

@@ -5,12 +5,12 @@
 #include "platform/richdoc/layout/RDLayoutFonts.h"
 #include "platform/richdoc/layout/RDLayoutLists.h"
 #include "platform/richdoc/layout/RDLayoutMeasure.h"
-#include "platform/richdoc/layout/RDLayoutShape.h"
+#include "platform/richdoc/paint/RDPaintGlyphs.h"
 
 #include <QPainter>
 
-void TRDLayoutPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
-                                      const QPointF& Offset)
+void TRDPainter::DrawMarkerFrag(const TCustomRDData& Data, const TRDLayoutFrag& F, TRDFMXCanvas& Canvas,
+                                const QPointF& Offset)
 {
     const TRDMarkerShape S = RDMarkerShape(Data, F.ItemNo);
     if (S.Valid && (S.Picture || !S.Image.isNull()) && Canvas.Canvas()) {

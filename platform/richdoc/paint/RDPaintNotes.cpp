@@ -1,7 +1,7 @@
 // Painting of the notes' fragments: text boxes and sidenotes, and the notes
 // area's rule and texts.
 #include "platform/richdoc/layout/RDLayoutNotes.h"
-#include "platform/richdoc/layout/RDLayoutShape.h"
+#include "platform/richdoc/paint/RDPaintGlyphs.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/paint/RDPainter.h"
@@ -17,8 +17,8 @@ void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Ca
 
 } // namespace
 
-void TRDLayoutPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                       const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
+void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                 const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
 {
     if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
         F.SubLayout >= int(Layout.SubLayouts.size()))
@@ -46,10 +46,10 @@ void TRDLayoutPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLa
               int(Sub.Lines.size()) - 1);
 }
 
-void TRDLayoutPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                         const TRDLayoutFrag& F,
-                                         const std::vector<const TCustomRDNoteItemInfo*>& Notes,
-                                         TRDFMXCanvas& Canvas, const QPointF& Offset)
+void TRDPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                   const TRDLayoutFrag& F,
+                                   const std::vector<const TCustomRDNoteItemInfo*>& Notes,
+                                   TRDFMXCanvas& Canvas, const QPointF& Offset)
 {
     if (F.Kind == TRDFragKind::NoteRule) {
         const qreal Y = F.Rect.center().y();

@@ -48,9 +48,9 @@ void DrawSides(TRDFMXCanvas& Canvas, const QRectF& R, qreal Width, const std::ar
 
 } // namespace
 
-void TRDLayoutPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                     const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset,
-                                     const TRDPaintSelection* Selection)
+void TRDPainter::DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
+                               TRDFMXCanvas& Canvas, const QPointF& Offset,
+                               const TRDPaintSelection* Selection)
 {
     const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Data.GetItem(F.ItemNo));
     if (!Table || F.SubLayout < 0 || F.SubLayout >= static_cast<int>(Layout.SubLayouts.size()))

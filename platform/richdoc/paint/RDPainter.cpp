@@ -7,7 +7,7 @@
 #include "platform/richdoc/layout/RDLayoutMeasure.h"
 #include "platform/richdoc/layout/RDLayoutNotes.h"
 #include "platform/richdoc/layout/RDLayoutObjects.h"
-#include "platform/richdoc/layout/RDLayoutShape.h"
+#include "platform/richdoc/paint/RDPaintGlyphs.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -197,22 +197,22 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
                                     Map(F.ContentRect));
             break;
         case TRDFragKind::Marker:
-            TRDLayoutPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);
+            TRDPainter::DrawMarkerFrag(FData, F, FCanvas, FOffset);
             break;
         case TRDFragKind::Table:
-            TRDLayoutPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
+            TRDPainter::DrawTableFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
             break;
         case TRDFragKind::Label:
             DrawLabel(F);
             break;
         case TRDFragKind::Box:
-            TRDLayoutPainter::DrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDPainter::DrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
             break;
         case TRDFragKind::NoteRule:
         case TRDFragKind::NoteText:
             if (!FNotes)
                 FNotes = RDNotesAreaNotes(FData);
-            TRDLayoutPainter::DrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
+            TRDPainter::DrawNotesAreaFrag(FData, FLayout, F, *FNotes, FCanvas, FOffset);
             break;
         default:
             break;
@@ -376,15 +376,15 @@ void TPainter::DrawRule(const TRDLayoutFrag& F)
 
 } // namespace
 
-void TRDLayoutPainter::DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
-                                 const QPointF& Offset, int FirstLine, int LastLine,
-                                 const TRDPaintSelection* Selection)
+void TRDPainter::DrawLines(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                           const QPointF& Offset, int FirstLine, int LastLine,
+                           const TRDPaintSelection* Selection)
 {
     TPainter(Data, Layout, Canvas, Offset, Selection).Run(FirstLine, LastLine);
 }
 
-void TRDLayoutPainter::Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
-                            const QPointF& Offset, const QRectF& Clip, const TRDPaintSelection* Selection)
+void TRDPainter::Draw(const TCustomRDData& Data, const TRDDocLayout& Layout, TRDFMXCanvas& Canvas,
+                      const QPointF& Offset, const QRectF& Clip, const TRDPaintSelection* Selection)
 {
     if (Layout.Lines.empty())
         return;

@@ -27,7 +27,7 @@ struct TRDPaintSelection
     std::vector<const TCustomRDData*> Cells;
 };
 
-class TRDLayoutPainter
+class TRDPainter
 {
 public:
     // Draws lines FirstLine..LastLine; the layout's point (0, 0) lands on Offset.

@@ -234,13 +234,13 @@ void TCustomRDPrint::DrawPreview(int PageNo, TRDFMXCanvas* RDCanvas, const QRect
     RDCanvas->SetPage(PageNo, PagesCount());
     qreal Top = Content.top();
     if (Page.HeadFirstLine >= 0) {
-        TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas,
-                                    QPointF(Content.left(), Top - FLayout.Lines[Page.HeadFirstLine].Top),
-                                    Page.HeadFirstLine, Page.HeadLastLine);
+        TRDPainter::DrawLines(*Data, FLayout, *RDCanvas,
+                              QPointF(Content.left(), Top - FLayout.Lines[Page.HeadFirstLine].Top),
+                              Page.HeadFirstLine, Page.HeadLastLine);
         Top += Page.HeadHeight;
     }
-    TRDLayoutPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Top - Page.Top),
-                                Page.FirstLine, Page.LastLine);
+    TRDPainter::DrawLines(*Data, FLayout, *RDCanvas, QPointF(Content.left(), Top - Page.Top), Page.FirstLine,
+                          Page.LastLine);
     DrawHeaderFooter(PageNo, false, *RDCanvas);
     DrawHeaderFooter(PageNo, true, *RDCanvas);
     RDCanvas->SetPage(0, 0);
@@ -328,8 +328,8 @@ void TCustomRDPrint::DrawHeaderFooter(int PageNo, bool Footer, TRDFMXCanvas& RDC
     if (!HF.Data || HF.Layout.Lines.empty())
         return;
     const qreal Top = Footer ? PageHeightPx() - FFooterY - HF.Layout.Height : FHeaderY;
-    TRDLayoutPainter::DrawLines(*HF.Data, HF.Layout, RDCanvas, QPointF(MarginRect().left(), Top), 0,
-                                int(HF.Layout.Lines.size()) - 1);
+    TRDPainter::DrawLines(*HF.Data, HF.Layout, RDCanvas, QPointF(MarginRect().left(), Top), 0,
+                          int(HF.Layout.Lines.size()) - 1);
 }
 
 // ------------------------------------------------------------------ TRDPrint

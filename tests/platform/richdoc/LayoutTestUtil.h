@@ -118,7 +118,7 @@ inline QImage Render(const TCustomRDData& D, const TRDDocLayout& L, int W, int H
     Img.fill(Qt::white);
     QPainter P(&Img);
     TRDFMXCanvas C(&P, TAlphaColors::Black);
-    TRDLayoutPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, W, H));
+    TRDPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, W, H));
     P.end();
     return Img;
 }

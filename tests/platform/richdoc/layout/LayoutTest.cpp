@@ -351,7 +351,7 @@ TEST_F(LayoutTest, DrawsTextInTheDefaultColourWhenTheStyleHasNone)
     Img.fill(Qt::white);
     QPainter P(&Img);
     TRDFMXCanvas C(&P, TAlphaColors::Red);
-    TRDLayoutPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, 200, 30));
+    TRDPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, 200, 30));
     P.end();
     int Red = 0, Other = 0;
     for (int Y = 0; Y < 30; ++Y)
