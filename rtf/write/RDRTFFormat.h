@@ -17,7 +17,7 @@ public:
     TRDRTFHiddenGroup(QByteArray& Stream, bool Hidden) : FStream(Stream), FHidden(Hidden)
     {
         if (FHidden)
-            FStream.append("{\\v");
+            FStream.append("{\\v ");
     }
     ~TRDRTFHiddenGroup()
     {

@@ -20,7 +20,7 @@ QByteArray FixtureBytes(const char* Name)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// The text of every note and box in Doc, its cells' included, each in braces.
+// The mark and text of every note and box in Doc, its cells' included, each in braces.
 void AppendNotesText(const TCustomRDData& Doc, QString& Out)
 {
     for (int I = 0; I < Doc.ItemCount(); ++I) {
@@ -28,7 +28,7 @@ void AppendNotesText(const TCustomRDData& Doc, QString& Out)
         if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
             if (!Note->Document)
                 continue;
-            Out += u'{' + DocumentCharacters(*Note->Document) + u'}';
+            Out += u'{' + Note->Text + DocumentCharacters(*Note->Document) + u'}';
             AppendNotesText(*Note->Document, Out);
         } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
             for (int R = 0; R < Table->RowCount(); ++R)
@@ -54,8 +54,7 @@ struct TRoadCase
 };
 
 class DocumentRoad : public testing::TestWithParam<TRoadCase>
-{
-};
+{};
 
 TEST_P(DocumentRoad, WriteAndReadBackKeepsEveryCharacter)
 {
@@ -77,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A numbered list restarts inside a note: the override it needs is counted, so it must be
         // written too, or every later list refers to an override that is not there.
-        TRoadCase{"road_note_restarts_list.rtf", "<marker>OneText<marker>After{<marker>Five}"}));
+        TRoadCase{"road_note_restarts_list.rtf", "<marker>OneText<marker>After{1<marker>Five}"},
+        // A hidden note's one-character mark right after the \v that hides it.
+        TRoadCase{"road_hidden_note_one_character_mark.rtf", "p1abar{cfn}"}));
 
 } // namespace
