@@ -285,6 +285,8 @@ TRDRTFErrorCode TRDRTFReader::StartNote()
     const TRDRTFErrorCode Code = FlushContinue();
     if (Code != rtf_ec_OK)
         return Code;
+    // A table the paragraph has left ends before the note's mark, not inside the note's text.
+    UpdateNestingLevel(true);
     OnNote(this, rtf_ne_Start, Position);
     Position = rtf_ts_NewPara;
     S.rds = rdsNorm;

@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         // written too, or every later list refers to an override that is not there.
         TRoadCase{"road_note_restarts_list.rtf", "<marker>OneText<marker>After{1<marker>Five}"},
         // A hidden note's one-character mark right after the \v that hides it.
-        TRoadCase{"road_hidden_note_one_character_mark.rtf", "p1abar{cfn}"}));
+        TRoadCase{"road_hidden_note_one_character_mark.rtf", "p1abar{cfn}"},
+        // A note or a text box first in the paragraph after a table: the table ends before it,
+        // so that neither the table nor the text after the note goes into the note.
+        TRoadCase{"road_note_first_after_table.rtf", "p1xafterp3{1fn}"},
+        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"}));
 
 } // namespace
