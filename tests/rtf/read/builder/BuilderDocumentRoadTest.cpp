@@ -85,3 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"}));
 
 } // namespace
+
+namespace {
+
+// A note inside a text box has no place in RTF a word processor reads back: the read keeps the
+// box's own text and says that it dropped a note, so that the text is never saved poorer.
+TEST(DocumentRoadNotes, NoteInATextBoxMarksTheRead)
+{
+    const QByteArray Source = FixtureBytes("road_note_in_text_box.rtf");
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().Contains(rdrtfdcNote));
+    EXPECT_EQ(RoadText(Doc).toStdString(), "beforeafter{boxtextend}");
+}
+
+} // namespace
