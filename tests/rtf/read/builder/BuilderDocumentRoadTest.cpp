@@ -53,6 +53,11 @@ struct TRoadCase
     const char* FirstRead;
 };
 
+void PrintTo(const TRoadCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
 class DocumentRoad : public testing::TestWithParam<TRoadCase>
 {};
 
