@@ -17,9 +17,7 @@ void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
 {
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
@@ -27,7 +25,5 @@ void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
     WriteRTFImageListPicture(Stream, ImageList, ImageIndex, ARDData->GetRootProperties()->RTFOptions, BlipTag,
                              HasBlipTag, Size.width(), Size.height());
     if (HasBorder)
-        Stream.append('}');
-    if (IsHidden)
         Stream.append('}');
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The parser puts room for a BMP file header before a DIB's data.
-constexpr qsizetype KBmpFileHeaderBytes = 14;
-
 // The display length of one side: the suggested length, or the picture's own,
 // scaled. 0 (the picture's own size) when nothing changes it.
 TRDStyleLength ScaledLength(const TRDStyle& Style, int32_t SuggestedTw, int Pixels, int32_t Scale,
@@ -72,7 +69,8 @@ std::unique_ptr<TRDGraphicFM> MakeBrokenPicture(const TRDRTFPicture& P)
         Format += "\\wbmwidthbytes" + QByteArray::number(P.FWBMWidthBytes);
     if (P.FMetafileWithBitmap)
         Format += "\\picbmp";
-    const QByteArray Data = P.FType == rtf_pict_DIB ? P.FData.mid(KBmpFileHeaderBytes) : P.FData;
+    const QByteArray Data =
+        P.FType == rtf_pict_DIB ? P.FData.mid(TRDRTFPicture::KBmpFileHeaderSize) : P.FData;
     return std::make_unique<TRDBrokenGraphicFM>(Data, Format, BrokenPictureSize(P));
 }
 

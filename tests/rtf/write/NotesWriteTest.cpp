@@ -84,7 +84,9 @@ TEST(NotesWrite, CustomMarksAndHiddenNotes)
         {"*", false, "*{\\footnote{}"},
         {"{", false, "\\{{\\footnote{}"},
         {"ab", false, "\\chftn{\\footnote{}"},
-        {"", true, "{\\v\\chftn{\\footnote{}"},
+        {"", true, "{\\v \\chftn{\\footnote{}"},
+        // A one-character mark right after the \v that hides it.
+        {"c", true, "{\\v c{\\footnote{}"},
     };
     for (const TCase& C : Cases) {
         TTestDoc Doc;

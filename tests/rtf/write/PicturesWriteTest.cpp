@@ -143,7 +143,7 @@ TEST(PicturesWrite, HiddenPictureWithBorderNestsTheGroups)
     ASSERT_TRUE(R.Ok);
     EXPECT_NE(R.Rtf.find("{\\colortbl;\\red255\\green0\\blue0;"), std::string::npos) << R.Rtf;
     EXPECT_NE(
-        R.Rtf.find("{\\v{\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal60\\pichgoal45\\pngblip"),
+        R.Rtf.find("{\\v {\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal60\\pichgoal45\\pngblip"),
         std::string::npos)
         << R.Rtf;
     EXPECT_NE(R.Rtf.find(UpperHex(Fixture("red4x3.png")) + "}}}"), std::string::npos);
