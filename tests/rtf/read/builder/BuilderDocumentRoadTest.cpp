@@ -4,8 +4,8 @@
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
-#include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
