@@ -4,7 +4,7 @@
 //
 // The builder's files (rtf/read/builder): RDRTFReaderProperties.cpp (settings, the read, text and
 // paragraphs), RDRTFReaderPropertiesStyles.cpp (formatting to styles), ...Closest.cpp (closest
-// style matching), ...Lists.cpp (list styles and markers), ...Tables.cpp (the table builder),
+// style matching), ...Lists.cpp (list styles and markers), RDRTFTableBuilder.cpp (the table builder),
 // ...Pictures.cpp and ...Fields.cpp; RDDataRTFReading.cpp defines the document's reading members.
 #pragma once
 
@@ -237,7 +237,7 @@ protected:
     std::unique_ptr<TCustomRDItemInfo> MakePictureItem(std::unique_ptr<TRDGraphicFM>& Graphic, QString& Hint,
                                                        QString& Name);
 
-    // Tables (RDRTFReaderPropertiesTables.cpp).
+    // Tables (RDRTFTableBuilder.cpp).
     friend class TRDRTFTableBuilder;
     void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
                  bool& Processed);
