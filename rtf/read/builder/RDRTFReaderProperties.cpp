@@ -174,7 +174,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
         if (!ARDData)
             throw ERichDocError(QStringLiteral("No document to read into"));
         RDData = ARDData;
-        std::unique_ptr<TCustomRDMSWordReader> NewReader = CreateReader(DocFormat);
+        std::unique_ptr<TRDRTFReader> NewReader = CreateReader(DocFormat);
         if (!NewReader) {
             if (DocFormat == rdlfDocX)
                 FDocXErrorCode = rddocxreAssertion;
@@ -218,7 +218,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
     }
 }
 
-std::unique_ptr<TCustomRDMSWordReader> TRDRTFReaderProperties::CreateReader(TRDLoadFormat DocFormat) const
+std::unique_ptr<TRDRTFReader> TRDRTFReaderProperties::CreateReader(TRDLoadFormat DocFormat) const
 {
     if (DocFormat == rdlfRTF)
         return GetRDRTFReaderClass();
@@ -226,26 +226,22 @@ std::unique_ptr<TCustomRDMSWordReader> TRDRTFReaderProperties::CreateReader(TRDL
     return nullptr;
 }
 
-void TRDRTFReaderProperties::StoreErrorCode(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::StoreErrorCode(TRDRTFReader& AReader)
 {
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) {
-        FRTFErrorCode = R->ErrorCode();
-        FDroppedContent = R->DroppedContent();
-    }
+    FRTFErrorCode = AReader.ErrorCode();
+    FDroppedContent = AReader.DroppedContent();
 }
 
 void TRDRTFReaderProperties::SetupReader()
 {
     FRDStyle = RDData->GetRDStyle();
     Reader->RDData = RDData;
-    if (auto* R = dynamic_cast<TRDRTFReader*>(Reader)) {
-        R->ProcessFinalPar = EditFlag;
-        R->ConvertHighlight = static_cast<TRDRTFHighlightConvert>(FConvertHighlight);
-        R->PixelsPerInch = FRDStyle->UnitsPixelsPerInch;
-        R->ExtractMetafileBitmaps = FExtractMetafileBitmaps;
-        R->DefCharsetCodePage = FDefCharsetCodePage;
-        R->DefCodePage = RDData->GetDefaultCodePage();
-    }
+    Reader->ProcessFinalPar = EditFlag;
+    Reader->ConvertHighlight = static_cast<TRDRTFHighlightConvert>(FConvertHighlight);
+    Reader->PixelsPerInch = FRDStyle->UnitsPixelsPerInch;
+    Reader->ExtractMetafileBitmaps = FExtractMetafileBitmaps;
+    Reader->DefCharsetCodePage = FDefCharsetCodePage;
+    Reader->DefCodePage = RDData->GetDefaultCodePage();
     Reader->SkipHiddenText = FSkipHiddenText;
     Reader->DeferPictureDecoding = FDeferPictureDecoding;
     Reader->BasePath = BasePath;
@@ -291,17 +287,15 @@ void TRDRTFReaderProperties::SetupReader()
 
 // Content whose handler is not attached is skipped by the parser (tables then
 // arrive as plain paragraphs).
-void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
 {
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) {
-        R->OnNewText = [this](TCustomRDMSWordReader* S, const TRDAnsiString& T, TRDRTFPosition P) {
-            DoNewText(S, T, P);
-        };
-        R->OnTranslateKeyword = [this](TCustomRDMSWordReader* S, const TRDAnsiString& K, int32_t Param,
-                                       bool HasParam, TRDAnsiString& T, bool& DoDefault) {
-            TranslateKeywordHook(S, K, Param, HasParam, T, DoDefault);
-        };
-    }
+    AReader.OnNewText = [this](TCustomRDMSWordReader* S, const TRDAnsiString& T, TRDRTFPosition P) {
+        DoNewText(S, T, P);
+    };
+    AReader.OnTranslateKeyword = [this](TCustomRDMSWordReader* S, const TRDAnsiString& K, int32_t Param,
+                                        bool HasParam, TRDAnsiString& T, bool& DoDefault) {
+        TranslateKeywordHook(S, K, Param, HasParam, T, DoDefault);
+    };
     AReader.OnNewUnicodeText = [this](TCustomRDMSWordReader* S, const QString& T, TRDRTFPosition P) {
         DoNewUnicodeText(S, T, P);
     };
@@ -328,16 +322,14 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
         AReader.OnTable = [this](TCustomRDMSWordReader* S, TRDRTFTableEventKind K, bool Root,
                                  bool& Processed) { DoTable(S, K, Root, Processed); };
     AReader.OnNewPicture = nullptr;
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
-        R->OnImportPicture = nullptr;
+    AReader.OnImportPicture = nullptr;
     if (!FIgnorePictures) {
         AReader.OnNewPicture = [this](TCustomRDMSWordReader* S, TRDRTFPicture* P,
                                       std::unique_ptr<TRDGraphicFM>& G, TRDRTFPosition Pos, const QString& F,
                                       bool& Inserted) { DoNewPicture(S, P, G, Pos, F, Inserted); };
-        if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
-            R->OnImportPicture = [this](TCustomRDMSWordReader* S, const QString& Location,
-                                        std::unique_ptr<TRDGraphicFM>& G,
-                                        bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
+        AReader.OnImportPicture = [this](TCustomRDMSWordReader* S, const QString& Location,
+                                         std::unique_ptr<TRDGraphicFM>& G,
+                                         bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
     }
     AttachFieldHandlers(AReader);
     AttachNoteHandlers(AReader);
@@ -437,8 +429,7 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const 
     } else if (!SymbolFontName.isEmpty()) {
         Text = RDSymbolFontAnsiToUnicode(AnsiText, SymbolFontName);
     } else {
-        auto* R = dynamic_cast<TRDRTFReader*>(Reader);
-        const TRDCodePage CodePage = R && R->FontTable().Count() > 0 ? R->GetCurrentCodePage() : 0;
+        const TRDCodePage CodePage = Reader->FontTable().Count() > 0 ? Reader->GetCurrentCodePage() : 0;
         Text = RDAnsiToUnicode(CodePage, AnsiText);
     }
     if (FRDStyle->SpacesInTab > 0)

@@ -206,10 +206,10 @@ protected:
     using TRunReader = std::function<bool(TCustomRDMSWordReader& Reader)>;
     bool Read(TCustomRDData* ARDData, TRDLoadFormat DocFormat, const TRunReader& Run);
     void PrepareAppending(TCustomRDData* ARDData, bool InsertMode, TRDLoadFormat DocFormat);
-    std::unique_ptr<TCustomRDMSWordReader> CreateReader(TRDLoadFormat DocFormat) const;
-    void StoreErrorCode(TCustomRDMSWordReader& AReader);
+    std::unique_ptr<TRDRTFReader> CreateReader(TRDLoadFormat DocFormat) const;
+    void StoreErrorCode(TRDRTFReader& AReader);
     void SetupReader();
-    void AttachHandlers(TCustomRDMSWordReader& AReader);
+    void AttachHandlers(TRDRTFReader& AReader);
     void DoneReading();
 
     // ---- events
@@ -275,7 +275,7 @@ protected:
     int FListStylesAtReadStart = 0;
 
     // Notes and text boxes (RDRTFReaderPropertiesNotes.cpp).
-    void AttachNoteHandlers(TCustomRDMSWordReader& AReader);
+    void AttachNoteHandlers(TRDRTFReader& AReader);
     void DoNote(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position);
     void DoNoteText(TCustomRDMSWordReader* Sender, const QString& Text);
     void DoTextBox(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
@@ -321,7 +321,7 @@ protected:
     bool CurrentTextIsHidden();
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
-    void AttachFieldHandlers(TCustomRDMSWordReader& AReader);
+    void AttachFieldHandlers(TRDRTFReader& AReader);
     void DoBookmarkStart(TCustomRDMSWordReader* Sender, const QString& BookmarkName);
     bool GetHyperlinkInfo(QString& Target, QString& Hint, QString& Extras) const;
     bool ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
@@ -437,7 +437,7 @@ protected:
     TCustomRDData* RDData = nullptr;
     TCustomRDData* CurrentRDData = nullptr;
     TRDStyle* FRDStyle = nullptr;
-    TCustomRDMSWordReader* Reader = nullptr;
+    TRDRTFReader* Reader = nullptr;
     TRDRTFHeaderFooterType HFType = rtf_hf_MainText;
     int InsertPoint = 0;
     int Index = -1;

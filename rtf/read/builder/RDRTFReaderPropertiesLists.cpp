@@ -216,8 +216,7 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
     Reader->CreateListsFromOverrides();
     // A picture bullet whose picture is lost shows its text: the read keeps less than the file.
     if (!Reader->ListTable().ResolvePictures())
-        if (auto* R = dynamic_cast<TRDRTFReader*>(Reader))
-            R->NoteDroppedContent(rdrtfdcList);
+        Reader->NoteDroppedContent(rdrtfdcList);
     ListStylesCountBefore = FRDStyle->ListStyles.Count();
     Map = std::make_unique<TRDIntegerList>();
     std::vector<int> Used;

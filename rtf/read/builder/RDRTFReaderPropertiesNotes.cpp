@@ -51,7 +51,7 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
 
 } // namespace
 
-void TRDRTFReaderProperties::AttachNoteHandlers(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::AttachNoteHandlers(TRDRTFReader& AReader)
 {
     SubDataList.clear();
     if (FIgnoreNotes) {

@@ -700,8 +700,7 @@ void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St
 
 void TRDRTFTableBuilder::NoteDroppedTable() const
 {
-    if (auto* Reader = dynamic_cast<TRDRTFReader*>(P.Reader))
-        Reader->NoteDroppedContent(rdrtfdcTable);
+    P.Reader->NoteDroppedContent(rdrtfdcTable);
 }
 
 void TRDRTFTableBuilder::NoteDroppedCells(const TTableEntry& E) const
