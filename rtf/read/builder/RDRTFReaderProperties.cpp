@@ -189,7 +189,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
             Result = Run(*Reader);
             StoreErrorCode(*Reader);
             if (Result)
-                MergeReadListStyles();
+                FLists.MergeReadListStyles();
         } catch (...) {
             Failure = std::current_exception();
         }
@@ -247,10 +247,7 @@ void TRDRTFReaderProperties::SetupReader()
     Reader->BasePath = BasePath;
     HFType = rtf_hf_MainText;
     LastMarkerIndex = -1;
-    LevelToListNo = std::make_unique<TRDIntegerList>();
-    for (auto& Map : ListTableMaps97)
-        Map.reset();
-    FListStylesAtReadStart = FRDStyle->ListStyles.Count();
+    FLists.StartReading();
     AttachHandlers(*Reader);
     SetupStyleSheet();
     LastNoteRefIndex = -1;
@@ -273,7 +270,6 @@ void TRDRTFReaderProperties::SetupReader()
         for (int Kind = rtf_hf_Header; Kind <= rtf_hf_FooterF; ++Kind)
             if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind)))
                 HF->Clear();
-    ListStylesCountBefore = 0;
     FBookmarkName.clear();
     // The document's own note numbering comes at the end of the read.
     if (!FIgnoreNotes && !InsertFlag) {
@@ -311,7 +307,7 @@ void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
     // parser records the lists as not kept.
     if (FParaStyleMode == rdrsAddIfNeeded)
         AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) {
-            DoUpdateMarker(S, Parts);
+            FLists.DoUpdateMarker(S, Parts);
         };
     else
         AReader.OnUpdateMarker = nullptr;
@@ -344,7 +340,7 @@ void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
 void TRDRTFReaderProperties::DoneReading()
 {
     SubDataList.clear();
-    LevelToListNo.reset();
+    FLists.DoneReading();
     FTableBuilder.reset();
     DoneStyleSheet();
 }
@@ -370,7 +366,7 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
     // paragraph is numbered: its marker is its content.
     if (Text.isEmpty() && Reader->EndingCell() && CurrentRDData != RDData && !CurrentRDData->IsEmpty() &&
         !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1) &&
-        !(Position == rtf_ts_NewPara && NumberedParagraph()))
+        !(Position == rtf_ts_NewPara && FLists.NumberedParagraph()))
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
@@ -476,7 +472,7 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
     // A numbered paragraph begins with its marker. A table never does: the list
     // properties it meets belong to the paragraph after it.
     if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && Item->StyleNo != rdsoTable &&
-        CreateParagraphMarker(Item->ParaNo))
+        FLists.CreateParagraphMarker(Item->ParaNo))
         Position = rtf_ts_ContinuePara;
     if (Position == rtf_ts_ContinuePara)
         Item->SetSameAsPrev(true);

@@ -4,13 +4,14 @@
 //
 // The builder's files (rtf/read/builder): RDRTFReaderProperties.cpp (settings, the read, text and
 // paragraphs), RDRTFReaderPropertiesStyles.cpp (formatting to styles), ...Closest.cpp (closest
-// style matching), ...Lists.cpp (list styles and markers), RDRTFTableBuilder.cpp (the table builder),
+// style matching), RDRTFListBuilder.cpp (list styles and markers), RDRTFTableBuilder.cpp (the table builder),
 // ...Pictures.cpp and ...Fields.cpp; RDDataRTFReading.cpp defines the document's reading members.
 #pragma once
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDStyle.h"
 #include "platform/richdoc/RDTypes.h"
+#include "rtf/read/builder/RDRTFListBuilder.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/parser/RDRTFTypes.h"
@@ -25,11 +26,6 @@ class QIODevice;
 class TCustomRDMSWordReader;
 class TCustomRichDoc;
 class TRDRTFReader;
-class TRDRTFCustomMarkerProperties;
-class TRDRTFMarkerProperties;
-class TRDRTFListLevel97;
-class TRDRTFList97;
-class TRDMarkerItemInfo;
 class TRDRTFTableBuilder;
 class TRDRTFPicture;
 class TCustomRDNoteItemInfo;
@@ -245,34 +241,9 @@ protected:
     // Ends the tables the table builder holds open, innermost first.
     void EndOpenTables();
 
-    // Lists (RDRTFReaderPropertiesLists.cpp).
-    void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
-    bool CreateParagraphMarker(int ParaNo);
-    // True when the current paragraph will begin with a list marker.
-    bool NumberedParagraph() const;
-    void CreateWord97ListStyles();
-    bool AddWord97Marker(int ParaNo);
-    int GetListStyleForPNMarker(const TRDRTFMarkerProperties* MarkerProps);
-    int& PNListStyleCacheSlot(int Level);
-    TRDListLevel WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text, QString& IndexedText);
-    int FindPNListStyle(const TRDListLevel& Wanted, const QString& Text, const QString& IndexedText) const;
-    int AddPNListStyle(TRDListLevel Wanted, const QString& Text);
-    void AddMissingListLevels(int ListNo, int RTFListIndex);
-    int32_t LeadingIndentTw() const;
-    void GetLevel97Format(TRDRTFListLevel97& Level, TRDListType& ListType, QString& F1, QString& F2,
-                          QString& FontName, TRDFontCharset& Charset);
-    void FillListLevel97(TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
-    bool SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
-    bool SameList97(const TRDListInfo& Style, TRDRTFList97& List);
-    int FindReusableListStyle(TRDRTFList97& List, const std::vector<int>& Used);
-    void MarkerFont(const TRDRTFCustomMarkerProperties& Marker, QString& FontName, TRDFontCharset& Charset);
-    void ConvertMarkerSymbolFont(QString& F1, QString& F2, QString& FontName, TRDFontCharset& Charset) const;
-    void UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUpdateMarkerParts Parts);
-    void UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts);
-    // RTF list-table index -> list style, one map per document kind of a read.
-    std::array<std::unique_ptr<TRDIntegerList>, 7> ListTableMaps97;
-    void MergeReadListStyles();
-    int FListStylesAtReadStart = 0;
+    // Lists (RDRTFListBuilder.cpp).
+    friend class TRDRTFListBuilder;
+    TRDRTFListBuilder FLists{*this};
 
     // Notes and text boxes (RDRTFReaderPropertiesNotes.cpp).
     void AttachNoteHandlers(TRDRTFReader& AReader);
@@ -462,9 +433,6 @@ protected:
     bool IgnoreLists = false;
     int LastMarkerIndex = -1;
     TRDStyleLength LastMarkerFirstIndent = 0;
-    bool IsLastMarkerWord97 = false;
-    std::unique_ptr<TRDIntegerList> LevelToListNo;
-    int ListStylesCountBefore = 0;
     int LastNoteRefIndex = -1;
     int NoteCharTextStyleNo = -1;
     QString NextNoteFormatString;
