@@ -328,7 +328,7 @@ void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
                                          bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
     }
     AttachFieldHandlers(AReader);
-    AttachNoteHandlers(AReader);
+    FNotes.AttachNoteHandlers(AReader);
     if (RDData->GetRootEvents()->IsOnProgressAssigned())
         AReader.OnProgress = [this](TCustomRDMSWordReader* S, TRDRTFProgressStage Stage, uint8_t Percent) {
             DoReaderProgress(S, Stage, Percent);
@@ -339,7 +339,7 @@ void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
 
 void TRDRTFReaderProperties::DoneReading()
 {
-    SubDataList.clear();
+    FNotes.DoneReading();
     FLists.DoneReading();
     FTableBuilder.reset();
     DoneStyleSheet();

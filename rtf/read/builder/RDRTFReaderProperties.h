@@ -4,14 +4,17 @@
 //
 // The builder's files (rtf/read/builder): RDRTFReaderProperties.cpp (settings, the read, text and
 // paragraphs), RDRTFReaderPropertiesStyles.cpp (formatting to styles), ...Closest.cpp (closest
-// style matching), RDRTFListBuilder.cpp (list styles and markers), RDRTFTableBuilder.cpp (the table builder),
-// ...Pictures.cpp and ...Fields.cpp; RDDataRTFReading.cpp defines the document's reading members.
+// style matching), ...Pictures.cpp, ...Fields.cpp and ...Document.cpp (headers, footers, the end
+// of the read); the collaborators RDRTFListBuilder (list styles and markers), RDRTFNoteBuilder
+// (notes and text boxes) and RDRTFTableBuilder (tables); RDDataRTFReading.cpp defines the
+// document's reading members.
 #pragma once
 
 #include "platform/richdoc/RDData.h"
 #include "platform/richdoc/RDStyle.h"
 #include "platform/richdoc/RDTypes.h"
 #include "rtf/read/builder/RDRTFListBuilder.h"
+#include "rtf/read/builder/RDRTFNoteBuilder.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/parser/RDRTFTypes.h"
@@ -28,7 +31,6 @@ class TCustomRichDoc;
 class TRDRTFReader;
 class TRDRTFTableBuilder;
 class TRDRTFPicture;
-class TCustomRDNoteItemInfo;
 
 // How read text and paragraphs find their styles.
 enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsUseClosest, rdrsAddIfNeeded };
@@ -245,36 +247,9 @@ protected:
     friend class TRDRTFListBuilder;
     TRDRTFListBuilder FLists{*this};
 
-    // Notes and text boxes (RDRTFReaderPropertiesNotes.cpp).
-    void AttachNoteHandlers(TRDRTFReader& AReader);
-    void DoNote(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position);
-    void DoNoteText(TCustomRDMSWordReader* Sender, const QString& Text);
-    void DoTextBox(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
-                   const TRDRTFTextBox& TextBoxProperties);
-    void StartNote(TRDRTFPosition Position);
-    void MakeEndnote();
-    void EndSubDoc();
-    void PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note);
-    void PushSubDocContext(int NoteItemNo);
-    void PopSubDocContext();
-    // Closes the notes a read left open.
-    void PopAllSubDocContexts();
-    bool TakeLastCharAsNoteMark(QString& Mark);
-    // What a note or text box saves of the document it interrupts.
-    struct TSubDocContext
-    {
-        TCustomRDData* RDData = nullptr;
-        TRDStyleTemplate* RTFParaStyleTemplate = nullptr;
-        TRDStyleTemplate* ParaStyleTemplate = nullptr;
-        int CurrentRow = -1;
-        int CurrentCol = -1;
-        int LastMarkerIndex = -1;
-        // Where the note stands in RDData.
-        int NoteItemNo = -1;
-        // The tables open in RDData: a note's own tables are built apart from them.
-        std::shared_ptr<TRDRTFTableBuilder> TableBuilder;
-    };
-    std::vector<TSubDocContext> SubDataList;
+    // Notes and text boxes (RDRTFNoteBuilder.cpp).
+    friend class TRDRTFNoteBuilder;
+    TRDRTFNoteBuilder FNotes{*this};
 
     // ---- placing items
     void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);
