@@ -2,9 +2,9 @@
 
 #include "platform/pdfdoc/SkDocument.h"
 #include "platform/pdfdoc/SkImageDevice.h"
-#include "platform/richdoc/RDDeferredGraphic.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RDReportHelper.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/print/RDReportHelper.h"
 
 #include <QPainter>
 #include <QSaveFile>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/pdfdoc/SkCanvas.h"
-#include "platform/richdoc/RDFMXCanvas.h"
-#include "platform/richdoc/RDPDFSaver.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/print/RDPDFSaver.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The RTF writer's member of the control item (RDControlItem.h).
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDControlItem.h"
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDControlItem.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFWritePictures.h"
 

@@ -1,8 +1,8 @@
 // The RTF writer's members of labels and the fields kept as items
 // (RDFieldItems.h): the label text, and SEQ, PAGE and NUMPAGES fields with
 // their switches and a result that any reader shows.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"

@@ -1,6 +1,6 @@
 // The RTF writer's members of the image-list picture items (RDImageListItems.h).
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDImageListItems.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDImageListItems.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"

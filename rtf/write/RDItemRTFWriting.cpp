@@ -1,7 +1,7 @@
 // The RTF writer's members of the simple items (RDItem.h): tabs, pictures,
 // horizontal lines.
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"

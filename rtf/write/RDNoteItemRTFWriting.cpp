@@ -1,7 +1,7 @@
 // The RTF writer's members of notes, note references, sidenotes and text
 // boxes (RDNoteItem.h); labels and sequences: RDFieldItemsRTFWriting.cpp.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
 #include "rtf/write/RDRTFTables.h"
 
 class TRDRectItemInfo;

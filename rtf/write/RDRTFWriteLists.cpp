@@ -1,7 +1,7 @@
 #include "rtf/write/RDRTFWriteLists.h"
 
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWritePictures.h"

@@ -5,8 +5,8 @@
 
 #include "WindowFixture.h"
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
 

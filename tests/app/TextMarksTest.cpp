@@ -3,7 +3,7 @@
 
 #include "TextMarksFixture.h"
 
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include "platform/gui/Controls.h"

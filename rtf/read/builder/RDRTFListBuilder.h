@@ -3,9 +3,9 @@
 // It works on the state of the read its owner runs.
 #pragma once
 
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFTypes.h"
 
 #include <QString>

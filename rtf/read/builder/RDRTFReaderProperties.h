@@ -10,9 +10,9 @@
 // document's reading members.
 #pragma once
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
 #include "rtf/read/builder/RDRTFListBuilder.h"
 #include "rtf/read/builder/RDRTFNoteBuilder.h"
 #include "rtf/read/parser/RDRTFProperties.h"

@@ -1,8 +1,8 @@
 // The builder's picture handler: a decoded picture of the parser becomes a
 // picture item with its display size, margins, alignment, border and
 // background.
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 

@@ -9,7 +9,7 @@
 // RDRTFProperties, RDRTFListProperties, RDRTFStyleSheet, RDRTFPicture, RDRTFFieldCodes, RDRTFTypes.
 #pragma once
 
-#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/model/RDGraphic.h"
 #include "rtf/read/parser/RDRTFListProperties.h"
 #include "rtf/read/parser/RDRTFPicture.h"
 #include "rtf/read/parser/RDRTFProperties.h"

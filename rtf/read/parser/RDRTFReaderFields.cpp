@@ -1,7 +1,7 @@
 // Fields in the parser: which field encloses the text being read, and which
 // fields a read cannot keep.
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFFieldCodes.h"
 #include "rtf/read/parser/RDRTFIncludePicture.h"
 #include "rtf/read/parser/RDRTFReader.h"

@@ -2,11 +2,11 @@
 // fonts, documents built in code, text snapshots of layouts and rendering.
 #pragma once
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDFMXCanvas.h"
-#include "platform/richdoc/RDLayoutEngine.h"
-#include "platform/richdoc/RDLayoutGeometry.h"
-#include "platform/richdoc/RDLayoutPainter.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/layout/RDLayoutGeometry.h"
+#include "platform/richdoc/paint/RDPainter.h"
 
 #include <QBuffer>
 #include <QImage>

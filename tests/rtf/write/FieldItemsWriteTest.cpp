@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {

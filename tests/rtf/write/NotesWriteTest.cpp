@@ -2,7 +2,7 @@
 #include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
 
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 
 #include "RTFWriteTestUtil.h"
 #include "platform/gui/ImageList.h"
-#include "platform/richdoc/RDControlItem.h"
-#include "platform/richdoc/RDImageListItems.h"
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDControlItem.h"
+#include "platform/richdoc/model/RDImageListItems.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 
 namespace {
 

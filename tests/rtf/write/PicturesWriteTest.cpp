@@ -7,9 +7,9 @@
 #include <QImage>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDTableItem.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWritePictures.h"
 

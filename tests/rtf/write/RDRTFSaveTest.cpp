@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/CustomRichDoc.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
 
 namespace {
 
