@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 constexpr int KNoStyle = INT_MAX;
@@ -131,6 +133,21 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
     ASSERT_EQ(Responses.size(), std::size(Cases));
     for (size_t I = 0; I < std::size(Cases); ++I)
         EXPECT_EQ(Responses[I], Cases[I].Expected) << "case " << I;
+}
+
+// The seller is asked for dollars, also when the desktop runs in another locale.
+TEST_F(PrintTest, AmountsPrintAsDollarsUnderAnyLocale)
+{
+    const QLocale Before;
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    OpenPrintList(QStringLiteral("pounds.tzmo"), {{"Roof", "Finding text.", true, 2, 1850, "", {}},
+                                                  {"Roof", "Finding text.", true, 3, 2250, "", {}}});
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests monetary")),
+              QStringList{QStringLiteral("Requests monetary compensation of $1,850.00.")});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requested a credit")),
+              QStringList{QStringLiteral("Requested a credit amount of $2,250.00 towards purchase price.")});
 }
 
 TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)
