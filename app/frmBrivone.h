@@ -9,7 +9,9 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
 
+#include <QMargins>
 #include <QRgb>
+#include <QSize>
 #include <QWidget>
 
 #include <deque>
@@ -195,6 +197,8 @@ private:
     // The panels' layout, shared by building them and by moving them to a new order.
     static constexpr int KPanelGap = 21;
     static constexpr int KPictureStripHeight = 150;
+    static constexpr QSize KDesignedSize{750, 832};
+    static constexpr QSize KMinimumSize{750, 500};
 
     // Window set-up.
     void CreateDesignedControls();
@@ -206,6 +210,9 @@ private:
     void FilterColorList();
     void PlaceIndicator();
     void PlaceRepairItems();
+    QMargins EstimatedFrame() const;
+    // Sizes and centres the window within the screen's available area, Frame around it.
+    void PlaceOnScreen(const QMargins& Frame);
 
     // Opening and loading.
     void LoadFile(const QString& Path);
