@@ -37,6 +37,7 @@ class TColorListBox;
 class TFlowPanel;
 class TImage;
 class TJsonSummaryReport;
+class TJsonSummaryReportListItem;
 class TRectangle;
 class TRDStyle;
 class TSpeedButton;
@@ -271,6 +272,7 @@ private:
     void UpdateTotals();
     void ApplyIncludeColours(TFindingPanel* Panel, bool Included);
     void CommitPendingEdit();
+    void AmountExit(QObject* Sender, int TJsonSummaryReportListItem::*Field);
 
     // Saving; each says whether the list was written.
     bool SaveList(bool Announce);

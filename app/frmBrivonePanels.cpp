@@ -2,6 +2,7 @@
 
 #include "app/frmBrivone.h"
 
+#include "app/AmountBox.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
@@ -52,9 +53,9 @@ QVBoxLayout* NewColumn(QWidget* Parent, const QMargins& Padding)
     return Layout;
 }
 
-TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMargin, const QString& Hint)
+TAmountBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMargin, const QString& Hint)
 {
-    auto* Box = new TNumberBox(Radio);
+    auto* Box = new TAmountBox(Radio);
     Box->setEnabled(false);
     SetTag(Box, Index);
     Box->setMaximum(KMaxTypedAmount);

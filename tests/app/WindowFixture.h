@@ -3,6 +3,7 @@
 // Shared helpers of the window tests: dialogs that answer from a script and record what they
 // were shown, and a window that opens lists and waits for its tasks.
 
+#include "app/AmountBox.h"
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "app/frmBrivone.h"
