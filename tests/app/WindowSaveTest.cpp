@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
 {
@@ -26,6 +27,26 @@ TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
     // Without a sender (called from code) no message is shown.
     Window->btnSaveClick(nullptr);
     EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
+// What another tool or a newer version keeps in a list survives the buyer's save.
+TEST_F(WindowTest, SaveKeepsMembersThisProgramDoesNotKnow)
+{
+    const QByteArray List = R"({"AppVersion":"9.9","Summary":[{"Chapter":"Roof","Include":true,)"
+                            R"("InspectorNote":"keep me","Comment":"old"}],"Signed":{"by":["A","B"]}})";
+    const QString Path = WriteTemp(QStringLiteral("extras.tzmo"), List);
+    Open(Path);
+    Window->activateWindow();
+    TEditBox* Comment = PanelsInOrder()[0]->txtComment;
+    Comment->setFocus();
+    Comment->selectAll();
+    QTest::keyClicks(Comment, u"new"_qs);
+    Window->btnSaveClick(Window->btnSave);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Saved = File.readAll();
+    EXPECT_TRUE(Saved.contains(R"("Comment":"new","InspectorNote":"keep me"})")) << Saved.constData();
+    EXPECT_TRUE(Saved.endsWith(R"(],"AppVersion":"9.9","Signed":{"by":["A","B"]}})")) << Saved.constData();
 }
 
 TEST_F(WindowTest, SaveAsMovesTheWindowToTheNewFile)
