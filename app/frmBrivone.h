@@ -5,6 +5,7 @@
 
 #include "app/FindingPanel.h"
 #include "app/Grouping.h"
+#include "app/ListFile.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
@@ -232,7 +233,8 @@ private:
     void RunReadTask(const TCancelFlag& Cancel, const QString& Path);
     // Frees up to Count panels of the open list; true when panels remain.
     bool ClearPanelBatch(int Count);
-    void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report);
+    void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report,
+                   const TListFileStamp& Stamp);
     void FailRead(const QString& Message);
 
     // Tasks.
@@ -318,6 +320,8 @@ private:
     bool FModified = false;
     // The panel builder runs: the handlers' changes are not the buyer's.
     bool FBuildingPanel = false;
+    // What the open list's file held when it was read or last saved.
+    TListFileStamp FFileStamp;
     // The folder of the last list chosen in a file dialog; empty before the first.
     QString FLastFolder;
     // The open list's pictures decoded for display, in list order (null: not decodable); kept

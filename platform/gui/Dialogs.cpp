@@ -82,6 +82,29 @@ TSaveChangesAnswer TQtDialogs::AskSaveChanges(QWidget* Owner, const QString& Tex
     return TSaveChangesAnswer::Cancel;
 }
 
+TChangedFileAnswer TDialogs::AskOverwriteChangedFile(QWidget*, const QString&)
+{
+    return TChangedFileAnswer::Cancel;
+}
+
+TChangedFileAnswer TQtDialogs::AskOverwriteChangedFile(QWidget* Owner, const QString& Text)
+{
+    QMessageBox Box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text, QMessageBox::NoButton,
+                    Owner);
+    QPushButton* Overwrite = Box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* SaveAs = Box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // The safe answers come first: Enter keeps the other program's change.
+    Box.setDefaultButton(SaveAs);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    if (Box.clickedButton() == Overwrite)
+        return TChangedFileAnswer::Overwrite;
+    if (Box.clickedButton() == SaveAs)
+        return TChangedFileAnswer::SaveAs;
+    return TChangedFileAnswer::Cancel;
+}
+
 void ShowExceptionDialog(QWidget* Owner, const QString& Text)
 {
     QMessageBox::critical(Owner, QApplication::applicationDisplayName(), Text);

@@ -39,6 +39,7 @@ public:
         std::vector<TFileDialogSettings> OpenSettings;
         std::vector<TFileDialogSettings> SaveSettings;
         std::deque<TSaveChangesAnswer> SaveChangesAnswers; // none left = Cancel
+        std::deque<TChangedFileAnswer> ChangedFileAnswers; // none left = Cancel
         QStringList Questions;
     };
 
@@ -63,6 +64,16 @@ public:
             return TSaveChangesAnswer::Cancel;
         const TSaveChangesAnswer Answer = FState->SaveChangesAnswers.front();
         FState->SaveChangesAnswers.pop_front();
+        return Answer;
+    }
+
+    TChangedFileAnswer AskOverwriteChangedFile(QWidget*, const QString& Text) override
+    {
+        FState->Questions << Text;
+        if (FState->ChangedFileAnswers.empty())
+            return TChangedFileAnswer::Cancel;
+        const TChangedFileAnswer Answer = FState->ChangedFileAnswers.front();
+        FState->ChangedFileAnswers.pop_front();
         return Answer;
     }
 
