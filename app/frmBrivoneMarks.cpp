@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
+#include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
@@ -39,7 +40,7 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
     Stream.open(QIODevice::WriteOnly);
     if (!fCurrentEditor->SaveRTFToStream(Stream, false))
         return;
-    QString Text = QString::fromUtf8(Bytes);
+    QString Text = RtfTextOf(Bytes);
     NoteChange(Item->LinkedText != Text);
     Item->LinkedText = std::move(Text);
 }

@@ -4,6 +4,7 @@
 
 #include "app/AmountBox.h"
 #include "app/JsonSummaryReport.h"
+#include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
@@ -74,7 +75,7 @@ TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
 {
     if (Rtf.isEmpty())
         return TFindingTextRead::Complete;
-    QByteArray Bytes = Rtf.toUtf8();
+    QByteArray Bytes = RtfBytesOf(Rtf);
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
     // The build task decodes the text's pictures off the main thread.

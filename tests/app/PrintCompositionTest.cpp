@@ -150,6 +150,21 @@ TEST_F(PrintTest, AmountsPrintAsDollarsUnderAnyLocale)
               QStringList{QStringLiteral("Requested a credit amount of $2,250.00 towards purchase price.")});
 }
 
+// The print reads the stored RTF as the panels do: one byte a character.
+TEST_F(PrintTest, RawBytesOfTheTextsArePrintedAsTheyRead)
+{
+    const QString Cover = QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 "
+                                              "Arial;}}\\f0 \xC5\xEB\xE5\xE3\xF7\xEF\xF2\\par}");
+    OpenPrintList(QStringLiteral("bytes.tzmo"),
+                  {{"Roof", "Fa\xC3\xA7"
+                            "ade \xE2\x84\xA6"}},
+                  QString(), Cover);
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("\u0395")),
+              QStringList{QStringLiteral("\u0395\u03BB\u03B5\u03B3\u03C7\u03BF\u03C2")});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Fa")), QStringList{QStringLiteral("Fa\u00E7ade \u2126")});
+}
+
 TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)
 {
     OpenPrintList(QStringLiteral("order.tzmo"), {{"Roof", "Finding 0"},

@@ -3,6 +3,8 @@
 
 #include "TextMarksFixture.h"
 
+#include "DocumentText.h"
+
 #include "platform/richdoc/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -407,4 +409,46 @@ TEST_F(TextMarksTest, TextWithFootnotesIsMarkedAndKeepsItsNotes)
     }
     EXPECT_EQ(Notes, 2);
     EXPECT_TRUE(Underlined);
+}
+
+// A finding's RTF is bytes: raw 8-bit bytes arrive from the list file as U+0080 to U+00FF and
+// reach the reader one byte each, so Greek under \\ansicpg1253 reads as Greek; a character above
+// U+00FF, which no byte can be, is read as itself. A mark writes the text back with both kept.
+TEST_F(TextMarksTest, RawBytesOfAFindingReachTheReaderOneByteEach)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Rtf;
+        QString Shown;
+    };
+    const TCase Cases[] = {
+        {"Greek bytes",
+         QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1253\\deff0{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 "
+                             "\xD3\xF4\xE5\xE3\xDE marked\\par}"),
+         QStringLiteral("\u03A3\u03C4\u03B5\u03B3\u03AE marked")},
+        {"Czech bytes",
+         QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 "
+                             "St\xF8\xED"
+                             "cha marked\\par}"),
+         QStringLiteral("St\u0159\u00EDcha marked")},
+        {"characters beyond a byte",
+         QStringLiteral("{\\rtf1\\ansi\\uc2\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                        "\u03A9\u4E2D\U0001F3E0 ok marked\\par}"),
+         QStringLiteral("\u03A9\u4E2D\U0001F3E0 ok marked")},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dialogs->SaveChangesAnswers = {TSaveChangesAnswer::DontSave};
+        OpenTexts({C.Rtf});
+        EXPECT_EQ(DocumentText(*Editor(0)->RDData()), C.Shown) << ItemTexts(*Editor(0)->RDData());
+        FocusAndSelect(0, QStringLiteral("marked"));
+        Window->btnUnderlineClick(Panel(0)->btnUnderline);
+        ASSERT_NE(LinkedText(0), C.Rtf);
+        TReadBack Back(LinkedText(0));
+        ASSERT_TRUE(Back.Complete);
+        EXPECT_EQ(DocumentText(Back.Doc), C.Shown) << LinkedText(0).toStdString();
+        ASSERT_TRUE(StyleOfText(Back.Doc, QStringLiteral("marked")));
+        EXPECT_TRUE(StyleOfText(Back.Doc, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    }
 }
