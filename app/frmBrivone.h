@@ -310,6 +310,9 @@ private:
     TPanelEditor* fCurrentEditor = nullptr;
     TAlphaColor fCurrentColor = 0;
     TEditCommand fCurrentColorCommand = TEditCommand::CMD_NONE;
+    // Underline: whether the conversion takes it away, and whether all the text it met had it.
+    bool FRemoveUnderline = false;
+    bool FSelectionUnderlined = true;
 
     // The running task's cancel flag; none while no task runs. One task at a time: what asks
     // for another meanwhile waits in FPending and runs when the task ends.
