@@ -1,6 +1,6 @@
 #include "app/AppStyles.h"
 
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 namespace {
 

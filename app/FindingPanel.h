@@ -5,7 +5,7 @@
 // reach them directly; every control that acts on the finding carries its index as its tag.
 
 #include "platform/gui/Rectangle.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 
 class QLabel;
 class QRadioButton;

@@ -1,7 +1,7 @@
 #include "app/ImageListHelper.h"
 
 #include "platform/gui/ImageList.h"
-#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -15,8 +15,8 @@
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/desktop/DesktopServices.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDPendingPictures.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>

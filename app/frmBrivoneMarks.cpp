@@ -9,7 +9,7 @@
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
 #include <QFrame>

@@ -14,11 +14,11 @@
 #include "app/Totals.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/Image.h"
-#include "platform/richdoc/RDDeferredGraphic.h"
-#include "platform/richdoc/RDFieldItems.h"
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
+#include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "app/AppStyles.h"
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDLayoutLists.h"
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/layout/RDLayoutLists.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "bench/RtfBenchDocument.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFSavingData.h"

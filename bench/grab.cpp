@@ -22,10 +22,10 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/VertScrollBox.h"
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTableItem.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

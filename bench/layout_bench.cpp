@@ -2,10 +2,10 @@
 // styles, tabs and a few pictures) for a panel's width and for a printed page,
 // and paginates it. Prints "name: value" lines; the target is well under 50 ms
 // for one layout.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDLayoutEngine.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
-#include "platform/richdoc/RDPrint.h"
+#include "platform/richdoc/print/RDPrint.h"
 
 #include <QApplication>
 #include <QCheckBox>

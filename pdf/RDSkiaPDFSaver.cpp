@@ -2,9 +2,9 @@
 
 #include "platform/pdfdoc/SkDocument.h"
 #include "platform/pdfdoc/SkImageDevice.h"
-#include "platform/richdoc/RDDeferredGraphic.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RDReportHelper.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/print/RDReportHelper.h"
 
 #include <QPainter>
 #include <QSaveFile>
@@ -183,4 +183,21 @@ void UnregisterRDSkiaPDFSaver()
     if (RegistrationCount() == 0 || --RegistrationCount() > 0)
         return;
     RDRegisterPDFSaver(nullptr);
+}
+
+void TRDFMXCanvasPDFSkia::DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target)
+{
+    const auto* Deferred = dynamic_cast<const TRDDeferredGraphicFM*>(&Graphic);
+    auto* Device = Canvas() ? dynamic_cast<ISkEncodedImageDevice*>(Canvas()->device()) : nullptr;
+    if (!Deferred || !Device) {
+        TRDFMXCanvasSkia::DrawPicture(Graphic, Target);
+        return;
+    }
+    QPainter& Painter = *Canvas();
+    const bool OldSmooth = Painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!Device->DrawEncodedImage(Painter, Target, Deferred->Bytes(), Deferred->MaxSide(),
+                                  [Deferred] { return Deferred->Decode(); }))
+        RDDrawBrokenPicture(Painter, Target);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/pdfdoc/SkCanvas.h"
-#include "platform/richdoc/RDFMXCanvas.h"
-#include "platform/richdoc/RDPDFSaver.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/print/RDPDFSaver.h"
 
 #include <memory>
 
@@ -43,6 +43,8 @@ class TRDFMXCanvasPDFSkia : public TRDFMXCanvasSkia
 public:
     using TRDFMXCanvasSkia::TRDFMXCanvasSkia;
     bool CanBeAssignedToBitmap() const override { return false; }
+    // A photo goes into the page as its own encoded bytes where the page embeds picture files.
+    void DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target) override;
 };
 
 // What the steps of one save share.

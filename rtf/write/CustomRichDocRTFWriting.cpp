@@ -1,5 +1,5 @@
 // The RTF writer's members of the control (CustomRichDoc.h).
-#include "platform/richdoc/CustomRichDoc.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QSaveFile>

@@ -1,7 +1,8 @@
 // The RTF writer's member of the control item (RDControlItem.h).
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDControlItem.h"
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDControlItem.h"
+#include "platform/richdoc/model/RDData.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFWritePictures.h"
 
@@ -10,14 +11,12 @@
 void TRDControlItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int,
                                  TRDRTFSavingData&, TRDRTFDocType, bool HiddenParent)
 {
-    const bool IsHidden = Hidden || HiddenParent;
     TRDDataRootEvents* Events = ARDData->GetRootEvents();
     const QString Code =
         Events ? Events->SaveComponentToFile(QString(), FControl, ARDData, ItemNo, rdsfRTF) : QString();
     if (Code.isEmpty() && FPicture.isNull())
         return;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     if (!Code.isEmpty()) {
         Stream.append(RDUnicodeToAnsi(0, Code));
     } else {
@@ -27,6 +26,4 @@ void TRDControlItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int
         WriteRTFPicture(Stream, *ARDData->GetRDStyle(), Picture.get(), 0, 0,
                         ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
     }
-    if (IsHidden)
-        Stream.append('}');
 }

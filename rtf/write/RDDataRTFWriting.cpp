@@ -4,8 +4,9 @@
 #include <QSaveFile>
 #include <cmath>
 
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/edit/RDEditRDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFSave.h"
 #include "rtf/write/RDRTFStyleSheetWriting.h"
 #include "rtf/write/RDRTFText.h"

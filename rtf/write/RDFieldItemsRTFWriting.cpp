@@ -1,8 +1,8 @@
 // The RTF writer's members of labels and the fields kept as items
 // (RDFieldItems.h): the label text, and SEQ, PAGE and NUMPAGES fields with
 // their switches and a result that any reader shows.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
@@ -50,28 +50,6 @@ const char* PageSwitch(TRDPageNumberType Type)
     }
 }
 
-// A hidden item's output goes inside "{\v ...}".
-class THiddenGroup
-{
-public:
-    THiddenGroup(QByteArray& Stream, bool Hidden) : FStream(Stream), FHidden(Hidden)
-    {
-        if (FHidden)
-            FStream.append("{\\v");
-    }
-    ~THiddenGroup()
-    {
-        if (FHidden)
-            FStream.append('}');
-    }
-    THiddenGroup(const THiddenGroup&) = delete;
-    THiddenGroup& operator=(const THiddenGroup&) = delete;
-
-private:
-    QByteArray& FStream;
-    bool FHidden;
-};
-
 } // namespace
 
 void TRDLabelItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)
@@ -95,7 +73,7 @@ void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
                                TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
 {
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     if (HasBorder)
         Stream.append(' ');
@@ -109,7 +87,7 @@ void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, in
 {
     const TRDCodePage CodePage = ARDData->GetRDStyle()->DefCodePage;
     const bool Duplicate = DuplicateFor(ARDData);
-    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     Stream.append("{\\field{\\*\\fldinst {SEQ ");
     Stream.append(MakeRTFFieldInstructionText(SeqName, CodePage, Duplicate));
     Stream.append(SeqSwitch(NumberType));
@@ -123,7 +101,7 @@ void TRDSeqItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, in
 void TRDPageNumberItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int, TRDRTFSavingData&,
                                     TRDRTFDocType, bool HiddenParent)
 {
-    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     Stream.append("{\\field\\fldedit{\\*\\fldinst {PAGE").append(PageSwitch(NumberType));
     Stream.append(" \\\\* MERGEFORMAT }}{\\fldrslt {");
     Stream.append(MakeRTFTextWithAnsi(RDPageNumberText(1, NumberType), ARDData->GetRDStyle()->DefCodePage,
@@ -134,7 +112,7 @@ void TRDPageNumberItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, 
 void TRDPageCountItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData*, int, int, TRDRTFSavingData&,
                                    TRDRTFDocType, bool HiddenParent)
 {
-    const THiddenGroup Hide(Stream, Hidden || HiddenParent);
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     Stream.append("{\\field\\fldedit{\\*\\fldinst {NUMPAGES").append(PageSwitch(NumberType));
     Stream.append(" \\\\* MERGEFORMAT }}{\\fldrslt {?}}}");
 }

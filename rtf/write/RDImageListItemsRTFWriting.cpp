@@ -1,6 +1,6 @@
 // The RTF writer's members of the image-list picture items (RDImageListItems.h).
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDImageListItems.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDImageListItems.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
@@ -17,9 +17,7 @@ void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
                                 TRDRTFSavingData& SavingData, TRDRTFDocType, bool HiddenParent)
 {
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
@@ -27,7 +25,5 @@ void TRDBulletItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int 
     WriteRTFImageListPicture(Stream, ImageList, ImageIndex, ARDData->GetRootProperties()->RTFOptions, BlipTag,
                              HasBlipTag, Size.width(), Size.height());
     if (HasBorder)
-        Stream.append('}');
-    if (IsHidden)
         Stream.append('}');
 }

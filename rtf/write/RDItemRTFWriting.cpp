@@ -1,7 +1,7 @@
 // The RTF writer's members of the simple items (RDItem.h): tabs, pictures,
 // horizontal lines.
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
@@ -26,17 +26,13 @@ void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int
     if (!Image)
         return;
     const TRDStyle& Style = *ARDData->GetRDStyle();
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
     WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
                     ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
     if (HasBorder)
-        Stream.append('}');
-    if (IsHidden)
         Stream.append('}');
 }
 
@@ -54,15 +50,11 @@ void TRDBreakItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
         RDAppendWordInt(TableContext, "\\itap", ALevel);
     // Never thinner than 5 twips, counted in the collection's units.
     const int Width = Style->GetAsTwips(std::max(LineWidth, Style->TwipsToUnits(5)));
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     Stream.append("\\pard").append(TableContext).append("\\plain\\fs6\\brdrb\\brdrs");
     RDAppendWordInt(Stream, "\\brdrw", Width);
     RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
     Stream.append("\\par\\pard").append(TableContext);
-    if (IsHidden)
-        Stream.append('}');
 }
 
 void TRDBreakItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList*, TCustomRDData*)

@@ -1,5 +1,5 @@
 // The RTF writer's members of the list marker item (RDMarkerItem.h).
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 
 #include <algorithm>
 #include <climits>

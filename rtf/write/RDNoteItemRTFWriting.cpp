@@ -1,7 +1,8 @@
 // The RTF writer's members of notes, note references, sidenotes and text
 // boxes (RDNoteItem.h); labels and sequences: RDFieldItemsRTFWriting.cpp.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -57,9 +58,7 @@ void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     // Other documents (headers, note texts, boxes) cannot hold notes in RTF.
     if (DocType != rdrtfdtMain)
         return;
-    const bool IsHidden = Hidden || HiddenParent;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     if (FormatString.size() == 1)
         DoSaveRTF(Stream, ARDData);
     else
@@ -67,8 +66,6 @@ void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     Stream.append("{\\footnote").append(NoteKindText());
     SaveNoteDocument(Stream, *this, SavingData);
     Stream.append('}');
-    if (IsHidden)
-        Stream.append('}');
 }
 
 void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
@@ -84,8 +81,7 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
     TCustomRDNoteItemInfo* Note = RDFindNoteOfDocument(ARDData);
     if (!Note)
         return;
-    if (IsHidden)
-        Stream.append("{\\v");
+    const TRDRTFHiddenGroup Hide(Stream, IsHidden);
     // The result is escaped like any field result: a mark may hold a brace.
     RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote",
                     Note->GetIndexInList(Note->Document->GetParentData()));
@@ -93,8 +89,6 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
         .append(
             MakeRTFTextWithAnsi(Note->Text, ARDData->GetRDStyle()->DefCodePage, DuplicateUnicode(ARDData)))
         .append("}}");
-    if (IsHidden)
-        Stream.append('}');
 }
 
 // ---------------------------------------------------------- boxes as shapes

@@ -1,7 +1,7 @@
 #include "rtf/write/RDRTFFormat.h"
 
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDItem.h"
 #include "rtf/write/RDRTFText.h"
 
 namespace {

@@ -4,11 +4,33 @@
 
 #include <QByteArray>
 
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
 #include "rtf/write/RDRTFTables.h"
 
 class TRDRectItemInfo;
+
+// A hidden item's output goes inside "{\v ...}": opened here, closed when this goes away.
+class TRDRTFHiddenGroup
+{
+public:
+    TRDRTFHiddenGroup(QByteArray& Stream, bool Hidden) : FStream(Stream), FHidden(Hidden)
+    {
+        if (FHidden)
+            FStream.append("{\\v ");
+    }
+    ~TRDRTFHiddenGroup()
+    {
+        if (FHidden)
+            FStream.append('}');
+    }
+    TRDRTFHiddenGroup(const TRDRTFHiddenGroup&) = delete;
+    TRDRTFHiddenGroup& operator=(const TRDRTFHiddenGroup&) = delete;
+
+private:
+    QByteArray& FStream;
+    bool FHidden;
+};
 
 // Opens the character border group of an item with a border (closed by the caller with '}');
 // false, writing nothing, for an item without one.

@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 
 // Writes Data as one complete RTF document to Stream (whole document or its
 // selection). Nothing reaches the device unless the whole document was made;

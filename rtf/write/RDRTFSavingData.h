@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFTables.h"
 
 // Travels by reference from the top-level write into every nested write and

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/write/RDRTFTables.h"
 
 // Font-table index of each template's font, in template order. Every

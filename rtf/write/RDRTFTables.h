@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
+#include "platform/richdoc/model/RDUtils.h"
 
 // What a writer may ask of the tables of a save. The base class answers the
 // style-sheet questions with "none"; TRDRTFTables is the concrete one.

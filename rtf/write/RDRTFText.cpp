@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/richdoc/RDCodePages.h"
+#include "platform/richdoc/model/RDCodePages.h"
 
 namespace {
 

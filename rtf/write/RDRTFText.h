@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDTypes.h"
 
 // How a text is escaped for RTF.
 struct TRDRTFTextEscaping

@@ -1,7 +1,8 @@
 #include "rtf/write/RDRTFWriteLists.h"
 
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWritePictures.h"
@@ -170,9 +171,10 @@ void SaveListLevel(QByteArray& Stream, const TRDListLevel& L, const TRDStyle& St
     Stream.append("}\r\n");
 }
 
-// One override for each restarting marker of list N in Doc, its table cells
-// included, in the order the markers are written: each such marker takes the
-// next \ls number of its list.
+// One override for each restarting marker of list N in Doc, its table cells,
+// notes and boxes included, in the order the markers are written: each such
+// marker takes the next \ls number of its list. The walk counts what the
+// writer's table pass counts, so that the \ls numbers of later lists agree.
 void SaveRestartOverrides(QByteArray& Stream, const TRDStyle& Style, int N, int ListId,
                           const TCustomRDData& Doc, int& LS)
 {
@@ -183,6 +185,11 @@ void SaveRestartOverrides(QByteArray& Stream, const TRDStyle& Style, int N, int 
                 for (const auto& Cell : Row.Cells)
                     if (Cell)
                         SaveRestartOverrides(Stream, Style, N, ListId, *Cell, LS);
+            continue;
+        }
+        if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            if (Note->Document)
+                SaveRestartOverrides(Stream, Style, N, ListId, *Note->Document, LS);
             continue;
         }
         const auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Item);

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/write/RDRTFTables.h"
 
 // The list and template ids are drawn from one process-wide generator, seeded

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/gui/ImageList.h"
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFText.h"
 
 namespace {

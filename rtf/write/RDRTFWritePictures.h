@@ -5,9 +5,9 @@
 
 class TImageList;
 
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
 
 // Largest goal size written, in twips: bigger pictures are scaled down to it
 // with their proportions kept.

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/write/RDRTFBookmark.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWriteLists.h"

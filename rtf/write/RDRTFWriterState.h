@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/write/RDRTFSavingData.h"
 
 // Progress is worth reporting only for long documents.

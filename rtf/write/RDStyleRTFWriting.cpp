@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 

@@ -3,8 +3,8 @@
 // closed by "\cell", then "\row". Nested tables use "\itap", "\nestcell" and
 // "{\*\nesttableprops ... \nestrow}". The system's own words carry the exact
 // best sizes for a read back.
-#include "platform/richdoc/RDTableItem.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
 

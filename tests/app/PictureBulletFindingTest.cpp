@@ -4,7 +4,7 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 
 #include <QFile>
 

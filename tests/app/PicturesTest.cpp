@@ -1,6 +1,6 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/ImageList.h"
-#include "platform/richdoc/RDDeferredGraphic.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 #include "WindowFixture.h"
 
 #include "pdf/RDSkiaPDFSaver.h"
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDPrint.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/print/RDPrint.h"
 
 #include <QProcess>
 

@@ -6,7 +6,7 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
 #include <QComboBox>

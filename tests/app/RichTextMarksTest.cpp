@@ -6,10 +6,10 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDFieldItems.h"
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 #include <QBuffer>
 #include <QFile>

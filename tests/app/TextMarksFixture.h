@@ -7,8 +7,8 @@
 
 #include "app/RtfBytes.h"
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
 

@@ -5,7 +5,7 @@
 
 #include "DocumentText.h"
 
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include "platform/gui/Controls.h"

@@ -3,10 +3,10 @@
 // A document's whole text for comparing two reads: paragraphs and line breaks, tabs, list
 // markers and the text of every table cell (nested tables too), in reading order.
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 #include <QString>
 

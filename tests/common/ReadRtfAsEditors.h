@@ -3,7 +3,7 @@
 // Reads RTF into a document as the program's editors do: hidden text kept, symbol fonts and
 // link paths left as they are.
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>

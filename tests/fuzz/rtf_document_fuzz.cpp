@@ -5,7 +5,7 @@
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>

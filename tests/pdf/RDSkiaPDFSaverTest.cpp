@@ -1,10 +1,10 @@
 #include "pdf/RDSkiaPDFSaver.h"
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDPrint.h"
-#include "platform/richdoc/RDReportHelper.h"
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/print/RDReportHelper.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 #include "tests/platform/pdfdoc/PdfTools.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // What the document model declares and the RTF reader defines: the reading
 // entry points of a document, which hand the work to the reading settings of
 // the control that shows it, and the maker of those settings.
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <algorithm>

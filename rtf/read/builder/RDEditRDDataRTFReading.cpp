@@ -1,6 +1,6 @@
 // What the editor's document declares and the RTF reader defines: inserting
 // RTF at the caret, and the base folder the editor sets around file inserts.
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/edit/RDEditRDData.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 bool TRDEditRDData::InsertRTFOrDocXFromStreamEd(QIODevice& Stream, TRDLoadFormat DocFormat)

@@ -1,9 +1,9 @@
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include "platform/richdoc/CustomRichDoc.h"
-#include "platform/richdoc/RDCodePages.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
+#include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <QIODevice>

@@ -8,9 +8,9 @@
 // ...Pictures.cpp and ...Fields.cpp; RDDataRTFReading.cpp defines the document's reading members.
 #pragma once
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDStyle.h"
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDTypes.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/parser/RDRTFTypes.h"

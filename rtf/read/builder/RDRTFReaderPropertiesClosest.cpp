@@ -3,7 +3,7 @@
 // score of fixed weights.
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <algorithm>

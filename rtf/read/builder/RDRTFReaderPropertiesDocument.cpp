@@ -1,10 +1,10 @@
 // The builder's handlers for the document as a whole: headers and footers, and
 // the page set-up and note numbering taken over when the read ends.
-#include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <algorithm>

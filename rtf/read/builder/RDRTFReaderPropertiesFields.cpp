@@ -1,10 +1,10 @@
 // The builder's fields: text in the result of a HYPERLINK, REF or PAGEREF
 // field becomes link text with its target, a bookmark start becomes the
 // checkpoint of the next item, and SEQ, PAGE and NUMPAGES fields become items.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDFieldItems.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFFieldCodes.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"

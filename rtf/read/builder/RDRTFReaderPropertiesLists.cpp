@@ -1,8 +1,8 @@
 // Lists: the reader's Word 97 list tables and \pn paragraph numbering become
 // list styles of the style collection and list marker items at the start of
 // the numbered paragraphs.
-#include "platform/richdoc/RDMarkerItem.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFListProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"

@@ -1,8 +1,8 @@
 // The builder's notes and text boxes: a note's mark becomes a note item whose
 // own document receives everything read until the note ends; a text box
 // likewise. The interrupted document's state waits on a stack meanwhile.
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 

@@ -1,8 +1,8 @@
 // The builder's picture handler: a decoded picture of the parser becomes a
 // picture item with its display size, margins, alignment, border and
 // background.
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDItem.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -11,9 +11,6 @@
 #include <typeinfo>
 
 namespace {
-
-// The parser puts room for a BMP file header before a DIB's data.
-constexpr qsizetype KBmpFileHeaderBytes = 14;
 
 // The display length of one side: the suggested length, or the picture's own,
 // scaled. 0 (the picture's own size) when nothing changes it.
@@ -72,7 +69,8 @@ std::unique_ptr<TRDGraphicFM> MakeBrokenPicture(const TRDRTFPicture& P)
         Format += "\\wbmwidthbytes" + QByteArray::number(P.FWBMWidthBytes);
     if (P.FMetafileWithBitmap)
         Format += "\\picbmp";
-    const QByteArray Data = P.FType == rtf_pict_DIB ? P.FData.mid(KBmpFileHeaderBytes) : P.FData;
+    const QByteArray Data =
+        P.FType == rtf_pict_DIB ? P.FData.mid(TRDRTFPicture::KBmpFileHeaderSize) : P.FData;
     return std::make_unique<TRDBrokenGraphicFM>(Data, Format, BrokenPictureSize(P));
 }
 

@@ -3,7 +3,7 @@
 // document's style collection, found by value or added.
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <algorithm>

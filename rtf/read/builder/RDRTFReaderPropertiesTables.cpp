@@ -2,7 +2,7 @@
 // scratch cell documents; when the table ends, the rows are fitted into one
 // column grid (the union of all rows' cell boundaries) and the table item is
 // placed into the document that held the table's start.
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 

@@ -2,7 +2,7 @@
 // the Word 97 list table with its overrides.
 #pragma once
 
-#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/model/RDGraphic.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 
 #include <QString>

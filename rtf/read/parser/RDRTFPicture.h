@@ -60,6 +60,8 @@ public:
     TAlphaColor FBorderColor = TAlphaColors::Black;
     int32_t FBorderWidthEMU = 0;
     TRDRTFPictureAlign FAlignH = rtf_pa_Inline;
+    // Bytes of the file header put before \dibitmap data to make a BMP file.
+    static constexpr int KBmpFileHeaderSize = 14;
     // The picture's bytes.
     QByteArray FData;
     // The word that named the picture's format, with its parameter as written

@@ -9,7 +9,7 @@
 // RDRTFProperties, RDRTFListProperties, RDRTFStyleSheet, RDRTFPicture, RDRTFFieldCodes, RDRTFTypes.
 #pragma once
 
-#include "platform/richdoc/RDGraphic.h"
+#include "platform/richdoc/model/RDGraphic.h"
 #include "rtf/read/parser/RDRTFListProperties.h"
 #include "rtf/read/parser/RDRTFPicture.h"
 #include "rtf/read/parser/RDRTFProperties.h"
@@ -351,6 +351,9 @@ public:
     bool GetCurMergeFieldCode(QString& S);
 
 private:
+    // The innermost state (current or saved) whose field code is of the kind IsField accepts.
+    TRDRTFReaderState* FindFieldState(bool (*IsField)(const QString&));
+    bool GetCurFieldCode(bool (*IsField)(const QString&), QString& S);
     void NoteUnkeptProp(TRTFIPROP Prop);
     // Engine.
     TRDRTFErrorCode Parse();

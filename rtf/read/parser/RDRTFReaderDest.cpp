@@ -276,8 +276,9 @@ TRDRTFErrorCode TRDRTFReader::StartHeaderFooter(TRDRTFHeaderFooterType HFType)
 TRDRTFErrorCode TRDRTFReader::StartNote()
 {
     TRDRTFReaderState& S = *FRTFState;
-    // Notes in notes and in headers have no place to go: their text is lost, and the read says so.
-    if (!OnNote || S.FInNote || S.FHFType != rtf_hf_MainText) {
+    // Notes in notes, boxes and headers have no place to go: their text is lost, and the read
+    // says so.
+    if (!OnNote || S.FInNote || S.FInTextBox || S.FHFType != rtf_hf_MainText) {
         NoteDroppedContent(rdrtfdcNote);
         S.rds = rdsSkip;
         return rtf_ec_OK;
@@ -285,6 +286,8 @@ TRDRTFErrorCode TRDRTFReader::StartNote()
     const TRDRTFErrorCode Code = FlushContinue();
     if (Code != rtf_ec_OK)
         return Code;
+    // A table the paragraph has left ends before the note's mark, not inside the note's text.
+    UpdateNestingLevel(true);
     OnNote(this, rtf_ne_Start, Position);
     Position = rtf_ts_NewPara;
     S.rds = rdsNorm;

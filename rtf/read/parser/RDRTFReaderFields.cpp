@@ -1,58 +1,50 @@
 // Fields in the parser: which field encloses the text being read, and which
 // fields a read cannot keep.
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFFieldCodes.h"
 #include "rtf/read/parser/RDRTFIncludePicture.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
-namespace {
-
-bool IsHypertextState(const TRDRTFReaderState& S)
+TRDRTFReaderState* TRDRTFReader::FindFieldState(bool (*IsField)(const QString&))
 {
     // Most states carry no field code: skip the trimming for them.
-    return !S.FieldCode().isEmpty() && RDIsHyperlinkField(RDTrimFieldCode(S.FieldCode()));
+    auto Matches = [IsField](const TRDRTFReaderState& S) {
+        return !S.FieldCode().isEmpty() && IsField(RDTrimFieldCode(S.FieldCode()));
+    };
+    if (Matches(*FRTFState))
+        return FRTFState.get();
+    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
+        if (Matches(**It))
+            return It->get();
+    return nullptr;
 }
 
-bool IsMergeFieldState(const TRDRTFReaderState& S)
+bool TRDRTFReader::GetCurFieldCode(bool (*IsField)(const QString&), QString& S)
 {
-    return !S.FieldCode().isEmpty() && RDIsMergeField(RDTrimFieldCode(S.FieldCode()));
+    const TRDRTFReaderState* State = FindFieldState(IsField);
+    S = State ? State->FieldCode() : QString();
+    return State != nullptr;
 }
-
-} // namespace
 
 TRDRTFReaderState* TRDRTFReader::FindMergeFieldState()
 {
-    if (IsMergeFieldState(*FRTFState))
-        return FRTFState.get();
-    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
-        if (IsMergeFieldState(**It))
-            return It->get();
-    return nullptr;
+    return FindFieldState(RDIsMergeField);
 }
 
 bool TRDRTFReader::GetCurMergeFieldCode(QString& S)
 {
-    const TRDRTFReaderState* State = FindMergeFieldState();
-    S = State ? State->FieldCode() : QString();
-    return State != nullptr;
+    return GetCurFieldCode(RDIsMergeField, S);
 }
 
 TRDRTFReaderState* TRDRTFReader::FindHypertextState()
 {
-    if (IsHypertextState(*FRTFState))
-        return FRTFState.get();
-    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
-        if (IsHypertextState(**It))
-            return It->get();
-    return nullptr;
+    return FindFieldState(RDIsHyperlinkField);
 }
 
 bool TRDRTFReader::GetCurHypertextFieldCode(QString& S)
 {
-    const TRDRTFReaderState* State = FindHypertextState();
-    S = State ? State->FieldCode() : QString();
-    return State != nullptr;
+    return GetCurFieldCode(RDIsHyperlinkField, S);
 }
 
 // The field's result is read as text. Only a plain HYPERLINK that the owner

@@ -16,8 +16,7 @@
 
 namespace {
 
-// Bytes of the file header put before \dibitmap data to make a BMP file.
-constexpr int KBmpFileHeaderSize = 14;
+constexpr int KBmpFileHeaderSize = TRDRTFPicture::KBmpFileHeaderSize;
 constexpr int KBmpInfoHeaderMinSize = 12;
 
 bool IsPictureBlank(uint8_t Ch)

@@ -803,6 +803,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyNoteCharacter()
     const TRDRTFErrorCode Code = FlushContinue();
     if (Code != rtf_ec_OK)
         return Code;
+    // The mark is text of the paragraph: a table the paragraph has left ends first.
+    UpdateNestingLevel(true);
     FRTFState->ParaProps().Finalize();
     OnNote(this, rtf_ne_Character, Position);
     Position = rtf_ts_ContinuePara;

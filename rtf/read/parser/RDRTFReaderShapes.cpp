@@ -95,6 +95,8 @@ TRDRTFErrorCode TRDRTFReader::StartShapeText()
     const TRDRTFErrorCode Code = FlushContinue();
     if (Code != rtf_ec_OK)
         return Code;
+    // A table the paragraph has left ends before the box, not inside the box's text.
+    UpdateNestingLevel(true);
     TRDRTFShapeReading& Sh = *FShape;
     TRDRTFBoxProperties& P = Sh.Box.BoxProperties;
     TRDRTFBoxPosition& Pos = Sh.Box.BoxPosition;

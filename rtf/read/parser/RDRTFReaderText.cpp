@@ -3,7 +3,7 @@
 // and marker updates that text triggers.
 #include "rtf/read/parser/RDRTFReader.h"
 
-#include "platform/richdoc/RDCodePages.h"
+#include "platform/richdoc/model/RDCodePages.h"
 
 #include <algorithm>
 

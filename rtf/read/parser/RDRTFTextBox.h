@@ -3,7 +3,7 @@
 // relative sizes and percent positions).
 #pragma once
 
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDTypes.h"
 
 #include <QByteArray>
 #include <cstdint>

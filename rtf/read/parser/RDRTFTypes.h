@@ -2,7 +2,7 @@
 // classes and the builder that listens to its events.
 #pragma once
 
-#include "platform/richdoc/RDTypes.h"
+#include "platform/richdoc/model/RDTypes.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,11 +2,11 @@
 // fonts, documents built in code, text snapshots of layouts and rendering.
 #pragma once
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDFMXCanvas.h"
-#include "platform/richdoc/RDLayoutEngine.h"
-#include "platform/richdoc/RDLayoutGeometry.h"
-#include "platform/richdoc/RDLayoutPainter.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/layout/RDLayoutGeometry.h"
+#include "platform/richdoc/paint/RDPainter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -118,7 +118,7 @@ inline QImage Render(const TCustomRDData& D, const TRDDocLayout& L, int W, int H
     Img.fill(Qt::white);
     QPainter P(&Img);
     TRDFMXCanvas C(&P, TAlphaColors::Black);
-    TRDLayoutPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, W, H));
+    TRDPainter::Draw(D, L, C, QPointF(0, 0), QRectF(0, 0, W, H));
     P.end();
     return Img;
 }

@@ -7,7 +7,7 @@
 
 #include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(FieldItemsWrite, LabelWritesItsTextHiddenAndBordered)
     Hidden->BorderWidth = 1;
     Hidden->BorderColor = TAlphaColors::Black;
     const std::string Rtf = ItemRtf(std::move(Hidden));
-    EXPECT_EQ(Rtf.rfind("{\\v{\\chbrdr\\brdrs\\brdrw15\\brsp0\\brdrcf", 0), 0u) << Rtf;
+    EXPECT_EQ(Rtf.rfind("{\\v {\\chbrdr\\brdrs\\brdrw15\\brsp0\\brdrcf", 0), 0u) << Rtf;
     EXPECT_EQ(Rtf.substr(Rtf.size() - 4), " x}}") << Rtf;
 }
 

@@ -6,8 +6,8 @@
 #include "RTFWriteTestUtil.h"
 #include "ReadRtfAsEditors.h"
 
-#include "platform/richdoc/CustomRichDoc.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

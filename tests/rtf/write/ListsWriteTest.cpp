@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWriteLists.h"
 

@@ -2,7 +2,7 @@
 #include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
 
-#include "platform/richdoc/RDNoteItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
@@ -84,7 +84,9 @@ TEST(NotesWrite, CustomMarksAndHiddenNotes)
         {"*", false, "*{\\footnote{}"},
         {"{", false, "\\{{\\footnote{}"},
         {"ab", false, "\\chftn{\\footnote{}"},
-        {"", true, "{\\v\\chftn{\\footnote{}"},
+        {"", true, "{\\v \\chftn{\\footnote{}"},
+        // A one-character mark right after the \v that hides it.
+        {"c", true, "{\\v c{\\footnote{}"},
     };
     for (const TCase& C : Cases) {
         TTestDoc Doc;

@@ -7,9 +7,9 @@
 
 #include "RTFWriteTestUtil.h"
 #include "platform/gui/ImageList.h"
-#include "platform/richdoc/RDControlItem.h"
-#include "platform/richdoc/RDImageListItems.h"
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDControlItem.h"
+#include "platform/richdoc/model/RDImageListItems.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(ObjectItemsWrite, ImageListPictureWithBorderSizeAndHidden)
     const TSaveResult R = SaveDoc(Doc);
     ASSERT_TRUE(R.Ok);
     EXPECT_NE(R.Rtf.find("{\\colortbl;\\red255\\green0\\blue0;"), std::string::npos) << R.Rtf;
-    EXPECT_NE(R.Rtf.find("{\\v{\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal120\\pichgoal60"),
+    EXPECT_NE(R.Rtf.find("{\\v {\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal120\\pichgoal60"),
               std::string::npos)
         << R.Rtf;
 }
@@ -183,7 +183,7 @@ TEST(ObjectItemsWrite, HostWritesTheControl)
     const TSaveResult R = SaveDoc(Doc);
     ASSERT_TRUE(R.Ok);
     // In 8-bit text: what the code page lacks becomes "?".
-    EXPECT_NE(R.Rtf.find("Roof: {\\v{\\b caf\xe9 ?}}"), std::string::npos) << R.Rtf;
+    EXPECT_NE(R.Rtf.find("Roof: {\\v {\\b caf\xe9 ?}}"), std::string::npos) << R.Rtf;
     EXPECT_EQ(R.Rtf.find("{\\pict"), std::string::npos) << R.Rtf;
     EXPECT_TRUE(Host->Asked.contains(QStringLiteral("control 1 1 %1").arg(rdsfRTF)));
 }

@@ -11,7 +11,7 @@
 
 #include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWriteLists.h"
 

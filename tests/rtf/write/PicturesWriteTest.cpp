@@ -7,9 +7,9 @@
 #include <QImage>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDTableItem.h"
-#include "platform/richdoc/RichDocEdit.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/edit/RichDocEdit.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/write/RDRTFWritePictures.h"
 
@@ -143,7 +143,7 @@ TEST(PicturesWrite, HiddenPictureWithBorderNestsTheGroups)
     ASSERT_TRUE(R.Ok);
     EXPECT_NE(R.Rtf.find("{\\colortbl;\\red255\\green0\\blue0;"), std::string::npos) << R.Rtf;
     EXPECT_NE(
-        R.Rtf.find("{\\v{\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal60\\pichgoal45\\pngblip"),
+        R.Rtf.find("{\\v {\\chbrdr\\brdrs\\brdrw30\\brsp15\\brdrcf1{\\pict\\picwgoal60\\pichgoal45\\pngblip"),
         std::string::npos)
         << R.Rtf;
     EXPECT_NE(R.Rtf.find(UpperHex(Fixture("red4x3.png")) + "}}}"), std::string::npos);

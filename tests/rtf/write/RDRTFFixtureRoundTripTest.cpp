@@ -1,8 +1,8 @@
 // Every RTF fixture, read as an editor reads a finding's text: either the read says what it could
 // not keep, or the text written back reads again as the same text with the same kinds of items.
 // A read that keeps quiet about a loss would let a marked finding replace its text with less.
-#include "platform/richdoc/CustomRichDoc.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // control's options ask for it, and read back into the same kinds.
 #include "RTFWriteTestUtil.h"
 
-#include "platform/richdoc/CustomRichDoc.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

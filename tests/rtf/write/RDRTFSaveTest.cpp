@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/CustomRichDoc.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
 
 namespace {
 
@@ -465,7 +465,7 @@ TEST(RDRTFSave, HorizontalLine)
     EXPECT_EQ(BodyOf(Rtf), Str("\r\n") + CenteredPara + KDefaultRun + "a" +
                                "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf1\\par\\pard" +
                                "\r\n\\par " + CenteredPara +
-                               "{\\v\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0\\par\\pard}" +
+                               "{\\v \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0\\par\\pard}" +
                                "\r\n\\par " + CenteredPara + "\\plain \\f0\\fs20 b\\par}");
 }
 

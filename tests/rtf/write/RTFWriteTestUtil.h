@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <string>
 
-#include "platform/richdoc/RDData.h"
+#include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFSave.h"
 #include "rtf/write/RDRTFSavingData.h"
 

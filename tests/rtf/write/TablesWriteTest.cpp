@@ -10,7 +10,7 @@
 #include <QJsonObject>
 
 #include "RTFWriteTestUtil.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {

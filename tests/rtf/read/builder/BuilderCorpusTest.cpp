@@ -1,6 +1,6 @@
 // Word-processor RTF files (pandoc's reader fixtures) read into documents: the
 // text a reader sees must be the text pandoc's reading of each file holds.
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "BuilderTestUtil.h"
 
 #include <QDir>

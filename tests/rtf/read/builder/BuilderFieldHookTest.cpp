@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 
 #include <functional>
 

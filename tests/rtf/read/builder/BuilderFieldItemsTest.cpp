@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
-#include "platform/richdoc/RDFieldItems.h"
-#include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 using namespace buildertest;
 

@@ -5,7 +5,7 @@
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
-#include "platform/richdoc/RDFieldItems.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // old-style paragraph numbering, marker completion, and the corpus lists.
 #include "BuilderTestUtil.h"
 
-#include "platform/richdoc/RDMarkerItem.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

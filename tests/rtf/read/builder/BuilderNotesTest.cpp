@@ -2,8 +2,8 @@
 // at their mark's place, custom marks, hostile nesting.
 #include "BuilderTestUtil.h"
 
-#include "platform/richdoc/RDNoteItem.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 #include <gtest/gtest.h>
 

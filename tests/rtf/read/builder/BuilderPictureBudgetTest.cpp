@@ -3,8 +3,8 @@
 #include "BuilderTestUtil.h"
 #include "ReadRtfAsEditors.h"
 
-#include "platform/richdoc/RDGraphic.h"
-#include "platform/richdoc/RDPendingPictures.h"
+#include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestUtil.h"
-#include "platform/richdoc/RDBrokenGraphic.h"
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // joined runs, hidden text, code pages and symbol fonts.
 #include "BuilderTestUtil.h"
 
-#include "platform/richdoc/RDUtils.h"
+#include "platform/richdoc/model/RDUtils.h"
 
 #include <gtest/gtest.h>
 

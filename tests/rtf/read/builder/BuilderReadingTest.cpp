@@ -2,7 +2,7 @@
 // collection, failures that must come back as False, settings.
 #include "BuilderTestUtil.h"
 
-#include "platform/richdoc/CustomRichDoc.h"
+#include "platform/richdoc/edit/CustomRichDoc.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

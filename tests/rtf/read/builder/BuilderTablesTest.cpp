@@ -3,7 +3,7 @@
 #include "BuilderTestUtil.h"
 #include "TableTestUtil.h"
 
-#include "platform/richdoc/RDLayoutEngine.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // documents down as short strings that a table of cases can compare.
 #pragma once
 
-#include "platform/richdoc/RDData.h"
-#include "platform/richdoc/RDItem.h"
-#include "platform/richdoc/RDStyle.h"
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // as "<cols x rows>" when it spans more than one place, "-" for a covered place.
 #pragma once
 
-#include "platform/richdoc/RDTableItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "RTFParserRecorder.h"
 
-#include "platform/richdoc/RDCodePages.h"
+#include "platform/richdoc/model/RDCodePages.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,0 +1,268 @@
+#include "platform/richdoc/edit/CustomRichDoc.h"
+
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+TCustomRichDoc::TCustomRichDoc(QWidget* Parent)
+    : TCustomRichDoc(std::make_unique<TRichDocRDData>(nullptr), Parent)
+{}
+
+TCustomRichDoc::TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent)
+    : QAbstractScrollArea(Parent), FRDData(std::move(Data))
+{
+    Init();
+}
+
+TCustomRichDoc::~TCustomRichDoc()
+{
+    FRDData->SetHost(nullptr);
+}
+
+void TCustomRichDoc::Init()
+{
+    FRDData->SetHost(this);
+    FRDData->SetHasHeaderFooter(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No background of its own unless Color says so: the panel shows through.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+TCustomRDData* TCustomRichDoc::HeaderFooter(TRDFullHeaderFooterType Kind) const
+{
+    return FRDData->GetRootProperties()->GetHeaderFooter(Kind);
+}
+
+void TCustomRichDoc::SetStyle(TRDStyle* Value)
+{
+    FRDData->SetRDStyle(Value);
+    DocumentChanged();
+}
+
+void TCustomRichDoc::SetWordWrap(bool Value)
+{
+    if (FWordWrap == Value)
+        return;
+    FWordWrap = Value;
+    DocumentChanged();
+}
+
+TRDRTFOptions TCustomRichDoc::RTFOptions() const
+{
+    return FRDData->GetRootProperties()->RTFOptions;
+}
+
+void TCustomRichDoc::SetRTFOptions(TRDRTFOptions Value)
+{
+    FRDData->GetRootProperties()->RTFOptions = Value;
+}
+
+void TCustomRichDoc::SetColor(TAlphaColor Value)
+{
+    if (FColor == Value)
+        return;
+    FColor = Value;
+    viewport()->update();
+}
+
+const QStringList& TCustomRichDoc::RTFMimeTypes()
+{
+    // What word processors on Linux offer and take: LibreOffice "text/rtf" and
+    // "text/richtext", others "application/rtf".
+    static const QStringList KTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                    QStringLiteral("text/richtext")};
+    return KTypes;
+}
+
+void TCustomRichDoc::CopyRTF()
+{
+    TCustomRDData* Chosen = FRDData->GetChosenRDData();
+    const auto* Selected = dynamic_cast<const TCustomRDFormattedData*>(Chosen ? Chosen : FRDData.get());
+    if (!Selected || !Selected->SelectionExists())
+        return;
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    const bool Rtf = SaveRTFToStream(Buffer, /*SelectionOnly=*/true) && !Buffer.data().isEmpty();
+    const QString Text = SelectedPlainText();
+    // Whole cells of a table have no RTF of their own: their text goes alone.
+    if (!Rtf && Text.isEmpty())
+        return;
+    auto Mime = std::make_unique<QMimeData>();
+    if (Rtf)
+        for (const QString& Type : RTFMimeTypes())
+            Mime->setData(Type, Buffer.data());
+    Mime->setText(Text);
+    // The clipboard owns what it is given.
+    QGuiApplication::clipboard()->setMimeData(Mime.release());
+}
+
+bool TCustomRichDoc::LoadRTFFromStream(QIODevice& Stream)
+{
+    // The settings object must exist before the document asks for it.
+    RTFReadProperties();
+    return FRDData->LoadRTFFromStream(Stream);
+}
+
+bool TCustomRichDoc::LoadRTF(const QString& FileName)
+{
+    RTFReadProperties();
+    return FRDData->LoadRTF(FileName);
+}
+
+// ------------------------------------------------------------------ layout
+
+void TCustomRichDoc::DocumentChanged()
+{
+    // Only mark: the reader calls this per item. A shown control lays out once
+    // when the changes are done (scroll bars change outside painting); a
+    // hidden one waits for the first question about its geometry.
+    FLayoutDirty = true;
+    viewport()->update();
+    ScheduleFormat();
+}
+
+void TCustomRichDoc::ScheduleFormat()
+{
+    if (!isVisible() || FFormatPending)
+        return;
+    FFormatPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFormatPending = false;
+            EnsureFormatted();
+        },
+        Qt::QueuedConnection);
+}
+
+void TCustomRichDoc::showEvent(QShowEvent* Event)
+{
+    QAbstractScrollArea::showEvent(Event);
+    EnsureFormatted();
+}
+
+qreal TCustomRichDoc::TextWidth() const
+{
+    return std::max(1, viewport()->width() - 2 * KMargin);
+}
+
+void TCustomRichDoc::FormatForWidth(qreal Width)
+{
+    TRDLayoutOptions Opt;
+    Opt.Width = Width;
+    Opt.WordWrap = FWordWrap;
+    TRDLayoutEngine::Format(*FRDData, Opt, FLayout);
+    FLayoutWidth = Width;
+    FLayoutDirty = false;
+}
+
+void TCustomRichDoc::EnsureFormatted()
+{
+    if (FFormatting || (!FLayoutDirty && FLayoutWidth == TextWidth()))
+        return;
+    FFormatting = true;
+    FormatForWidth(TextWidth());
+    // A vertical scroll bar takes width from the text: decide it, then lay out
+    // again for the width that is left. The second pass cannot change the
+    // decision (narrower text is never shorter), so this never oscillates.
+    const bool Need = FLayout.Height + 2 * KMargin > viewport()->height() + 0.5;
+    const bool Shown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (Need != Shown) {
+        setVerticalScrollBarPolicy(Need ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (TextWidth() != FLayoutWidth)
+            FormatForWidth(TextWidth());
+    }
+    const bool NeedH = !FWordWrap && FLayout.ContentWidth > TextWidth() + 0.5;
+    setHorizontalScrollBarPolicy(NeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    UpdateScrollBars();
+    FFormatting = false;
+}
+
+void TCustomRichDoc::UpdateScrollBars()
+{
+    const int H = int(std::ceil(FLayout.Height)) + 2 * KMargin;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, H - viewport()->height()));
+    const int W = int(std::ceil(FLayout.ContentWidth)) + 2 * KMargin;
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, FWordWrap ? 0 : std::max(0, W - viewport()->width()));
+}
+
+void TCustomRichDoc::Format()
+{
+    FLayoutDirty = true;
+    EnsureFormatted();
+    viewport()->update();
+}
+
+const TRDDocLayout& TCustomRichDoc::Layout()
+{
+    EnsureFormatted();
+    return FLayout;
+}
+
+int TCustomRichDoc::DocumentHeight()
+{
+    return int(std::ceil(Layout().Height)) + 2 * KMargin;
+}
+
+QPointF TCustomRichDoc::ViewportToLayout(const QPointF& P) const
+{
+    return P - QPointF(KMargin - horizontalScrollBar()->value(), KMargin - verticalScrollBar()->value());
+}
+
+QPointF TCustomRichDoc::LayoutToViewport(const QPointF& P) const
+{
+    return P + QPointF(KMargin - horizontalScrollBar()->value(), KMargin - verticalScrollBar()->value());
+}
+
+// ------------------------------------------------------------------ events
+
+void TCustomRichDoc::paintEvent(QPaintEvent* Event)
+{
+    EnsureFormatted();
+    QPainter Painter(viewport());
+    if (FColor != 0)
+        Painter.fillRect(Event->rect(), QColor::fromRgba(FColor));
+    TRDFMXCanvas Canvas(&Painter, FFontColor);
+    const QPointF Offset = LayoutToViewport(QPointF(0, 0));
+    const QRectF Clip = QRectF(Event->rect()).translated(-Offset);
+    TRDPaintSelection Sel;
+    const bool HasSel = PaintSelection(Sel);
+    TRDPainter::Draw(*FRDData, FLayout, Canvas, Offset, Clip, HasSel ? &Sel : nullptr);
+    PaintOverlay(Painter);
+}
+
+void TCustomRichDoc::resizeEvent(QResizeEvent* Event)
+{
+    QAbstractScrollArea::resizeEvent(Event);
+    if (FFormatting)
+        return;
+    if (TextWidth() != FLayoutWidth)
+        ScheduleFormat();
+    else
+        UpdateScrollBars();
+}
+
+void TCustomRichDoc::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+QSize TCustomRichDoc::sizeHint() const
+{
+    return QSize(400, 200);
+}

@@ -1,0 +1,30 @@
+// The layout pass: a document, a width and the style collection in, lines of
+// fragments out (TRDDocLayout). Measuring goes through TRDLayoutFont, so the
+// result does not depend on the device the layout is later drawn on.
+#pragma once
+
+#include "platform/richdoc/layout/RDLayout.h"
+
+#include <QString>
+
+class TCustomRDData;
+class TRDStyle;
+struct TRDTextLook;
+
+struct TRDLayoutOptions
+{
+    qreal Width = 0;           // the width lines fill, in pixels
+    bool WordWrap = true;      // false: lines end only at paragraph and line breaks
+    qreal MaxObjectHeight = 0; // > 0: taller pictures shrink to it (a printed page)
+    int PrintPageCount = 0;    // > 0: page numbers take the room of those of this many printed pages
+};
+
+class TRDLayoutEngine
+{
+public:
+    // Lays out the whole document into Out (cleared first). Linear in the text.
+    static void Format(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out);
+
+    // The look of text style StyleNo (a number out of range falls back to 0).
+    static TRDTextLook MakeTextLook(const TRDStyle& Style, int StyleNo);
+};

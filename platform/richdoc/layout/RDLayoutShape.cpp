@@ -1,0 +1,344 @@
+#include "platform/richdoc/layout/RDLayoutShape.h"
+
+#include "platform/richdoc/layout/RDLayoutFonts.h"
+#include "platform/richdoc/layout/RDLayoutMeasure.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Shapes kept before the cache starts over (a long document of few words
+// stays far below; a paragraph of random text does not grow it forever).
+constexpr int KMaxCachedChunks = 50000;
+
+bool IsChunkSpace(QChar C)
+{
+    return C == u' ' || C == QChar(0x3000);
+}
+
+// A place where a chunk cut by length may end: not inside a surrogate pair,
+// not before a combining mark (unless there is no other place).
+bool CanCutBefore(QStringView Text, int P)
+{
+    if (P <= 0 || P >= Text.size())
+        return true;
+    const QChar C = Text.at(P);
+    if (C.isLowSurrogate() && Text.at(P - 1).isHighSurrogate())
+        return false;
+    return !C.isMark() && C != QChar(0x200D) && Text.at(P - 1) != QChar(0x200D);
+}
+
+struct TShapeKey
+{
+    const TRDLayoutFont* Font = nullptr;
+    bool Rtl = false;
+    QString Text;
+    bool operator==(const TShapeKey& O) const { return Font == O.Font && Rtl == O.Rtl && Text == O.Text; }
+};
+
+size_t qHash(const TShapeKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, quintptr(Key.Font), Key.Rtl, Key.Text);
+}
+
+// The fonts glyphs are drawn in, each at the exact pixel size of the layout
+// font that shaped them.
+struct TFontTable
+{
+    std::vector<QRawFont> Fonts;
+    QHash<QString, int> Index;
+
+    int Find(const QRawFont& Raw, qreal PixelSize)
+    {
+        const QString Key = Raw.familyName() + u'\n' + Raw.styleName() + u'\n' +
+                            QString::number(Raw.weight()) + u'\n' + QString::number(int(Raw.style())) +
+                            u'\n' + QString::number(PixelSize, 'g', 10);
+        auto It = Index.constFind(Key);
+        if (It != Index.constEnd())
+            return *It;
+        QRawFont Sized = Raw;
+        Sized.setPixelSize(PixelSize);
+        Fonts.push_back(Sized);
+        const int I = int(Fonts.size()) - 1;
+        Index.insert(Key, I);
+        return I;
+    }
+};
+
+TFontTable& Fonts()
+{
+    static TFontTable Table;
+    return Table;
+}
+
+QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>>& Cache()
+{
+    static QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
+    return C;
+}
+
+// A grapheme of the chunk as drawn: its left edge and width in the shaped line.
+struct TGrapheme
+{
+    qreal Left = 0;
+    qreal Width = 0;
+    int Start = 0;
+};
+
+std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
+{
+    auto Result = std::make_shared<TRDShapedChunk>();
+    const int N = int(Text.size());
+    Result->Adv.assign(size_t(N), 0.f);
+    Result->Stop.assign(size_t(N), 0);
+    if (N == 0)
+        return Result;
+    const qreal Scale = Font.ShapeScale();
+    // A word of a right-to-left script is shaped as a right-to-left line, so
+    // that its spaces and punctuation stay on its side.
+    Rtl = Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
+              return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
+          });
+    QTextLayout Layout(Text, Font.ShapeFont());
+    QTextOption Option;
+    Option.setUseDesignMetrics(true);
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (!Line.isValid()) {
+        Layout.endLayout();
+        return Result;
+    }
+    Line.setLineWidth(0);
+    Layout.endLayout();
+
+    // Grapheme edges from the caret positions: a ligature's width is shared by
+    // the graphemes it joins, a mark stays on its base.
+    std::vector<TGrapheme> Graphemes;
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Text);
+    int Start = 0;
+    qreal StartX = Line.cursorToX(0);
+    for (qsizetype B = Finder.toNextBoundary(); B > 0; B = Finder.toNextBoundary()) {
+        const qreal EndX = Line.cursorToX(int(B));
+        TGrapheme G;
+        G.Left = std::min(StartX, EndX);
+        G.Width = std::abs(EndX - StartX);
+        G.Start = Start;
+        Graphemes.push_back(G);
+        Result->Adv[size_t(Start)] = float(G.Width * Scale);
+        Result->Stop[size_t(Start)] = 1;
+        Start = int(B);
+        StartX = EndX;
+        if (B >= N)
+            break;
+    }
+    std::vector<TGrapheme> ByX = Graphemes;
+    std::stable_sort(ByX.begin(), ByX.end(),
+                     [](const TGrapheme& A, const TGrapheme& B) { return A.Left < B.Left; });
+
+    const qreal Baseline = Line.ascent();
+    const QList<QGlyphRun> Runs = Layout.glyphRuns();
+    for (const QGlyphRun& Run : Runs) {
+        const int FontNo = Fonts().Find(Run.rawFont(), Font.Key().PixelSize);
+        const QList<quint32> Glyphs = Run.glyphIndexes();
+        const QList<QPointF> Pos = Run.positions();
+        for (qsizetype I = 0; I < Glyphs.size() && I < Pos.size(); ++I) {
+            const qreal X = Pos[I].x();
+            // The grapheme whose box holds the glyph's origin; a zero-width one
+            // only when nothing wider does.
+            auto It = std::upper_bound(ByX.begin(), ByX.end(), X + 0.01,
+                                       [](qreal V, const TGrapheme& G) { return V < G.Left; });
+            size_t K = It == ByX.begin() ? 0 : size_t(It - ByX.begin()) - 1;
+            while (K > 0 && ByX[K].Width == 0 && ByX[K - 1].Left + ByX[K - 1].Width > X)
+                --K;
+            if (ByX.empty())
+                break;
+            TRDShapedGlyph G;
+            G.Glyph = Glyphs[I];
+            G.Font = FontNo;
+            G.Unit = ByX[K].Start;
+            G.Dx = float((X - ByX[K].Left) * Scale);
+            G.Dy = float((Pos[I].y() - Baseline) * Scale);
+            if (G.Glyph == 0)
+                ++Result->MissingGlyphs;
+            Result->Glyphs.push_back(G);
+        }
+    }
+    std::stable_sort(Result->Glyphs.begin(), Result->Glyphs.end(),
+                     [](const TRDShapedGlyph& A, const TRDShapedGlyph& B) { return A.Unit < B.Unit; });
+    return Result;
+}
+
+} // namespace
+
+int RDShapeChunkEnd(QStringView Text, int From)
+{
+    const int N = int(Text.size());
+    const int Cap = std::min(N, From + KRDShapeChunkMax);
+    int P = From;
+    // A word that changes direction is shaped in one piece per direction.
+    int Strong = -1;
+    while (P < Cap && !IsChunkSpace(Text.at(P))) {
+        const QChar::Direction D = Text.at(P).direction();
+        const int Dir = D == QChar::DirL ? 0 : (D == QChar::DirR || D == QChar::DirAL) ? 1 : -1;
+        if (Dir >= 0 && Strong >= 0 && Dir != Strong)
+            return P;
+        if (Dir >= 0)
+            Strong = Dir;
+        ++P;
+    }
+    while (P < Cap && IsChunkSpace(Text.at(P)))
+        ++P;
+    if (P < Cap || P == N)
+        return P;
+    // Cut by length: step back to a place that splits no character.
+    for (int Q = P; Q > From + KRDShapeChunkMax / 2; --Q)
+        if (CanCutBefore(Text, Q))
+            return Q;
+    return (Text.at(P).isLowSurrogate() && Text.at(P - 1).isHighSurrogate() && P - 1 > From) ? P - 1 : P;
+}
+
+std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QString Chunk, bool Rtl)
+{
+    auto& C = Cache();
+    TShapeKey Key{&Font, Rtl, std::move(Chunk)};
+    auto It = C.constFind(Key);
+    if (It != C.constEnd())
+        return *It;
+    if (C.size() >= KMaxCachedChunks)
+        C.clear();
+    std::shared_ptr<const TRDShapedChunk> Result = Shape(Font, Key.Text, Rtl);
+    C.insert(std::move(Key), Result);
+    return Result;
+}
+
+const QRawFont& RDShapeFont(int Index)
+{
+    static const QRawFont KNone;
+    const auto& F = Fonts().Fonts;
+    return Index >= 0 && Index < int(F.size()) ? F[size_t(Index)] : KNone;
+}
+
+void RDClearShapeCache()
+{
+    Cache().clear();
+}
+
+namespace {
+
+bool IsSymbolArea(QChar C)
+{
+    return C.unicode() >= 0xF020 && C.unicode() <= 0xF0FF;
+}
+
+} // namespace
+
+QString RDDisplayText(const TRDTextLook& Look, QStringView Text)
+{
+    TRDSymbolFontKind Symbol = Look.Font ? Look.Font->MissingSymbolFont() : TRDSymbolFontKind::rdsfkNone;
+    // Text read from a symbol font keeps the font's codes at U+F0xx in a plain
+    // font; what Symbol has equals for is mapped while reading, so the rest
+    // is almost always Wingdings.
+    if (Symbol == TRDSymbolFontKind::rdsfkNone && std::any_of(Text.begin(), Text.end(), IsSymbolArea))
+        Symbol = TRDSymbolFontKind::rdsfkWingdings;
+    if (!Look.AllCaps && Symbol == TRDSymbolFontKind::rdsfkNone)
+        return Text.toString();
+    QString S = Text.toString();
+    for (int I = 0; I < S.size(); ++I) {
+        const QChar C = S.at(I);
+        if (C.isSurrogate()) {
+            if (C.isHighSurrogate() && I + 1 < S.size() && S.at(I + 1).isLowSurrogate()) {
+                const char32_t U = RDDisplayChar(Look, QChar::surrogateToUcs4(C, S.at(I + 1)));
+                if (U >= 0x10000) {
+                    S[I] = QChar::highSurrogate(U);
+                    S[I + 1] = QChar::lowSurrogate(U);
+                }
+                ++I;
+            }
+            continue;
+        }
+        char32_t U = RDDisplayChar(Look, C.unicode());
+        const bool Missing = Look.Font && Look.Font->MissingSymbolFont() != TRDSymbolFontKind::rdsfkNone;
+        if (Symbol != TRDSymbolFontKind::rdsfkNone && (Missing || IsSymbolArea(C)))
+            U = RDSymbolDisplayChar(Symbol, U);
+        if (U < 0x10000)
+            S[I] = QChar(char16_t(U));
+    }
+    return S;
+}
+
+// ------------------------------------------------------------------ the walk
+
+TRDShapedWalk::TRDShapedWalk(const QString& Text, int ChunkFrom, int From, int To, const TRDTextLook& Look,
+                             float SpaceExtra, bool Rtl)
+    : FText(Text), FLook(Look), FTo(std::min<int>(To, int(Text.size()))), FSpaceExtra(SpaceExtra), FRtl(Rtl)
+{
+    ChunkFrom = std::clamp(ChunkFrom, 0, std::max(From, 0));
+    FIndex = From - 1;
+    FChunkStart = FChunkEnd = ChunkFrom;
+    // Step over the chunks that end before From.
+    while (FChunkEnd <= From && FChunkEnd < FTo)
+        LoadChunk(FChunkEnd);
+}
+
+void TRDShapedWalk::LoadChunk(int Start)
+{
+    FChunkStart = Start;
+    FChunkEnd = RDShapeChunkEnd(FText, Start);
+    FGlyph = 0;
+    if (!FLook.Font) {
+        FChunk.reset();
+        return;
+    }
+    const QStringView Raw = QStringView(FText).mid(FChunkStart, FChunkEnd - FChunkStart);
+    FChunk = RDShapeChunk(*FLook.Font, RDDisplayText(FLook, Raw), FRtl);
+}
+
+bool TRDShapedWalk::IsStop() const
+{
+    return FChunk && FIndex >= FChunkStart && FChunk->Stop[size_t(FIndex - FChunkStart)] != 0;
+}
+
+bool TRDShapedWalk::Next()
+{
+    ++FIndex;
+    if (FIndex >= FTo || FIndex < 0)
+        return false;
+    if (FIndex >= FChunkEnd)
+        LoadChunk(FChunkEnd);
+    FGlyphBegin = FGlyphEnd = nullptr;
+    FAdvance = 0;
+    if (!FChunk)
+        return true;
+    const int Rel = FIndex - FChunkStart;
+    const auto& G = FChunk->Glyphs;
+    while (FGlyph < G.size() && G[FGlyph].Unit < Rel)
+        ++FGlyph;
+    size_t End = FGlyph;
+    while (End < G.size() && G[End].Unit == Rel)
+        ++End;
+    FGlyphBegin = G.data() + FGlyph;
+    FGlyphEnd = G.data() + End;
+    FGlyph = End;
+    if (FChunk->Stop[size_t(Rel)]) {
+        FAdvance = FChunk->Adv[size_t(Rel)] * FLook.Scale + FLook.Spacing;
+        if (FText.at(FIndex) == u' ')
+            FAdvance += FSpaceExtra;
+    }
+    return true;
+}
+
+qreal RDTextAdvance(const QString& Text, const TRDTextLook& Look)
+{
+    qreal W = 0;
+    for (TRDShapedWalk Walk(Text, 0, 0, int(Text.size()), Look); Walk.Next();)
+        W += Walk.Advance();
+    return W;
+}

@@ -1,0 +1,335 @@
+#include "platform/richdoc/model/RDGraphic.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+
+TRDGraphicFM::~TRDGraphicFM() = default;
+
+void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const
+{
+    QByteArray Bytes;
+    SaveToStream(Bytes, AllowFormatFallback);
+    if (Stream.write(Bytes) != Bytes.size())
+        throw ERichDocError(QStringLiteral("Cannot write the picture: %1").arg(Stream.errorString()));
+}
+
+void TRDGraphicFM::LoadFromStream(QIODevice& Stream)
+{
+    LoadFromBytes(Stream.readAll());
+}
+
+// ------------------------------------------------------------ decoding
+
+namespace {
+
+struct TFormatRow
+{
+    TRDGraphicType Type;
+    const char* QtName;
+};
+
+constexpr TFormatRow KFormatRows[] = {
+    {rdgtBitmap, "bmp"}, {rdgtIcon, "ico"},  {rdgtJPEG, "jpeg"}, {rdgtPNG, "png"},
+    {rdgtGIF, "gif"},    {rdgtTIFF, "tiff"}, {rdgtSVG, "svg"},   {rdgtWebP, "webp"},
+};
+
+TRDGraphicType TypeOfQtFormat(const QByteArray& Format)
+{
+    const QByteArray F = Format.toLower();
+    if (F == "jpg")
+        return rdgtJPEG;
+    if (F == "tif")
+        return rdgtTIFF;
+    for (const auto& R : KFormatRows)
+        if (F == R.QtName)
+            return R.Type;
+    return rdgtOther;
+}
+
+// Reads the header first so that an absurd size is refused before any pixel
+// memory is allocated. Only the raster format that the bytes begin with is
+// asked: a plugin that reads other files (SVG with external references, say)
+// never sees document data.
+QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
+{
+    // Qt's own allocation limit would refuse large photos well below our cap.
+    static const bool LimitRaised = [] {
+        if (QImageReader::allocationLimit() < 512)
+            QImageReader::setAllocationLimit(512);
+        return true;
+    }();
+    (void)LimitRaised;
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
+    if (Decoder.isEmpty())
+        throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
+    Reader.setAutoTransform(false);
+    const QSize Size = Reader.size();
+    if (Size.isValid() && (Size.width() <= 0 || Size.height() <= 0 ||
+                           static_cast<qint64>(Size.width()) * Size.height() > RDMaxPicturePixels))
+        throw ERichDocError(
+            QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(Size.width()).arg(Size.height()));
+    Format = Reader.format();
+    QImage Image = Reader.read();
+    if (Image.isNull())
+        throw ERichDocError(QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+    if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
+        throw ERichDocError(QStringLiteral("The picture is too large"));
+    return Image;
+}
+
+} // namespace
+
+void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
+{
+    Canvas.save();
+    Canvas.fillRect(Rect, QColor(0xF2, 0xF2, 0xF2));
+    Canvas.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
+    Canvas.drawRect(Rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    const double Side = std::min({Rect.width(), Rect.height(), 32.0}) / 2;
+    if (Side >= 4) {
+        const QPointF C = Rect.center();
+        Canvas.setPen(QPen(QColor(0xC0, 0x30, 0x30), 2));
+        Canvas.drawLine(C + QPointF(-Side, -Side), C + QPointF(Side, Side));
+        Canvas.drawLine(C + QPointF(-Side, Side), C + QPointF(Side, -Side));
+    }
+    Canvas.restore();
+}
+
+QImage RDDecodePictureFile(const QByteArray& Bytes)
+{
+    try {
+        QByteArray Format;
+        return DecodePicture(Bytes, Format);
+    } catch (const ERichDocError&) {
+        return QImage();
+    }
+}
+
+// ------------------------------------------------------- TRDRasterGraphicFM
+
+std::unique_ptr<TRDRasterGraphicFM> TRDRasterGraphicFM::CreateFromBitmap(const QImage& Bitmap)
+{
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    G->SetBitmap(Bitmap);
+    return G;
+}
+
+void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
+{
+    FBitmap = Bitmap;
+    FOriginalBytes.clear();
+    FGraphicType = FOriginalType = rdgtBitmap;
+    FUndecodedSize = QSize();
+    FPending = false;
+}
+
+void TRDRasterGraphicFM::LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending)
+{
+    FBitmap = QImage();
+    FOriginalBytes = Bytes;
+    FGraphicType = FOriginalType = RDGraphicHandler().DetectGraphicType(Bytes);
+    FUndecodedSize = Size.isValid() ? Size : QSize(0, 0);
+    FPending = Pending;
+}
+
+void TRDRasterGraphicFM::SetDecodedBitmap(const QImage& Bitmap)
+{
+    FBitmap = Bitmap;
+    FPending = false;
+}
+
+void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
+{
+    QByteArray Format;
+    QImage Image = DecodePicture(Bytes, Format);
+    FBitmap = std::move(Image);
+    FOriginalBytes = Bytes;
+    FGraphicType = FOriginalType = TypeOfQtFormat(Format);
+    FUndecodedSize = QSize();
+    FPending = false;
+}
+
+void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const
+{
+    if (!FOriginalBytes.isEmpty() && FGraphicType == FOriginalType) {
+        Stream.append(FOriginalBytes);
+        return;
+    }
+    // A picture kept undecoded is decoded only when it must change its format.
+    QImage Image = FBitmap.isNull() ? RDDecodePictureFile(FOriginalBytes) : FBitmap;
+    if (Image.isNull())
+        throw ERichDocError(QStringLiteral("Cannot save an empty picture"));
+    TRDGraphicType Type = FGraphicType;
+    if (!RDGraphicHandler().CanWriteGraphicType(Type)) {
+        if (!AllowFormatFallback)
+            throw ERichDocError(QStringLiteral("This picture format cannot be written"));
+        Type = rdgtPNG;
+    }
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, TRDGraphicHandler::QtFormatName(Type));
+    // JPEG and BMP have no alpha channel: composite onto white like a page.
+    if ((Type == rdgtJPEG || Type == rdgtBitmap) && Image.hasAlphaChannel()) {
+        QImage Opaque(Image.size(), QImage::Format_RGB32);
+        Opaque.fill(Qt::white);
+        QPainter P(&Opaque);
+        P.drawImage(0, 0, Image);
+        P.end();
+        Image = Opaque;
+    }
+    if (Type == rdgtJPEG)
+        Writer.setQuality(90);
+    if (!Writer.write(Image))
+        throw ERichDocError(QStringLiteral("Cannot encode the picture: %1").arg(Writer.errorString()));
+    Stream.append(Buffer.data());
+}
+
+void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opacity, bool HighSpeed) const
+{
+    if (FBitmap.isNull()) {
+        // A pending picture leaves its place empty until it is decoded.
+        if (IsUndecoded() && !FPending)
+            RDDrawBrokenPicture(Canvas, Rect);
+        return;
+    }
+    const double OldOpacity = Canvas.opacity();
+    const bool OldSmooth = Canvas.testRenderHint(QPainter::SmoothPixmapTransform);
+    Canvas.setOpacity(OldOpacity * Opacity);
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !HighSpeed);
+    Canvas.drawImage(Rect, FBitmap);
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
+    Canvas.setOpacity(OldOpacity);
+}
+
+std::unique_ptr<TRDGraphicFM> TRDRasterGraphicFM::Clone() const
+{
+    return std::make_unique<TRDRasterGraphicFM>(*this);
+}
+
+bool RDSamePicture(const TRDGraphicFM* A, const TRDGraphicFM* B)
+{
+    if (A == B)
+        return true;
+    if (!A || !B || A->GraphicType() != B->GraphicType() || A->Width() != B->Width() ||
+        A->Height() != B->Height())
+        return false;
+    QByteArray BytesA, BytesB;
+    try {
+        A->SaveToStream(BytesA);
+        B->SaveToStream(BytesB);
+    } catch (const ERichDocError&) {
+        return false;
+    }
+    return BytesA == BytesB;
+}
+
+// --------------------------------------------------------- TRDGraphicHandler
+
+TRDGraphicType TRDGraphicHandler::DetectGraphicType(const QByteArray& Bytes) const
+{
+    if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return rdgtPNG;
+    if (Bytes.startsWith("\xff\xd8\xff"))
+        return rdgtJPEG;
+    if (Bytes.startsWith("BM"))
+        return rdgtBitmap;
+    if (Bytes.startsWith("GIF87a") || Bytes.startsWith("GIF89a"))
+        return rdgtGIF;
+    if (Bytes.size() >= 12 && Bytes.startsWith("RIFF") && Bytes.mid(8, 4) == "WEBP")
+        return rdgtWebP;
+    if (Bytes.startsWith("II*\0") || Bytes.startsWith(QByteArray("MM\0*", 4)))
+        return rdgtTIFF;
+    if (Bytes.startsWith(QByteArray("\0\0\1\0", 4)))
+        return rdgtIcon;
+    return rdgtOther;
+}
+
+QByteArray TRDGraphicHandler::DecoderFormat(const QByteArray& Bytes) const
+{
+    switch (DetectGraphicType(Bytes)) {
+        case rdgtBitmap:
+        case rdgtIcon:
+        case rdgtJPEG:
+        case rdgtPNG:
+        case rdgtGIF:
+        case rdgtTIFF:
+        case rdgtWebP:
+            return QtFormatName(DetectGraphicType(Bytes));
+        default:
+            return QByteArray();
+    }
+}
+
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByteArray& Bytes) const
+{
+    if (Bytes.isEmpty())
+        return nullptr;
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    try {
+        G->LoadFromBytes(Bytes);
+    } catch (const ERichDocError&) {
+        return nullptr;
+    }
+    return G;
+}
+
+QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
+{
+    const QByteArray Decoder = DecoderFormat(Bytes);
+    if (Decoder.isEmpty())
+        return QSize();
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Decoder);
+    Reader.setAutoDetectImageFormat(false);
+    return Reader.size();
+}
+
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const
+{
+    return MakeGraphicFromBytes(Stream.readAll());
+}
+
+std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::CreateGraphic(TRDGraphicType Type) const
+{
+    auto G = std::make_unique<TRDRasterGraphicFM>();
+    G->SetGraphicType(Type);
+    return G;
+}
+
+QByteArray TRDGraphicHandler::QtFormatName(TRDGraphicType Type)
+{
+    for (const auto& R : KFormatRows)
+        if (R.Type == Type)
+            return R.QtName;
+    return QByteArray();
+}
+
+bool TRDGraphicHandler::CanWriteGraphicType(TRDGraphicType Type) const
+{
+    // The plugin list does not change while the program runs.
+    static const QList<QByteArray> KWritable = QImageWriter::supportedImageFormats();
+    const QByteArray Name = QtFormatName(Type);
+    return !Name.isEmpty() && Type != rdgtSVG && KWritable.contains(Name);
+}
+
+TRDGraphicType TRDGraphicHandler::GetWritableGraphicType(const TRDGraphicFM& Graphic) const
+{
+    return CanWriteGraphicType(Graphic.GraphicType()) ? Graphic.GraphicType() : rdgtPNG;
+}
+
+TRDGraphicHandler& RDGraphicHandler()
+{
+    static TRDGraphicHandler Handler;
+    return Handler;
+}

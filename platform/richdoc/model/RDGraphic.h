@@ -1,0 +1,167 @@
+// Pictures of the document model. A picture keeps the bytes it was loaded from
+// so that a JPEG or PNG is written back unchanged.
+#pragma once
+
+#include "platform/richdoc/model/RDTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <memory>
+
+class QIODevice;
+class QPainter;
+
+enum TRDGraphicType : uint8_t {
+    rdgtBitmap,
+    rdgtIcon,
+    rdgtMetafile,
+    rdgtJPEG,
+    rdgtPNG,
+    rdgtGIF,
+    rdgtTIFF,
+    rdgtAnyMap,
+    rdgtSVG,
+    rdgtWDP,
+    rdgtWebP,
+    rdgtOther
+};
+
+// Pictures above this many pixels are refused as undecodable.
+constexpr qint64 RDMaxPicturePixels = 100'000'000;
+// What one document's pictures may decode to together; pictures past it keep
+// their bytes and show as broken pictures.
+constexpr qint64 RDMaxDocumentPicturePixels = 200'000'000;
+
+class TRDGraphicFM
+{
+public:
+    virtual ~TRDGraphicFM();
+    virtual TRDGraphicType GraphicType() const = 0;
+    // The writer switches the type to have the picture saved in another format
+    // and switches it back afterwards.
+    virtual void SetGraphicType(TRDGraphicType Value) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool IsEmpty() const = 0;
+    // Writes the picture file in GraphicType's format: the original bytes when
+    // the type is the one loaded, else an encoding of the pixels. A type that
+    // cannot be encoded is written as PNG with AllowFormatFallback, otherwise
+    // ERichDocError is raised.
+    virtual void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const = 0;
+    void SaveToStream(QIODevice& Stream, bool AllowFormatFallback = true) const;
+    // Loads a picture file; an undecodable one raises ERichDocError and leaves
+    // the picture as it was.
+    virtual void LoadFromBytes(const QByteArray& Bytes) = 0;
+    void LoadFromStream(QIODevice& Stream);
+    virtual void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
+                      bool HighSpeed = false) const = 0;
+    virtual std::unique_ptr<TRDGraphicFM> Clone() const = 0;
+};
+
+// A raster picture over QImage (PNG, JPEG, BMP, GIF, WebP, ...).
+class TRDRasterGraphicFM : public TRDGraphicFM
+{
+public:
+    TRDRasterGraphicFM() = default;
+    // Wraps a bitmap (a BMP picture with no original bytes).
+    static std::unique_ptr<TRDRasterGraphicFM> CreateFromBitmap(const QImage& Bitmap);
+
+    TRDGraphicType GraphicType() const override { return FGraphicType; }
+    void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
+    int Width() const override { return FBitmap.isNull() ? FUndecodedSize.width() : FBitmap.width(); }
+    int Height() const override { return FBitmap.isNull() ? FUndecodedSize.height() : FBitmap.height(); }
+    bool IsEmpty() const override { return FBitmap.isNull() && FOriginalBytes.isEmpty(); }
+    void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
+    using TRDGraphicFM::SaveToStream;
+    void LoadFromBytes(const QByteArray& Bytes) override;
+    void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
+              bool HighSpeed = false) const override;
+    std::unique_ptr<TRDGraphicFM> Clone() const override;
+
+    const QImage& Bitmap() const { return FBitmap; }
+    // Replacing the pixels drops the original bytes.
+    void SetBitmap(const QImage& Bitmap);
+    const QByteArray& OriginalBytes() const { return FOriginalBytes; }
+    TRDGraphicType OriginalType() const { return FOriginalType; }
+
+    // Keeps a picture file without decoding it, with the size its header gives. A pending
+    // picture is decoded later (SetDecodedBitmap); one that is not (past a document's budget
+    // of pixels) shows as a broken picture. Either way it is written back as it came.
+    void LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending);
+    bool IsPending() const { return FPending; }
+    bool IsUndecoded() const { return FBitmap.isNull() && !FOriginalBytes.isEmpty(); }
+    void SetDecodedBitmap(const QImage& Bitmap);
+
+private:
+    QImage FBitmap;
+    QSize FUndecodedSize;
+    bool FPending = false;
+    QByteArray FOriginalBytes;
+    TRDGraphicType FGraphicType = rdgtBitmap;
+    TRDGraphicType FOriginalType = rdgtBitmap;
+};
+
+// A picture held as a value: a copy clones it, which is cheap since the pixels
+// and the file bytes are shared until written to.
+class TRDGraphicValue
+{
+public:
+    TRDGraphicValue() = default;
+    explicit TRDGraphicValue(std::unique_ptr<TRDGraphicFM> Graphic) : FGraphic(std::move(Graphic)) {}
+    TRDGraphicValue(const TRDGraphicValue& Source)
+        : FGraphic(Source.FGraphic ? Source.FGraphic->Clone() : nullptr)
+    {}
+    TRDGraphicValue& operator=(const TRDGraphicValue& Source)
+    {
+        if (this != &Source)
+            FGraphic = Source.FGraphic ? Source.FGraphic->Clone() : nullptr;
+        return *this;
+    }
+    TRDGraphicValue(TRDGraphicValue&&) noexcept = default;
+    TRDGraphicValue& operator=(TRDGraphicValue&&) noexcept = default;
+
+    const TRDGraphicFM* Get() const { return FGraphic.get(); }
+    explicit operator bool() const { return FGraphic != nullptr; }
+
+private:
+    std::unique_ptr<TRDGraphicFM> FGraphic;
+};
+
+// Whether two pictures show the same thing: the same type, size and file bytes
+// (both missing counts as the same).
+bool RDSamePicture(const TRDGraphicFM* A, const TRDGraphicFM* B);
+
+// The one registry of picture formats.
+class TRDGraphicHandler
+{
+public:
+    // The type of a picture file from its first bytes; rdgtOther when unknown.
+    TRDGraphicType DetectGraphicType(const QByteArray& Bytes) const;
+    // Qt's name of the raster format that the bytes begin with, the one decoder
+    // that may read them; empty when they begin no raster format we read.
+    QByteArray DecoderFormat(const QByteArray& Bytes) const;
+    // A picture from file bytes; nullptr when the bytes are no picture we can
+    // decode (or one above RDMaxPicturePixels).
+    std::unique_ptr<TRDGraphicFM> MakeGraphicFromBytes(const QByteArray& Bytes) const;
+    // The size a picture file's header gives, without decoding; invalid when unknown.
+    QSize PictureSize(const QByteArray& Bytes) const;
+    std::unique_ptr<TRDGraphicFM> MakeGraphicFromStream(QIODevice& Stream) const;
+    std::unique_ptr<TRDGraphicFM> CreateGraphic(TRDGraphicType Type) const;
+    std::unique_ptr<TRDGraphicFM> Clone(const TRDGraphicFM& Graphic) const { return Graphic.Clone(); }
+    // Whether pictures can be encoded in this format here.
+    bool CanWriteGraphicType(TRDGraphicType Type) const;
+    // The picture's own type when it can be written, else rdgtPNG.
+    TRDGraphicType GetWritableGraphicType(const TRDGraphicFM& Graphic) const;
+    // Qt's image format name of a type ("png", "jpeg", ...), empty when none.
+    static QByteArray QtFormatName(TRDGraphicType Type);
+};
+
+TRDGraphicHandler& RDGraphicHandler();
+
+// The broken-picture picture: a torn frame over the picture's place.
+void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect);
+
+// Decodes a picture file with the limits of the model; a null image when it cannot. Safe on any
+// thread.
+QImage RDDecodePictureFile(const QByteArray& Bytes);

@@ -1,0 +1,574 @@
+// Style templates: the per-property comparison and copying that their valid
+// property sets rest on, the parent chain, and the collection.
+#include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDStyle.h"
+
+#include <algorithm>
+
+namespace {
+
+// Deeper based-on chains are cut: a chain read from a file may be as long as
+// the file, and every application of a template walks its chain.
+constexpr int KMaxTemplateChain = 50;
+
+bool SameFontProperty(TRDFontInfoProperty P, const TCustomRDFontInfo& A, const TCustomRDFontInfo& B)
+{
+    switch (P) {
+        case rdfiFontName:
+            return A.FontName.compare(B.FontName, Qt::CaseInsensitive) == 0;
+        case rdfiSize:
+            return A.SizeDouble == B.SizeDouble;
+        case rdfiCharset:
+            return A.Charset == B.Charset;
+        case rdfiBold:
+            return A.Style.Contains(fsBold) == B.Style.Contains(fsBold);
+        case rdfiItalic:
+            return A.Style.Contains(fsItalic) == B.Style.Contains(fsItalic);
+        case rdfiUnderline:
+            return A.Style.Contains(fsUnderline) == B.Style.Contains(fsUnderline);
+        case rdfiStrikeOut:
+            return A.Style.Contains(fsStrikeOut) == B.Style.Contains(fsStrikeOut);
+        case rdfiOverline:
+            return A.StyleEx.Contains(rdfsOverline) == B.StyleEx.Contains(rdfsOverline);
+        case rdfiAllCaps:
+            return A.StyleEx.Contains(rdfsAllCaps) == B.StyleEx.Contains(rdfsAllCaps);
+        case rdfiSubSuperScriptType:
+            return A.SubSuperScriptType == B.SubSuperScriptType;
+        case rdfiVShift:
+            return A.VShift == B.VShift;
+        case rdfiColor:
+            return A.Color == B.Color;
+        case rdfiBackColor:
+            return A.BackColor == B.BackColor;
+        case rdfiHoverColor:
+            return A.HoverColor == B.HoverColor;
+        case rdfiHoverBackColor:
+            return A.HoverBackColor == B.HoverBackColor;
+        case rdfiUnderlineType:
+            return A.UnderlineType == B.UnderlineType;
+        case rdfiUnderlineColor:
+            return A.UnderlineColor == B.UnderlineColor;
+        case rdfiCharScale:
+            return A.CharScale == B.CharScale;
+        case rdfiCharSpacing:
+            return A.CharSpacing == B.CharSpacing;
+        case rdfiBiDiMode:
+            return A.BiDiMode == B.BiDiMode;
+        case rdfiHidden:
+            return A.Options.Contains(rdteoHidden) == B.Options.Contains(rdteoHidden);
+        case rdfiProtection:
+            return A.Protection == B.Protection;
+    }
+    return true;
+}
+
+void CopyFontProperty(TRDFontInfoProperty P, TCustomRDFontInfo& D, const TCustomRDFontInfo& S)
+{
+    switch (P) {
+        case rdfiFontName:
+            D.FontName = S.FontName;
+            break;
+        case rdfiSize:
+            D.SizeDouble = S.SizeDouble;
+            break;
+        case rdfiCharset:
+            D.Charset = S.Charset;
+            break;
+        case rdfiBold:
+            D.Style.Set(fsBold, S.Style.Contains(fsBold));
+            break;
+        case rdfiItalic:
+            D.Style.Set(fsItalic, S.Style.Contains(fsItalic));
+            break;
+        case rdfiUnderline:
+            D.Style.Set(fsUnderline, S.Style.Contains(fsUnderline));
+            break;
+        case rdfiStrikeOut:
+            D.Style.Set(fsStrikeOut, S.Style.Contains(fsStrikeOut));
+            break;
+        case rdfiOverline:
+            D.StyleEx.Set(rdfsOverline, S.StyleEx.Contains(rdfsOverline));
+            break;
+        case rdfiAllCaps:
+            D.StyleEx.Set(rdfsAllCaps, S.StyleEx.Contains(rdfsAllCaps));
+            break;
+        case rdfiSubSuperScriptType:
+            D.SubSuperScriptType = S.SubSuperScriptType;
+            break;
+        case rdfiVShift:
+            D.VShift = S.VShift;
+            break;
+        case rdfiColor:
+            D.Color = S.Color;
+            break;
+        case rdfiBackColor:
+            D.BackColor = S.BackColor;
+            break;
+        case rdfiHoverColor:
+            D.HoverColor = S.HoverColor;
+            break;
+        case rdfiHoverBackColor:
+            D.HoverBackColor = S.HoverBackColor;
+            break;
+        case rdfiUnderlineType:
+            D.UnderlineType = S.UnderlineType;
+            break;
+        case rdfiUnderlineColor:
+            D.UnderlineColor = S.UnderlineColor;
+            break;
+        case rdfiCharScale:
+            D.CharScale = S.CharScale;
+            break;
+        case rdfiCharSpacing:
+            D.CharSpacing = S.CharSpacing;
+            break;
+        case rdfiBiDiMode:
+            D.BiDiMode = S.BiDiMode;
+            break;
+        case rdfiHidden:
+            D.Options.Set(rdteoHidden, S.Options.Contains(rdteoHidden));
+            break;
+        case rdfiProtection:
+            D.Protection = S.Protection;
+            break;
+    }
+}
+
+TRDParaOption ParaOptionOf(TRDParaInfoProperty P)
+{
+    switch (P) {
+        case rdpiNoWrap:
+            return rdpaoNoWrap;
+        case rdpiReadOnly:
+            return rdpaoReadOnly;
+        case rdpiStyleProtect:
+            return rdpaoStyleProtect;
+        case rdpiDoNotWantReturns:
+            return rdpaoDoNotWantReturns;
+        case rdpiKeepLinesTogether:
+            return rdpaoKeepLinesTogether;
+        case rdpiKeepWithNext:
+            return rdpaoKeepWithNext;
+        default:
+            return rdpaoWidowOrphanControl;
+    }
+}
+
+bool SameParaProperty(TRDParaInfoProperty P, const TCustomRDParaInfo& A, const TCustomRDParaInfo& B)
+{
+    switch (P) {
+        case rdpiAlignment:
+            return A.Alignment == B.Alignment;
+        case rdpiLastLineAlignment:
+            return A.LastLineAlignment == B.LastLineAlignment;
+        case rdpiFirstIndent:
+            return A.FirstIndent == B.FirstIndent;
+        case rdpiLeftIndent:
+            return A.LeftIndent == B.LeftIndent;
+        case rdpiRightIndent:
+            return A.RightIndent == B.RightIndent;
+        case rdpiSpaceBefore:
+            return A.SpaceBefore == B.SpaceBefore;
+        case rdpiSpaceAfter:
+            return A.SpaceAfter == B.SpaceAfter;
+        case rdpiLineSpacing:
+            return A.LineSpacing == B.LineSpacing && A.LineSpacingType == B.LineSpacingType;
+        case rdpiOutlineLevel:
+            return A.OutlineLevel == B.OutlineLevel;
+        case rdpiBackground_Color:
+            return A.Background.Color == B.Background.Color;
+        case rdpiBackground_Opacity:
+            return A.Background.Opacity == B.Background.Opacity;
+        case rdpiBackground_BorderOffsets:
+            return A.Background.BorderOffsets.IsEqual(B.Background.BorderOffsets);
+        case rdpiBorder_Style:
+            return A.Border.Style == B.Border.Style;
+        case rdpiBorder_Width:
+            return A.Border.Width == B.Border.Width;
+        case rdpiBorder_InternalWidth:
+            return A.Border.InternalWidth == B.Border.InternalWidth;
+        case rdpiBorder_Color:
+            return A.Border.Color == B.Border.Color;
+        case rdpiBorder_VisibleBorders:
+            return A.Border.VisibleBorders == B.Border.VisibleBorders;
+        case rdpiBorder_BorderOffsets:
+            return A.Border.BorderOffsets.IsEqual(B.Border.BorderOffsets);
+        case rdpiBiDiMode:
+            return A.BiDiMode == B.BiDiMode;
+        case rdpiNoWrap:
+        case rdpiReadOnly:
+        case rdpiStyleProtect:
+        case rdpiDoNotWantReturns:
+        case rdpiKeepLinesTogether:
+        case rdpiKeepWithNext:
+        case rdpiWidowOrphanControl:
+            return A.Options.Contains(ParaOptionOf(P)) == B.Options.Contains(ParaOptionOf(P));
+        case rdpiTabs:
+            return A.Tabs.IsEqual(B.Tabs);
+    }
+    return true;
+}
+
+void CopyParaProperty(TRDParaInfoProperty P, TCustomRDParaInfo& D, const TCustomRDParaInfo& S)
+{
+    switch (P) {
+        case rdpiAlignment:
+            D.Alignment = S.Alignment;
+            break;
+        case rdpiLastLineAlignment:
+            D.LastLineAlignment = S.LastLineAlignment;
+            break;
+        case rdpiFirstIndent:
+            D.FirstIndent = S.FirstIndent;
+            break;
+        case rdpiLeftIndent:
+            D.LeftIndent = S.LeftIndent;
+            break;
+        case rdpiRightIndent:
+            D.RightIndent = S.RightIndent;
+            break;
+        case rdpiSpaceBefore:
+            D.SpaceBefore = S.SpaceBefore;
+            break;
+        case rdpiSpaceAfter:
+            D.SpaceAfter = S.SpaceAfter;
+            break;
+        case rdpiLineSpacing:
+            D.LineSpacing = S.LineSpacing;
+            D.LineSpacingType = S.LineSpacingType;
+            break;
+        case rdpiOutlineLevel:
+            D.OutlineLevel = S.OutlineLevel;
+            break;
+        case rdpiBackground_Color:
+            D.Background.Color = S.Background.Color;
+            break;
+        case rdpiBackground_Opacity:
+            D.Background.Opacity = S.Background.Opacity;
+            break;
+        case rdpiBackground_BorderOffsets:
+            D.Background.BorderOffsets = S.Background.BorderOffsets;
+            break;
+        case rdpiBorder_Style:
+            D.Border.Style = S.Border.Style;
+            break;
+        case rdpiBorder_Width:
+            D.Border.Width = S.Border.Width;
+            break;
+        case rdpiBorder_InternalWidth:
+            D.Border.InternalWidth = S.Border.InternalWidth;
+            break;
+        case rdpiBorder_Color:
+            D.Border.Color = S.Border.Color;
+            break;
+        case rdpiBorder_VisibleBorders:
+            D.Border.VisibleBorders = S.Border.VisibleBorders;
+            break;
+        case rdpiBorder_BorderOffsets:
+            D.Border.BorderOffsets = S.Border.BorderOffsets;
+            break;
+        case rdpiBiDiMode:
+            D.BiDiMode = S.BiDiMode;
+            break;
+        case rdpiNoWrap:
+        case rdpiReadOnly:
+        case rdpiStyleProtect:
+        case rdpiDoNotWantReturns:
+        case rdpiKeepLinesTogether:
+        case rdpiKeepWithNext:
+        case rdpiWidowOrphanControl:
+            D.Options.Set(ParaOptionOf(P), S.Options.Contains(ParaOptionOf(P)));
+            break;
+        case rdpiTabs:
+            D.Tabs = S.Tabs;
+            break;
+    }
+}
+
+} // namespace
+
+TRDFontInfoProperties RDModifiedTextProperties(const TCustomRDFontInfo& A, const TCustomRDFontInfo& B)
+{
+    TRDFontInfoProperties Result;
+    for (int P = 0; P < KFontInfoPropertyCount; ++P) {
+        const auto Prop = static_cast<TRDFontInfoProperty>(P);
+        if (!SameFontProperty(Prop, A, B))
+            Result.Include(Prop);
+    }
+    return Result;
+}
+
+TRDParaInfoProperties RDModifiedParaProperties(const TCustomRDParaInfo& A, const TCustomRDParaInfo& B)
+{
+    TRDParaInfoProperties Result;
+    for (int P = 0; P < KParaInfoPropertyCount; ++P) {
+        const auto Prop = static_cast<TRDParaInfoProperty>(P);
+        if (!SameParaProperty(Prop, A, B))
+            Result.Include(Prop);
+    }
+    return Result;
+}
+
+void RDCopyTextProperties(TCustomRDFontInfo& Dest, const TCustomRDFontInfo& Source,
+                          TRDFontInfoProperties Properties)
+{
+    for (int P = 0; P < KFontInfoPropertyCount; ++P)
+        if (Properties.Contains(static_cast<TRDFontInfoProperty>(P)))
+            CopyFontProperty(static_cast<TRDFontInfoProperty>(P), Dest, Source);
+}
+
+void RDCopyParaProperties(TCustomRDParaInfo& Dest, const TCustomRDParaInfo& Source,
+                          TRDParaInfoProperties Properties)
+{
+    for (int P = 0; P < KParaInfoPropertyCount; ++P)
+        if (Properties.Contains(static_cast<TRDParaInfoProperty>(P)))
+            CopyParaProperty(static_cast<TRDParaInfoProperty>(P), Dest, Source);
+}
+
+// ----------------------------------------------------------- TRDStyleTemplate
+
+void TRDStyleTemplate::SetName(const QString& AName)
+{
+    if (AName == FName)
+        return;
+    const QString Old = FName;
+    FName = AName;
+    if (FOwner)
+        FOwner->NameChanged(*this, Old);
+}
+
+TRDStyleTemplate* TRDStyleTemplate::Parent() const
+{
+    return FOwner && ParentId >= 0 ? FOwner->FindItemById(ParentId) : nullptr;
+}
+
+TRDStyleTemplate* TRDStyleTemplate::Next() const
+{
+    return FOwner && NextId >= 0 ? FOwner->FindItemById(NextId) : nullptr;
+}
+
+std::vector<const TRDStyleTemplate*> TRDStyleTemplate::Chain() const
+{
+    std::vector<const TRDStyleTemplate*> Result{this};
+    for (const TRDStyleTemplate* T = Parent(); T && static_cast<int>(Result.size()) < KMaxTemplateChain;
+         T = T->Parent()) {
+        if (std::find(Result.begin(), Result.end(), T) != Result.end())
+            break;
+        Result.push_back(T);
+    }
+    return Result;
+}
+
+void TRDStyleTemplate::CalculateModifiedProperties()
+{
+    const TRDStyleTemplate* P = Parent();
+    if (!P || P == this) {
+        CalculateModifiedProperties2();
+        return;
+    }
+    ValidTextProperties = RDModifiedTextProperties(TextStyle, P->TextStyle);
+    ValidParaProperties =
+        Kind == rdstkText ? TRDParaInfoProperties() : RDModifiedParaProperties(ParaStyle, P->ParaStyle);
+}
+
+void TRDStyleTemplate::CalculateModifiedProperties2()
+{
+    ValidTextProperties = RDModifiedTextProperties(TextStyle, TFontInfo());
+    ValidParaProperties =
+        Kind == rdstkText ? TRDParaInfoProperties() : RDModifiedParaProperties(ParaStyle, TParaInfo());
+}
+
+void TRDStyleTemplate::ApplyToParaStyle(TCustomRDParaInfo& Style) const
+{
+    TParaInfo Work;
+    static_cast<TCustomRDParaInfo&>(Work) = Style;
+    const auto ChainUp = Chain();
+    for (auto It = ChainUp.rbegin(); It != ChainUp.rend(); ++It)
+        RDCopyParaProperties(Work, (*It)->ParaStyle, (*It)->ValidParaProperties - Style.ModifiedProperties);
+    Work.StyleTemplateId = FId;
+    Work.ModifiedProperties = {};
+    Style.Assign(Work);
+}
+
+void TRDStyleTemplate::ApplyToTextStyle(TCustomRDFontInfo& Style, const TRDStyleTemplate* ParaTemplate) const
+{
+    ApplyTemplatesToTextStyle(Style, this, ParaTemplate);
+}
+
+void TRDStyleTemplate::ApplyTemplatesToTextStyle(TCustomRDFontInfo& Style,
+                                                 const TRDStyleTemplate* TextTemplate,
+                                                 const TRDStyleTemplate* ParaTemplate)
+{
+    TFontInfo Work;
+    static_cast<TCustomRDFontInfo&>(Work) = Style;
+    for (const TRDStyleTemplate* Top : {ParaTemplate, TextTemplate}) {
+        if (!Top)
+            continue;
+        const auto ChainUp = Top->Chain();
+        for (auto It = ChainUp.rbegin(); It != ChainUp.rend(); ++It)
+            RDCopyTextProperties(Work, (*It)->TextStyle,
+                                 (*It)->ValidTextProperties - Style.ModifiedProperties);
+    }
+    Work.StyleTemplateId = TextTemplate ? TextTemplate->FId : -1;
+    Work.ParaStyleTemplateId = ParaTemplate ? ParaTemplate->FId : -1;
+    Work.ModifiedProperties = {};
+    Style.Assign(Work);
+}
+
+void TRDStyleTemplate::UpdateModifiedParaStyleProperties(TCustomRDParaInfo& Style) const
+{
+    TParaInfo Expected;
+    ApplyToParaStyle(Expected);
+    Style.ModifiedProperties = RDModifiedParaProperties(Style, Expected);
+}
+
+void TRDStyleTemplate::UpdateModifiedTextStyleProperties(TCustomRDFontInfo& Style,
+                                                         const TRDStyleTemplate* TextTemplate,
+                                                         const TRDStyleTemplate* ParaTemplate)
+{
+    TFontInfo Expected;
+    ApplyTemplatesToTextStyle(Expected, TextTemplate, ParaTemplate);
+    Style.ModifiedProperties = RDModifiedTextProperties(Style, Expected);
+}
+
+void TRDStyleTemplate::AssignFormatting(const TRDStyleTemplate& Source)
+{
+    if (&Source == this)
+        return;
+    SetName(Source.FName);
+    Kind = Source.Kind;
+    QuickAccess = Source.QuickAccess;
+    TextStyle.Assign(Source.TextStyle);
+    ParaStyle.Assign(Source.ParaStyle);
+    ValidTextProperties = Source.ValidTextProperties;
+    ValidParaProperties = Source.ValidParaProperties;
+}
+
+// ------------------------------------------------- TRDStyleTemplateCollection
+
+TRDStyleTemplate* TRDStyleTemplateCollection::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw ERichDocError(
+            QStringLiteral("Style template index %1 out of range (0..%2)").arg(Index).arg(Count() - 1));
+    return FItems[static_cast<std::size_t>(Index)].get();
+}
+
+TRDStyleTemplate* TRDStyleTemplateCollection::Add()
+{
+    auto& T = FItems.emplace_back(std::make_unique<TRDStyleTemplate>());
+    T->FId = FNextId++;
+    T->FOwner = this;
+    FIndexById[T->FId] = Count() - 1;
+    return T.get();
+}
+
+void TRDStyleTemplateCollection::Clear()
+{
+    FItems.clear();
+    FIndexById.clear();
+    FIndexByName.clear();
+    FNamesIndexed = true;
+}
+
+int TRDStyleTemplateCollection::FindById(int Id) const
+{
+    const auto It = FIndexById.find(Id);
+    return It == FIndexById.end() ? -1 : It->second;
+}
+
+TRDStyleTemplate* TRDStyleTemplateCollection::FindItemById(int Id) const
+{
+    const int Index = FindById(Id);
+    return Index < 0 ? nullptr : FItems[static_cast<std::size_t>(Index)].get();
+}
+
+void TRDStyleTemplateCollection::NameChanged(const TRDStyleTemplate& T, const QString& OldName)
+{
+    if (!FNamesIndexed)
+        return;
+    const int Index = FindById(T.FId);
+    const auto Old = FIndexByName.constFind(OldName);
+    if (Old != FIndexByName.constEnd() && Old.value() == Index) {
+        // Another template may carry the old name too; the next look-up re-indexes.
+        FNamesIndexed = false;
+        return;
+    }
+    const auto New = FIndexByName.constFind(T.FName);
+    if (!T.FName.isEmpty() && (New == FIndexByName.constEnd() || New.value() > Index))
+        FIndexByName.insert(T.FName, Index);
+}
+
+void TRDStyleTemplateCollection::IndexNames() const
+{
+    if (FNamesIndexed)
+        return;
+    FIndexByName.clear();
+    for (int I = Count() - 1; I >= 0; --I)
+        if (!FItems[static_cast<std::size_t>(I)]->FName.isEmpty())
+            FIndexByName.insert(FItems[static_cast<std::size_t>(I)]->FName, I);
+    FNamesIndexed = true;
+}
+
+int TRDStyleTemplateCollection::FindItemByName(const QString& Name) const
+{
+    // Unnamed templates are not indexed: a damaged style sheet may hold
+    // thousands of them, and they are looked for by nobody but this scan.
+    if (Name.isEmpty()) {
+        for (int I = 0; I < Count(); ++I)
+            if (FItems[static_cast<std::size_t>(I)]->FName.isEmpty())
+                return I;
+        return -1;
+    }
+    IndexNames();
+    return FIndexByName.value(Name, -1);
+}
+
+TRDStyleTemplate* TRDStyleTemplateCollection::NormalStyleTemplate() const
+{
+    const int Index = FindItemByName(QStringLiteral("Normal"));
+    if (Index < 0)
+        return nullptr;
+    TRDStyleTemplate* T = FItems[static_cast<std::size_t>(Index)].get();
+    return T->Kind == rdstkText ? nullptr : T;
+}
+
+QString TRDStyleTemplateCollection::MakeNameUnique(const QString& Name) const
+{
+    if (FindItemByName(Name) < 0)
+        return Name;
+    for (int N = 2;; ++N) {
+        const QString Candidate = QStringLiteral("%1 (%2)").arg(Name).arg(N);
+        if (FindItemByName(Candidate) < 0)
+            return Candidate;
+    }
+}
+
+void TRDStyleTemplateCollection::MergeWith(const TRDStyleTemplateCollection& Source, TRDIntegerList& Map,
+                                           TRDStyleTemplateInsertMode Mode)
+{
+    Map.clear();
+    std::vector<std::pair<const TRDStyleTemplate*, TRDStyleTemplate*>> Added;
+    for (const auto& S : Source.FItems) {
+        const int Existing = S->FName.isEmpty() ? -1 : FindItemByName(S->FName);
+        if (Existing >= 0) {
+            if (Mode == rdstimUseSourceFormatting)
+                GetItem(Existing)->AssignFormatting(*S);
+            Map.push_back(Existing);
+            continue;
+        }
+        TRDStyleTemplate* T = Add();
+        T->AssignFormatting(*S);
+        Map.push_back(Count() - 1);
+        Added.emplace_back(S.get(), T);
+    }
+    // Links of added templates name Source's ids; they become ids here.
+    auto Translate = [&](int SourceId) {
+        const int SourceIndex = Source.FindById(SourceId);
+        return SourceIndex < 0 ? -1 : GetItem(Map[static_cast<std::size_t>(SourceIndex)])->FId;
+    };
+    for (auto [S, T] : Added) {
+        T->ParentId = Translate(S->ParentId);
+        T->NextId = Translate(S->NextId);
+    }
+}

@@ -1,0 +1,72 @@
+// Painting of the notes' fragments: text boxes and sidenotes, and the notes
+// area's rule and texts.
+#include "platform/richdoc/layout/RDLayoutNotes.h"
+#include "platform/richdoc/paint/RDPaintGlyphs.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
+#include "platform/richdoc/paint/RDPainter.h"
+
+namespace {
+
+void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Canvas, const QPointF& Origin)
+{
+    if (Look.Font && !Text.isEmpty())
+        RDDrawShortText(Canvas, Text, Look, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color,
+                        1);
+}
+
+} // namespace
+
+void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                 const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
+{
+    if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
+        F.SubLayout >= int(Layout.SubLayouts.size()))
+        return;
+    const auto* Box = dynamic_cast<const TRDSidenoteItemInfo*>(Data.GetItem(F.ItemNo));
+    if (!Box)
+        return;
+    const TRDNoteBoxInsets I = RDNoteBoxInsets(*Box, *Data.GetRDStyle());
+    const QRectF R = F.ContentRect.translated(Offset);
+    if (Box->BoxProperties.Background.Color != TAlphaColorNull)
+        Canvas.FillRect(R, Box->BoxProperties.Background.Color);
+    if (I.Border > 0)
+        Canvas.FrameRect(R.adjusted(I.Border / 2, I.Border / 2, -I.Border / 2, -I.Border / 2),
+                         Box->BoxProperties.Border.AlphaColor, I.Border);
+    const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
+    if (Sub.Lines.empty())
+        return;
+    qreal Top = I.Border + I.Top;
+    const qreal Room = F.ContentRect.height() - 2 * I.Border - I.Top - I.Bottom;
+    if (Box->BoxProperties.VAlign == tlCenter)
+        Top += std::max<qreal>((Room - Sub.Height) / 2, 0);
+    else if (Box->BoxProperties.VAlign == tlBottom)
+        Top += std::max<qreal>(Room - Sub.Height, 0);
+    DrawLines(*Box->Document, Sub, Canvas, R.topLeft() + QPointF(I.Border + I.Left, Top), 0,
+              int(Sub.Lines.size()) - 1);
+}
+
+void TRDPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
+                                   const TRDLayoutFrag& F,
+                                   const std::vector<const TCustomRDNoteItemInfo*>& Notes,
+                                   TRDFMXCanvas& Canvas, const QPointF& Offset)
+{
+    if (F.Kind == TRDFragKind::NoteRule) {
+        const qreal Y = F.Rect.center().y();
+        Canvas.DrawLine(QPointF(F.Rect.left(), Y) + Offset, QPointF(F.Rect.right(), Y) + Offset,
+                        Canvas.FontColor(), 1);
+        return;
+    }
+    if (F.SubLayout < 0 || F.SubLayout >= int(Layout.SubLayouts.size()))
+        return;
+    if (F.ItemNo < 0 || F.ItemNo >= int(Notes.size()))
+        return;
+    const TCustomRDNoteItemInfo& Note = *Notes[size_t(F.ItemNo)];
+    if (!RDNoteStartsWithMark(Note))
+        DrawMarkText(Note.Text, RDNoteMarkLook(Note, *Data.GetRDStyle()), Canvas,
+                     QPointF(F.Rect.left(), F.Baseline) + Offset);
+    const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
+    if (!Sub.Lines.empty())
+        DrawLines(*Note.Document, Sub, Canvas, F.ContentRect.topLeft() + Offset, 0,
+                  int(Sub.Lines.size()) - 1);
+}

@@ -1,0 +1,412 @@
+#include "tests/platform/richdoc/LayoutTestUtil.h"
+
+#include "platform/richdoc/edit/RichDocEdit.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace LayoutTest;
+using namespace TRDVirtualKeys;
+
+namespace {
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Edit.SetStyle(Style.get());
+        Edit.resize(300, 120);
+        Edit.show();
+        Edit.setFocus();
+    }
+    // Paragraph 0: "Hello world, ..." wrapped over two lines at this width;
+    // paragraph 1: "Second " + "red" (style 2) + " line.".
+    void Fill()
+    {
+        TRDEditRDData& D = *Edit.RDData();
+        D.AddNL(QStringLiteral("Hello world, this is the first paragraph of a finding."), 0, 0);
+        D.AddNL(QStringLiteral("Second "), 0, 0);
+        D.Add(QStringLiteral("red"), 2);
+        D.Add(QStringLiteral(" line."), 0);
+    }
+    void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        QTest::keyClick(&Edit, Qt::Key(QtKey), Mods);
+    }
+    // The point of a layout position in viewport coordinates.
+    QPoint PointOf(TRDLayoutPos P)
+    {
+        const TRDDocLayout& L = Edit.Layout();
+        TRDLayoutGeometry G(*Edit.RDData(), L);
+        const int Line = G.LineOfPos(P);
+        const QPointF LP(G.PosToX(Line, P.Pos), L.Lines[Line].Top + L.Lines[Line].Height / 2);
+        return (LP + QPointF(TCustomRichDoc::KMargin, TCustomRichDoc::KMargin)).toPoint();
+    }
+    std::string Selection()
+    {
+        int SN, SO, EN, EO;
+        Edit.GetSelectionBounds(SN, SO, EN, EO);
+        return QStringLiteral("%1:%2-%3:%4").arg(SN).arg(SO).arg(EN).arg(EO).toStdString();
+    }
+
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Edit;
+};
+
+TEST_F(EditorTest, LaysItselfOutWhenTheDocumentChanges)
+{
+    EXPECT_TRUE(Edit.Layout().Lines.empty());
+    Fill();
+    // No call from outside: the document tells the editor.
+    EXPECT_EQ(Edit.Layout().Paras.size(), 2u);
+    Edit.RDData()->AddNL(QStringLiteral("Third"), 0, 0);
+    EXPECT_EQ(Edit.Layout().Paras.size(), 3u);
+    Edit.RDData()->Clear();
+    EXPECT_TRUE(Edit.Layout().Lines.empty());
+}
+
+TEST_F(EditorTest, ReadingRTFLaysTheTextOut)
+{
+    QBuffer B;
+    B.setData("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First \\b bold\\b0\\par Second\\par}");
+    B.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(Edit.LoadRTFFromStream(B));
+    const TRDDocLayout& L = Edit.Layout();
+    ASSERT_EQ(L.Paras.size(), 2u);
+    EXPECT_EQ(L.Paras[0].TextLength, 10);
+    EXPECT_NE(Edit.RTFReadProperties(), nullptr);
+}
+
+TEST_F(EditorTest, ArrowsHomeAndEndMoveTheCaret)
+{
+    Fill();
+    struct Step
+    {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        TRDLayoutPos Caret;
+    };
+    const TRDDocLayout& L = Edit.Layout();
+    ASSERT_GE(L.Paras[0].LineCount, 2);
+    const int Wrap = L.Lines[1].StartPos;
+    const Step Steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, {0, 1}},
+        {Qt::Key_Right, Qt::NoModifier, {0, 2}},
+        {Qt::Key_Left, Qt::NoModifier, {0, 1}},
+        {Qt::Key_End, Qt::NoModifier, {0, Wrap}},
+        {Qt::Key_Home, Qt::NoModifier, {0, 0}},
+        {Qt::Key_Down, Qt::NoModifier, {0, Wrap}},
+        {Qt::Key_Down, Qt::NoModifier, {1, 0}},
+        {Qt::Key_Left, Qt::NoModifier, {0, L.Paras[0].TextLength}},
+        {Qt::Key_Right, Qt::NoModifier, {1, 0}},
+        {Qt::Key_End, Qt::ControlModifier, {1, L.Paras[1].TextLength}},
+        {Qt::Key_Right, Qt::NoModifier, {1, L.Paras[1].TextLength}},
+        {Qt::Key_Up, Qt::NoModifier, {0, -1}}, // somewhere on the wrapped line
+        {Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+        {Qt::Key_Left, Qt::NoModifier, {0, 0}},
+    };
+    for (const Step& S : Steps) {
+        Key(S.Key, S.Mods);
+        const TRDLayoutPos C = Edit.CaretPos();
+        EXPECT_EQ(C.Para, S.Caret.Para) << S.Key;
+        if (S.Caret.Pos >= 0)
+            EXPECT_EQ(C.Pos, S.Caret.Pos) << S.Key;
+        else
+            EXPECT_GE(C.Pos, Wrap);
+        EXPECT_FALSE(Edit.SelectionExists());
+    }
+}
+
+TEST_F(EditorTest, ShiftExtendsAndAnArrowCollapsesTheSelection)
+{
+    Fill();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(Edit.SelectionExists());
+    EXPECT_EQ(Selection(), "0:2-0:4");
+    EXPECT_EQ(Edit.GetSelText(), "el");
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Edit.AnchorPos(), (TRDLayoutPos{0, 1}));
+    Key(Qt::Key_Left);
+    EXPECT_FALSE(Edit.SelectionExists());
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 1}));
+    // A selection across paragraphs reads with a line end between them.
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(Edit.GetSelText().endsWith(QStringLiteral("finding.\r\nSecond red line.")));
+}
+
+TEST_F(EditorTest, KeyHandlersSeeCodesAndCanSwallowKeys)
+{
+    Fill();
+    std::vector<std::pair<int, QChar>> Seen;
+    Edit.OnKeyDown = [&](QObject* Sender, int& K, QChar& C, Qt::KeyboardModifiers) {
+        EXPECT_EQ(Sender, &Edit);
+        Seen.emplace_back(K, C);
+        if (K < vkEnd || K > vkDown) {
+            K = 0;
+            C = QChar();
+        }
+    };
+    int Ups = 0;
+    Edit.OnKeyUp = [&](QObject*, int&, QChar&, Qt::KeyboardModifiers) { ++Ups; };
+    Key(Qt::Key_Right);
+    Key(Qt::Key_A);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Seen.size(), 4u);
+    EXPECT_EQ(Seen[0], std::make_pair(vkRight, QChar()));
+    EXPECT_EQ(Seen[1], std::make_pair(0, QChar(u'a')));
+    EXPECT_EQ(Seen[2].first, vkDelete);
+    EXPECT_EQ(Seen[3].first, vkReturn);
+    EXPECT_EQ(Ups, 4);
+    // The arrow moved; nothing else changed the document or the caret.
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 1}));
+    EXPECT_EQ(Edit.RDData()->GetItemText(0), "Hello world, this is the first paragraph of a finding.");
+    // A swallowed arrow does not move.
+    Edit.OnKeyDown = [](QObject*, int& K, QChar& C, Qt::KeyboardModifiers) {
+        K = 0;
+        C = QChar();
+    };
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 1}));
+}
+
+TEST_F(EditorTest, MouseClickDragAndDoubleClick)
+{
+    Fill();
+    const QPoint A = PointOf({1, 2});
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, A);
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{1, 2}));
+    EXPECT_FALSE(Edit.SelectionExists());
+
+    QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, PointOf({0, 6}));
+    QTest::mouseMove(Edit.viewport(), PointOf({1, 3}));
+    QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, PointOf({1, 3}));
+    EXPECT_EQ(Edit.AnchorPos(), (TRDLayoutPos{0, 6}));
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{1, 3}));
+
+    // Shift+click extends from the anchor.
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::ShiftModifier, PointOf({1, 5}));
+    EXPECT_EQ(Edit.AnchorPos(), (TRDLayoutPos{0, 6}));
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{1, 5}));
+
+    // Inside "world".
+    QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, PointOf({0, 8}));
+    EXPECT_EQ(Edit.GetSelText(), "world");
+    // On "red", an item of its own.
+    QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, PointOf({1, 8}));
+    EXPECT_EQ(Edit.GetSelText(), "red");
+}
+
+TEST_F(EditorTest, ClickBelowTheTextGoesToTheLastLine)
+{
+    Fill();
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(290, 115));
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{1, Edit.Layout().Paras[1].TextLength}));
+}
+
+// Underline toggled by conversion as the window does it: find or add a style.
+class StyleConversionTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        Fill();
+        Edit.OnStyleConversion = [this](QObject*, int StyleNo, int UserData, bool, int& NewStyleNo) {
+            Calls.push_back(StyleNo);
+            TFontInfo Copy;
+            Copy.Assign(*Style->TextStyles[StyleNo]);
+            if (UserData == 3)
+                Copy.Style.Toggle(fsUnderline);
+            NewStyleNo = Style->FindTextStyle(Copy);
+        };
+        Edit.OnChange = [this](QObject*) { ++Changes; };
+    }
+    QString Items()
+    {
+        QString S;
+        for (int I = 0; I < Edit.RDData()->ItemCount(); ++I)
+            S += QStringLiteral("[%1:%2]")
+                     .arg(Edit.RDData()->GetItem(I)->StyleNo)
+                     .arg(Edit.RDData()->GetItemText(I));
+        return S;
+    }
+    std::vector<int> Calls;
+    int Changes = 0;
+};
+
+TEST_F(StyleConversionTest, SplitsAtTheSelectionEndsAndCallsOncePerStyle)
+{
+    // "cond red li" across three items of two styles.
+    Edit.SetSelectionBounds(1, 3, 3, 4);
+    const int Before = Style->TextStyles.Count();
+    Edit.ApplyStyleConversion(3);
+    EXPECT_EQ(Calls, (std::vector<int>{0, 2}));
+    EXPECT_EQ(Changes, 1);
+    // Plain underlined and red without underline are new.
+    EXPECT_EQ(Style->TextStyles.Count(), Before + 2);
+    EXPECT_EQ(Items().toStdString(),
+              QStringLiteral("[0:Hello world, this is the first paragraph of a finding.]"
+                             "[0:Se][%1:cond ][%2:red][%1: li][0:ne.]")
+                  .arg(Before)
+                  .arg(Before + 1)
+                  .toStdString());
+    // The same text stays selected.
+    EXPECT_EQ(Edit.GetSelText(), "cond red li");
+    // Converting it back finds the old styles and joins the pieces again.
+    Calls.clear();
+    Edit.ApplyStyleConversion(3);
+    EXPECT_EQ(Items().toStdString(),
+              "[0:Hello world, this is the first paragraph of a finding.][0:Second ][2:red][0: line.]");
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Style->TextStyles.Count(), Before + 2);
+}
+
+TEST_F(StyleConversionTest, SelectionInsideOneItemAndBackwards)
+{
+    Edit.SetSelectionBounds(0, 12, 0, 7); // "world", made from right to left
+    EXPECT_EQ(Edit.CurTextStyleNo(), 0);
+    Edit.ApplyStyleConversion(3);
+    EXPECT_EQ(Calls.size(), 1u);
+    EXPECT_EQ(Edit.RDData()->ItemCount(), 6);
+    EXPECT_EQ(Edit.RDData()->GetItemText(1), "world");
+    EXPECT_EQ(Edit.CurTextStyleNo(), Edit.RDData()->GetItem(1)->StyleNo);
+    EXPECT_EQ(Edit.GetSelText(), "world");
+}
+
+TEST_F(StyleConversionTest, NothingHappensWithoutSelectionOrWhenReadOnly)
+{
+    Edit.ApplyStyleConversion(3);
+    Edit.SetSelectionBounds(1, 1, 1, 4);
+    Edit.SetReadOnly(true);
+    Edit.ApplyStyleConversion(3);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Edit.RDData()->ItemCount(), 4);
+}
+
+TEST_F(StyleConversionTest, WholeItemsAreNotSplit)
+{
+    Edit.SetSelectionBounds(2, 1, 2, 4); // exactly "red"
+    Edit.ApplyStyleConversion(3);
+    EXPECT_EQ(Calls, (std::vector<int>{2}));
+    EXPECT_EQ(Edit.RDData()->ItemCount(), 4);
+    EXPECT_FALSE(Edit.RDData()->GetItem(2)->StyleNo == 2);
+}
+
+TEST_F(EditorTest, AnEmptyEditorTakesKeysClicksAndConversions)
+{
+    int Calls = 0;
+    Edit.OnStyleConversion = [&](QObject*, int, int, bool, int&) { ++Calls; };
+    for (int K : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+                  Qt::Key_PageDown, Qt::Key_A, Qt::Key_Delete})
+        Key(K, Qt::ShiftModifier);
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    Edit.SelectAll();
+    Edit.ApplyStyleConversion(3);
+    EXPECT_FALSE(Edit.SelectionExists());
+    EXPECT_EQ(Edit.CurTextStyleNo(), 0);
+    EXPECT_EQ(Edit.GetSelText(), "");
+    EXPECT_EQ(Calls, 0);
+    Edit.grab();
+}
+
+TEST_F(EditorTest, SelectionBoundsOutsideTheDocumentAreHarmless)
+{
+    Fill();
+    Edit.SetSelectionBounds(99, 5, -3, 700);
+    EXPECT_FALSE(Edit.SelectionExists());
+    Edit.SetSelectionBounds(1, 700, 0, -5); // offsets clamp to the items
+    EXPECT_EQ(Edit.GetSelText(),
+              QStringLiteral("Hello world, this is the first paragraph of a finding.\r\nSecond "));
+    Key(Qt::Key_Right);
+    Edit.RDData()->DeleteItems(1, 3); // the caret's item goes away
+    EXPECT_EQ(Edit.CaretPos().Para, 0);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Edit.CaretPos(), (TRDLayoutPos{0, 54}));
+    Edit.grab();
+}
+
+TEST_F(EditorTest, ScrollBarAppearsOnlyWhenTheTextIsTaller)
+{
+    Fill();
+    QApplication::processEvents();
+    Edit.Layout();
+    EXPECT_FALSE(Edit.verticalScrollBar()->isVisible());
+    for (int I = 0; I < 20; ++I)
+        Edit.RDData()->AddNL(QStringLiteral("More text that makes the finding long."), 0, 0);
+    Edit.Layout();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit.verticalScrollBar()->isVisible());
+    EXPECT_GT(Edit.verticalScrollBar()->maximum(), 0);
+    // The caret keeps in view.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Edit.verticalScrollBar()->value(), Edit.verticalScrollBar()->maximum());
+}
+
+TEST_F(EditorTest, EnterEventOnFocus)
+{
+    QApplication::setActiveWindow(&Edit);
+    Edit.clearFocus();
+    int Enters = 0;
+    Edit.OnEnter = [&](QObject* S) {
+        EXPECT_EQ(S, &Edit);
+        ++Enters;
+    };
+    Edit.SetFocus();
+    EXPECT_EQ(Enters, 1);
+}
+
+TEST_F(EditorTest, BackgroundColourAndSelectionAreDrawn)
+{
+    Fill();
+    Edit.SetColor(0xFFD3D3D3);
+    Edit.SetSelectionBounds(0, 1, 0, 6);
+    const QImage Img = Edit.grab().toImage();
+    EXPECT_EQ(QColor(Img.pixel(295, 115)), QColor(0xD3, 0xD3, 0xD3));
+    const QPoint In = PointOf({0, 2});
+    const QColor Sel(Img.pixel(In.x(), In.y() - 5));
+    EXPECT_GT(Sel.blue(), Sel.red());
+}
+
+} // namespace
+
+namespace {
+
+// In a right-to-left paragraph the left arrow goes on through the text, as the screen shows it.
+TEST_F(EditorTest, ArrowKeysFollowTheScreenThroughRightToLeftText)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/layout/hebrew.rtf"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(File));
+    Edit.resize(700, 120);
+    Edit.Format();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    const TRDDocLayout& L = Edit.Layout();
+    ASSERT_TRUE(L.Paras[0].Rtl);
+    TRDLayoutGeometry G(*Edit.RDData(), L);
+    auto X = [&] { return G.PosToX(G.LineOfPos(Edit.CaretPos()), Edit.CaretPos().Pos); };
+    qreal Last = X();
+    for (int I = 0; I < 5; ++I) {
+        Key(Qt::Key_Left);
+        EXPECT_LT(X(), Last);
+        Last = X();
+    }
+    EXPECT_EQ(Edit.CaretPos().Pos, 5);
+    Key(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(Edit.CaretPos().Pos, 4);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Edit.GetSelText().size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+// Text as scripts need it: shaped runs with the system's fallback fonts,
+// kerning and ligatures, CJK line breaks, symbol fonts, and bad text that must
+// neither crash nor blow up.
+#include "tests/platform/richdoc/LayoutTestUtil.h"
+
+#include "platform/richdoc/layout/RDLayoutBidi.h"
+#include "platform/richdoc/layout/RDLayoutFonts.h"
+#include "platform/richdoc/layout/RDLayoutShape.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace LayoutTest;
+
+namespace {
+
+QByteArray Fixture(const char* Name)
+{
+    QFile F(QStringLiteral(BRIVONE_TEST_DATA "/layout/") + QLatin1String(Name));
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// What the text fragments of a layout draw.
+struct TShown
+{
+    int Glyphs = 0;
+    int Missing = 0;
+    QString Text;
+};
+
+TShown Shown(const TCustomRDData& Doc, const TRDDocLayout& L)
+{
+    TShown S;
+    for (const TRDLayoutFrag& F : L.Frags) {
+        if (F.Kind != TRDFragKind::Text)
+            continue;
+        const QString& Text = Doc.GetItemText(F.ItemNo);
+        S.Text += Text.mid(F.StartOffs - 1, F.EndOffs - F.StartOffs);
+        for (TRDShapedWalk W(Text, F.ShapeFrom, F.StartOffs - 1, F.EndOffs - 1, L.TextLook(F.StyleNo));
+             W.Next();)
+            for (const TRDShapedGlyph* G = W.GlyphsBegin(); G != W.GlyphsEnd(); ++G) {
+                ++S.Glyphs;
+                S.Missing += G->Glyph == 0;
+            }
+    }
+    return S;
+}
+
+class TextShapingTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc{Style.get()};
+
+    // A text style of Family at 12 pt, added to the collection.
+    int AddFont(const QString& Family)
+    {
+        TFontInfo* F = Style->TextStyles.Add();
+        F->FontName = Family;
+        F->SizeDouble = 24;
+        return Style->TextStyles.Count() - 1;
+    }
+    std::shared_ptr<const TRDShapedChunk> ShapeIn(const QString& Family, const QString& Text)
+    {
+        TRDFontKey Key;
+        Key.Family = Family;
+        Key.PixelSize = 16;
+        return RDShapeChunk(*RDGetLayoutFont(Key), Text);
+    }
+};
+
+TEST_F(TextShapingTest, FixturesShowEveryCharacterTheSystemHasAFontFor)
+{
+    for (const char* Name : {"japanese-sjis.rtf", "hebrew.rtf", "arabic.rtf", "ligatures-kerning.rtf",
+                             "wingdings-bullets.rtf"}) {
+        SCOPED_TRACE(Name);
+        TRichDocRDData D(Style.get());
+        ASSERT_TRUE(ReadRtf(D, Fixture(Name)));
+        const TRDDocLayout L = Format(D, 300);
+        const TShown S = Shown(D, L);
+        EXPECT_GT(S.Glyphs, 10);
+        EXPECT_EQ(S.Missing, 0) << S.Text.toStdString();
+    }
+}
+
+TEST_F(TextShapingTest, ShiftJisTextInAMissingMinchoFontWrapsWithoutSpaces)
+{
+    ASSERT_TRUE(ReadRtf(Doc, Fixture("japanese-sjis.rtf")));
+    const TRDDocLayout L = Format(Doc, 150);
+    ASSERT_GT(L.Lines.size(), 2u);
+    EXPECT_TRUE(Shown(Doc, L).Text.startsWith(QStringLiteral("日本語の報告書")));
+    TRDLayoutGeometry G(Doc, L);
+    for (size_t I = 0; I < L.Lines.size(); ++I) {
+        const TRDLayoutLine& Line = L.Lines[I];
+        EXPECT_LE(G.PosToX(int(I), Line.EndPos), 150.01);
+        // Every full line is filled to within a character of the width.
+        if (I + 1 < L.Lines.size()) {
+            EXPECT_GT(G.PosToX(int(I), Line.EndPos), 150 - 20);
+        }
+    }
+}
+
+TEST_F(TextShapingTest, KerningAndLigaturesAsTheFontHasThem)
+{
+    const QString Family = QStringLiteral("DejaVu Sans");
+    // "AV" is kerned: narrower than its letters apart.
+    auto Width = [](const TRDShapedChunk& C) {
+        float W = 0;
+        for (float A : C.Adv)
+            W += A;
+        return W;
+    };
+    const auto AV = ShapeIn(Family, QStringLiteral("AV"));
+    const float Apart =
+        Width(*ShapeIn(Family, QStringLiteral("A"))) + Width(*ShapeIn(Family, QStringLiteral("V")));
+    EXPECT_LT(Width(*AV), Apart - 0.3f);
+    // "fi" is one glyph whose width the caret shares between both letters.
+    const auto Fi = ShapeIn(Family, QStringLiteral("fi"));
+    ASSERT_EQ(Fi->Glyphs.size(), 1u);
+    EXPECT_EQ(Fi->Glyphs[0].Unit, 0);
+    EXPECT_GT(Fi->Adv[0], 0);
+    EXPECT_GT(Fi->Adv[1], 0);
+    EXPECT_EQ(Fi->Stop[1], 1);
+}
+
+TEST_F(TextShapingTest, CombiningMarksStayOnTheirBase)
+{
+    const auto C = ShapeIn(QStringLiteral("DejaVu Sans"), QStringLiteral("e\u0301x"));
+    ASSERT_EQ(C->Adv.size(), 3u);
+    EXPECT_EQ(C->Stop[1], 0);
+    EXPECT_EQ(C->Adv[1], 0);
+    // Every glyph of "é" belongs to the base's cluster.
+    int OnBase = 0;
+    for (const TRDShapedGlyph& G : C->Glyphs)
+        OnBase += G.Unit == 0;
+    EXPECT_GE(OnBase, 1);
+    for (const TRDShapedGlyph& G : C->Glyphs)
+        EXPECT_NE(G.Unit, 1);
+}
+
+TEST_F(TextShapingTest, FallbackFaceIsTheSystemsChoiceForTheScript)
+{
+    // Liberation Sans has no Japanese: the glyphs come from another font.
+    const auto C = ShapeIn(QStringLiteral("Liberation Sans"), QStringLiteral("a日本"));
+    EXPECT_EQ(C->MissingGlyphs, 0);
+    ASSERT_EQ(C->Glyphs.size(), 3u);
+    EXPECT_NE(C->Glyphs[0].Font, C->Glyphs[1].Font);
+    EXPECT_NE(RDShapeFont(C->Glyphs[1].Font).familyName(), QStringLiteral("Liberation Sans"));
+}
+
+TEST_F(TextShapingTest, SymbolFontsTheSystemLacksShowUnicodeEquals)
+{
+    struct TCase
+    {
+        TRDSymbolFontKind Kind;
+        char32_t Code;
+        char32_t Shown;
+    };
+    const TCase Cases[] = {
+        {TRDSymbolFontKind::rdsfkWingdings, 0xF0FC, 0x2714},
+        {TRDSymbolFontKind::rdsfkWingdings, 0xF06C, 0x25CF},
+        {TRDSymbolFontKind::rdsfkWingdings, 0xA7, 0x25AA},
+        {TRDSymbolFontKind::rdsfkSymbol, 0xF061, 0x03B1},
+        {TRDSymbolFontKind::rdsfkWebdings, 0xF061, 0x2713},
+        {TRDSymbolFontKind::rdsfkWingdings, 0x4E2D, 0x4E2D},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(RDSymbolDisplayChar(C.Kind, C.Code), C.Shown) << unsigned(C.Code);
+
+    ASSERT_TRUE(ReadRtf(Doc, Fixture("wingdings-bullets.rtf")));
+    const TRDDocLayout L = Format(Doc, 400);
+    int Markers = 0;
+    for (const TRDLayoutFrag& F : L.Frags)
+        if (F.Kind == TRDFragKind::Marker) {
+            ++Markers;
+            EXPECT_GT(F.Rect.width(), 4);
+        }
+    EXPECT_EQ(Markers, 3);
+    // The check mark in running text draws as a real glyph.
+    EXPECT_EQ(Shown(Doc, L).Missing, 0);
+}
+
+TEST_F(TextShapingTest, BadTextNeitherCrashesNorBlowsUp)
+{
+    const int Font = AddFont(QStringLiteral("Liberation Sans"));
+    const int LongName = AddFont(QString(10000, u'x'));
+    QString Marks = QStringLiteral("a");
+    Marks += QString(100000, QChar(0x0301));
+    QString Bidi;
+    for (int I = 0; I < 1000; ++I)
+        Bidi += QChar(I % 2 ? 0x202B : 0x202A);
+    Bidi += QStringLiteral("abc \u05d0\u05d1");
+    for (int I = 0; I < 1000; ++I)
+        Bidi += QChar(0x202C);
+    const QString Surrogates =
+        QStringLiteral("x") + QChar(0xD800) + u'y' + QChar(0xDC00) + u'z' + QChar(0xD800);
+    QString NoSpaces;
+    for (int I = 0; I < 200000; ++I)
+        NoSpaces += QChar(u'a' + I % 26);
+    const QString Texts[] = {Marks, Bidi, Surrogates, NoSpaces};
+    for (const QString& T : Texts)
+        Doc.AddNL(T, Font, 0);
+    Doc.AddNL(QStringLiteral("a long font name"), LongName, 0);
+    const TRDDocLayout L = Format(Doc, 300);
+    ASSERT_EQ(L.Paras.size(), 5u);
+    // Every unit is on a line, and lines never run past the width but for a
+    // single cluster that is wider.
+    int Shown = 0;
+    for (const TRDLayoutLine& Line : L.Lines)
+        Shown += Line.EndPos - Line.StartPos;
+    int Total = 0;
+    for (const TRDLayoutPara& P : L.Paras)
+        Total += P.TextLength;
+    EXPECT_EQ(Shown, Total);
+    QImage Img = Render(Doc, L, 300, 200);
+    EXPECT_FALSE(InkBox(Img).isNull());
+}
+
+// Right-to-left paragraphs and runs: visual order, alignment, caret.
+class BidiLayoutTest : public TextShapingTest
+{
+protected:
+    // The text fragments of line 0, left to right, as "text/rtl".
+    QStringList VisualRuns(const TCustomRDData& D, const TRDDocLayout& L) const
+    {
+        QStringList Out;
+        const TRDLayoutLine& Line = L.Lines[0];
+        for (int I = 0; I < Line.FragCount; ++I) {
+            const TRDLayoutFrag& F = L.Frags[Line.FirstFrag + I];
+            if (F.Kind == TRDFragKind::Text)
+                Out << D.GetItemText(F.ItemNo).mid(F.StartOffs - 1, F.EndOffs - F.StartOffs).trimmed() +
+                           (F.Rtl ? QStringLiteral("/rtl") : QString());
+        }
+        return Out;
+    }
+};
+
+TEST_F(BidiLayoutTest, RightToLeftParagraphsOrderAndAlignFromTheRight)
+{
+    struct TCase
+    {
+        const char* File;
+        QString Before, After; // the right-to-left text around the English word
+    };
+    const TCase Cases[] = {
+        {"hebrew.rtf", QStringLiteral("בדיקת הגג מצאה נזילה ליד ה-"), QStringLiteral("ויש לתקן אותה.")},
+        {"arabic.rtf", QStringLiteral("وجد الفحص تسربا قرب"), QStringLiteral("ويجب إصلاحه.")},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.File);
+        TRichDocRDData D(Style.get());
+        ASSERT_TRUE(ReadRtf(D, Fixture(C.File)));
+        const TRDDocLayout L = Format(D, 600);
+        ASSERT_EQ(L.Lines.size(), 1u);
+        // The paragraph's end is at the left, its start at the right.
+        EXPECT_EQ(VisualRuns(D, L), QStringList({C.After + QStringLiteral("/rtl"), QStringLiteral("chimney"),
+                                                 C.Before + QStringLiteral("/rtl")}));
+        const TRDLayoutLine& Line = L.Lines[0];
+        const TRDLayoutFrag& Last = L.Frags[Line.FirstFrag + Line.FragCount - 1];
+        EXPECT_NEAR(Last.Rect.right(), 600, 0.5);
+        // The caret: the first position at the right edge, moving left through
+        // the Hebrew/Arabic, right through the English word.
+        TRDLayoutGeometry G(D, L);
+        const int Word = int(D.GetItemText(0).indexOf(QStringLiteral("chimney")));
+        EXPECT_NEAR(G.PosToX(0, 0), 600, 0.5);
+        EXPECT_GT(G.PosToX(0, 1), G.PosToX(0, 3));
+        EXPECT_LT(G.PosToX(0, Word + 1), G.PosToX(0, Word + 4));
+        for (int P : {2, 5, Word + 2, Word + 5, Line.EndPos - 3}) {
+            SCOPED_TRACE(P);
+            EXPECT_EQ(G.XToPos(0, G.PosToX(0, P)), P);
+        }
+        EXPECT_EQ(Shown(D, L).Missing, 0);
+    }
+}
+
+TEST_F(BidiLayoutTest, RightToLeftRunsInALeftToRightParagraphAreReversed)
+{
+    const int Font = AddFont(QStringLiteral("DejaVu Sans"));
+    const QString Hebrew = QStringLiteral("אבג דהו");
+    Doc.AddNL(QStringLiteral("See ") + Hebrew + QStringLiteral(" here, 12."), Font, 0);
+    const TRDDocLayout L = Format(Doc, 600);
+    EXPECT_EQ(VisualRuns(Doc, L), QStringList({QStringLiteral("See"), Hebrew + QStringLiteral("/rtl"),
+                                               QStringLiteral("here, 12.")}));
+    EXPECT_NEAR(L.Lines[0].Left, 0, 0.01);
+    TRDLayoutGeometry G(Doc, L);
+    // "א" is the Hebrew run's rightmost letter, "ו" its leftmost.
+    EXPECT_GT(G.PosToX(0, 5), G.PosToX(0, 9));
+}
+
+// The arrow keys' steps and the selection's rectangles follow the screen through a mixed line.
+TEST_F(BidiLayoutTest, CaretStepsAndSelectionSpansFollowTheScreen)
+{
+    const int Font = AddFont(QStringLiteral("DejaVu Sans"));
+    const QString Hebrew = QStringLiteral("אבג דהו");
+    Doc.AddNL(QStringLiteral("See ") + Hebrew + QStringLiteral(" here."), Font, 0);
+    const TRDDocLayout L = Format(Doc, 600);
+    const TRDLayoutGeometry G(Doc, L);
+    ASSERT_TRUE(G.LineHasRtl(0));
+    // Stepping right from the line's left end visits every caret place once, left to right,
+    // and ends at the line's right end; stepping left comes back the same way.
+    std::vector<int> Rightwards{0};
+    for (int Guard = 0; Guard < 40; ++Guard) {
+        const int Next = G.VisualNeighbour(0, Rightwards.back(), false);
+        if (Next < 0)
+            break;
+        EXPECT_GT(G.PosToX(0, Next), G.PosToX(0, Rightwards.back()) + 0.01);
+        Rightwards.push_back(Next);
+    }
+    const int End = L.Lines[0].EndPos;
+    EXPECT_EQ(Rightwards.back(), End);
+    // Through the Hebrew run the positions go down as the caret goes right.
+    const auto Alef = std::find(Rightwards.begin(), Rightwards.end(), 5);
+    ASSERT_NE(Alef, Rightwards.end());
+    ASSERT_NE(Alef, Rightwards.begin());
+    EXPECT_EQ(*(Alef - 1), 6);
+    std::set<int> Visited(Rightwards.begin(), Rightwards.end());
+    for (int P : {0, 2, 4, 6, 8, 10, 13, End})
+        EXPECT_TRUE(Visited.count(P)) << P;
+    std::vector<int> Leftwards{End};
+    while (Leftwards.size() < 40) {
+        const int Next = G.VisualNeighbour(0, Leftwards.back(), true);
+        if (Next < 0)
+            break;
+        Leftwards.push_back(Next);
+    }
+    EXPECT_EQ(Leftwards.back(), 0);
+    // The two ends of the Hebrew run are drawn at one place: each way passes it once.
+    EXPECT_EQ(Leftwards.size(), Rightwards.size());
+    // "See " and the first Hebrew letter: two rectangles, the letter at the Hebrew run's right end.
+    std::vector<std::pair<qreal, qreal>> Spans;
+    G.RangeSpans(0, 0, 5, Spans);
+    ASSERT_EQ(Spans.size(), 2u);
+    EXPECT_NEAR(Spans[0].first, 0, 0.01);
+    EXPECT_NEAR(Spans[1].first, G.PosToX(0, 5), 0.5);
+    EXPECT_LT(Spans[0].second, Spans[1].first - 10);
+    // Plain text is one rectangle.
+    G.RangeSpans(0, 0, 3, Spans);
+    EXPECT_EQ(Spans.size(), 1u);
+}
+
+TEST(BidiLevelsTest, ImplicitLevelsAndVisualOrder)
+{
+    struct TCase
+    {
+        QString Text;
+        int Base;
+        QString Visual; // the line in visual order
+    };
+    const TCase Cases[] = {
+        {QStringLiteral("ab אב cd"), 0, QStringLiteral("ab בא cd")},
+        {QStringLiteral("אב cd גד"), 1, QStringLiteral("דג cd בא")},
+        {QStringLiteral("אב 12 גד"), 0, QStringLiteral("דג 12 בא")},
+        {QStringLiteral("אב "), 0, QStringLiteral("בא ")},
+        {QStringLiteral("plain"), 0, QStringLiteral("plain")},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text.toStdString());
+        std::vector<uint8_t> Levels;
+        RDBidiLevels(C.Text, C.Base, Levels);
+        std::vector<int> Order;
+        std::vector<uint8_t> LineLevels;
+        RDBidiVisualOrder(C.Text, Levels, C.Base, 0, int(C.Text.size()), Order, LineLevels);
+        QString Visual;
+        for (int I : Order)
+            Visual += C.Text.at(I);
+        EXPECT_EQ(Visual, C.Visual);
+    }
+    EXPECT_EQ(RDBidiFirstStrongLevel(QStringLiteral("12 אב ab")), 1);
+    EXPECT_EQ(RDBidiFirstStrongLevel(QStringLiteral("12 ab אב")), 0);
+    EXPECT_EQ(RDBidiFirstStrongLevel(QStringLiteral("123")), 0);
+}
+
+} // namespace

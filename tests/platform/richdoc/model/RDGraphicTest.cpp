@@ -1,0 +1,167 @@
+#include "platform/richdoc/model/RDGraphic.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage SampleImage(int W = 7, int H = 5)
+{
+    QImage Image(W, H, QImage::Format_ARGB32);
+    Image.fill(QColor(200, 30, 40));
+    Image.setPixelColor(0, 0, QColor(0, 0, 255));
+    return Image;
+}
+
+QByteArray Encode(const QImage& Image, const char* Format)
+{
+    QBuffer B;
+    B.open(QIODevice::WriteOnly);
+    QImageWriter W(&B, Format);
+    EXPECT_TRUE(W.write(Image)) << Format << ": " << W.errorString().toStdString();
+    return B.data();
+}
+
+struct TFormatCase
+{
+    const char* QtFormat;
+    TRDGraphicType Type;
+};
+
+const TFormatCase FormatCases[] = {
+    {"png", rdgtPNG}, {"jpeg", rdgtJPEG}, {"bmp", rdgtBitmap}, {"webp", rdgtWebP}};
+
+TEST(RDGraphic, LoadsEachFormatAndKeepsItsBytes)
+{
+    for (const auto& C : FormatCases) {
+        SCOPED_TRACE(C.QtFormat);
+        const QByteArray Bytes = Encode(SampleImage(), C.QtFormat);
+        EXPECT_EQ(RDGraphicHandler().DetectGraphicType(Bytes), C.Type);
+        auto G = RDGraphicHandler().MakeGraphicFromBytes(Bytes);
+        ASSERT_TRUE(G);
+        EXPECT_EQ(G->GraphicType(), C.Type);
+        EXPECT_EQ(G->Width(), 7);
+        EXPECT_EQ(G->Height(), 5);
+        QByteArray Saved;
+        G->SaveToStream(Saved);
+        EXPECT_EQ(Saved, Bytes) << "a picture is written back byte for byte";
+        auto Copy = G->Clone();
+        QByteArray CopySaved;
+        Copy->SaveToStream(CopySaved);
+        EXPECT_EQ(CopySaved, Bytes);
+    }
+}
+
+TEST(RDGraphic, GarbageIsNoPicture)
+{
+    const QByteArray Cases[] = {QByteArray(), QByteArray("hello, world"),
+                                QByteArray("\x89PNG\r\n\x1a\n"
+                                           "broken"),
+                                QByteArray("\xff\xd8\xff\xe0 truncated jpeg"), QByteArray("BM")};
+    for (const auto& Bytes : Cases) {
+        EXPECT_EQ(RDGraphicHandler().MakeGraphicFromBytes(Bytes), nullptr) << Bytes.toHex().toStdString();
+        TRDRasterGraphicFM G;
+        EXPECT_THROW(G.LoadFromBytes(Bytes), ERichDocError);
+        EXPECT_TRUE(G.IsEmpty());
+    }
+}
+
+uint32_t Crc32(const QByteArray& Data)
+{
+    uint32_t C = 0xFFFFFFFFu;
+    for (char Ch : Data) {
+        C ^= static_cast<unsigned char>(Ch);
+        for (int k = 0; k < 8; ++k)
+            C = (C >> 1) ^ (0xEDB88320u & (0u - (C & 1u)));
+    }
+    return ~C;
+}
+
+TEST(RDGraphic, HugePicturesAreRefusedBeforeDecoding)
+{
+    // A valid PNG header claiming 20000 x 20000 pixels (400 million): refused
+    // from the header alone.
+    QByteArray Png = Encode(SampleImage(1, 1), "png");
+    ASSERT_GT(Png.size(), 24);
+    const unsigned char Size[8] = {0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20};
+    Png.replace(16, 8, reinterpret_cast<const char*>(Size), 8);
+    const uint32_t Crc = Crc32(Png.mid(12, 17)); // chunk type and data of IHDR
+    for (int i = 0; i < 4; ++i)
+        Png[29 + i] = static_cast<char>(Crc >> (24 - 8 * i));
+    TRDRasterGraphicFM G;
+    try {
+        G.LoadFromBytes(Png);
+        FAIL() << "no error";
+    } catch (const ERichDocError& E) {
+        EXPECT_TRUE(E.Message().contains("too large")) << E.Message().toStdString();
+    }
+    EXPECT_EQ(RDGraphicHandler().MakeGraphicFromBytes(Png), nullptr);
+}
+
+TEST(RDGraphic, ChangingTheTypeEncodesInThatFormat)
+{
+    auto G = RDGraphicHandler().MakeGraphicFromBytes(Encode(SampleImage(), "png"));
+    ASSERT_TRUE(G);
+    G->SetGraphicType(rdgtBitmap);
+    QByteArray Bmp;
+    G->SaveToStream(Bmp);
+    EXPECT_TRUE(Bmp.startsWith("BM"));
+    G->SetGraphicType(rdgtMetafile); // no encoder: PNG when allowed
+    QByteArray Fallback;
+    G->SaveToStream(Fallback, true);
+    EXPECT_EQ(RDGraphicHandler().DetectGraphicType(Fallback), rdgtPNG);
+    EXPECT_THROW(G->SaveToStream(Fallback, false), ERichDocError);
+    EXPECT_EQ(RDGraphicHandler().GetWritableGraphicType(*G), rdgtPNG);
+    G->SetGraphicType(rdgtPNG);
+    EXPECT_EQ(RDGraphicHandler().GetWritableGraphicType(*G), rdgtPNG);
+}
+
+TEST(RDGraphic, BitmapsFromPixelsAndDrawing)
+{
+    auto G = TRDRasterGraphicFM::CreateFromBitmap(SampleImage(4, 4));
+    EXPECT_EQ(G->GraphicType(), rdgtBitmap);
+    EXPECT_TRUE(G->OriginalBytes().isEmpty());
+    QByteArray Bmp;
+    G->SaveToStream(Bmp);
+    auto Back = RDGraphicHandler().MakeGraphicFromBytes(Bmp);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(Back->Width(), 4);
+
+    QImage Canvas(8, 8, QImage::Format_ARGB32);
+    Canvas.fill(Qt::white);
+    QPainter P(&Canvas);
+    G->Draw(P, QRectF(0, 0, 8, 8));
+    P.end();
+    EXPECT_EQ(Canvas.pixelColor(7, 7), QColor(200, 30, 40));
+    EXPECT_EQ(Canvas.pixelColor(0, 0), QColor(0, 0, 255));
+}
+
+TEST(RDGraphic, StreamsWork)
+{
+    QBuffer In;
+    In.setData(Encode(SampleImage(), "png"));
+    In.open(QIODevice::ReadOnly);
+    auto G = RDGraphicHandler().MakeGraphicFromStream(In);
+    ASSERT_TRUE(G);
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    G->SaveToStream(Out);
+    EXPECT_EQ(Out.data(), In.data());
+}
+
+} // namespace
+
+// Formats with no magic bytes of their own (WBMP, TGA, ...) would let any plugin try document
+// data; only the raster format the bytes begin with may decode them.
+TEST(RDGraphic, OnlyTheFormatTheBytesBeginWithDecodes)
+{
+    if (!QImageWriter::supportedImageFormats().contains("wbmp"))
+        GTEST_SKIP() << "no WBMP plugin here";
+    const QByteArray Wbmp = Encode(SampleImage(), "wbmp");
+    ASSERT_FALSE(QImage::fromData(Wbmp).isNull()) << "Qt's own detection reads it";
+    EXPECT_TRUE(RDGraphicHandler().DecoderFormat(Wbmp).isEmpty());
+    EXPECT_EQ(RDGraphicHandler().MakeGraphicFromBytes(Wbmp), nullptr);
+    EXPECT_EQ(RDGraphicHandler().DecoderFormat(Encode(SampleImage(), "png")), QByteArray("png"));
+}

@@ -1,0 +1,108 @@
+// The document road: RTF read as the editors read it, written, and read again keeps every
+// character and list marker, notes' text included. Each fixture is the smallest input found for
+// one way the road lost text.
+#include "DocumentText.h"
+#include "ReadRtfAsEditors.h"
+
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDTableItem.h"
+#include "rtf/write/RDRTFSave.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray FixtureBytes(const char* Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// The mark and text of every note and box in Doc, its cells' included, each in braces.
+void AppendNotesText(const TCustomRDData& Doc, QString& Out)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            if (!Note->Document)
+                continue;
+            Out += u'{' + Note->Text + DocumentCharacters(*Note->Document) + u'}';
+            AppendNotesText(*Note->Document, Out);
+        } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            for (int R = 0; R < Table->RowCount(); ++R)
+                for (int C = 0; C < Table->ColCount(); ++C)
+                    if (const TRDTableCellData* Cell = Table->Cells(R, C))
+                        AppendNotesText(*Cell, Out);
+        }
+    }
+}
+
+QString RoadText(const TCustomRDData& Doc)
+{
+    QString Out = DocumentCharacters(Doc);
+    AppendNotesText(Doc, Out);
+    return Out;
+}
+
+struct TRoadCase
+{
+    const char* File;
+    // What the first read must hold, in this order (notes after the main text).
+    const char* FirstRead;
+};
+
+void PrintTo(const TRoadCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
+class DocumentRoad : public testing::TestWithParam<TRoadCase>
+{};
+
+TEST_P(DocumentRoad, WriteAndReadBackKeepsEveryCharacter)
+{
+    const QByteArray Source = FixtureBytes(GetParam().File);
+    ASSERT_FALSE(Source.isEmpty()) << GetParam().File;
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Source, Doc));
+    EXPECT_EQ(RoadText(Doc).toStdString(), GetParam().FirstRead);
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Out.data(), Back)) << Out.data().constData();
+    EXPECT_EQ(RoadText(Back).toStdString(), RoadText(Doc).toStdString()) << Out.data().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DocumentRoad,
+    testing::Values(
+        // A numbered list restarts inside a note: the override it needs is counted, so it must be
+        // written too, or every later list refers to an override that is not there.
+        TRoadCase{"road_note_restarts_list.rtf", "<marker>OneText<marker>After{1<marker>Five}"},
+        // A hidden note's one-character mark right after the \v that hides it.
+        TRoadCase{"road_hidden_note_one_character_mark.rtf", "p1abar{cfn}"},
+        // A note or a text box first in the paragraph after a table: the table ends before it,
+        // so that neither the table nor the text after the note goes into the note.
+        TRoadCase{"road_note_first_after_table.rtf", "p1xafterp3{1fn}"},
+        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"}));
+
+} // namespace
+
+namespace {
+
+// A note inside a text box has no place in RTF a word processor reads back: the read keeps the
+// box's own text and says that it dropped a note, so that the text is never saved poorer.
+TEST(DocumentRoadNotes, NoteInATextBoxMarksTheRead)
+{
+    const QByteArray Source = FixtureBytes("road_note_in_text_box.rtf");
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
+    EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().Contains(rdrtfdcNote));
+    EXPECT_EQ(RoadText(Doc).toStdString(), "beforeafter{boxtextend}");
+}
+
+} // namespace
