@@ -59,25 +59,27 @@ public:
     void ShowException(QWidget*, const QString& Text) override { FState->Exceptions << Text; }
     TSaveChangesAnswer AskSaveChanges(QWidget*, const QString& Text) override
     {
-        FState->Questions << Text;
-        if (FState->SaveChangesAnswers.empty())
-            return TSaveChangesAnswer::Cancel;
-        const TSaveChangesAnswer Answer = FState->SaveChangesAnswers.front();
-        FState->SaveChangesAnswers.pop_front();
-        return Answer;
+        return Ask(Text, FState->SaveChangesAnswers, TSaveChangesAnswer::Cancel);
     }
 
     TChangedFileAnswer AskOverwriteChangedFile(QWidget*, const QString& Text) override
     {
-        FState->Questions << Text;
-        if (FState->ChangedFileAnswers.empty())
-            return TChangedFileAnswer::Cancel;
-        const TChangedFileAnswer Answer = FState->ChangedFileAnswers.front();
-        FState->ChangedFileAnswers.pop_front();
-        return Answer;
+        return Ask(Text, FState->ChangedFileAnswers, TChangedFileAnswer::Cancel);
     }
 
 private:
+    // Records a question and gives the next scripted answer, Cancel when none is left.
+    template <typename T>
+    T Ask(const QString& Text, std::deque<T>& Answers, T Cancel)
+    {
+        FState->Questions << Text;
+        if (Answers.empty())
+            return Cancel;
+        const T Next = Answers.front();
+        Answers.pop_front();
+        return Next;
+    }
+
     static bool Answer(std::deque<QString>& Answers, QString& FileName)
     {
         if (Answers.empty())
