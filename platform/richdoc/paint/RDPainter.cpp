@@ -234,7 +234,9 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     // Right to left: the first character stands at the right edge.
     if (F.Rtl)
         X = TrimmedX = F.Rect.width();
-    for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra); Walk.Next();) {
+    // Shaped as right to left, so that brackets and other mirrored characters
+    // resolved right to left show their mirror image.
+    for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra, F.Rtl); Walk.Next();) {
         if (F.Rtl)
             X -= Walk.Advance();
         Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);

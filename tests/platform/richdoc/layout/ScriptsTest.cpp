@@ -66,8 +66,7 @@ constexpr TScriptLine KScripts[] = {
 };
 
 class ScriptsTest : public ::testing::TestWithParam<TScriptLine>
-{
-};
+{};
 
 // Lays the line out in a narrow and a wide panel, draws it, and prints it.
 void LayOutDrawAndPrint(const QString& Text)
