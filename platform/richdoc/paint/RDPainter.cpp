@@ -139,7 +139,10 @@ void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)
 {
     for (int J = 0; J < Line.FragCount; ++J) {
         const TRDLayoutFrag& F = FLayout.Frags[Line.FirstFrag + J];
-        if ((F.Kind != TRDFragKind::Text && F.Kind != TRDFragKind::Tab) || F.StyleNo < 0)
+        // Field results and note marks are labels in their text style.
+        const bool Styled =
+            F.Kind == TRDFragKind::Text || F.Kind == TRDFragKind::Tab || F.Kind == TRDFragKind::Label;
+        if (!Styled || F.StyleNo < 0)
             continue;
         const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
         if (Look.BackColor != 0 && F.Rect.width() > 0)
