@@ -24,7 +24,8 @@ TEST(HighlightTest, DrawnBehindFieldResultsAndNoteMarks)
     } Cases[] = {
         {"page number",
          [](TCustomRDData* D) { return TRDPageNumberItemInfo::CreateEx(D, rdpntDecimal, KYellow); }},
-        {"footnote mark", [](TCustomRDData* D) { return TRDFootnoteItemInfo::CreateEx(D, KYellow, 1, false); }},
+        {"footnote mark",
+         [](TCustomRDData* D) { return TRDFootnoteItemInfo::CreateEx(D, KYellow, 1, false); }},
     };
     std::unique_ptr<TRDStyle> Style = MakeStyle();
     for (const auto& C : Cases) {
