@@ -117,7 +117,8 @@ TEST(RightToLeftWrite, LibreOfficeLaysTheSavedTextOutRightToLeft)
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
     F.close();
-    const QString Html = LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+    const QString Html =
+        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull()) << "LibreOffice could not convert the file";
     EXPECT_TRUE(Html.contains(QStringLiteral("dir=\"rtl\""))) << Html.toStdString();
 }

@@ -73,4 +73,30 @@ TEST(BidiMirrorTest, BracketsResolvedRightToLeftAreMirrored)
     }
 }
 
+// A right-aligned right-to-left heading ends at the panel's right edge: its
+// trailing spaces stand at its left, not past the edge.
+TEST(BidiMirrorTest, RightAlignedRightToLeftHeadingIsNotClipped)
+{
+    std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TParaInfo* P = Style->ParaStyles.Add();
+    P->BiDiMode = rdbdRightToLeft;
+    P->Alignment = rdaRight;
+    const int Para = Style->ParaStyles.Count() - 1;
+    for (const char16_t* Text : {u"ממצאי הבדיקה", u"ממצאי הבדיקה  ", u"נתונים כלליים על הבית והגג "}) {
+        SCOPED_TRACE(QString::fromUtf16(Text).toStdString());
+        TRichDocRDData Doc(Style.get());
+        Doc.AddNL(QString::fromUtf16(Text), 1, Para);
+        const qreal Width = 300;
+        const TRDDocLayout L = Format(Doc, Width);
+        for (const TRDLayoutFrag& F : L.Frags)
+            EXPECT_LE(F.Rect.right(), Width + 0.01);
+        const QImage Img = Render(Doc, L, 400, int(L.Lines.back().Top + L.Lines.back().Height) + 2);
+        const QRect Ink = InkBox(Img);
+        ASSERT_FALSE(Ink.isNull());
+        EXPECT_LE(Ink.right(), int(Width));
+        // Right aligned: the ink reaches close to the edge.
+        EXPECT_GE(Ink.right(), int(Width) - 4);
+    }
+}
+
 } // namespace
