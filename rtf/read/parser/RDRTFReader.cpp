@@ -742,7 +742,13 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
                 return Code;
         }
         FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), HasParam);
-    } else if (Rds == rdsSkip && (Keyword == "shptxt" || Keyword == "dptxbx")) {
+    } else if (Keyword == "do") {
+        // An old-style drawing object: the document has no drawings, so the read
+        // says so, unless it is the fallback of a shape that was kept.
+        if (Rds != rdsSkip)
+            NoteDroppedContent(rdrtfdcShape);
+        FRTFState->rds = rdsSkip;
+    } else if (Rds == rdsSkip && (Keyword == "shptxt" || Keyword == "dptxbx") && !InKeptShape()) {
         // The text of a text box in a shape's instructions, a shape group or an old drawing
         // object: the document cannot hold it.
         NoteDroppedContent(rdrtfdcObject);

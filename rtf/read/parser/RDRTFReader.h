@@ -402,8 +402,11 @@ private:
     TRDRTFErrorCode StartShapeText();
     void ApplyShapeWord(std::string_view Keyword, int64_t Param);
     void ApplyShapeProperty();
+    void ApplyShapeLine();
     void ShapeChar(uint8_t Ch);
     static bool IsShapeRds(TRTFrds Rds);
+    // Inside a shape that became a text box, outside its text: its fallback result.
+    bool InKeptShape() const;
     // At the end of a group: the end of a text box's text, or of a whole shape.
     void EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
@@ -420,11 +423,14 @@ private:
     void HandOverFieldData(TRDRTFReaderState& Saved);
     void EndHeaderFooter(const TRDRTFReaderState& Saved);
     TRDRTFErrorCode EndFieldResult();
-    void EndField();
+    TRDRTFErrorCode EndField();
     void EndFieldInstruction();
     bool ProcessSpecialFieldCode(const QString& Code);
     bool DoIncludePictureField(const QString& Code);
-    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path);
+    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path, bool& MarkedInvalid);
+    TRDRTFErrorCode PlaceInvalidFieldPicture(std::unique_ptr<TRDGraphic> Graphic);
+    // The group (this one or an enclosing one) that holds a field's invalid picture.
+    TRDRTFReaderState* InvalidFieldPictureState();
     bool DoSymbolField(const QString& Code);
     bool DoSeqField(const QString& Code);
     bool DoPageField(const QString& Code);

@@ -345,8 +345,7 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
             EndFieldInstruction();
             return rtf_ec_OK;
         case rdsField:
-            EndField();
-            return rtf_ec_OK;
+            return EndField();
         case rdsFldTextFromResult:
             return EndFieldResult();
         case rdsPict:
@@ -452,14 +451,16 @@ TRDRTFErrorCode TRDRTFReader::EndFieldResult()
     return rtf_ec_OK;
 }
 
-void TRDRTFReader::EndField()
+TRDRTFErrorCode TRDRTFReader::EndField()
 {
     TRDRTFReaderState& S = *FRTFState;
     EndFieldGroup();
+    const TRDRTFErrorCode Code = PlaceInvalidFieldPicture(std::move(S.FInvalidFieldPicture));
     S.FFieldCode.clear();
     S.FFieldPictureIncluded = false;
     S.FInvalidFieldPicture.reset();
     AfterTableRow = false;
+    return Code;
 }
 
 void TRDRTFReader::EndHeaderFooter(const TRDRTFReaderState& Saved)
