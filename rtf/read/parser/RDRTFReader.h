@@ -548,6 +548,7 @@ private:
     void ApplyListLevelProp(TRDRTFListLevel97& Level, TRTFIPROP Prop, int32_t Val);
     TRDRTFListLevel97* CurrentListLevel();
     TRDRTFMarkerProperties* CurrentPNTarget();
+    TRDCodePage ListTextCodePage();
     QString* ListTextTarget();
     void FlushListText();
     void ListChar(uint8_t Ch);

@@ -76,3 +76,24 @@ TEST(WorldNesting, DeepGroupsReadWithinTheBudget)
     EXPECT_EQ(DocumentText(Doc), QStringLiteral("start\ndeep\nend"));
 }
 } // namespace
+
+namespace {
+
+// WordPad's bullet byte is read in the \pnf font, a Symbol font declared as Western here, not in
+// the Chinese font of the paragraph, where the lone byte is no character.
+TEST(WorldBullets, OldBulletByteReadInItsOwnFont)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("wordpad_bullets.rtf"), Doc));
+    const auto* Marker =
+        Doc.ItemCount() > 0 ? dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(0)) : nullptr;
+    ASSERT_NE(Marker, nullptr);
+    const TRDListLevel* Level = Marker->GetLevelInfo(Doc.GetRDStyle());
+    ASSERT_NE(Level, nullptr);
+    EXPECT_EQ(Level->Font.Name, QStringLiteral("Symbol"));
+    const QString Shown =
+        Level->FormatStringW.isEmpty() ? QString::fromUtf8(Level->FormatString) : Level->FormatStringW;
+    EXPECT_EQ(Shown, QStringLiteral("\u00B7"));
+}
+
+} // namespace
