@@ -149,10 +149,10 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
         }
         RDAppendWordInt(Stream, "\\u", C);
         Stream.append(' ');
-        // Every fallback byte as \'hh: the second byte of a double-byte character may be a
-        // brace or a backslash, which some readers take for RTF after a first byte.
+        // Braces and backslashes of a fallback go as \'hh: as the second byte of a double-byte
+        // character, some readers take them for RTF.
         if (Duplicates && !A.isEmpty())
-            Stream.append(EscapeRTFAnsiText(A, false, false, true, Escaping.EscapeQuotes));
+            Stream.append(EscapeRTFAnsiText(A, false, true, true, Escaping.EscapeQuotes));
     }
     // The delimiter keeps a following blank or digit from being taken into the word.
     if (U != U0) {
