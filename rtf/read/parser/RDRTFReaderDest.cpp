@@ -409,7 +409,7 @@ void TRDRTFReader::HandOverFieldCode(TRDRTFReaderState& Saved)
     TRDRTFReaderState& S = *FRTFState;
     const QString Code = TrimmedCode(S.FFieldCode);
     if (Saved.rds == rdsFldInst || IsHyperlinkCode(Code) || IsMergeCode(Code))
-        Saved.FFieldCode = S.FFieldCode;
+        SetSavedFieldCode(Saved, S.FFieldCode);
     Saved.FFieldInserted = S.FFieldInserted;
 }
 
@@ -424,7 +424,7 @@ void TRDRTFReader::HandOverFieldData(TRDRTFReaderState& Saved)
             Saved.FFieldPictureIncluded = true;
         if (S.FFieldNeedCollectText) {
             Saved.FFieldNeedCollectText = true;
-            Saved.FFieldCode = S.FFieldCode;
+            SetSavedFieldCode(Saved, S.FFieldCode);
         }
         if (Saved.rds == rdsFldInst && !Saved.FFieldTextCharProps && S.FFieldTextCharProps)
             Saved.FFieldTextCharProps = std::make_unique<TRDRTFCharProperties>(*S.FFieldTextCharProps);

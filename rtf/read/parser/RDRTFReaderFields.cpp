@@ -14,6 +14,8 @@ TRDRTFReaderState* TRDRTFReader::FindFieldState(bool (*IsField)(const QString&))
     };
     if (Matches(*FRTFState))
         return FRTFState.get();
+    if (FSavedFieldCodes == 0)
+        return nullptr;
     for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
         if (Matches(**It))
             return It->get();
