@@ -50,8 +50,11 @@ protected:
     }
     static bool WaitUntil(const std::atomic<bool>& Flag)
     {
-        for (int Waited = 0; !Flag && Waited < 10000; Waited += 5)
+        const QDeadlineTimer Deadline(10000);
+        while (!Flag && !Deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
         return Flag;
     }
 };
@@ -103,8 +106,8 @@ TEST_F(PrintWriteTest, ClosingTheWindowDuringTheWriteFreesNothingUnderIt)
 // A name typed without ".pdf" gets it, so that the print never replaces the list it came from.
 TEST_F(PrintWriteTest, ANameWithoutPdfGetsIt)
 {
-    const QString List = WriteTemp(QStringLiteral("report.tzmo"), PrintListBytes({{"Roof", "A finding"}},
-                                                                                 QStringLiteral("3 Test Road")));
+    const QString List = WriteTemp(QStringLiteral("report.tzmo"),
+                                   PrintListBytes({{"Roof", "A finding"}}, QStringLiteral("3 Test Road")));
     Open(List);
     QFile File(List);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
