@@ -78,15 +78,17 @@ struct TFontTable
     }
 };
 
+// Per thread, as the layout fonts are: a chunk's font numbers index the table of the thread that
+// shaped it, which is also the one that draws it.
 TFontTable& Fonts()
 {
-    static TFontTable Table;
+    thread_local TFontTable Table;
     return Table;
 }
 
 QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>>& Cache()
 {
-    static QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
+    thread_local QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
     return C;
 }
 
