@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -83,4 +84,13 @@ inline TRecordedRead ReadRtfRecording(const QByteArray& Rtf, TRichDocRDData& Doc
     }
     Result.Dropped = Props.DroppedContent();
     return Result;
+}
+
+// The header and footer documents of Doc, for writing them with it.
+inline std::array<TCustomRDData*, KHeaderFooterKinds> HeaderFooterOf(const TCustomRDData& Doc)
+{
+    std::array<TCustomRDData*, KHeaderFooterKinds> Docs{};
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind)
+        Docs[Kind] = Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
+    return Docs;
 }

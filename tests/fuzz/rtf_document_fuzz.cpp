@@ -31,14 +31,6 @@ namespace {
     std::abort();
 }
 
-std::array<TCustomRDData*, KHeaderFooterKinds> HeaderFooterOf(const TCustomRDData& Doc)
-{
-    std::array<TCustomRDData*, KHeaderFooterKinds> Docs{};
-    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind)
-        Docs[Kind] = Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
-    return Docs;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)

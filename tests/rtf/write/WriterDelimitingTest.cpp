@@ -23,14 +23,6 @@ void PrintTo(const TDelimitCase& Case, std::ostream* Out)
     *Out << Case.Name;
 }
 
-std::array<TCustomRDData*, KHeaderFooterKinds> HeaderFooterOf(const TCustomRDData& Doc)
-{
-    std::array<TCustomRDData*, KHeaderFooterKinds> Docs{};
-    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind)
-        Docs[Kind] = Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
-    return Docs;
-}
-
 class WriterDelimiting : public testing::TestWithParam<TDelimitCase>
 {};
 
@@ -63,9 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         TDelimitCase{"superscript", R"({\rtf1\ansi a{\super z9}{\sub 9z}b\par})"},
         TDelimitCase{"footnote", R"({\rtf1\ansi a\chftn{\footnote\pard z9 {\chftn} 9z}z9\par})"},
         TDelimitCase{"endnote", R"({\rtf1\ansi a\chftn{\footnote\ftnalt\pard z9}9z\par})"},
-        TDelimitCase{"footnote_in_cell",
-                     R"({\rtf1\ansi \trowd\cellx2000\cellx4000\pard\intbl z9\chftn{\footnote\pard z9}9z\cell )"
-                     R"(9z\cell\row\pard z9\par})"},
+        TDelimitCase{
+            "footnote_in_cell",
+            R"({\rtf1\ansi \trowd\cellx2000\cellx4000\pard\intbl z9\chftn{\footnote\pard z9}9z\cell )"
+            R"(9z\cell\row\pard z9\par})"},
         TDelimitCase{"text_box",
                      R"({\rtf1\ansi a{\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom1000)"
                      R"({\sp{\sn shapeType}{\sv 202}}{\shptxt z9\par 9z}}}z9\par})"},
@@ -81,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({\rtf1\ansi a{\field{\*\fldinst HYPERLINK "http://x/"}{\fldrslt z9}}9z\par})"},
         TDelimitCase{"tab_line_page", R"({\rtf1\ansi a\tab z9\line 9z\page z9\par})"},
         TDelimitCase{"named_characters", R"({\rtf1\ansi a\endash z9\emdash 9z\~z\bullet 9\u955?9z\par})"},
-        TDelimitCase{"right_to_left", R"({\rtf1\ansi \rtlpar z9{\field{\*\fldinst PAGE}{\fldrslt 1}}9z\par})"},
+        TDelimitCase{"right_to_left",
+                     R"({\rtf1\ansi \rtlpar z9{\field{\*\fldinst PAGE}{\fldrslt 1}}9z\par})"},
         TDelimitCase{"sequence", R"({\rtf1\ansi a{\field{\*\fldinst SEQ Figure}{\fldrslt 1}}z9\par})"}));
 
 } // namespace
