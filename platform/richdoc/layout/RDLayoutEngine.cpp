@@ -655,7 +655,12 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
         --TrimEnd;
     const qreal XTrim = TrimEnd > Pos ? FX[TrimEnd - 1] + FAdv[TrimEnd - 1] : LineLeft;
     const qreal XEnd = End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft;
-    const TLineAlignment Align = AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XTrim);
+    // A right-to-left line's trailing spaces stand at its left end once reordered,
+    // so they take room inside the line: aligned without them, its text would
+    // run past the right edge.
+    const qreal XAligned = FBaseLevel == 1 ? XEnd : XTrim;
+    const TLineAlignment Align =
+        AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XAligned);
     const qreal Moved = ApplyAlignment(Pos, End, Align);
     if (FHasRtl)
         ReorderLine(Pos, End, LineLeft + Align.Shift);
