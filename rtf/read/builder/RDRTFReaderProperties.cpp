@@ -520,6 +520,11 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
         PageBreak = false;
         PageBreakRDData = nullptr;
     }
+    // A paragraph of the text that starts a page (\pagebb) keeps it as a page break before it;
+    // the first paragraph has nothing to break from, a cell's goes to its row.
+    if (!Item->SameAsPrev() && !Item->BR() && Item->StyleNo != rdsoTable && CurrentRDData == RDData &&
+        InsertPoint > 0 && Reader->CurParaProps().FPageBreakBefore)
+        Item->SetPageBreakBefore(true);
     if (CurrentRDData != RDData)
         InsertIntoSubData(Text, std::move(Item));
     else if (FirstTime)
