@@ -14,9 +14,9 @@ struct TSplitCase
 TEST(BoxBorder, WholeWidthSplitsIntoLinesAndGaps)
 {
     const TSplitCase Cases[] = {
-        {rdbNone, 9, 0, 0},         {rdbSingle, 9, 9, 0},        {rdbDouble, 9, 3, 3},
-        {rdbDouble, 2, 1, 1},       {rdbDouble, 0, 0, 0},        {rdbTriple, 8, 2, 1},
-        {rdbTriple, 0, 0, 0},       {rdbThickInside, 8, 2, 2},   {rdbThickOutside, 4, 1, 1},
+        {rdbNone, 9, 0, 0},         {rdbSingle, 9, 9, 0},      {rdbDouble, 9, 3, 3},
+        {rdbDouble, 2, 1, 1},       {rdbDouble, 0, 0, 0},      {rdbTriple, 8, 2, 1},
+        {rdbTriple, 0, 0, 0},       {rdbThickInside, 8, 2, 2}, {rdbThickOutside, 4, 1, 1},
         {rdbThickOutside, 0, 0, 0},
     };
     for (const TSplitCase& C : Cases) {
