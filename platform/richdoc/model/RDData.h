@@ -1,6 +1,10 @@
-// Documents: a list of items, each with its text (UTF-16) beside it, split into
-// paragraphs by the items' flags; root properties and events; the members the
-// RTF reader and writer define.
+// Documents: TCustomRDData, a list of items, each with its text (UTF-16) beside
+// it, split into paragraphs by the items' flags; the root document of a control
+// (TRichDocRDData) with its root properties, document parameters and events; and
+// the documents inside another: notes and text boxes, headers and footers, table
+// cells. The editor's document is edit/RDEditRDData.h. The members the RTF reader
+// and writer define have their bodies in rtf/read/builder/RDDataRTFReading.cpp
+// and rtf/write/RDDataRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"
