@@ -359,8 +359,6 @@ public:
     // ---- notifications with no-op defaults
     // A style was added to the collection while reading.
     virtual void AfterAddStyle(TCustomRDInfo* Style);
-    // Sequences, markers and print fields register themselves here later.
-    virtual void DoOnAddSpecialItem(int ItemNo);
     virtual void DoStyleTemplatesChange();
     virtual void DoBeforeSaving();
     // Tells the control that shows the document.
