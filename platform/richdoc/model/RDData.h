@@ -9,6 +9,7 @@
 
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "platform/richdoc/model/RDTableTypes.h"
 #include "platform/richdoc/model/RDTypes.h"
 
@@ -43,12 +44,6 @@ enum TRDOption : uint8_t {
     rdoClientTextWidth
 };
 using TRDOptions = TRDSet<TRDOption>;
-
-enum TRDStyleTemplateInsertMode : uint8_t {
-    rdstimUseTargetFormatting,
-    rdstimUseSourceFormatting,
-    rdstimIgnoreSourceStyleTemplates
-};
 
 enum TRDHFType : uint8_t { rdhftNormal, rdhftFirstPage, rdhftEvenPages };
 // The six header and footer documents, in the order the RTF writer takes them.
