@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/richdoc/layout/RDLayoutShape.h"
@@ -15,20 +16,32 @@ class TRDFMXCanvas;
 class TRDGlyphBatch
 {
 public:
-    // Adds a cluster's glyphs with the cluster's left edge at X (scaled units).
-    void Add(const TRDShapedGlyph* Begin, const TRDShapedGlyph* End, qreal X, qreal Scale);
+    // Texts: the batch also keeps the text each glyph shows, for a canvas that wants it. Rtl: the
+    // units are added in logical order but stand right to left.
+    explicit TRDGlyphBatch(bool Texts = false, bool Rtl = false) : FKeepTexts(Texts), FRtl(Rtl) {}
+    // Adds the glyphs of the unit Walk stands on, with the cluster's left edge at X (scaled units).
+    void Add(const TRDShapedWalk& Walk, qreal X, qreal Scale);
     // Draws the runs at Origin (the baseline's left end), stretched by ScaleX.
     void Draw(TRDFMXCanvas& Canvas, const QPointF& Origin, TAlphaColor Color, qreal ScaleX) const;
     bool Empty() const { return FRuns.empty(); }
 
 private:
+    void AddUnit(QChar Unit, bool HasGlyphs, bool Stop);
+
     struct TRun
     {
         int Font = 0;
         QList<quint32> Glyphs;
         QList<QPointF> Pos;
+        QList<int> Clusters; // the text of each glyph, an index into FTexts
     };
     std::vector<TRun> FRuns;
+    bool FKeepTexts;
+    bool FRtl;
+    QStringList FTexts;
+    // Right to left: units that wait for the glyph drawn for them.
+    QString FPending;
+    bool FInPending = false;
 };
 
 // Draws a whole short text with its baseline's left end at Origin, glyphs
