@@ -288,7 +288,9 @@ void TSkPDFDocument::EndWriter()
 void TSkPDFDocument::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
                                     const QList<int>& Clusters)
 {
-    if (FPage && &Painter == &FPainter)
+    // The writer leaves out text whose clip is empty, so its glyphs take no number.
+    const bool Hidden = Painter.hasClipping() && Painter.clipBoundingRect().isEmpty();
+    if (FPage && &Painter == &FPainter && !Hidden)
         FGlyphTexts.Note(Run, Texts, Clusters);
 }
 

@@ -19,9 +19,10 @@ constexpr quint32 KMaxGlyph = 0xFFFF;
 // A private-use character (a symbol font's code) or a control character tells a reader nothing.
 bool UsableText(const QString& Text)
 {
-    return !Text.isEmpty() && Text.size() <= KMaxGlyphText && std::none_of(Text.begin(), Text.end(), [](QChar C) {
-        return C.unicode() < 0x20 || (C.unicode() >= 0xE000 && C.unicode() <= 0xF8FF);
-    });
+    return !Text.isEmpty() && Text.size() <= KMaxGlyphText &&
+           std::none_of(Text.begin(), Text.end(), [](QChar C) {
+               return C.unicode() < 0x20 || (C.unicode() >= 0xE000 && C.unicode() <= 0xF8FF);
+           });
 }
 
 // The glyph the font maps the character Char (one code point) to; 0 for none.
@@ -29,8 +30,8 @@ quint32 CharGlyph(const QRawFont& Raw, QStringView Char)
 {
     quint32 Glyphs[2] = {0, 0};
     int Count = 2;
-    if (Char.isEmpty() || Char.size() > 2 || !Raw.glyphIndexesForChars(Char.data(), int(Char.size()), Glyphs, &Count) ||
-        Count != 1)
+    if (Char.isEmpty() || Char.size() > 2 ||
+        !Raw.glyphIndexesForChars(Char.data(), int(Char.size()), Glyphs, &Count) || Count != 1)
         return 0;
     return Glyphs[0];
 }
@@ -45,7 +46,9 @@ qsizetype CharLength(QStringView Text, qsizetype At)
 QByteArray PostScriptName(const QRawFont& Raw)
 {
     const QByteArray T = Raw.fontTable("name");
-    auto U16 = [&T](qsizetype At) { return At >= 0 && At + 2 <= T.size() ? (uchar(T[At]) << 8) | uchar(T[At + 1]) : -1; };
+    auto U16 = [&T](qsizetype At) {
+        return At >= 0 && At + 2 <= T.size() ? (uchar(T[At]) << 8) | uchar(T[At + 1]) : -1;
+    };
     const int Count = U16(2);
     const int Strings = U16(4);
     for (int I = 0; I < Count && Strings >= 0; ++I) {
@@ -114,7 +117,8 @@ std::map<int, std::pair<qsizetype, qsizetype>> TailObjects(const QByteArray& Tai
     const qsizetype StartXref = Tail.lastIndexOf("startxref\n");
     const qint64 Xref = StartXref < 0 ? -1 : NumberFrom(Tail, StartXref + 10);
     const qint64 Table = Xref - WriterStart;
-    if (Xref < 0 || Table < 0 || Table >= StartXref || !QByteArrayView(Tail).sliced(Table).startsWith("xref\n"))
+    if (Xref < 0 || Table < 0 || Table >= StartXref ||
+        !QByteArrayView(Tail).sliced(Table).startsWith("xref\n"))
         return {};
     std::vector<std::pair<qsizetype, int>> Starts; // in Tail, with the object's number
     qsizetype At = Table + 5;
@@ -134,7 +138,8 @@ std::map<int, std::pair<qsizetype, qsizetype>> TailObjects(const QByteArray& Tai
     }
     std::sort(Starts.begin(), Starts.end());
     for (size_t I = 0; I < Starts.size(); ++I)
-        Objects[Starts[I].second] = {Starts[I].first, I + 1 < Starts.size() ? Starts[I + 1].first : qsizetype(Table)};
+        Objects[Starts[I].second] = {Starts[I].first,
+                                     I + 1 < Starts.size() ? Starts[I + 1].first : qsizetype(Table)};
     return Objects;
 }
 
@@ -158,7 +163,7 @@ struct TSkPDFGlyphTexts::TFont
     QByteArray BaseFont;
     int MapObject = 0;
     std::pair<qsizetype, qsizetype> Map; // the map object in Tail
-    std::map<int, QString> Texts;         // the writer's map
+    std::map<int, QString> Texts;        // the writer's map
 };
 
 void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QStringList& Texts, const QList<int>& Clusters)
@@ -266,7 +271,8 @@ bool TSkPDFGlyphTexts::Matches(const TFace& Face, const TFont& Font)
     if (!Face.PostScriptName.isEmpty() && NameKey(Face.PostScriptName) != NameKey(Font.BaseFont))
         return false;
     for (const auto& [Slot, Text] : Font.Texts)
-        if (Slot > 0 && Slot < int(Face.Slots.size()) && CharGlyph(Face.Raw, Text) != Face.Slots[size_t(Slot)].Glyph)
+        if (Slot > 0 && Slot < int(Face.Slots.size()) &&
+            CharGlyph(Face.Raw, Text) != Face.Slots[size_t(Slot)].Glyph)
             return false;
     return true;
 }
@@ -286,7 +292,8 @@ qint64 TSkPDFGlyphTexts::Rewrite(QByteArray& Tail, qint64 WriterStart, TSkPDFOff
     const auto Objects = TailObjects(Tail, WriterStart);
     std::vector<TFont> Fonts; // by object number, the order the writer made them in
     for (const auto& [Number, Extent] : Objects) {
-        const QByteArrayView Dict = QByteArrayView(Tail).sliced(Extent.first, std::min<qsizetype>(Extent.second - Extent.first, 400));
+        const QByteArrayView Dict =
+            QByteArrayView(Tail).sliced(Extent.first, std::min<qsizetype>(Extent.second - Extent.first, 400));
         if (!Dict.contains("/Subtype /Type0"))
             continue;
         TFont Font;
@@ -296,7 +303,8 @@ qint64 TSkPDFGlyphTexts::Rewrite(QByteArray& Tail, qint64 WriterStart, TSkPDFOff
         if (Map == Objects.end())
             continue;
         Font.Map = Map->second;
-        const QByteArrayView Object = QByteArrayView(Tail).sliced(Font.Map.first, Font.Map.second - Font.Map.first);
+        const QByteArrayView Object =
+            QByteArrayView(Tail).sliced(Font.Map.first, Font.Map.second - Font.Map.first);
         const qsizetype Stream = Object.indexOf("stream\n");
         const qsizetype End = Object.lastIndexOf("endstream");
         // A map the writer compressed is one this writer does not write: leave the font alone.
@@ -314,8 +322,9 @@ qint64 TSkPDFGlyphTexts::Rewrite(QByteArray& Tail, qint64 WriterStart, TSkPDFOff
                 continue;
             const QByteArray CMap = qCompress(WriteCMap(Merged(FFaces[F], Font.Texts))).sliced(4);
             Replaced.emplace_back(&Font, QByteArray::number(Font.MapObject) + " 0 obj\n<<\n/Length " +
-                                             QByteArray::number(CMap.size()) + "\n/Filter /FlateDecode\n>>\nstream\n" +
-                                             CMap + "\nendstream\nendobj\n");
+                                             QByteArray::number(CMap.size()) +
+                                             "\n/Filter /FlateDecode\n>>\nstream\n" + CMap +
+                                             "\nendstream\nendobj\n");
             NextFace = F + 1;
             break;
         }
