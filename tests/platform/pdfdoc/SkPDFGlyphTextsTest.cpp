@@ -52,7 +52,8 @@ protected:
             qreal X = 20;
             for (const TDrawnWord& W : Words) {
                 const QGlyphRun Run = Shaped(W.Word);
-                EXPECT_TRUE(W.Letters.isEmpty() || W.Letters.size() == Run.glyphIndexes().size()) << W.Word.toStdString();
+                EXPECT_TRUE(W.Letters.isEmpty() || W.Letters.size() == Run.glyphIndexes().size())
+                    << W.Word.toStdString();
                 QList<int> Clusters;
                 for (int I = 0; I < W.Letters.size(); ++I)
                     Clusters << I;
@@ -71,7 +72,8 @@ protected:
     }
 };
 
-const QStringList KOffice{QStringLiteral("o"), QStringLiteral("ffi"), QStringLiteral("c"), QStringLiteral("e")};
+const QStringList KOffice{QStringLiteral("o"), QStringLiteral("ffi"), QStringLiteral("c"),
+                          QStringLiteral("e")};
 
 // What the page says the glyphs are: the noted letters where every glyph of the font was drawn
 // as noted, the font's own characters otherwise (never letters of the wrong glyphs).
@@ -91,12 +93,15 @@ TEST_F(SkPDFGlyphTextsTest, GlyphsReadAsTheLettersNoted)
          QStringLiteral("office coffin")},
         // The writer numbers the glyphs in the order it meets them; a run it drew unknown to the
         // device puts the numbers out of step from there on.
-        {"unknown run first", {{QStringLiteral("cab"), {}, true}, {QStringLiteral("office"), KOffice}},
+        {"unknown run first",
+         {{QStringLiteral("cab"), {}, true}, {QStringLiteral("office"), KOffice}},
          QStringLiteral("cab o\uFB03ce")},
         // Glyphs it meets after those noted take the font's own characters.
-        {"unknown run after", {{QStringLiteral("office"), KOffice}, {QStringLiteral("coffin"), {}, true}},
+        {"unknown run after",
+         {{QStringLiteral("office"), KOffice}, {QStringLiteral("coffin"), {}, true}},
          QStringLiteral("office coffin")},
-        {"clipped", {{QStringLiteral("cab"), {"c", "a", "b"}, false, true}, {QStringLiteral("office"), KOffice}},
+        {"clipped",
+         {{QStringLiteral("cab"), {"c", "a", "b"}, false, true}, {QStringLiteral("office"), KOffice}},
          QStringLiteral("office")},
     };
     for (const TCase& C : Cases)
@@ -108,10 +113,10 @@ TEST(SkPDFGlyphTextsCMap, ReadsTheWritersForms)
     const QByteArray CMap = "begincmap\n2 beginbfrange\n<0000> <0000> <0000>\n"
                             "<0001> <0003> [<0072> <006F> <FB01> ]\n<0010> <0012> <0041>\nendbfrange\n"
                             "1 beginbfchar\n<0020> <00660069>\nendbfchar\nendcmap\n";
-    const std::map<int, QString> Expected{
-        {0, QString(QChar(0))},     {1, QStringLiteral("r")},  {2, QStringLiteral("o")},
-        {3, QStringLiteral("\uFB01")}, {0x10, QStringLiteral("A")}, {0x11, QStringLiteral("B")},
-        {0x12, QStringLiteral("C")},   {0x20, QStringLiteral("fi")}};
+    const std::map<int, QString> Expected{{0, QString(QChar(0))},      {1, QStringLiteral("r")},
+                                          {2, QStringLiteral("o")},    {3, QStringLiteral("\uFB01")},
+                                          {0x10, QStringLiteral("A")}, {0x11, QStringLiteral("B")},
+                                          {0x12, QStringLiteral("C")}, {0x20, QStringLiteral("fi")}};
     EXPECT_EQ(TSkPDFGlyphTexts::ParseCMap(CMap), Expected);
     EXPECT_TRUE(TSkPDFGlyphTexts::ParseCMap("garbage <00> [ ] endbfrange <1>").empty());
 }
@@ -120,7 +125,8 @@ TEST(SkPDFGlyphTextsCMap, ReadsTheWritersForms)
 // of a CMap may hold.
 TEST(SkPDFGlyphTextsCMap, WritesWhatItReads)
 {
-    std::map<int, QString> Texts{{1, QStringLiteral("ffl")}, {2, QString::fromUcs4(U"\U0001F3E0")},
+    std::map<int, QString> Texts{{1, QStringLiteral("ffl")},
+                                 {2, QString::fromUcs4(U"\U0001F3E0")},
                                  {3, QStringLiteral("\u0644\u0627")}};
     for (int G = 10; G < 260; ++G)
         Texts[G] = QString(QChar(u'a' + G % 26));
