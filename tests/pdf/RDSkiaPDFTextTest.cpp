@@ -1,11 +1,7 @@
 // What a PDF reader finds in the printed text: the letters that were typed, whatever glyphs the
 // fonts drew them with (ligatures, joined Arabic forms).
-#include "pdf/RDSkiaPDFSaver.h"
-#include "platform/richdoc/edit/RichDocEdit.h"
 #include "platform/richdoc/model/RDData.h"
-#include "platform/richdoc/model/RDStyle.h"
-#include "platform/richdoc/print/RDPrint.h"
-#include "tests/platform/pdfdoc/PdfTools.h"
+#include "tests/pdf/PdfPrintTest.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>
@@ -33,20 +29,10 @@ std::unique_ptr<TRDStyle> MakeStyle()
     return S;
 }
 
-class RDSkiaPDFTextTest : public TPdfFileTest
+class RDSkiaPDFTextTest : public TPdfPrintTest
 {
 protected:
-    void SetUp() override
-    {
-        TPdfFileTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegisterRDSkiaPDFSaver();
-        Source.SetStyle(Style.get());
-        Print.AssignSource(&Source);
-        Print.VirtualPrinter.Active = true;
-    }
-    void TearDown() override { UnregisterRDSkiaPDFSaver(); }
+    RDSkiaPDFTextTest() : TPdfPrintTest(MakeStyle()) {}
 
     // The words pdftotext finds in the document printed.
     QStringList PrintedWords()
@@ -59,10 +45,6 @@ protected:
             .remove(QRegularExpression(QStringLiteral("[\\x{202B}\\x{202C}]")))
             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
-
-    std::unique_ptr<TRDStyle> Style = MakeStyle();
-    TRichDocEdit Source;
-    TRDPrint Print;
 };
 
 std::string Utf8(const QStringList& Words)
