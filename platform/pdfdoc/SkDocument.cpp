@@ -113,7 +113,7 @@ public:
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode) override;
     void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) override;
-    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
+    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
                         const QList<int>& Clusters) override;
 
 private:
@@ -148,7 +148,7 @@ public:
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode);
     void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) { FImages->Prepare(Images); }
-    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
+    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
                         const QList<int>& Clusters);
 
 private:
@@ -285,7 +285,7 @@ void TSkPDFDocument::EndWriter()
     FStream.Forward(FOffsets.Unmoved() ? Tail : FOffsets.RewriteXref(Tail, From - Growth));
 }
 
-void TSkPDFDocument::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
+void TSkPDFDocument::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
                                     const QList<int>& Clusters)
 {
     // The writer leaves out text whose clip is empty, so its glyphs take no number.
@@ -341,7 +341,7 @@ void TSkPDFWriter::PrepareEncodedImages(const std::vector<TSkEncodedImage>& Imag
     FDocument.PrepareEncodedImages(Images);
 }
 
-void TSkPDFWriter::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
+void TSkPDFWriter::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
                                   const QList<int>& Clusters)
 {
     FDocument.NoteGlyphTexts(Painter, Run, Texts, Clusters);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
+#include <QStringView>
 
 class QGlyphRun;
 class QPainter;
@@ -17,6 +17,6 @@ public:
     // Told of every glyph run about to be drawn with Painter, in drawing order.
     // Clusters holds, for each glyph of Run, the index in Texts of the letters
     // its cluster shows; both are empty when nothing is known.
-    virtual void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QStringList& Texts,
+    virtual void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
                                 const QList<int>& Clusters) = 0;
 };

@@ -17,7 +17,7 @@ constexpr int KMaxCMapBlock = 100;
 constexpr quint32 KMaxGlyph = 0xFFFF;
 
 // A private-use character (a symbol font's code) or a control character tells a reader nothing.
-bool UsableText(const QString& Text)
+bool UsableText(QStringView Text)
 {
     return !Text.isEmpty() && Text.size() <= KMaxGlyphText &&
            std::none_of(Text.begin(), Text.end(), [](QChar C) {
@@ -166,7 +166,7 @@ struct TSkPDFGlyphTexts::TFont
     std::map<int, QString> Texts;        // the writer's map
 };
 
-void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QStringList& Texts, const QList<int>& Clusters)
+void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QList<QStringView>& Texts, const QList<int>& Clusters)
 {
     const QList<quint32> Glyphs = Run.glyphIndexes();
     // The writer draws as many glyphs as the run has positions for.
@@ -220,14 +220,14 @@ int TSkPDFGlyphTexts::SlotOf(TFace& Face, quint32 Glyph)
 // A glyph drawn for several texts keeps the first, unless a later one is the character the
 // font maps to it: a glyph shared by A and Greek Alpha reads as the first drawn, a glyph drawn
 // as a letter of a ligature cluster still reads as itself.
-void TSkPDFGlyphTexts::NoteText(TFace& Face, int Slot, const QString& Text)
+void TSkPDFGlyphTexts::NoteText(TFace& Face, int Slot, QStringView Text)
 {
     TSlot& S = Face.Slots[size_t(Slot)];
     if (Slot == 0 || S.Own || S.Text == Text || !UsableText(Text))
         return;
     const bool Own = CharLength(Text, 0) == Text.size() && CharGlyph(Face.Raw, Text) == S.Glyph;
     if (S.Text.isEmpty() || Own) {
-        S.Text = Text;
+        S.Text = Text.toString();
         S.Own = Own;
     }
 }
@@ -236,7 +236,7 @@ void TSkPDFGlyphTexts::NoteText(TFace& Face, int Slot, const QString& Text)
 // characters the font maps to it; the characters no glyph of the cluster is the font's own for
 // go to the first glyph that has none.
 void TSkPDFGlyphTexts::NoteCluster(TFace& Face, const QList<quint32>& Glyphs, qsizetype From, qsizetype To,
-                                   const QString& Text)
+                                   QStringView Text)
 {
     if (To - From == 1) {
         NoteText(Face, SlotOf(Face, Glyphs[From]), Text);
@@ -245,7 +245,7 @@ void TSkPDFGlyphTexts::NoteCluster(TFace& Face, const QList<quint32>& Glyphs, qs
     std::vector<QString> Parts(size_t(To - From));
     QString Rest;
     for (qsizetype I = 0; I < Text.size();) {
-        const QStringView Char = QStringView(Text).sliced(I, CharLength(Text, I));
+        const QStringView Char = Text.sliced(I, CharLength(Text, I));
         const quint32 Glyph = CharGlyph(Face.Raw, Char);
         qsizetype K = From;
         while (K < To && (Glyph == 0 || Glyphs[K] != Glyph || !Parts[size_t(K - From)].isEmpty()))

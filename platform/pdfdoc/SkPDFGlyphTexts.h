@@ -12,7 +12,8 @@
 #include <QHash>
 #include <QList>
 #include <QRawFont>
-#include <QStringList>
+#include <QString>
+#include <QStringView>
 #include <map>
 #include <vector>
 
@@ -23,7 +24,7 @@ class TSkPDFGlyphTexts
 {
 public:
     // A glyph run that the writer draws next (see ISkGlyphTextDevice::NoteGlyphTexts).
-    void Note(const QGlyphRun& Run, const QStringList& Texts, const QList<int>& Clusters);
+    void Note(const QGlyphRun& Run, const QList<QStringView>& Texts, const QList<int>& Clusters);
     bool Empty() const { return FFaces.empty(); }
     // Tail is what the writer wrote from its offset WriterStart on: its fonts, the
     // cross-reference table and the trailer. Replaces the map of each font whose glyphs are
@@ -56,9 +57,9 @@ private:
 
     int FaceOf(const QRawFont& Raw);
     static int SlotOf(TFace& Face, quint32 Glyph);
-    static void NoteText(TFace& Face, int Slot, const QString& Text);
+    static void NoteText(TFace& Face, int Slot, QStringView Text);
     static void NoteCluster(TFace& Face, const QList<quint32>& Glyphs, qsizetype From, qsizetype To,
-                            const QString& Text);
+                            QStringView Text);
     static bool Matches(const TFace& Face, const TFont& Font);
     static std::map<int, QString> Merged(const TFace& Face, std::map<int, QString> Texts);
 

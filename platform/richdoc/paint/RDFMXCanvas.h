@@ -7,7 +7,8 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 
 class QPainter;
 class QImage;
@@ -23,7 +24,7 @@ constexpr qreal RDLayoutDpi = 96.0;
 // What the glyphs of a run show: the text of each cluster, and for each glyph its cluster.
 struct TRDGlyphTexts
 {
-    const QStringList& Texts;
+    const QList<QStringView>& Texts;
     const QList<int>& Clusters;
 };
 

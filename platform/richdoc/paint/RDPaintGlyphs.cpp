@@ -20,7 +20,7 @@ void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
         It->Glyphs.push_back(G->Glyph);
         It->Pos.push_back(QPointF(X / Sc + G->Dx, G->Dy));
         if (FKeepTexts)
-            It->Clusters.push_back(int(FTexts.size()) - 1);
+            It->Clusters.push_back(int(FStarts.size()) - 1);
     }
 }
 
@@ -30,8 +30,10 @@ void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
 void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
 {
     if (HasGlyphs) {
-        FTexts.push_back(FPending + Unit);
-        FPending.clear();
+        FStarts.push_back(FPending >= 0 ? FPending : int(FText.size()));
+        FText += Unit;
+        FEnds.push_back(int(FText.size()));
+        FPending = -1;
         FInPending = false;
         return;
     }
@@ -40,14 +42,24 @@ void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
         return;
     if (Stop)
         FInPending = FRtl;
-    if (FInPending)
-        FPending += Unit;
-    else if (!FTexts.isEmpty())
-        FTexts.back() += Unit;
+    if (FInPending) {
+        if (FPending < 0)
+            FPending = int(FText.size());
+        FText += Unit;
+    } else if (!FEnds.isEmpty() && FEnds.back() == FText.size()) {
+        FText += Unit;
+        FEnds.back() = int(FText.size());
+    }
 }
 
 void TRDGlyphBatch::Draw(TRDFMXCanvas& Canvas, const QPointF& Origin, TAlphaColor Color, qreal ScaleX) const
 {
+    QList<QStringView> Clusters;
+    if (FKeepTexts) {
+        Clusters.reserve(FStarts.size());
+        for (qsizetype K = 0; K < FStarts.size(); ++K)
+            Clusters.push_back(QStringView(FText).sliced(FStarts[K], FEnds[K] - FStarts[K]));
+    }
     for (const TRun& R : FRuns) {
         const QRawFont& Raw = RDShapeFont(R.Font);
         if (!Raw.isValid() || R.Glyphs.isEmpty())
@@ -57,7 +69,7 @@ void TRDGlyphBatch::Draw(TRDFMXCanvas& Canvas, const QPointF& Origin, TAlphaColo
         GR.setGlyphIndexes(R.Glyphs);
         GR.setPositions(R.Pos);
         if (FKeepTexts) {
-            const TRDGlyphTexts Texts{FTexts, R.Clusters};
+            const TRDGlyphTexts Texts{Clusters, R.Clusters};
             Canvas.DrawGlyphRun(Origin, GR, Color, ScaleX, &Texts);
         } else {
             Canvas.DrawGlyphRun(Origin, GR, Color, ScaleX);

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 #include "platform/richdoc/layout/RDLayoutShape.h"
@@ -33,14 +32,17 @@ private:
         int Font = 0;
         QList<quint32> Glyphs;
         QList<QPointF> Pos;
-        QList<int> Clusters; // the text of each glyph, an index into FTexts
+        QList<int> Clusters; // the cluster of each glyph
     };
     std::vector<TRun> FRuns;
     bool FKeepTexts;
     bool FRtl;
-    QStringList FTexts;
-    // Right to left: units that wait for the glyph drawn for them.
-    QString FPending;
+    // The letters of the clusters one after another, and where each cluster's are.
+    QString FText;
+    QList<int> FStarts;
+    QList<int> FEnds;
+    // Right to left: where the units that wait for the glyph drawn for them start; -1 for none.
+    int FPending = -1;
     bool FInPending = false;
 };
 

@@ -54,14 +54,17 @@ protected:
                 const QGlyphRun Run = Shaped(W.Word);
                 EXPECT_TRUE(W.Letters.isEmpty() || W.Letters.size() == Run.glyphIndexes().size())
                     << W.Word.toStdString();
+                QList<QStringView> Letters;
                 QList<int> Clusters;
-                for (int I = 0; I < W.Letters.size(); ++I)
-                    Clusters << I;
+                for (const QString& L : W.Letters) {
+                    Clusters << int(Letters.size());
+                    Letters << L;
+                }
                 P.save();
                 if (W.Clipped)
                     P.setClipRect(QRectF());
                 if (!W.Unknown)
-                    Device->NoteGlyphTexts(P, Run, W.Letters, Clusters);
+                    Device->NoteGlyphTexts(P, Run, Letters, Clusters);
                 P.drawGlyphRun(QPointF(X, 100), Run);
                 P.restore();
                 X += Run.boundingRect().width() + 20;
