@@ -9,18 +9,19 @@
 namespace {
 
 // Text styles: 0 DejaVu Sans, which draws "fi", "fl", "ff", "ffi" and "ffl" as ligatures,
-// 1 Liberation Serif, which draws none, 2 DejaVu Sans in red; paragraph styles: 0 left to right,
-// 1 right to left.
+// 1 Liberation Serif, which draws none, 2 DejaVu Sans in red, 3 DejaVu Sans in capitals;
+// paragraph styles: 0 left to right, 1 right to left.
 std::unique_ptr<TRDStyle> MakeStyle()
 {
     auto S = std::make_unique<TRDStyle>();
     S->TextStyles.Clear();
-    for (const char* Name : {"DejaVu Sans", "Liberation Serif", "DejaVu Sans"}) {
+    for (const char* Name : {"DejaVu Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Sans"}) {
         TFontInfo* F = S->TextStyles.Add();
         F->FontName = QLatin1String(Name);
         F->SizeDouble = 14;
     }
     S->TextStyles[2]->Color = TAlphaColors::Red;
+    S->TextStyles[3]->StyleEx.Include(rdfsAllCaps);
     S->TextStyles.InvalidateIndex();
     S->ParaStyles.Clear();
     S->ParaStyles.Add();
@@ -65,6 +66,14 @@ TEST_F(RDSkiaPDFTextTest, LigaturesAreFoundAsTheirLetters)
     Source.RDData()->Add(QStringLiteral("luent"), 2);
     const QString Expected = Latin + QLatin1Char(' ') + Latin + QStringLiteral(" office affluent");
     EXPECT_EQ(Utf8(PrintedWords()), Expected.toStdString());
+}
+
+// Text in capitals reads as shown, though typed in small letters.
+TEST_F(RDSkiaPDFTextTest, CapitalsAreFoundAsShown)
+{
+    Source.RDData()->AddNL(QStringLiteral("roofing flashing"), 3, 0);
+    Source.RDData()->AddNL(QStringLiteral("Roof"), 0, 0);
+    EXPECT_EQ(Utf8(PrintedWords()), "ROOFING FLASHING Roof");
 }
 
 // Joined Arabic letters are found as the letters typed and Hebrew as typed, in logical order.
