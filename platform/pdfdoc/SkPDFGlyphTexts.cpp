@@ -174,15 +174,16 @@ void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QList<QStringView>& Text
     if (Count == 0)
         return;
     TFace& Face = FFaces[size_t(FaceOf(Run.rawFont()))];
-    for (qsizetype I = 0; I < Count; ++I)
-        SlotOf(Face, Glyphs[I]);
-    if (Clusters.size() < Count)
+    if (Clusters.size() < Count) {
+        for (qsizetype I = 0; I < Count; ++I)
+            SlotOf(Face, Glyphs[I]);
         return;
+    }
     for (qsizetype From = 0, To = 1; From < Count; From = To++) {
         while (To < Count && Clusters[To] == Clusters[From])
             ++To;
-        if (Clusters[From] >= 0 && Clusters[From] < Texts.size())
-            NoteCluster(Face, Glyphs, From, To, Texts[Clusters[From]]);
+        const bool Known = Clusters[From] >= 0 && Clusters[From] < Texts.size();
+        NoteCluster(Face, Glyphs, From, To, Known ? Texts[Clusters[From]] : QStringView());
     }
 }
 
@@ -242,6 +243,9 @@ void TSkPDFGlyphTexts::NoteCluster(TFace& Face, const QList<quint32>& Glyphs, qs
         NoteText(Face, SlotOf(Face, Glyphs[From]), Text);
         return;
     }
+    // Numbered in the order drawn, before the letters are shared out.
+    for (qsizetype K = From; K < To; ++K)
+        SlotOf(Face, Glyphs[K]);
     std::vector<QString> Parts(size_t(To - From));
     QString Rest;
     for (qsizetype I = 0; I < Text.size();) {

@@ -4,6 +4,13 @@
 
 #include <QGlyphRun>
 
+namespace {
+
+// The units of a fragment of text, most often: room made for them at once.
+constexpr int KReservedUnits = 64;
+
+} // namespace
+
 void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
 {
     const TRDShapedGlyph* Begin = Walk.GlyphsBegin();
@@ -29,10 +36,14 @@ void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
 // after it right to left. The other units of a grapheme go with its first.
 void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
 {
+    if (FText.isEmpty()) {
+        FText.reserve(KReservedUnits);
+        FStarts.reserve(KReservedUnits);
+    }
     if (HasGlyphs) {
         FStarts.push_back(FPending >= 0 ? FPending : int(FText.size()));
         FText += Unit;
-        FEnds.push_back(int(FText.size()));
+        FEnd = int(FText.size());
         FPending = -1;
         FInPending = false;
         return;
@@ -46,9 +57,9 @@ void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
         if (FPending < 0)
             FPending = int(FText.size());
         FText += Unit;
-    } else if (!FEnds.isEmpty() && FEnds.back() == FText.size()) {
+    } else if (!FStarts.isEmpty() && FEnd == FText.size()) {
         FText += Unit;
-        FEnds.back() = int(FText.size());
+        FEnd = int(FText.size());
     }
 }
 
@@ -57,8 +68,10 @@ void TRDGlyphBatch::Draw(TRDFMXCanvas& Canvas, const QPointF& Origin, TAlphaColo
     QList<QStringView> Clusters;
     if (FKeepTexts) {
         Clusters.reserve(FStarts.size());
-        for (qsizetype K = 0; K < FStarts.size(); ++K)
-            Clusters.push_back(QStringView(FText).sliced(FStarts[K], FEnds[K] - FStarts[K]));
+        for (qsizetype K = 0; K < FStarts.size(); ++K) {
+            const int End = K + 1 < FStarts.size() ? FStarts[K + 1] : FEnd;
+            Clusters.push_back(QStringView(FText).sliced(FStarts[K], End - FStarts[K]));
+        }
     }
     for (const TRun& R : FRuns) {
         const QRawFont& Raw = RDShapeFont(R.Font);

@@ -37,10 +37,11 @@ private:
     std::vector<TRun> FRuns;
     bool FKeepTexts;
     bool FRtl;
-    // The letters of the clusters one after another, and where each cluster's are.
+    // The letters of the clusters one after another: where each cluster's start, and where the
+    // last cluster's end.
     QString FText;
     QList<int> FStarts;
-    QList<int> FEnds;
+    int FEnd = 0;
     // Right to left: where the units that wait for the glyph drawn for them start; -1 for none.
     int FPending = -1;
     bool FInPending = false;
