@@ -16,7 +16,7 @@ void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
     const TRDShapedGlyph* Begin = Walk.GlyphsBegin();
     const TRDShapedGlyph* End = Walk.GlyphsEnd();
     if (FKeepTexts)
-        AddUnit(Walk.ShapedUnit(), Begin != End, Walk.IsStop());
+        AddUnit(Walk, Begin != End);
     const qreal Sc = Scale > 0 ? Scale : 1;
     for (const TRDShapedGlyph* G = Begin; G != End; ++G) {
         auto It = std::find_if(FRuns.begin(), FRuns.end(), [&](const TRun& R) { return R.Font == G->Font; });
@@ -34,8 +34,9 @@ void TRDGlyphBatch::Add(const TRDShapedWalk& Walk, qreal X, qreal Scale)
 // A unit with glyphs starts a cluster. A grapheme without glyphs is part of a ligature, whose glyph
 // the shaping gave to the ligature's leftmost grapheme: the one before it left to right, the one
 // after it right to left. The other units of a grapheme go with its first.
-void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
+void TRDGlyphBatch::AddUnit(const TRDShapedWalk& Walk, bool HasGlyphs)
 {
+    const QChar Unit = Walk.ShapedUnit();
     if (FText.isEmpty()) {
         FText.reserve(KReservedUnits);
         FStarts.reserve(KReservedUnits);
@@ -51,7 +52,7 @@ void TRDGlyphBatch::AddUnit(QChar Unit, bool HasGlyphs, bool Stop)
     // An invisible format character that got no glyph of its own shows nothing.
     if (Unit.category() == QChar::Other_Format)
         return;
-    if (Stop)
+    if (Walk.IsStop())
         FInPending = FRtl;
     if (FInPending) {
         if (FPending < 0)

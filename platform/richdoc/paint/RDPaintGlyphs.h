@@ -25,7 +25,7 @@ public:
     bool Empty() const { return FRuns.empty(); }
 
 private:
-    void AddUnit(QChar Unit, bool HasGlyphs, bool Stop);
+    void AddUnit(const TRDShapedWalk& Walk, bool HasGlyphs);
 
     struct TRun
     {
