@@ -27,7 +27,8 @@ QGlyphRun Shaped(const QString& Word)
 struct TDrawnWord
 {
     QString Word;
-    // The letters of each glyph; none known when empty.
+    // The letters of each glyph's cluster, empty for a glyph of the cluster before; none known
+    // when there are none.
     QStringList Letters;
     // Drawn behind the device's back.
     bool Unknown = false;
@@ -38,7 +39,7 @@ struct TDrawnWord
 class SkPDFGlyphTextsTest : public TPdfFileTest
 {
 protected:
-    // Draws the words on one line of one page and returns what pdftotext reads.
+    // Draws the words on one line of one page and returns what pdftotext reads, without spaces.
     QString Printed(const QList<TDrawnWord>& Words)
     {
         const QString File = Path(QStringLiteral("words.pdf"));
@@ -57,8 +58,9 @@ protected:
                 QList<QStringView> Letters;
                 QList<int> Clusters;
                 for (const QString& L : W.Letters) {
-                    Clusters << int(Letters.size());
-                    Letters << L;
+                    if (!L.isEmpty())
+                        Letters << L;
+                    Clusters << int(Letters.size()) - 1;
                 }
                 P.save();
                 if (W.Clipped)
@@ -71,7 +73,11 @@ protected:
             }
             Doc->Close();
         }
-        return PdfTools::Text(File).simplified();
+        // In drawing order, without the spaces pdftotext sees around a mark.
+        const QString Text =
+            PdfTools::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                        QStringLiteral("UTF-8"), File, QStringLiteral("-")});
+        return Text.simplified().remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_C);
     }
 };
 
@@ -91,6 +97,10 @@ TEST_F(SkPDFGlyphTextsTest, GlyphsReadAsTheLettersNoted)
     const TCase Cases[] = {
         {"noted", {{QStringLiteral("office"), KOffice}}, QStringLiteral("office")},
         {"no letters", {{QStringLiteral("office"), {}}}, QStringLiteral("o\uFB03ce")},
+        // Each glyph of a cluster of several takes the letter the font has it for.
+        {"base and mark",
+         {{QStringLiteral("q\u0301"), {QStringLiteral("q\u0301"), QString()}}},
+         QStringLiteral("q\u0301")},
         {"the glyph known from an earlier word",
          {{QStringLiteral("office"), KOffice}, {QStringLiteral("coffin"), {}}},
          QStringLiteral("office coffin")},
@@ -108,7 +118,8 @@ TEST_F(SkPDFGlyphTextsTest, GlyphsReadAsTheLettersNoted)
          QStringLiteral("office")},
     };
     for (const TCase& C : Cases)
-        EXPECT_EQ(Printed(C.Words).toStdString(), C.Expected.toStdString()) << C.Name;
+        EXPECT_EQ(Printed(C.Words).toStdString(), QString(C.Expected).remove(QLatin1Char(' ')).toStdString())
+            << C.Name;
 }
 
 TEST(SkPDFGlyphTextsCMap, ReadsTheWritersForms)
