@@ -311,7 +311,14 @@ void TRDShapedWalk::LoadChunk(int Start)
         return;
     }
     const QStringView Raw = QStringView(FText).mid(FChunkStart, FChunkEnd - FChunkStart);
-    FChunk = RDShapeChunk(*FLook.Font, RDDisplayText(FLook, Raw), FRtl);
+    FShaped = RDDisplayText(FLook, Raw);
+    FChunk = RDShapeChunk(*FLook.Font, FShaped, FRtl);
+}
+
+QChar TRDShapedWalk::ShapedUnit() const
+{
+    const int Rel = FIndex - FChunkStart;
+    return FChunk && Rel >= 0 && Rel < FShaped.size() ? FShaped.at(Rel) : FText.at(FIndex);
 }
 
 bool TRDShapedWalk::IsStop() const

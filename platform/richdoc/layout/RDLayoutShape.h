@@ -73,6 +73,8 @@ public:
     qreal Advance() const { return FAdvance; }
     // A caret may stand before this unit.
     bool IsStop() const;
+    // The unit as shaped: in capitals for all caps, a symbol font's character as its Unicode equal.
+    QChar ShapedUnit() const;
     // Glyphs of the cluster that starts at this unit.
     const TRDShapedGlyph* GlyphsBegin() const { return FGlyphBegin; }
     const TRDShapedGlyph* GlyphsEnd() const { return FGlyphEnd; }
@@ -87,6 +89,7 @@ private:
     bool FRtl;
     int FChunkStart = 0, FChunkEnd = 0;
     std::shared_ptr<const TRDShapedChunk> FChunk;
+    QString FShaped; // the chunk's text as shaped
     size_t FGlyph = 0;
     int FIndex = -1;
     qreal FAdvance = 0;
