@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/ImageListHelper.h"
+#include "app/PanelParking.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
@@ -148,6 +149,8 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             if (!TMainThreadCall::Run(Cancel, [this, Index, Text] {
                     BuildPanel(Index);
                     Text->Editor = fEditorList.back();
+                    if (auto* Panel = TFindingPanel::Of(Text->Editor))
+                        FParking->ParkIfFar(*Panel);
                     Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
                 return;
@@ -242,6 +245,8 @@ void TfrmBrivone::FinishBuild()
         fFirstCbInclude->setFocus();
         VertScrollBox1->setFocus();
     }
+    // After the focus has moved to the first panel, so that the one that held it may go too.
+    FParking->Update();
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);
@@ -326,4 +331,5 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, size_t From, size_t
         if (!fFirstCbInclude)
             fFirstCbInclude = Panel->cbInclude;
     }
+    FParking->Update();
 }
