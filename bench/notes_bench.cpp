@@ -21,10 +21,8 @@ namespace {
 QByteArray NotesRtf(int Count)
 {
     static const char* const KSentences[] = {
-        "Moisture readings at the sill plate were elevated",
-        "The shingles near the ridge are lifted",
-        "A qualified contractor should evaluate the flashing",
-        "Granules have collected in the gutters",
+        "Moisture readings at the sill plate were elevated",   "The shingles near the ridge are lifted",
+        "A qualified contractor should evaluate the flashing", "Granules have collected in the gutters",
         "The downspout discharges against the foundation",
     };
     const QByteArray Mark = "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\cs15\\super\\chftn }";
