@@ -111,8 +111,9 @@ bool TPanelParking::IsParked(const TFindingPanel& Panel) const
 void TPanelParking::Free(TFindingPanel* Panel)
 {
     // Panels are freed from the last, which is the last parked: looked for from the end.
-    const auto It = std::find_if(FParked.rbegin(), FParked.rend(),
-                                 [Panel](const std::unique_ptr<TFindingPanel>& Parked) { return Parked.get() == Panel; });
+    const auto It =
+        std::find_if(FParked.rbegin(), FParked.rend(),
+                     [Panel](const std::unique_ptr<TFindingPanel>& Parked) { return Parked.get() == Panel; });
     if (It != FParked.rend())
         FParked.erase(std::next(It).base());
     else

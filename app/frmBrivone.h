@@ -251,7 +251,8 @@ private:
     void StartReorder();
     void RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                         const std::vector<TFindingKeys>& Keys, const std::vector<TGroupEntry>& Entries);
-    void PlacePanels(const std::vector<int>& Order, size_t From, size_t To);
+    void PlacePanels(const std::vector<int>& Order, const std::vector<TFindingPanel*>& ByIndex, size_t From,
+                     size_t To);
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                       const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
