@@ -51,6 +51,19 @@ const QRawFont& RDShapeFont(int Index);
 
 // Drops every cached shape (tests and memory pressure).
 void RDClearShapeCache();
+// How many shapes the cache holds.
+int RDCachedShapeCount();
+
+// Marks a layout pass on this thread for as long as it lives; nested ones belong to the outer
+// pass. Shapes used by the running pass or the one before stay cached.
+class TRDShapePass
+{
+public:
+    TRDShapePass();
+    ~TRDShapePass();
+    TRDShapePass(const TRDShapePass&) = delete;
+    TRDShapePass& operator=(const TRDShapePass&) = delete;
+};
 
 // Text as a look shows it: all caps, and a symbol font's private-use characters
 // as their Unicode equals when the system lacks the font. Unit for unit.
