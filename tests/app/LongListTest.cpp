@@ -19,9 +19,9 @@ namespace {
 constexpr int KFindings = 80;
 constexpr int KStep = 346;
 
-std::vector<TFindingSpec> LongList(int Request)
+std::vector<TFindingRow> LongList(int Request)
 {
-    std::vector<TFindingSpec> Findings(KFindings);
+    std::vector<TFindingRow> Findings(KFindings);
     for (int I = 0; I < KFindings; ++I) {
         Findings[I].Chapter = I % 2 ? "Roof" : "Plumbing";
         Findings[I].Request = Request;
