@@ -171,3 +171,24 @@ TEST(PicturesTest, PixelLimitIsOneHundredMillion)
         EXPECT_EQ(!DecodeDisplayPicture(Bytes.toBase64()).isNull(), Decodes) << Side;
     }
 }
+
+// A photo whose header holds 200,000 metadata segments opens at once: every reader of a picture's
+// size and every decoder sees the file without them.
+TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
+{
+    const QByteArray Jpeg = QByteArray::fromBase64(Base64Picture(QSize(800, 600), "JPG"));
+    QByteArray Flood;
+    for (int I = 0; I < 200'000; ++I)
+        Flood.append("\xff\xe1\x00\x04"
+                     "ab",
+                     6);
+    const QByteArray Flooded = Jpeg.left(2) + Flood + Jpeg.mid(2);
+    EXPECT_EQ(RDGraphicHandler().PictureSize(Flooded), QSize(800, 600));
+    EXPECT_EQ(DecodeDisplayPicture(Flooded.toBase64()).size(), QSize(640, 480));
+    const TPrintPicture Print = ReadPrintPictureFile(Flooded.toBase64());
+    EXPECT_EQ(Print.Size, QSize(300, 225));
+    const TRDDeferredGraphicFM Deferred(Print.File, KMaxPrintPictureSide);
+    EXPECT_EQ(QSize(Deferred.Width(), Deferred.Height()), QSize(800, 600));
+    EXPECT_EQ(Deferred.Decode().size(), QSize(800, 600));
+    EXPECT_FALSE(RDDecodePictureFile(Flooded).isNull());
+}
