@@ -13,7 +13,7 @@ class QScrollArea;
 class TEditBox;
 class TFlowPanel;
 class TImage;
-class TNumberBox;
+class TAmountBox;
 class TScaledCheckBox;
 class TSpeedButton;
 
@@ -35,9 +35,9 @@ public:
     QRadioButton* rbRepair = nullptr;
     QRadioButton* rbReplace = nullptr;
     QRadioButton* rbFund = nullptr;
-    TNumberBox* nbFundAmt = nullptr;
+    TAmountBox* nbFundAmt = nullptr;
     QRadioButton* rbCredit = nullptr;
-    TNumberBox* nbCreditAmt = nullptr;
+    TAmountBox* nbCreditAmt = nullptr;
     TRectangle* rectComment = nullptr;
     QLabel* lblComment = nullptr;
     TEditBox* txtComment = nullptr;

@@ -12,6 +12,16 @@
 #include <memory>
 #include <vector>
 
+// A member of the root or of a finding that this program does not know (another tool's, or a
+// newer version's), kept so that a save gives it back: its name, and its value as it stood, as
+// compact JSON text in 7-bit ASCII. Such members are written after the known ones, in the order
+// they were read.
+struct TJsonExtraMember
+{
+    QString Name;
+    QByteArray Value;
+};
+
 // One picture of a finding.
 class TJsonImage
 {
@@ -42,6 +52,7 @@ public:
     int FundAmt = 0;
     int CreditAmt = 0;
     QString Comment;
+    std::vector<TJsonExtraMember> ExtraMembers;
 };
 
 // The root of a list: cover page, property address and the findings in file order.
@@ -51,4 +62,5 @@ public:
     QString CoverPage; // RTF; empty when the list has none
     QString PropertyAddress;
     std::vector<std::unique_ptr<TJsonSummaryReportListItem>> Summary;
+    std::vector<TJsonExtraMember> ExtraMembers;
 };

@@ -599,6 +599,60 @@ private:
         }
     }
 
+    // The value at P as compact 7-bit JSON text, P past it: white space between tokens goes,
+    // every character outside ASCII in a string becomes a \\u escape, all else stays as it stood.
+    QByteArray TakeRawValue()
+    {
+        const Ch* S = P;
+        SkipValue();
+        const Ch* const E = P;
+        QByteArray Out;
+        Out.reserve(E - S);
+        bool InString = false;
+        while (S < E) {
+            const char16_t C = Unit(*S);
+            if (InString && C == '\\') {
+                Out.append('\\');
+                Out.append(char(Unit(S[1])));
+                S += 2;
+            } else if (C < 0x80) {
+                if (C == '"')
+                    InString = !InString;
+                if (InString || !IsJsonSpace(C))
+                    Out.append(char(C));
+                ++S;
+            } else {
+                char16_t Units[2];
+                const char16_t* const Last = DecodeUnits(S, Units);
+                for (const char16_t* U = Units; U < Last; ++U) {
+                    static constexpr char KHex[] = "0123456789ABCDEF";
+                    const char Escape[] = {'\\',
+                                           'u',
+                                           KHex[(*U >> 12) & 0xF],
+                                           KHex[(*U >> 8) & 0xF],
+                                           KHex[(*U >> 4) & 0xF],
+                                           KHex[*U & 0xF]};
+                    Out.append(Escape, sizeof Escape);
+                }
+            }
+        }
+        return Out;
+    }
+
+    // One character of a string's text: its UTF-16 units, S past it.
+    static const char16_t* DecodeUnits(const Ch*& S, char16_t* Units)
+    {
+        if constexpr (std::is_same_v<Ch, char>)
+            return DecodeUtf8Sequence(S, Units);
+        Units[0] = Unit(*S++);
+        return Units + 1;
+    }
+
+    void KeepMember(std::vector<TJsonExtraMember>& Extras, std::u16string_view Key)
+    {
+        Extras.push_back({QString::fromUtf16(Key.data(), qsizetype(Key.size())), TakeRawValue()});
+    }
+
     // ---- objects ----
 
     // Calls onMember(key) once per member with P at its value; onMember consumes the value.
@@ -721,7 +775,7 @@ private:
         ReadMembers([&](std::u16string_view Key) {
             const TField<TItem>* Field = FindField(KItemFields, Key);
             if (!Field)
-                SkipValue();
+                KeepMember(Item.ExtraMembers, Key);
             else if (Field->Kind == EFieldKind::Array)
                 ReadArray(Item.Images, Field->Key);
             else
@@ -734,7 +788,7 @@ private:
         ReadMembers([&](std::u16string_view Key) {
             const TField<TJsonSummaryReport>* Field = FindField(KReportFields, Key);
             if (!Field)
-                SkipValue();
+                KeepMember(Report.ExtraMembers, Key);
             else if (Field->Kind == EFieldKind::Array)
                 ReadArray(Report.Summary, Field->Key);
             else

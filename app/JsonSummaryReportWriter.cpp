@@ -228,7 +228,8 @@ struct TFillSink
 };
 
 template <typename TSinkKind, typename T, size_t N, typename TOnArray>
-void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N], TOnArray&& OnArray)
+void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N], TOnArray&& OnArray,
+                 const std::vector<TJsonExtraMember>& Extras = {})
 {
     Sink.Raw("{");
     bool First = true;
@@ -255,6 +256,12 @@ void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N],
                 break;
         }
     }
+    for (const TJsonExtraMember& Extra : Extras) {
+        Sink.Raw(",");
+        Sink.Str(Extra.Name);
+        Sink.Raw(":");
+        Sink.Raw(std::string_view(Extra.Value.constData(), size_t(Extra.Value.size())));
+    }
     Sink.Raw("}");
 }
 
@@ -277,14 +284,21 @@ void WriteArray(TSinkKind& Sink, const std::vector<std::unique_ptr<E>>& List, TW
 template <typename TSinkKind>
 void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
 {
-    WriteObject(Sink, Report, KReportFields, [&] {
-        WriteArray(Sink, Report.Summary, [&](const TItem& Item) {
-            WriteObject(Sink, Item, KItemFields, [&] {
-                WriteArray(Sink, Item.Images,
-                           [&](const TJsonImage& Image) { WriteObject(Sink, Image, KImageFields, [] {}); });
+    WriteObject(
+        Sink, Report, KReportFields,
+        [&] {
+            WriteArray(Sink, Report.Summary, [&](const TItem& Item) {
+                WriteObject(
+                    Sink, Item, KItemFields,
+                    [&] {
+                        WriteArray(Sink, Item.Images, [&](const TJsonImage& Image) {
+                            WriteObject(Sink, Image, KImageFields, [] {});
+                        });
+                    },
+                    Item.ExtraMembers);
             });
-        });
-    });
+        },
+        Report.ExtraMembers);
 }
 
 QByteArray WriteWithPrefix(const TJsonSummaryReport& Report, std::string_view Prefix)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -79,6 +80,11 @@ QByteArray ReadFileBytes(QFile& File)
     Bytes.truncate(qsizetype(Got));
     return Bytes;
 }
+// Only compared within one run of the program, and only against accidents, not attacks.
+size_t HashOf(QByteArrayView Bytes)
+{
+    return qHash(Bytes, 0);
+}
 } // namespace
 
 EListFileError::EListFileError(TKind Kind, const QString& Message)
@@ -90,15 +96,20 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
     return ReadSummaryReportFileBuffer(ReadFileBytes(File));
 }
 
-std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
+std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp)
 {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         throw EListFileError(EListFileError::TKind::Io,
                              QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
+    // The time is taken before the bytes: a change while they are read then shows at the next save.
+    const QDateTime Modified = File.fileTime(QFileDevice::FileModificationTime);
+    QByteArray Bytes = ReadFileBytes(File);
+    if (Stamp)
+        *Stamp = {Path, Bytes.size(), Modified, HashOf(Bytes)};
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        Report = ReadSummaryReportFile(File);
+        Report = ReadSummaryReportFileBuffer(std::move(Bytes));
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }
@@ -108,7 +119,7 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path)
     return Report;
 }
 
-void WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
+TListFileStamp WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
 {
     const QFileInfo Info(Path);
     // Replacing the file by renaming would go around a read-only file; refuse as writing would.
@@ -131,6 +142,26 @@ void WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
     if (!Written)
         throw EListFileError(EListFileError::TKind::Io,
                              QStringLiteral("Cannot write file \"%1\". %2").arg(Path, Reason));
+    return {Path, Bytes.size(), QFileInfo(Path).lastModified(), HashOf(Bytes)};
+}
+
+bool ListFileChanged(const TListFileStamp& Stamp)
+{
+    if (Stamp.Path.isEmpty())
+        return false;
+    QFile File(Stamp.Path);
+    if (!File.exists() || !File.open(QIODevice::ReadOnly))
+        return false;
+    if (File.size() != Stamp.Size || File.fileTime(QFileDevice::FileModificationTime) != Stamp.Modified)
+        return true;
+    // Same size and time: a program that keeps the time, or a clock too coarse to tell, may
+    // still have changed the bytes.
+    try {
+        const QByteArray Bytes = ReadFileBytes(File);
+        return Bytes.size() != Stamp.Size || HashOf(Bytes) != Stamp.Hash;
+    } catch (const EListFileError&) {
+        return false;
+    }
 }
 
 QString FileNamePart(const QString& Path)

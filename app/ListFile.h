@@ -2,6 +2,7 @@
 
 // Reading a repair request list file, writing one safely, and the title a file name gives.
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -30,14 +31,30 @@ private:
 // or is far too large to be a list (Content).
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File);
 
+// What a list file held when this program last read or wrote it, so that a save can tell
+// whether another program has changed the file since.
+struct TListFileStamp
+{
+    QString Path; // empty: no file
+    qint64 Size = 0;
+    QDateTime Modified;
+    size_t Hash = 0; // of the file's bytes
+};
+
 // Reads a list file. Throws EListFileError when the file cannot be read, is not a list, or holds
-// no list at all (blank text or null). Never returns null.
-std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path);
+// no list at all (blank text or null). Never returns null. Stamp, when given, receives what the
+// file held as it was read.
+std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp = nullptr);
 
 // Writes the list to Path as a list file. The old file is replaced only by a complete new one:
 // the text goes to a temporary file beside it, which then takes its name. Throws EListFileError
-// (Io or Create) when the file or its folder cannot be written.
-void WriteListFile(const TJsonSummaryReport& Report, const QString& Path);
+// (Io or Create) when the file or its folder cannot be written. Returns what the file now holds.
+TListFileStamp WriteListFile(const TJsonSummaryReport& Report, const QString& Path);
+
+// True when the file at Stamp's path exists and no longer holds what Stamp says (its size, its
+// time or its bytes differ). A file that is gone, or cannot be read to compare, is not taken for
+// changed: writing there replaces nothing another program wrote, or fails on its own.
+bool ListFileChanged(const TListFileStamp& Stamp);
 
 // The list's name from its path: the file name without every "RepairRequest - " and then
 // every ".tzmo" (letter case counts).

@@ -25,12 +25,12 @@ TRequestTotals ComputeTotals(const TJsonSummaryReport& Report)
 }
 
 namespace {
-// The user's locale for money; one that knows no currency (the C locale of a minimal system)
-// would give bare numbers beside the dollar signs of the panels, so money follows en_US then.
+// The amounts are US dollars (the panels say "Fund: $"), so they read as en_US writes dollars
+// whatever the desktop's locale: a request in pounds or euros would ask the seller for the wrong
+// currency.
 QLocale MoneyLocale()
 {
-    const QLocale User;
-    return User.currencySymbol().isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates) : User;
+    return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 } // namespace
 

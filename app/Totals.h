@@ -20,9 +20,10 @@ struct TRequestTotals
 // Counts the included findings of the whole list by request and sums their amounts.
 TRequestTotals ComputeTotals(const TJsonSummaryReport& Report);
 
-// Money without decimals in the user's locale: currency symbol, grouping, negative form.
+// US dollars without decimals as en_US writes them, whatever the user's locale: symbol, grouping,
+// negative form.
 QString FormatMoneyWhole(qint64 Amount);
-// Money with the locale's usual decimals.
+// US dollars with cents ("$1,500.00").
 QString FormatMoney(qint64 Amount);
 
 QString RepairRequestsText(int Count);

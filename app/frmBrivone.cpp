@@ -29,9 +29,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -139,12 +141,31 @@ void TfrmBrivone::CreateDesignedControls()
     btnSaveAs->setIcon(Icons[2]);
     btnPrint->setIcon(Icons[3]);
 
-    resize(750, 832);
-    setMinimumSize(750, 500);
-    if (const QScreen* Screen = QGuiApplication::primaryScreen())
-        move(Screen->availableGeometry().center() - rect().center());
+    PlaceOnScreen(EstimatedFrame());
     // Lay the controls out now, so that sizes are right before the window is first shown.
     Layout->activate();
+}
+
+// Before the window is first shown its frame is unknown: room for a title bar is kept.
+QMargins TfrmBrivone::EstimatedFrame() const
+{
+    return QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+}
+
+// The designed size, centred, but never larger than the screen's available area: a taller
+// window would put its heading or its zoom slider out of reach.
+void TfrmBrivone::PlaceOnScreen(const QMargins& Frame)
+{
+    const QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!Screen)
+        return;
+    const QRect Available = Screen->availableGeometry();
+    const QSize Room = Available.size().shrunkBy(Frame).expandedTo(QSize(1, 1));
+    setMinimumSize(KMinimumSize.boundedTo(Room));
+    resize(KDesignedSize.boundedTo(Room));
+    const QSize Outer = size().grownBy(Frame);
+    move(Available.x() + std::max(0, (Available.width() - Outer.width()) / 2),
+         Available.y() + std::max(0, (Available.height() - Outer.height()) / 2));
 }
 
 QWidget* TfrmBrivone::CreateHeading()
@@ -366,6 +387,15 @@ void TfrmBrivone::showEvent(QShowEvent* Event)
         return;
     FShownOnce = true;
     FormShow();
+    // Once shown the frame is known; a window manager's frame may be larger than the estimate.
+    QTimer::singleShot(0, this, [this] {
+        const QRect Available = screen() ? screen()->availableGeometry() : QRect();
+        if (!Available.isEmpty() && !Available.contains(frameGeometry()))
+            PlaceOnScreen(QMargins(geometry().left() - frameGeometry().left(),
+                                   geometry().top() - frameGeometry().top(),
+                                   frameGeometry().right() - geometry().right(),
+                                   frameGeometry().bottom() - geometry().bottom()));
+    });
 }
 
 void TfrmBrivone::closeEvent(QCloseEvent* Event)

@@ -5,11 +5,14 @@
 
 #include "app/FindingPanel.h"
 #include "app/Grouping.h"
+#include "app/ListFile.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
 
+#include <QMargins>
 #include <QRgb>
+#include <QSize>
 #include <QWidget>
 
 #include <deque>
@@ -35,6 +38,7 @@ class TColorListBox;
 class TFlowPanel;
 class TImage;
 class TJsonSummaryReport;
+class TJsonSummaryReportListItem;
 class TRectangle;
 class TRDStyle;
 class TSpeedButton;
@@ -195,6 +199,8 @@ private:
     // The panels' layout, shared by building them and by moving them to a new order.
     static constexpr int KPanelGap = 21;
     static constexpr int KPictureStripHeight = 150;
+    static constexpr QSize KDesignedSize{750, 832};
+    static constexpr QSize KMinimumSize{750, 500};
 
     // Window set-up.
     void CreateDesignedControls();
@@ -206,6 +212,9 @@ private:
     void FilterColorList();
     void PlaceIndicator();
     void PlaceRepairItems();
+    QMargins EstimatedFrame() const;
+    // Sizes and centres the window within the screen's available area, Frame around it.
+    void PlaceOnScreen(const QMargins& Frame);
 
     // Opening and loading.
     void LoadFile(const QString& Path);
@@ -224,7 +233,8 @@ private:
     void RunReadTask(const TCancelFlag& Cancel, const QString& Path);
     // Frees up to Count panels of the open list; true when panels remain.
     bool ClearPanelBatch(int Count);
-    void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report);
+    void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report,
+                   const TListFileStamp& Stamp);
     void FailRead(const QString& Message);
 
     // Tasks.
@@ -264,6 +274,7 @@ private:
     void UpdateTotals();
     void ApplyIncludeColours(TFindingPanel* Panel, bool Included);
     void CommitPendingEdit();
+    void AmountExit(QObject* Sender, int TJsonSummaryReportListItem::*Field);
 
     // Saving; each says whether the list was written.
     bool SaveList(bool Announce);
@@ -299,6 +310,9 @@ private:
     TPanelEditor* fCurrentEditor = nullptr;
     TAlphaColor fCurrentColor = 0;
     TEditCommand fCurrentColorCommand = TEditCommand::CMD_NONE;
+    // Underline: whether the conversion takes it away, and whether all the text it met had it.
+    bool FRemoveUnderline = false;
+    bool FSelectionUnderlined = true;
 
     // The running task's cancel flag; none while no task runs. One task at a time: what asks
     // for another meanwhile waits in FPending and runs when the task ends.
@@ -309,6 +323,8 @@ private:
     bool FModified = false;
     // The panel builder runs: the handlers' changes are not the buyer's.
     bool FBuildingPanel = false;
+    // What the open list's file held when it was read or last saved.
+    TListFileStamp FFileStamp;
     // The folder of the last list chosen in a file dialog; empty before the first.
     QString FLastFolder;
     // The open list's pictures decoded for display, in list order (null: not decodable); kept

@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
+#include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
@@ -39,19 +40,22 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
     Stream.open(QIODevice::WriteOnly);
     if (!fCurrentEditor->SaveRTFToStream(Stream, false))
         return;
-    QString Text = QString::fromUtf8(Bytes);
+    QString Text = RtfTextOf(Bytes);
     NoteChange(Item->LinkedText != Text);
     Item->LinkedText = std::move(Text);
 }
 
-void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserData, bool, int& NewStyleNo)
+void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserData, bool AppliedToText,
+                                              int& NewStyleNo)
 {
     if (StyleNo < 0 || StyleNo >= RDStyle1->TextStyles.Count())
         return;
     TFontInfo Style(*RDStyle1->TextStyles[StyleNo]);
     switch (static_cast<TEditCommand>(UserData)) {
         case TEditCommand::TEXT_UNDERLINE:
-            Style.Style.Toggle(fsUnderline);
+            if (AppliedToText && !Style.Style.Contains(fsUnderline))
+                FSelectionUnderlined = false;
+            Style.Style.Set(fsUnderline, !FRemoveUnderline);
             break;
         case TEditCommand::TEXT_COLOR:
             // The null colour is the automatic colour: the text draws in the default colour.
@@ -100,7 +104,17 @@ void TfrmBrivone::btnUnderlineClick(QObject* Sender)
 {
     if (!TextButtonActs(Sender))
         return;
+    // A selection partly underlined becomes underlined all through, as in word processors; only a
+    // selection underlined all through loses it. The first pass underlines and finds out which
+    // the selection was; only then can the second take the underline away.
+    FRemoveUnderline = false;
+    FSelectionUnderlined = true;
     fCurrentEditor->ApplyStyleConversion(static_cast<int>(TEditCommand::TEXT_UNDERLINE), true);
+    if (!FSelectionUnderlined || !fCurrentEditor)
+        return;
+    FRemoveUnderline = true;
+    fCurrentEditor->ApplyStyleConversion(static_cast<int>(TEditCommand::TEXT_UNDERLINE), true);
+    FRemoveUnderline = false;
 }
 
 // Opens the pop-up below the button with the current colour selected. The panels are shown

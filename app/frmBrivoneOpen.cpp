@@ -21,6 +21,7 @@ struct TReadData
 {
     std::unique_ptr<TJsonSummaryReport> Report;
     std::unique_ptr<TJsonSummaryReport> OldReport;
+    TListFileStamp Stamp;
     std::function<void()> Build;
     bool PanelsLeft = true;
 };
@@ -44,7 +45,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
     auto Data = std::make_shared<TReadData>();
     QString Error;
     try {
-        Data->Report = ReadListFile(Path);
+        Data->Report = ReadListFile(Path, &Data->Stamp);
     } catch (const EListFileError& Failure) {
         Error = Failure.Message();
     } catch (const std::exception& Failure) {
@@ -63,7 +64,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
                 return;
         if (!TMainThreadCall::Run(Cancel, [this, Data, Path, Cancel] {
                 Data->OldReport = std::move(fSummaryReport);
-                AdoptList(Path, std::move(Data->Report));
+                AdoptList(Path, std::move(Data->Report), Data->Stamp);
                 Data->Build = MakeBuildTask(Cancel);
             }))
             return;
@@ -94,8 +95,10 @@ bool TfrmBrivone::ClearPanelBatch(int Count)
     return false;
 }
 
-void TfrmBrivone::AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report)
+void TfrmBrivone::AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report,
+                            const TListFileStamp& Stamp)
 {
+    FFileStamp = Stamp;
     FPendingRegroup = false;
     fFileToLoad = Path;
     FModified = false;

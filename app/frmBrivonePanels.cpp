@@ -2,7 +2,9 @@
 
 #include "app/frmBrivone.h"
 
+#include "app/AmountBox.h"
 #include "app/JsonSummaryReport.h"
+#include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
@@ -52,9 +54,9 @@ QVBoxLayout* NewColumn(QWidget* Parent, const QMargins& Padding)
     return Layout;
 }
 
-TNumberBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMargin, const QString& Hint)
+TAmountBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMargin, const QString& Hint)
 {
-    auto* Box = new TNumberBox(Radio);
+    auto* Box = new TAmountBox(Radio);
     Box->setEnabled(false);
     SetTag(Box, Index);
     Box->setMaximum(KMaxTypedAmount);
@@ -73,7 +75,7 @@ TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
 {
     if (Rtf.isEmpty())
         return TFindingTextRead::Complete;
-    QByteArray Bytes = Rtf.toUtf8();
+    QByteArray Bytes = RtfBytesOf(Rtf);
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
     // The build task decodes the text's pictures off the main thread.

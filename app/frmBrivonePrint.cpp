@@ -9,6 +9,7 @@
 
 #include "app/ImageListHelper.h"
 #include "app/JsonSummaryReport.h"
+#include "app/RtfBytes.h"
 #include "app/ListFile.h"
 #include "app/Totals.h"
 #include "platform/desktop/DesktopServices.h"
@@ -99,7 +100,7 @@ void AddParagraph(TRDEditRDData& Data, const QString& Text, int StyleNo, int Par
 // Appends RTF to the document; false when the reader could not read all of it.
 bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 {
-    QByteArray Bytes = Rtf.toUtf8();
+    QByteArray Bytes = RtfBytesOf(Rtf);
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
     return Document->LoadRTFFromStream(Stream);

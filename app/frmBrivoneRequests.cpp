@@ -3,6 +3,7 @@
 
 #include "app/frmBrivone.h"
 
+#include "app/AmountBox.h"
 #include "app/JsonSummaryReport.h"
 #include "app/Totals.h"
 #include "platform/gui/Controls.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include <cmath>
 #include <tuple>
 
 namespace {
@@ -30,10 +30,6 @@ bool KeyPasses(int Key, Qt::KeyboardModifiers Shift)
     return (Key >= vkEnd && Key <= vkDown) || Copy;
 }
 
-int WholeAmount(double Value)
-{
-    return static_cast<int>(std::trunc(Value));
-}
 } // namespace
 
 TJsonSummaryReportListItem* TfrmBrivone::ItemOf(QObject* Control) const
@@ -129,28 +125,40 @@ void TfrmBrivone::nbCreditAmtEnter(QObject* Sender)
 
 void TfrmBrivone::nbFundAmtExit(QObject* Sender)
 {
-    auto* Box = qobject_cast<TNumberBox*>(Sender);
-    TJsonSummaryReportListItem* Item = ItemOf(Sender);
-    if (!Box || !Item)
-        return;
-    const int Amount = WholeAmount(Box->value());
-    NoteChange(Item->FundAmt != Amount);
-    Item->FundAmt = Amount;
-    const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
-    lblFundRequests->setText(FundRequestsText(Totals.FundCount, Totals.FundSum));
+    AmountExit(Sender, &TJsonSummaryReportListItem::FundAmt);
 }
 
 void TfrmBrivone::nbCreditAmtExit(QObject* Sender)
 {
-    auto* Box = qobject_cast<TNumberBox*>(Sender);
+    AmountExit(Sender, &TJsonSummaryReportListItem::CreditAmt);
+}
+
+// Stores the box's amount in Field and updates its total. Text the box cannot store is refused
+// aloud: the box goes back to the stored amount, so that it never shows what the list lacks.
+void TfrmBrivone::AmountExit(QObject* Sender, int TJsonSummaryReportListItem::*Field)
+{
+    auto* Box = qobject_cast<TAmountBox*>(Sender);
     TJsonSummaryReportListItem* Item = ItemOf(Sender);
     if (!Box || !Item)
         return;
-    const int Amount = WholeAmount(Box->value());
-    NoteChange(Item->CreditAmt != Amount);
-    Item->CreditAmt = Amount;
+    const QString Refused = Box->TakeRefusedText();
+    if (!Refused.isEmpty()) {
+        Box->setValue(Item->*Field);
+        FDialogs->ShowMessage(
+            this, QStringLiteral("\"%1\" cannot be stored as an amount: amounts are whole dollars from %2 to "
+                                 "%3. The amount stays %4.")
+                      .arg(Refused, FormatMoneyWhole(qint64(Box->minimum())),
+                           FormatMoneyWhole(qint64(Box->maximum())), FormatMoneyWhole(Item->*Field)));
+        return;
+    }
+    const int Amount = static_cast<int>(Box->value());
+    NoteChange(Item->*Field != Amount);
+    Item->*Field = Amount;
     const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
-    lblCreditRequests->setText(CreditRequestsText(Totals.CreditCount, Totals.CreditSum));
+    if (Field == &TJsonSummaryReportListItem::FundAmt)
+        lblFundRequests->setText(FundRequestsText(Totals.FundCount, Totals.FundSum));
+    else
+        lblCreditRequests->setText(CreditRequestsText(Totals.CreditCount, Totals.CreditSum));
 }
 
 void TfrmBrivone::txtCommentExit(QObject* Sender)
@@ -172,7 +180,8 @@ void TfrmBrivone::CommitPendingEdit()
     if (!Focus || !Focus->isEnabled())
         return;
     for (QObject* Object = Focus; Object; Object = Object->parent()) {
-        if (auto* Box = qobject_cast<TNumberBox*>(Object)) {
+        if (auto* Box = qobject_cast<TAmountBox*>(Object)) {
+            Box->NoteRefusal();
             Box->interpretText();
             if (Box->OnExit)
                 Box->OnExit();

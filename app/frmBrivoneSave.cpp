@@ -26,8 +26,22 @@ void TfrmBrivone::btnSaveAsClick(QObject*)
 bool TfrmBrivone::SaveList(bool Announce)
 {
     CommitPendingEdit();
+    if (FFileStamp.Path == fFileToLoad && ListFileChanged(FFileStamp)) {
+        switch (FDialogs->AskOverwriteChangedFile(
+            this,
+            QStringLiteral("The repair request list was changed by another program since it was opened. "
+                           "Overwrite it?\n%1")
+                .arg(fFileToLoad))) {
+            case TChangedFileAnswer::Overwrite:
+                break;
+            case TChangedFileAnswer::SaveAs:
+                return SaveListAs();
+            case TChangedFileAnswer::Cancel:
+                return false;
+        }
+    }
     try {
-        WriteListFile(*fSummaryReport, fFileToLoad);
+        FFileStamp = WriteListFile(*fSummaryReport, fFileToLoad);
     } catch (const EListFileError& Error) {
         if (Error.Kind() == EListFileError::TKind::Content) {
             FDialogs->ShowException(this, Error.Message());
@@ -58,7 +72,7 @@ bool TfrmBrivone::SaveListAs()
     if (!FDialogs->ExecuteSave(this, Settings, Path))
         return false;
     try {
-        WriteListFile(*fSummaryReport, Path);
+        FFileStamp = WriteListFile(*fSummaryReport, Path);
     } catch (const EListFileError& Error) {
         FDialogs->ShowException(this, Error.Message());
         return false;

@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 QStringList QtNameFilters(const QString& Filter)
 {
     const QStringList Parts = Filter.split(u'|');
@@ -38,6 +42,27 @@ bool RunFileDialog(QWidget* Owner, const TFileDialogSettings& Settings, bool Sav
     FileName = Dialog.selectedFiles().constFirst();
     return true;
 }
+struct TQuestionButton
+{
+    QString Text;
+    QMessageBox::ButtonRole Role;
+};
+
+// Asks Text with the buttons, the last of which Escape takes; answers the index of the one
+// clicked.
+int AskQuestion(QWidget* Owner, QMessageBox::Icon Icon, const QString& Text,
+                std::initializer_list<TQuestionButton> Buttons, int Default)
+{
+    QMessageBox Box(Icon, QApplication::applicationDisplayName(), Text, QMessageBox::NoButton, Owner);
+    std::vector<QPushButton*> Pushed;
+    for (const TQuestionButton& Button : Buttons)
+        Pushed.push_back(Box.addButton(Button.Text, Button.Role));
+    Box.setDefaultButton(Pushed.at(size_t(Default)));
+    Box.setEscapeButton(Pushed.back());
+    Box.exec();
+    const auto Clicked = std::find(Pushed.begin(), Pushed.end(), Box.clickedButton());
+    return Clicked == Pushed.end() ? int(Pushed.size() - 1) : int(Clicked - Pushed.begin());
+}
 } // namespace
 
 bool TQtDialogs::ExecuteOpen(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName)
@@ -67,19 +92,30 @@ TSaveChangesAnswer TDialogs::AskSaveChanges(QWidget*, const QString&)
 
 TSaveChangesAnswer TQtDialogs::AskSaveChanges(QWidget* Owner, const QString& Text)
 {
-    QMessageBox Box(QMessageBox::Question, QApplication::applicationDisplayName(), Text,
-                    QMessageBox::NoButton, Owner);
-    QPushButton* Save = Box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
-    QPushButton* DontSave = Box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    Box.setDefaultButton(Save);
-    Box.setEscapeButton(Cancel);
-    Box.exec();
-    if (Box.clickedButton() == Save)
-        return TSaveChangesAnswer::Save;
-    if (Box.clickedButton() == DontSave)
-        return TSaveChangesAnswer::DontSave;
-    return TSaveChangesAnswer::Cancel;
+    constexpr TSaveChangesAnswer Answers[] = {TSaveChangesAnswer::Save, TSaveChangesAnswer::DontSave,
+                                              TSaveChangesAnswer::Cancel};
+    return Answers[AskQuestion(Owner, QMessageBox::Question, Text,
+                               {{QStringLiteral("Save"), QMessageBox::AcceptRole},
+                                {QStringLiteral("Don't Save"), QMessageBox::DestructiveRole},
+                                {QStringLiteral("Cancel"), QMessageBox::RejectRole}},
+                               0)];
+}
+
+TChangedFileAnswer TDialogs::AskOverwriteChangedFile(QWidget*, const QString&)
+{
+    return TChangedFileAnswer::Cancel;
+}
+
+TChangedFileAnswer TQtDialogs::AskOverwriteChangedFile(QWidget* Owner, const QString& Text)
+{
+    constexpr TChangedFileAnswer Answers[] = {TChangedFileAnswer::Overwrite, TChangedFileAnswer::SaveAs,
+                                              TChangedFileAnswer::Cancel};
+    // The safe answer is the default: Enter keeps the other program's change.
+    return Answers[AskQuestion(Owner, QMessageBox::Warning, Text,
+                               {{QStringLiteral("Overwrite"), QMessageBox::DestructiveRole},
+                                {QStringLiteral("Save As..."), QMessageBox::AcceptRole},
+                                {QStringLiteral("Cancel"), QMessageBox::RejectRole}},
+                               1)];
 }
 
 void ShowExceptionDialog(QWidget* Owner, const QString& Text)

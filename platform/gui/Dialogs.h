@@ -20,6 +20,9 @@ struct TFileDialogSettings
 // The answer to a question whether to save changes first.
 enum class TSaveChangesAnswer { Save, DontSave, Cancel };
 
+// The answer to a question whether to overwrite a file that another program has changed.
+enum class TChangedFileAnswer { Overwrite, SaveAs, Cancel };
+
 class TDialogs
 {
 public:
@@ -33,6 +36,8 @@ public:
     virtual void ShowException(QWidget* Owner, const QString& Text) = 0;
     // Save, Don't Save or Cancel. Dialogs that cannot ask answer Cancel, which loses nothing.
     virtual TSaveChangesAnswer AskSaveChanges(QWidget* Owner, const QString& Text);
+    // Overwrite, Save As... or Cancel. Dialogs that cannot ask answer Cancel.
+    virtual TChangedFileAnswer AskOverwriteChangedFile(QWidget* Owner, const QString& Text);
 };
 
 // The dialogs of the desktop, through Qt.
@@ -44,6 +49,7 @@ public:
     void ShowMessage(QWidget* Owner, const QString& Text) override;
     void ShowException(QWidget* Owner, const QString& Text) override;
     TSaveChangesAnswer AskSaveChanges(QWidget* Owner, const QString& Text) override;
+    TChangedFileAnswer AskOverwriteChangedFile(QWidget* Owner, const QString& Text) override;
 };
 
 // Turns "Description|*.ext|..." into Qt's name filters ("Description (*.ext)").

@@ -213,12 +213,40 @@ TEST(JsonSummaryReportRead, KeysAreCaseSensitiveAndImageIndexIsNeverRead)
     EXPECT_TRUE(Item.Images[0]->Image.isEmpty());
 }
 
-TEST(JsonSummaryReportRead, UnknownMembersOfAnyShapeAreIgnored)
+// Members another tool or a newer version wrote are kept with their values as they stood, in
+// their order, and written back after the known ones: compact, with characters beyond ASCII
+// escaped, numbers and escapes as they were written.
+TEST(JsonSummaryReportRead, UnknownMembersOfAnyShapeAreKept)
 {
-    const auto Report = Read(R"( { "Version" : 3, "Meta": {"a":[1, -2.5e3, {"b":null}, "s\"}"], "c":{}},)"
-                             R"( "Summary" : [ { "Extra":[[],[{}]], "Include" : true } ] , "Tail":false } )");
+    const auto Report = Read(R"( { "Version" : 3, "Meta": {"a":[1, -2.5e3, {"b":null}, "s\"} \/"], "c":{}},)"
+                             R"( "Summary" : [ { "Extra":[[],[{}]], "Include" : true, "Note":"Façade ok",)"
+                             R"( "include":false, "ImageIndex":1.50, "Note":"again" } ] , "Tail":false } )");
     ASSERT_EQ(Report->Summary.size(), 1u);
     EXPECT_TRUE(Report->Summary[0]->Include);
+    const auto Members = [](const std::vector<TJsonExtraMember>& Extras) {
+        std::vector<std::pair<QString, QByteArray>> Pairs;
+        for (const TJsonExtraMember& Extra : Extras)
+            Pairs.emplace_back(Extra.Name, Extra.Value);
+        return Pairs;
+    };
+    using TPairs = std::vector<std::pair<QString, QByteArray>>;
+    EXPECT_EQ(Members(Report->ExtraMembers),
+              (TPairs{{"Version", "3"},
+                      {"Meta", R"({"a":[1,-2.5e3,{"b":null},"s\"} \/"],"c":{}})"},
+                      {"Tail", "false"}}));
+    EXPECT_EQ(Members(Report->Summary[0]->ExtraMembers), (TPairs{{"Extra", "[[],[{}]]"},
+                                                                 {"Note", R"("Fa\u00E7ade ok")"},
+                                                                 {"include", "false"},
+                                                                 {"ImageIndex", "1.50"},
+                                                                 {"Note", R"("again")"}}));
+    const QByteArray Written = WriteSummaryReportUtf8(*Report);
+    EXPECT_TRUE(Written.startsWith(R"({"CoverPage":"","PropertyAddress":"","Summary":[{"Qualifiers":"")"));
+    EXPECT_TRUE(Written.endsWith(
+        R"("Comment":"","Extra":[[],[{}]],"Note":"Fa\u00E7ade ok","include":false,"ImageIndex":1.50,)"
+        R"("Note":"again"}],"Version":3,"Meta":{"a":[1,-2.5e3,{"b":null},"s\"} \/"],"c":{}},"Tail":false})"))
+        << Written.constData();
+    // What was written reads back to the same members and writes the same bytes.
+    EXPECT_EQ(WriteSummaryReportUtf8(*Read(Written.toStdString())), Written);
 }
 
 TEST(JsonSummaryReportRead, DeepNestingInAnUnknownMemberNeitherCrashesNorFails)

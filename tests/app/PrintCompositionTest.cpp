@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 constexpr int KNoStyle = INT_MAX;
@@ -131,6 +133,36 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
     ASSERT_EQ(Responses.size(), std::size(Cases));
     for (size_t I = 0; I < std::size(Cases); ++I)
         EXPECT_EQ(Responses[I], Cases[I].Expected) << "case " << I;
+}
+
+// The seller is asked for dollars, also when the desktop runs in another locale.
+TEST_F(PrintTest, AmountsPrintAsDollarsUnderAnyLocale)
+{
+    const QLocale Before;
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    OpenPrintList(QStringLiteral("pounds.tzmo"), {{"Roof", "Finding text.", true, 2, 1850, "", {}},
+                                                  {"Roof", "Finding text.", true, 3, 2250, "", {}}});
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests monetary")),
+              QStringList{QStringLiteral("Requests monetary compensation of $1,850.00.")});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requested a credit")),
+              QStringList{QStringLiteral("Requested a credit amount of $2,250.00 towards purchase price.")});
+}
+
+// The print reads the stored RTF as the panels do: one byte a character.
+TEST_F(PrintTest, RawBytesOfTheTextsArePrintedAsTheyRead)
+{
+    const QString Cover = QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 "
+                                              "Arial;}}\\f0 \xC5\xEB\xE5\xE3\xF7\xEF\xF2\\par}");
+    OpenPrintList(QStringLiteral("bytes.tzmo"),
+                  {{"Roof", "Fa\xC3\xA7"
+                            "ade \xE2\x84\xA6"}},
+                  QString(), Cover);
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("\u0395")),
+              QStringList{QStringLiteral("\u0395\u03BB\u03B5\u03B3\u03C7\u03BF\u03C2")});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Fa")), QStringList{QStringLiteral("Fa\u00E7ade \u2126")});
 }
 
 TEST_F(PrintTest, IncludedFindingsInTheOrderOfTheGrouping)

@@ -5,6 +5,8 @@
 
 #include "WindowFixture.h"
 
+#include "app/RtfBytes.h"
+
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
 
@@ -78,7 +80,7 @@ class TReadBack
 public:
     explicit TReadBack(const QString& Rtf) : Doc(nullptr)
     {
-        QByteArray Bytes = Rtf.toUtf8();
+        QByteArray Bytes = RtfBytesOf(Rtf);
         QBuffer Stream(&Bytes);
         Stream.open(QIODevice::ReadOnly);
         Complete = Doc.LoadRTFFromStream(Stream);

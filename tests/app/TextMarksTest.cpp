@@ -3,6 +3,8 @@
 
 #include "TextMarksFixture.h"
 
+#include "DocumentText.h"
+
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -153,7 +155,7 @@ TEST_F(TextMarksTest, NoneAsTextColourIsTheAutomaticColour)
     EXPECT_FALSE(Picture() == Before);
 }
 
-TEST_F(TextMarksTest, UnderlineTogglesStyleByStyle)
+TEST_F(TextMarksTest, UnderlineTogglesTheSelection)
 {
     OpenTexts({PlainFindingRtf("Hello marked world")});
     const TCustomRDData& Data = *Editor(0)->RDData();
@@ -181,15 +183,54 @@ TEST_F(TextMarksTest, UnderlineTogglesStyleByStyle)
         EXPECT_FALSE(StyleOfText(Back.Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
     }
 
-    // "Hello marked" is partly underlined: each part turns the other way.
-    ASSERT_TRUE(SelectWord(Editor(0), QStringLiteral("Hello ")));
+    // "Hello marked" is partly underlined: all of it gains the underline, then all of it loses it.
+    const auto SelectHelloMarked = [&] {
+        ASSERT_TRUE(SelectWord(Editor(0), QStringLiteral("Hello ")));
+        int SNo, SOffs, ENo, EOffs;
+        Editor(0)->GetSelectionBounds(SNo, SOffs, ENo, EOffs);
+        Editor(0)->SetSelectionBounds(SNo, SOffs, FindItem(Data, QStringLiteral("marked")), 7);
+    };
+    SelectHelloMarked();
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_TRUE(StyleOfText(Data, QStringLiteral("Hello "))->Style.Contains(fsUnderline)) << ItemTexts(Data);
+    EXPECT_TRUE(StyleOfText(Data, QStringLiteral("marked"))->Style.Contains(fsUnderline)) << ItemTexts(Data);
+    EXPECT_FALSE(StyleOfText(Data, QStringLiteral(" world"))->Style.Contains(fsUnderline));
+    EXPECT_TRUE(
+        StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_EQ(FindItem(Data, QStringLiteral("Hello marked world")), 0) << ItemTexts(Data);
+    EXPECT_FALSE(
+        StyleOfText(TReadBack(LinkedText(0)).Doc, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
+}
+
+// A hyperlink is underlined by its text: underlining a selection that holds one and plain text
+// keeps the link's underline; only a selection of the link alone loses it.
+TEST_F(TextMarksTest, UnderlineKeepsAHyperlinksUnderlineInAMixedSelection)
+{
+    OpenTexts({QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue255;}"
+        "\\f0\\fs22 See {\\field{\\*\\fldinst HYPERLINK \"https://example.com\"}{\\fldrslt "
+        "{\\ul\\cf1 the roofer}}} now\\par}")});
+    const TCustomRDData& Data = *Editor(0)->RDData();
+    const auto Underlined = [&](const char* Text) {
+        const auto Style = StyleOfText(Data, QString::fromUtf8(Text));
+        return Style && Style->Style.Contains(fsUnderline);
+    };
+    ASSERT_TRUE(Underlined("the roofer")) << ItemTexts(Data);
+    ASSERT_FALSE(Underlined("See "));
+    FocusAndSelect(0, QStringLiteral("See "));
     int SNo, SOffs, ENo, EOffs;
     Editor(0)->GetSelectionBounds(SNo, SOffs, ENo, EOffs);
-    Editor(0)->SetSelectionBounds(SNo, SOffs, FindItem(Data, QStringLiteral("marked")), 7);
+    const int Link = FindItemWith(Data, QStringLiteral("the roofer"));
+    Editor(0)->SetSelectionBounds(SNo, SOffs, Link, Data.GetItemText(Link).size() + 1);
     Window->btnUnderlineClick(Panel(0)->btnUnderline);
-    EXPECT_TRUE(StyleOfText(Data, QStringLiteral("Hello "))->Style.Contains(fsUnderline));
-    EXPECT_FALSE(StyleOfText(Data, QStringLiteral("marked"))->Style.Contains(fsUnderline));
-    EXPECT_FALSE(StyleOfText(Data, QStringLiteral(" world"))->Style.Contains(fsUnderline));
+    EXPECT_TRUE(Underlined("See ")) << ItemTexts(Data);
+    EXPECT_TRUE(Underlined("the roofer")) << ItemTexts(Data);
+    EXPECT_FALSE(Underlined(" now"));
+    ASSERT_TRUE(SelectWord(Editor(0), QStringLiteral("the roofer")));
+    Window->btnUnderlineClick(Panel(0)->btnUnderline);
+    EXPECT_FALSE(Underlined("the roofer")) << ItemTexts(Data);
+    EXPECT_TRUE(Underlined("See "));
 }
 
 TEST_F(TextMarksTest, TwoEqualMarksAddOneStyle)
@@ -407,4 +448,46 @@ TEST_F(TextMarksTest, TextWithFootnotesIsMarkedAndKeepsItsNotes)
     }
     EXPECT_EQ(Notes, 2);
     EXPECT_TRUE(Underlined);
+}
+
+// A finding's RTF is bytes: raw 8-bit bytes arrive from the list file as U+0080 to U+00FF and
+// reach the reader one byte each, so Greek under \\ansicpg1253 reads as Greek; a character above
+// U+00FF, which no byte can be, is read as itself. A mark writes the text back with both kept.
+TEST_F(TextMarksTest, RawBytesOfAFindingReachTheReaderOneByteEach)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Rtf;
+        QString Shown;
+    };
+    const TCase Cases[] = {
+        {"Greek bytes",
+         QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1253\\deff0{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 "
+                             "\xD3\xF4\xE5\xE3\xDE marked\\par}"),
+         QStringLiteral("\u03A3\u03C4\u03B5\u03B3\u03AE marked")},
+        {"Czech bytes",
+         QString::fromLatin1("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 "
+                             "St\xF8\xED"
+                             "cha marked\\par}"),
+         QStringLiteral("St\u0159\u00EDcha marked")},
+        {"characters beyond a byte",
+         QStringLiteral("{\\rtf1\\ansi\\uc2\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                        "\u03A9\u4E2D\U0001F3E0 ok marked\\par}"),
+         QStringLiteral("\u03A9\u4E2D\U0001F3E0 ok marked")},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dialogs->SaveChangesAnswers = {TSaveChangesAnswer::DontSave};
+        OpenTexts({C.Rtf});
+        EXPECT_EQ(DocumentText(*Editor(0)->RDData()), C.Shown) << ItemTexts(*Editor(0)->RDData());
+        FocusAndSelect(0, QStringLiteral("marked"));
+        Window->btnUnderlineClick(Panel(0)->btnUnderline);
+        ASSERT_NE(LinkedText(0), C.Rtf);
+        TReadBack Back(LinkedText(0));
+        ASSERT_TRUE(Back.Complete);
+        EXPECT_EQ(DocumentText(Back.Doc), C.Shown) << LinkedText(0).toStdString();
+        ASSERT_TRUE(StyleOfText(Back.Doc, QStringLiteral("marked")));
+        EXPECT_TRUE(StyleOfText(Back.Doc, QStringLiteral("marked"))->Style.Contains(fsUnderline));
+    }
 }

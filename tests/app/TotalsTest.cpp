@@ -88,17 +88,19 @@ TEST(TotalsTest, MoneyWithDecimalsForPrint)
     EXPECT_EQ(FormatMoneyWhole(0), u"$0"_qs);
 }
 
-// A locale without a currency (the C locale of a minimal system) gives money as en_US does; a
-// locale with one keeps its own form.
-TEST(TotalsTest, MoneyHasACurrencyUnderEveryLocale)
+// The amounts are dollars: every locale, one without a currency included, gives them as en_US does.
+TEST(TotalsTest, MoneyIsDollarsUnderEveryLocale)
 {
     const QLocale Before;
     const auto Restore = qScopeGuard([&] { QLocale::setDefault(Before); });
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(FundRequestsText(3, 2250), u"3 Fund requests: $2,250"_qs);
-    EXPECT_EQ(CreditRequestsText(1, 0), u"1 Credit request: $0"_qs);
-    EXPECT_EQ(FormatMoney(1500), u"$1,500.00"_qs);
-    const QLocale German(QLocale::German, QLocale::Germany);
-    QLocale::setDefault(German);
-    EXPECT_EQ(FormatMoneyWhole(2250), German.toCurrencyString(qlonglong(2250)));
+    const QLocale Locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedKingdom),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Japanese, QLocale::Japan)};
+    for (const QLocale& Locale : Locales) {
+        QLocale::setDefault(Locale);
+        EXPECT_EQ(FundRequestsText(3, 2250), u"3 Fund requests: $2,250"_qs) << Locale.name().toStdString();
+        EXPECT_EQ(CreditRequestsText(1, -300), u"1 Credit request: ($300)"_qs) << Locale.name().toStdString();
+        EXPECT_EQ(FormatMoney(1850), u"$1,850.00"_qs) << Locale.name().toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 // Shared helpers of the window tests: dialogs that answer from a script and record what they
 // were shown, and a window that opens lists and waits for its tasks.
 
+#include "app/AmountBox.h"
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "app/frmBrivone.h"
@@ -38,6 +39,7 @@ public:
         std::vector<TFileDialogSettings> OpenSettings;
         std::vector<TFileDialogSettings> SaveSettings;
         std::deque<TSaveChangesAnswer> SaveChangesAnswers; // none left = Cancel
+        std::deque<TChangedFileAnswer> ChangedFileAnswers; // none left = Cancel
         QStringList Questions;
     };
 
@@ -57,15 +59,27 @@ public:
     void ShowException(QWidget*, const QString& Text) override { FState->Exceptions << Text; }
     TSaveChangesAnswer AskSaveChanges(QWidget*, const QString& Text) override
     {
-        FState->Questions << Text;
-        if (FState->SaveChangesAnswers.empty())
-            return TSaveChangesAnswer::Cancel;
-        const TSaveChangesAnswer Answer = FState->SaveChangesAnswers.front();
-        FState->SaveChangesAnswers.pop_front();
-        return Answer;
+        return Ask(Text, FState->SaveChangesAnswers, TSaveChangesAnswer::Cancel);
+    }
+
+    TChangedFileAnswer AskOverwriteChangedFile(QWidget*, const QString& Text) override
+    {
+        return Ask(Text, FState->ChangedFileAnswers, TChangedFileAnswer::Cancel);
     }
 
 private:
+    // Records a question and gives the next scripted answer, Cancel when none is left.
+    template <typename T>
+    T Ask(const QString& Text, std::deque<T>& Answers, T Cancel)
+    {
+        FState->Questions << Text;
+        if (Answers.empty())
+            return Cancel;
+        const T Next = Answers.front();
+        Answers.pop_front();
+        return Next;
+    }
+
     static bool Answer(std::deque<QString>& Answers, QString& FileName)
     {
         if (Answers.empty())

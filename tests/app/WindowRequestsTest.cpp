@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "app/Totals.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Rectangle.h"
@@ -152,7 +153,7 @@ TEST_F(WindowTest, AmountsAndCommentsAreStoredWhenLeft)
     const auto Panels = PanelsInOrder();
     auto* Item0 = Window->SummaryReport()->Summary[0].get();
     auto* Item1 = Window->SummaryReport()->Summary[1].get();
-    const std::pair<const char*, int> Amounts[] = {{"1234.99", 1234}, {"1500", 1500}, {"0.5", 0}};
+    const std::pair<const char*, int> Amounts[] = {{"1234", 1234}, {"1500", 1500}, {"0", 0}};
     for (const auto& [Typed, Stored] : Amounts) {
         Panels[0]->nbFundAmt->setFocus();
         Panels[0]->nbFundAmt->selectAll();
@@ -172,6 +173,82 @@ TEST_F(WindowTest, AmountsAndCommentsAreStoredWhenLeft)
     EXPECT_TRUE(Item1->Comment.isEmpty());
     Panels[0]->txtComment->setFocus();
     EXPECT_EQ(Item1->Comment, u"Needs a licensed electrician"_qs);
+}
+
+// An amount box shows what the list stores: what it cannot store (cents, more than the box
+// takes) is refused with a message and the box goes back to the stored amount; nothing typed is
+// cut to its first digits or its whole dollars.
+TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
+{
+    Window->activateWindow();
+    Open(WriteList(QStringLiteral("refuse.tzmo"), {{"A", "x", true, 2, 1850}, {"A", "x", true}}));
+    const auto Panels = PanelsInOrder();
+    TAmountBox* Box = Panels[0]->nbFundAmt;
+    auto* Item = Window->SummaryReport()->Summary[0].get();
+    struct TCase
+    {
+        const char* Typed;
+        int Stored; // 1850: refused
+        const char* Shown;
+    };
+    const TCase Cases[] = {
+        {"12.75", 1850, "1850"},
+        {"99999999999", 1850, "1850"},
+        {"2147483647", 1850, "1850"},
+        {"1000001", 1850, "1850"},
+        {"0.5", 1850, "1850"},
+        {"12,75", 1850, "1850"},
+        {"1000000", 1000000, "1000000"},
+        {"1,500", 1500, "1500"},
+        {"12.00", 12, "12"},
+        // Keys that make no amount are not taken: an emptied box is 0, and no minus sign goes in.
+        {"", 0, "0"},
+        {"abc", 0, "0"},
+        {"-5", 5, "5"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        Item->FundAmt = 1850;
+        Box->setValue(1850);
+        Dialogs->Messages.clear();
+        Box->setFocus();
+        Box->selectAll();
+        QTest::keyClick(Box, Qt::Key_Delete);
+        QTest::keyClicks(Box, QString::fromUtf8(C.Typed));
+        Panels[1]->txtComment->setFocus();
+        EXPECT_EQ(Item->FundAmt, C.Stored);
+        EXPECT_EQ(Box->text(), QString::fromUtf8(C.Shown));
+        const bool Refused = C.Stored == 1850 && ClassifyAmountText(QString::fromUtf8(C.Typed)).Kind !=
+                                                     TAmountText::TKind::Invalid;
+        if (Refused) {
+            ASSERT_EQ(Dialogs->Messages.size(), 1);
+            EXPECT_EQ(
+                Dialogs->Messages[0],
+                QStringLiteral("\"%1\" cannot be stored as an amount: amounts are whole dollars from $0 to "
+                               "$1,000,000. The amount stays $1,850.")
+                    .arg(QString::fromUtf8(C.Typed)));
+        } else {
+            EXPECT_TRUE(Dialogs->Messages.isEmpty());
+        }
+        EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(1, Item->FundAmt));
+    }
+}
+
+// Refused text is caught also when a toolbar button commits it, and in any locale.
+TEST_F(WindowTest, AmountBoxRefusesBeforeSave)
+{
+    Window->activateWindow();
+    const QString Path = WriteList(QStringLiteral("refuse-save.tzmo"), {{"A", "x", true, 3, 40}});
+    Open(Path);
+    TAmountBox* Box = PanelsInOrder()[0]->nbCreditAmt;
+    Box->setFocus();
+    Box->selectAll();
+    QTest::keyClicks(Box, u"12.75"_qs);
+    QTest::mouseClick(Window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(Box->text(), u"40"_qs);
+    EXPECT_EQ(ReadListFile(Path)->Summary[0]->CreditAmt, 40);
+    ASSERT_FALSE(Dialogs->Messages.isEmpty());
+    EXPECT_TRUE(Dialogs->Messages[0].startsWith(u"\"12.75\" cannot be stored as an amount"_qs));
 }
 
 // A toolbar button takes no focus: what is being typed is stored before it saves.

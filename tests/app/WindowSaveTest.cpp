@@ -5,9 +5,14 @@
 #include "app/ListFile.h"
 #include "platform/gui/Controls.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
+
+#include <optional>
 
 TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
 {
@@ -26,6 +31,99 @@ TEST_F(WindowTest, SaveWritesTheListFileAndSaysSo)
     // Without a sender (called from code) no message is shown.
     Window->btnSaveClick(nullptr);
     EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
+// What another tool or a newer version keeps in a list survives the buyer's save.
+TEST_F(WindowTest, SaveKeepsMembersThisProgramDoesNotKnow)
+{
+    const QByteArray List = R"({"AppVersion":"9.9","Summary":[{"Chapter":"Roof","Include":true,)"
+                            R"("InspectorNote":"keep me","Comment":"old"}],"Signed":{"by":["A","B"]}})";
+    const QString Path = WriteTemp(QStringLiteral("extras.tzmo"), List);
+    Open(Path);
+    Window->activateWindow();
+    TEditBox* Comment = PanelsInOrder()[0]->txtComment;
+    Comment->setFocus();
+    Comment->selectAll();
+    QTest::keyClicks(Comment, u"new"_qs);
+    Window->btnSaveClick(Window->btnSave);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Saved = File.readAll();
+    EXPECT_TRUE(Saved.contains(R"("Comment":"new","InspectorNote":"keep me"})")) << Saved.constData();
+    EXPECT_TRUE(Saved.endsWith(R"(],"AppVersion":"9.9","Signed":{"by":["A","B"]}})")) << Saved.constData();
+}
+
+// Another program rewrites the open list; "Save" asks before it replaces that program's change.
+TEST_F(WindowTest, SaveAsksBeforeOverwritingAnotherProgramsChange)
+{
+    const QString Path = Temp.filePath(QStringLiteral("shared.tzmo"));
+    const QString Elsewhere = Temp.filePath(QStringLiteral("elsewhere.tzmo"));
+    const QString Question = QStringLiteral("The repair request list was changed by another program since it "
+                                            "was opened. Overwrite it?\n%1")
+                                 .arg(Path);
+    struct TCase
+    {
+        const char* Name;
+        bool SameSizeAndTime; // the other program kept the file's size and time
+        std::optional<TChangedFileAnswer> Answer;
+        bool Overwritten;
+    };
+    const TCase Cases[] = {
+        {"cancel", false, TChangedFileAnswer::Cancel, false},
+        {"overwrite", false, TChangedFileAnswer::Overwrite, true},
+        {"save as", false, TChangedFileAnswer::SaveAs, false},
+        {"bytes only", true, TChangedFileAnswer::Cancel, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QFile::remove(Elsewhere);
+        Dialogs->SaveChangesAnswers = {TSaveChangesAnswer::DontSave};
+        Open(WriteList(QStringLiteral("shared.tzmo"), {{"A", "x", true, 0, 0, 0, "mine"}, {}}));
+        ASSERT_FALSE(Window->Modified());
+        Dialogs->Questions.clear();
+        PanelsInOrder()[0]->rbReplace->setChecked(true);
+        // The other program changes a comment: a longer one, or one of the same length.
+        const QDateTime Time = QFileInfo(Path).lastModified();
+        const QByteArray Theirs = C.SameSizeAndTime
+                                      ? MakeListBytes({{"A", "x", true, 0, 0, 0, "MINE"}, {}})
+                                      : MakeListBytes({{"A", "x", true, 0, 0, 0, "theirs"}, {}});
+        WriteTemp(QStringLiteral("shared.tzmo"), Theirs);
+        if (C.SameSizeAndTime) {
+            QFile File(Path);
+            ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
+        }
+        Dialogs->ChangedFileAnswers.push_back(*C.Answer);
+        Dialogs->SaveAnswers.push_back(Elsewhere);
+        Window->btnSaveClick(Window->btnSave);
+        EXPECT_EQ(Dialogs->Questions, QStringList{Question});
+        const auto OnDisk = ReadListFile(Path);
+        EXPECT_EQ(OnDisk->Summary[0]->Replace, C.Overwritten);
+        EXPECT_EQ(OnDisk->Summary[0]->Comment == u"mine", C.Overwritten);
+        EXPECT_EQ(QFileInfo::exists(Elsewhere), *C.Answer == TChangedFileAnswer::SaveAs);
+        if (QFileInfo::exists(Elsewhere)) {
+            EXPECT_TRUE(ReadListFile(Elsewhere)->Summary[0]->Replace);
+        }
+        // Once written, the file is this program's again: the next save asks nothing.
+        if (*C.Answer != TChangedFileAnswer::Cancel) {
+            Dialogs->Questions.clear();
+            Window->btnSaveClick(nullptr);
+            EXPECT_TRUE(Dialogs->Questions.isEmpty());
+        }
+    }
+}
+
+// A file nobody else touched is saved without a question, again and again.
+TEST_F(WindowTest, SaveOfAnUnchangedFileAsksNothing)
+{
+    const QString Path = WriteList(QStringLiteral("mine.tzmo"), {{}});
+    Open(Path);
+    for (int I = 0; I < 3; ++I) {
+        PanelsInOrder()[0]->Choice(I % 2)->setChecked(true);
+        Window->btnSaveClick(nullptr);
+    }
+    EXPECT_TRUE(Dialogs->Questions.isEmpty());
+    EXPECT_TRUE(ReadListFile(Path)->Summary[0]->Repair);
 }
 
 TEST_F(WindowTest, SaveAsMovesTheWindowToTheNewFile)

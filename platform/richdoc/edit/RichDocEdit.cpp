@@ -604,11 +604,11 @@ void TCustomRichDocEdit::mousePressEvent(QMouseEvent* Event)
     const bool Extend = Event->modifiers().testFlag(Qt::ShiftModifier);
     TEditPlace Place;
     if (!Extend)
-        Place = PlaceAtPoint(P, {}, /*Descend=*/true);
+        Place = Navigator().PlaceAtPoint(P, {}, /*Descend=*/true);
     else if (RDData()->ChosenCells().empty())
-        Place = PlaceAtPoint(P, {}, /*Descend=*/false);
+        Place = Navigator().PlaceAtPoint(P, {}, /*Descend=*/false);
     else
-        Place = PlaceInTableAtPoint(P, RDData()->ChosenCells());
+        Place = Navigator().PlaceInTableAtPoint(P, RDData()->ChosenCells());
     MoveToPlace(Place, Extend);
     FCaretAtLineEnd = Place.AtLineEnd;
     FDragging = true;
@@ -623,8 +623,8 @@ void TCustomRichDocEdit::mouseMoveEvent(QMouseEvent* Event)
     TCellPath Anchor = RDData()->ChosenCells();
     if (InCellRange())
         Anchor.back() = FRangeAnchorCell;
-    const TEditPlace Place =
-        Anchor.empty() ? PlaceAtPoint(P, {}, /*Descend=*/false) : PlaceInTableAtPoint(P, Anchor);
+    const TEditPlace Place = Anchor.empty() ? Navigator().PlaceAtPoint(P, {}, /*Descend=*/false)
+                                            : Navigator().PlaceInTableAtPoint(P, Anchor);
     MoveToPlace(Place, /*Extend=*/true);
     FCaretAtLineEnd = Place.AtLineEnd;
 }
@@ -640,7 +640,8 @@ void TCustomRichDocEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     if (Event->button() != Qt::LeftButton || Layout().Paras.empty())
         return;
-    const TEditPlace Place = PlaceAtPoint(ViewportToLayout(Event->position()), {}, /*Descend=*/true);
+    const TEditPlace Place =
+        Navigator().PlaceAtPoint(ViewportToLayout(Event->position()), {}, /*Descend=*/true);
     MoveToPlace(Place, false);
     const TEditDoc Doc = EditDoc();
     if (Doc.Layout->Paras.empty())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/richdoc/edit/CustomRichDoc.h"
+#include "platform/richdoc/edit/RDCellNavigator.h"
 #include "platform/richdoc/edit/RDEditRDData.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 #include "platform/richdoc/layout/RDLayoutGeometry.h"
@@ -132,22 +133,9 @@ private:
         int Last = -1;
         int LastOffs = 0;
     };
-    using TCellPath = std::vector<TRDEditRDData::TChosenCell>;
-    // The document the caret is in (the editor's own or a table cell's), its layout, and the
-    // point of the editor's layout where that layout's origin lies.
-    struct TEditDoc
-    {
-        TCustomRDFormattedData* Data = nullptr;
-        const TRDDocLayout* Layout = nullptr;
-        QPointF Origin;
-    };
-    // A caret place anywhere: the way to its document and the position there.
-    struct TEditPlace
-    {
-        TCellPath Path;
-        TRDLayoutPos Pos;
-        bool AtLineEnd = false;
-    };
+    using TCellPath = TRDCellNavigator::TCellPath;
+    using TEditDoc = TRDCellNavigator::TEditDoc;
+    using TEditPlace = TRDCellNavigator::TEditPlace;
     // Converts each text style once, as OnStyleConversion answers.
     using TStyleConverter = std::function<int(int StyleNo, bool AppliedToText)>;
 
@@ -179,25 +167,15 @@ private:
     // ---- table cells (RichDocEditCells.cpp)
     // The document the caret is in; the editor's own when the way to a cell no longer fits.
     TEditDoc EditDoc();
-    // Follows Path through the documents and their layouts; false when it does not fit.
-    bool ResolveDoc(const TCellPath& Path, TEditDoc& Doc);
-    // The place a point of the editor's layout hits: inside the document Prefix leads to,
-    // and with Descend inside the table cells under the point.
-    TEditPlace PlaceAtPoint(const QPointF& LayoutPoint, const TCellPath& Prefix, bool Descend);
-    // The place in the cell of Anchor's last table nearest to the point (a drag across cells).
-    TEditPlace PlaceInTableAtPoint(const QPointF& LayoutPoint, const TCellPath& Anchor);
+    // The way through the cells of the editor's document as laid out now.
+    TRDCellNavigator Navigator();
     // Puts the caret at Place; Extend keeps the anchor, which across the cells of one table
     // selects the cells between.
     void MoveToPlace(const TEditPlace& Place, bool Extend);
-    // The caret's first or last place in the table that item ItemNo of the document Holder
-    // leads to is, entering nested tables.
-    bool TableEdgePlace(const TCellPath& Holder, int ItemNo, bool Last, TEditPlace& Place);
     // Arrow keys where they cross a cell's edge or a table's; false when they do not.
     bool MoveAcrossCells(int Key, bool Extend);
     bool MoveHorizontallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Left, bool Extend);
     bool MoveVerticallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Up, bool Extend);
-    // The table paragraph's table item, or -1 when Para holds no table.
-    static int TableOfPara(const TEditDoc& Doc, int Para);
     // The cells a selection across cells covers (empty without one).
     std::vector<TCustomRDFormattedData*> RangeCells();
     bool InCellRange() const { return FRangeAnchor.has_value(); }

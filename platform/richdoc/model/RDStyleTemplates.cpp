@@ -2,6 +2,7 @@
 // property sets rest on, the parent chain, and the collection.
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStylePropertyVisitors.h"
 
 #include <algorithm>
 
@@ -11,130 +12,23 @@ namespace {
 // the file, and every application of a template walks its chain.
 constexpr int KMaxTemplateChain = 50;
 
-bool SameFontProperty(TRDFontInfoProperty P, const TCustomRDFontInfo& A, const TCustomRDFontInfo& B)
+template <class TProperty, class TInfo>
+bool SameProperty(TProperty P, const TInfo& A, const TInfo& B)
 {
-    switch (P) {
-        case rdfiFontName:
-            return A.FontName.compare(B.FontName, Qt::CaseInsensitive) == 0;
-        case rdfiSize:
-            return A.SizeDouble == B.SizeDouble;
-        case rdfiCharset:
-            return A.Charset == B.Charset;
-        case rdfiBold:
-            return A.Style.Contains(fsBold) == B.Style.Contains(fsBold);
-        case rdfiItalic:
-            return A.Style.Contains(fsItalic) == B.Style.Contains(fsItalic);
-        case rdfiUnderline:
-            return A.Style.Contains(fsUnderline) == B.Style.Contains(fsUnderline);
-        case rdfiStrikeOut:
-            return A.Style.Contains(fsStrikeOut) == B.Style.Contains(fsStrikeOut);
-        case rdfiOverline:
-            return A.StyleEx.Contains(rdfsOverline) == B.StyleEx.Contains(rdfsOverline);
-        case rdfiAllCaps:
-            return A.StyleEx.Contains(rdfsAllCaps) == B.StyleEx.Contains(rdfsAllCaps);
-        case rdfiSubSuperScriptType:
-            return A.SubSuperScriptType == B.SubSuperScriptType;
-        case rdfiVShift:
-            return A.VShift == B.VShift;
-        case rdfiColor:
-            return A.Color == B.Color;
-        case rdfiBackColor:
-            return A.BackColor == B.BackColor;
-        case rdfiHoverColor:
-            return A.HoverColor == B.HoverColor;
-        case rdfiHoverBackColor:
-            return A.HoverBackColor == B.HoverBackColor;
-        case rdfiUnderlineType:
-            return A.UnderlineType == B.UnderlineType;
-        case rdfiUnderlineColor:
-            return A.UnderlineColor == B.UnderlineColor;
-        case rdfiCharScale:
-            return A.CharScale == B.CharScale;
-        case rdfiCharSpacing:
-            return A.CharSpacing == B.CharSpacing;
-        case rdfiBiDiMode:
-            return A.BiDiMode == B.BiDiMode;
-        case rdfiHidden:
-            return A.Options.Contains(rdteoHidden) == B.Options.Contains(rdteoHidden);
-        case rdfiProtection:
-            return A.Protection == B.Protection;
-    }
-    return true;
+    bool Same = true;
+    RDVisitStyleProperty(P, A, B, [&Same](const auto& X, const auto& Y) { Same = RDSameStorage(X, Y); });
+    return Same;
 }
 
-void CopyFontProperty(TRDFontInfoProperty P, TCustomRDFontInfo& D, const TCustomRDFontInfo& S)
+template <class TProperty, class TInfo>
+void CopyProperty(TProperty P, TInfo& D, const TInfo& S)
 {
-    switch (P) {
-        case rdfiFontName:
-            D.FontName = S.FontName;
-            break;
-        case rdfiSize:
-            D.SizeDouble = S.SizeDouble;
-            break;
-        case rdfiCharset:
-            D.Charset = S.Charset;
-            break;
-        case rdfiBold:
-            D.Style.Set(fsBold, S.Style.Contains(fsBold));
-            break;
-        case rdfiItalic:
-            D.Style.Set(fsItalic, S.Style.Contains(fsItalic));
-            break;
-        case rdfiUnderline:
-            D.Style.Set(fsUnderline, S.Style.Contains(fsUnderline));
-            break;
-        case rdfiStrikeOut:
-            D.Style.Set(fsStrikeOut, S.Style.Contains(fsStrikeOut));
-            break;
-        case rdfiOverline:
-            D.StyleEx.Set(rdfsOverline, S.StyleEx.Contains(rdfsOverline));
-            break;
-        case rdfiAllCaps:
-            D.StyleEx.Set(rdfsAllCaps, S.StyleEx.Contains(rdfsAllCaps));
-            break;
-        case rdfiSubSuperScriptType:
-            D.SubSuperScriptType = S.SubSuperScriptType;
-            break;
-        case rdfiVShift:
-            D.VShift = S.VShift;
-            break;
-        case rdfiColor:
-            D.Color = S.Color;
-            break;
-        case rdfiBackColor:
-            D.BackColor = S.BackColor;
-            break;
-        case rdfiHoverColor:
-            D.HoverColor = S.HoverColor;
-            break;
-        case rdfiHoverBackColor:
-            D.HoverBackColor = S.HoverBackColor;
-            break;
-        case rdfiUnderlineType:
-            D.UnderlineType = S.UnderlineType;
-            break;
-        case rdfiUnderlineColor:
-            D.UnderlineColor = S.UnderlineColor;
-            break;
-        case rdfiCharScale:
-            D.CharScale = S.CharScale;
-            break;
-        case rdfiCharSpacing:
-            D.CharSpacing = S.CharSpacing;
-            break;
-        case rdfiBiDiMode:
-            D.BiDiMode = S.BiDiMode;
-            break;
-        case rdfiHidden:
-            D.Options.Set(rdteoHidden, S.Options.Contains(rdteoHidden));
-            break;
-        case rdfiProtection:
-            D.Protection = S.Protection;
-            break;
-    }
+    RDVisitStyleProperty(P, D, S, [](auto&& X, const auto& Y) { RDCopyStorage(X, Y); });
 }
 
-TRDParaOption ParaOptionOf(TRDParaInfoProperty P)
+} // namespace
+
+TRDParaOption RDParaOptionOf(TRDParaInfoProperty P)
 {
     switch (P) {
         case rdpiNoWrap:
@@ -154,145 +48,12 @@ TRDParaOption ParaOptionOf(TRDParaInfoProperty P)
     }
 }
 
-bool SameParaProperty(TRDParaInfoProperty P, const TCustomRDParaInfo& A, const TCustomRDParaInfo& B)
-{
-    switch (P) {
-        case rdpiAlignment:
-            return A.Alignment == B.Alignment;
-        case rdpiLastLineAlignment:
-            return A.LastLineAlignment == B.LastLineAlignment;
-        case rdpiFirstIndent:
-            return A.FirstIndent == B.FirstIndent;
-        case rdpiLeftIndent:
-            return A.LeftIndent == B.LeftIndent;
-        case rdpiRightIndent:
-            return A.RightIndent == B.RightIndent;
-        case rdpiSpaceBefore:
-            return A.SpaceBefore == B.SpaceBefore;
-        case rdpiSpaceAfter:
-            return A.SpaceAfter == B.SpaceAfter;
-        case rdpiLineSpacing:
-            return A.LineSpacing == B.LineSpacing && A.LineSpacingType == B.LineSpacingType;
-        case rdpiOutlineLevel:
-            return A.OutlineLevel == B.OutlineLevel;
-        case rdpiBackground_Color:
-            return A.Background.Color == B.Background.Color;
-        case rdpiBackground_Opacity:
-            return A.Background.Opacity == B.Background.Opacity;
-        case rdpiBackground_BorderOffsets:
-            return A.Background.BorderOffsets.IsEqual(B.Background.BorderOffsets);
-        case rdpiBorder_Style:
-            return A.Border.Style == B.Border.Style;
-        case rdpiBorder_Width:
-            return A.Border.Width == B.Border.Width;
-        case rdpiBorder_InternalWidth:
-            return A.Border.InternalWidth == B.Border.InternalWidth;
-        case rdpiBorder_Color:
-            return A.Border.Color == B.Border.Color;
-        case rdpiBorder_VisibleBorders:
-            return A.Border.VisibleBorders == B.Border.VisibleBorders;
-        case rdpiBorder_BorderOffsets:
-            return A.Border.BorderOffsets.IsEqual(B.Border.BorderOffsets);
-        case rdpiBiDiMode:
-            return A.BiDiMode == B.BiDiMode;
-        case rdpiNoWrap:
-        case rdpiReadOnly:
-        case rdpiStyleProtect:
-        case rdpiDoNotWantReturns:
-        case rdpiKeepLinesTogether:
-        case rdpiKeepWithNext:
-        case rdpiWidowOrphanControl:
-            return A.Options.Contains(ParaOptionOf(P)) == B.Options.Contains(ParaOptionOf(P));
-        case rdpiTabs:
-            return A.Tabs.IsEqual(B.Tabs);
-    }
-    return true;
-}
-
-void CopyParaProperty(TRDParaInfoProperty P, TCustomRDParaInfo& D, const TCustomRDParaInfo& S)
-{
-    switch (P) {
-        case rdpiAlignment:
-            D.Alignment = S.Alignment;
-            break;
-        case rdpiLastLineAlignment:
-            D.LastLineAlignment = S.LastLineAlignment;
-            break;
-        case rdpiFirstIndent:
-            D.FirstIndent = S.FirstIndent;
-            break;
-        case rdpiLeftIndent:
-            D.LeftIndent = S.LeftIndent;
-            break;
-        case rdpiRightIndent:
-            D.RightIndent = S.RightIndent;
-            break;
-        case rdpiSpaceBefore:
-            D.SpaceBefore = S.SpaceBefore;
-            break;
-        case rdpiSpaceAfter:
-            D.SpaceAfter = S.SpaceAfter;
-            break;
-        case rdpiLineSpacing:
-            D.LineSpacing = S.LineSpacing;
-            D.LineSpacingType = S.LineSpacingType;
-            break;
-        case rdpiOutlineLevel:
-            D.OutlineLevel = S.OutlineLevel;
-            break;
-        case rdpiBackground_Color:
-            D.Background.Color = S.Background.Color;
-            break;
-        case rdpiBackground_Opacity:
-            D.Background.Opacity = S.Background.Opacity;
-            break;
-        case rdpiBackground_BorderOffsets:
-            D.Background.BorderOffsets = S.Background.BorderOffsets;
-            break;
-        case rdpiBorder_Style:
-            D.Border.Style = S.Border.Style;
-            break;
-        case rdpiBorder_Width:
-            D.Border.Width = S.Border.Width;
-            break;
-        case rdpiBorder_InternalWidth:
-            D.Border.InternalWidth = S.Border.InternalWidth;
-            break;
-        case rdpiBorder_Color:
-            D.Border.Color = S.Border.Color;
-            break;
-        case rdpiBorder_VisibleBorders:
-            D.Border.VisibleBorders = S.Border.VisibleBorders;
-            break;
-        case rdpiBorder_BorderOffsets:
-            D.Border.BorderOffsets = S.Border.BorderOffsets;
-            break;
-        case rdpiBiDiMode:
-            D.BiDiMode = S.BiDiMode;
-            break;
-        case rdpiNoWrap:
-        case rdpiReadOnly:
-        case rdpiStyleProtect:
-        case rdpiDoNotWantReturns:
-        case rdpiKeepLinesTogether:
-        case rdpiKeepWithNext:
-        case rdpiWidowOrphanControl:
-            D.Options.Set(ParaOptionOf(P), S.Options.Contains(ParaOptionOf(P)));
-            break;
-        case rdpiTabs:
-            D.Tabs = S.Tabs;
-            break;
-    }
-}
-
-} // namespace
-
 TRDFontInfoProperties RDModifiedTextProperties(const TCustomRDFontInfo& A, const TCustomRDFontInfo& B)
 {
     TRDFontInfoProperties Result;
     for (int P = 0; P < KFontInfoPropertyCount; ++P) {
         const auto Prop = static_cast<TRDFontInfoProperty>(P);
-        if (!SameFontProperty(Prop, A, B))
+        if (!SameProperty(Prop, A, B))
             Result.Include(Prop);
     }
     return Result;
@@ -303,7 +64,7 @@ TRDParaInfoProperties RDModifiedParaProperties(const TCustomRDParaInfo& A, const
     TRDParaInfoProperties Result;
     for (int P = 0; P < KParaInfoPropertyCount; ++P) {
         const auto Prop = static_cast<TRDParaInfoProperty>(P);
-        if (!SameParaProperty(Prop, A, B))
+        if (!SameProperty(Prop, A, B))
             Result.Include(Prop);
     }
     return Result;
@@ -314,7 +75,7 @@ void RDCopyTextProperties(TCustomRDFontInfo& Dest, const TCustomRDFontInfo& Sour
 {
     for (int P = 0; P < KFontInfoPropertyCount; ++P)
         if (Properties.Contains(static_cast<TRDFontInfoProperty>(P)))
-            CopyFontProperty(static_cast<TRDFontInfoProperty>(P), Dest, Source);
+            CopyProperty(static_cast<TRDFontInfoProperty>(P), Dest, Source);
 }
 
 void RDCopyParaProperties(TCustomRDParaInfo& Dest, const TCustomRDParaInfo& Source,
@@ -322,7 +83,7 @@ void RDCopyParaProperties(TCustomRDParaInfo& Dest, const TCustomRDParaInfo& Sour
 {
     for (int P = 0; P < KParaInfoPropertyCount; ++P)
         if (Properties.Contains(static_cast<TRDParaInfoProperty>(P)))
-            CopyParaProperty(static_cast<TRDParaInfoProperty>(P), Dest, Source);
+            CopyProperty(static_cast<TRDParaInfoProperty>(P), Dest, Source);
 }
 
 // ----------------------------------------------------------- TRDStyleTemplate

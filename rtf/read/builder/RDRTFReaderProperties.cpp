@@ -174,7 +174,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
         if (!ARDData)
             throw ERichDocError(QStringLiteral("No document to read into"));
         RDData = ARDData;
-        std::unique_ptr<TCustomRDMSWordReader> NewReader = CreateReader(DocFormat);
+        std::unique_ptr<TRDRTFReader> NewReader = CreateReader(DocFormat);
         if (!NewReader) {
             if (DocFormat == rdlfDocX)
                 FDocXErrorCode = rddocxreAssertion;
@@ -189,7 +189,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
             Result = Run(*Reader);
             StoreErrorCode(*Reader);
             if (Result)
-                MergeReadListStyles();
+                FLists.MergeReadListStyles();
         } catch (...) {
             Failure = std::current_exception();
         }
@@ -218,7 +218,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
     }
 }
 
-std::unique_ptr<TCustomRDMSWordReader> TRDRTFReaderProperties::CreateReader(TRDLoadFormat DocFormat) const
+std::unique_ptr<TRDRTFReader> TRDRTFReaderProperties::CreateReader(TRDLoadFormat DocFormat) const
 {
     if (DocFormat == rdlfRTF)
         return GetRDRTFReaderClass();
@@ -226,35 +226,28 @@ std::unique_ptr<TCustomRDMSWordReader> TRDRTFReaderProperties::CreateReader(TRDL
     return nullptr;
 }
 
-void TRDRTFReaderProperties::StoreErrorCode(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::StoreErrorCode(TRDRTFReader& AReader)
 {
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) {
-        FRTFErrorCode = R->ErrorCode();
-        FDroppedContent = R->DroppedContent();
-    }
+    FRTFErrorCode = AReader.ErrorCode();
+    FDroppedContent = AReader.DroppedContent();
 }
 
 void TRDRTFReaderProperties::SetupReader()
 {
     FRDStyle = RDData->GetRDStyle();
     Reader->RDData = RDData;
-    if (auto* R = dynamic_cast<TRDRTFReader*>(Reader)) {
-        R->ProcessFinalPar = EditFlag;
-        R->ConvertHighlight = static_cast<TRDRTFHighlightConvert>(FConvertHighlight);
-        R->PixelsPerInch = FRDStyle->UnitsPixelsPerInch;
-        R->ExtractMetafileBitmaps = FExtractMetafileBitmaps;
-        R->DefCharsetCodePage = FDefCharsetCodePage;
-        R->DefCodePage = RDData->GetDefaultCodePage();
-    }
+    Reader->ProcessFinalPar = EditFlag;
+    Reader->ConvertHighlight = static_cast<TRDRTFHighlightConvert>(FConvertHighlight);
+    Reader->PixelsPerInch = FRDStyle->UnitsPixelsPerInch;
+    Reader->ExtractMetafileBitmaps = FExtractMetafileBitmaps;
+    Reader->DefCharsetCodePage = FDefCharsetCodePage;
+    Reader->DefCodePage = RDData->GetDefaultCodePage();
     Reader->SkipHiddenText = FSkipHiddenText;
     Reader->DeferPictureDecoding = FDeferPictureDecoding;
     Reader->BasePath = BasePath;
     HFType = rtf_hf_MainText;
     LastMarkerIndex = -1;
-    LevelToListNo = std::make_unique<TRDIntegerList>();
-    for (auto& Map : ListTableMaps97)
-        Map.reset();
-    FListStylesAtReadStart = FRDStyle->ListStyles.Count();
+    FLists.StartReading();
     AttachHandlers(*Reader);
     SetupStyleSheet();
     LastNoteRefIndex = -1;
@@ -277,7 +270,6 @@ void TRDRTFReaderProperties::SetupReader()
         for (int Kind = rtf_hf_Header; Kind <= rtf_hf_FooterF; ++Kind)
             if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind)))
                 HF->Clear();
-    ListStylesCountBefore = 0;
     FBookmarkName.clear();
     // The document's own note numbering comes at the end of the read.
     if (!FIgnoreNotes && !InsertFlag) {
@@ -291,17 +283,15 @@ void TRDRTFReaderProperties::SetupReader()
 
 // Content whose handler is not attached is skipped by the parser (tables then
 // arrive as plain paragraphs).
-void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::AttachHandlers(TRDRTFReader& AReader)
 {
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader)) {
-        R->OnNewText = [this](TCustomRDMSWordReader* S, const TRDAnsiString& T, TRDRTFPosition P) {
-            DoNewText(S, T, P);
-        };
-        R->OnTranslateKeyword = [this](TCustomRDMSWordReader* S, const TRDAnsiString& K, int32_t Param,
-                                       bool HasParam, TRDAnsiString& T, bool& DoDefault) {
-            TranslateKeywordHook(S, K, Param, HasParam, T, DoDefault);
-        };
-    }
+    AReader.OnNewText = [this](TCustomRDMSWordReader* S, const TRDAnsiString& T, TRDRTFPosition P) {
+        DoNewText(S, T, P);
+    };
+    AReader.OnTranslateKeyword = [this](TCustomRDMSWordReader* S, const TRDAnsiString& K, int32_t Param,
+                                        bool HasParam, TRDAnsiString& T, bool& DoDefault) {
+        TranslateKeywordHook(S, K, Param, HasParam, T, DoDefault);
+    };
     AReader.OnNewUnicodeText = [this](TCustomRDMSWordReader* S, const QString& T, TRDRTFPosition P) {
         DoNewUnicodeText(S, T, P);
     };
@@ -317,7 +307,7 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
     // parser records the lists as not kept.
     if (FParaStyleMode == rdrsAddIfNeeded)
         AReader.OnUpdateMarker = [this](TCustomRDMSWordReader* S, TRDUpdateMarkerParts Parts) {
-            DoUpdateMarker(S, Parts);
+            FLists.DoUpdateMarker(S, Parts);
         };
     else
         AReader.OnUpdateMarker = nullptr;
@@ -328,19 +318,17 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
         AReader.OnTable = [this](TCustomRDMSWordReader* S, TRDRTFTableEventKind K, bool Root,
                                  bool& Processed) { DoTable(S, K, Root, Processed); };
     AReader.OnNewPicture = nullptr;
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
-        R->OnImportPicture = nullptr;
+    AReader.OnImportPicture = nullptr;
     if (!FIgnorePictures) {
         AReader.OnNewPicture = [this](TCustomRDMSWordReader* S, TRDRTFPicture* P,
                                       std::unique_ptr<TRDGraphicFM>& G, TRDRTFPosition Pos, const QString& F,
                                       bool& Inserted) { DoNewPicture(S, P, G, Pos, F, Inserted); };
-        if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
-            R->OnImportPicture = [this](TCustomRDMSWordReader* S, const QString& Location,
-                                        std::unique_ptr<TRDGraphicFM>& G,
-                                        bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
+        AReader.OnImportPicture = [this](TCustomRDMSWordReader* S, const QString& Location,
+                                         std::unique_ptr<TRDGraphicFM>& G,
+                                         bool& Invalid) { DoImportPicture(S, Location, G, Invalid); };
     }
     AttachFieldHandlers(AReader);
-    AttachNoteHandlers(AReader);
+    FNotes.AttachNoteHandlers(AReader);
     if (RDData->GetRootEvents()->IsOnProgressAssigned())
         AReader.OnProgress = [this](TCustomRDMSWordReader* S, TRDRTFProgressStage Stage, uint8_t Percent) {
             DoReaderProgress(S, Stage, Percent);
@@ -351,8 +339,8 @@ void TRDRTFReaderProperties::AttachHandlers(TCustomRDMSWordReader& AReader)
 
 void TRDRTFReaderProperties::DoneReading()
 {
-    SubDataList.clear();
-    LevelToListNo.reset();
+    FNotes.DoneReading();
+    FLists.DoneReading();
     FTableBuilder.reset();
     DoneStyleSheet();
 }
@@ -378,7 +366,7 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
     // paragraph is numbered: its marker is its content.
     if (Text.isEmpty() && Reader->EndingCell() && CurrentRDData != RDData && !CurrentRDData->IsEmpty() &&
         !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1) &&
-        !(Position == rtf_ts_NewPara && NumberedParagraph()))
+        !(Position == rtf_ts_NewPara && FLists.NumberedParagraph()))
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
@@ -437,8 +425,7 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const 
     } else if (!SymbolFontName.isEmpty()) {
         Text = RDSymbolFontAnsiToUnicode(AnsiText, SymbolFontName);
     } else {
-        auto* R = dynamic_cast<TRDRTFReader*>(Reader);
-        const TRDCodePage CodePage = R && R->FontTable().Count() > 0 ? R->GetCurrentCodePage() : 0;
+        const TRDCodePage CodePage = Reader->FontTable().Count() > 0 ? Reader->GetCurrentCodePage() : 0;
         Text = RDAnsiToUnicode(CodePage, AnsiText);
     }
     if (FRDStyle->SpacesInTab > 0)
@@ -485,7 +472,7 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
     // A numbered paragraph begins with its marker. A table never does: the list
     // properties it meets belong to the paragraph after it.
     if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && Item->StyleNo != rdsoTable &&
-        CreateParagraphMarker(Item->ParaNo))
+        FLists.CreateParagraphMarker(Item->ParaNo))
         Position = rtf_ts_ContinuePara;
     if (Position == rtf_ts_ContinuePara)
         Item->SetSameAsPrev(true);

@@ -4,13 +4,17 @@
 //
 // The builder's files (rtf/read/builder): RDRTFReaderProperties.cpp (settings, the read, text and
 // paragraphs), RDRTFReaderPropertiesStyles.cpp (formatting to styles), ...Closest.cpp (closest
-// style matching), ...Lists.cpp (list styles and markers), ...Tables.cpp (the table builder),
-// ...Pictures.cpp and ...Fields.cpp; RDDataRTFReading.cpp defines the document's reading members.
+// style matching), ...Pictures.cpp, ...Fields.cpp and ...Document.cpp (headers, footers, the end
+// of the read); the collaborators RDRTFListBuilder (list styles and markers), RDRTFNoteBuilder
+// (notes and text boxes) and RDRTFTableBuilder (tables); RDDataRTFReading.cpp defines the
+// document's reading members.
 #pragma once
 
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTypes.h"
+#include "rtf/read/builder/RDRTFListBuilder.h"
+#include "rtf/read/builder/RDRTFNoteBuilder.h"
 #include "rtf/read/parser/RDRTFProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 #include "rtf/read/parser/RDRTFTypes.h"
@@ -25,14 +29,8 @@ class QIODevice;
 class TCustomRDMSWordReader;
 class TCustomRichDoc;
 class TRDRTFReader;
-class TRDRTFCustomMarkerProperties;
-class TRDRTFMarkerProperties;
-class TRDRTFListLevel97;
-class TRDRTFList97;
-class TRDMarkerItemInfo;
 class TRDRTFTableBuilder;
 class TRDRTFPicture;
-class TCustomRDNoteItemInfo;
 
 // How read text and paragraphs find their styles.
 enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsUseClosest, rdrsAddIfNeeded };
@@ -206,10 +204,10 @@ protected:
     using TRunReader = std::function<bool(TCustomRDMSWordReader& Reader)>;
     bool Read(TCustomRDData* ARDData, TRDLoadFormat DocFormat, const TRunReader& Run);
     void PrepareAppending(TCustomRDData* ARDData, bool InsertMode, TRDLoadFormat DocFormat);
-    std::unique_ptr<TCustomRDMSWordReader> CreateReader(TRDLoadFormat DocFormat) const;
-    void StoreErrorCode(TCustomRDMSWordReader& AReader);
+    std::unique_ptr<TRDRTFReader> CreateReader(TRDLoadFormat DocFormat) const;
+    void StoreErrorCode(TRDRTFReader& AReader);
     void SetupReader();
-    void AttachHandlers(TCustomRDMSWordReader& AReader);
+    void AttachHandlers(TRDRTFReader& AReader);
     void DoneReading();
 
     // ---- events
@@ -237,7 +235,7 @@ protected:
     std::unique_ptr<TCustomRDItemInfo> MakePictureItem(std::unique_ptr<TRDGraphicFM>& Graphic, QString& Hint,
                                                        QString& Name);
 
-    // Tables (RDRTFReaderPropertiesTables.cpp).
+    // Tables (RDRTFTableBuilder.cpp).
     friend class TRDRTFTableBuilder;
     void DoTable(TCustomRDMSWordReader* Sender, TRDRTFTableEventKind WhatHappens, bool ForRootTable,
                  bool& Processed);
@@ -245,65 +243,13 @@ protected:
     // Ends the tables the table builder holds open, innermost first.
     void EndOpenTables();
 
-    // Lists (RDRTFReaderPropertiesLists.cpp).
-    void DoUpdateMarker(TCustomRDMSWordReader* Sender, TRDUpdateMarkerParts CanUpdateParts);
-    bool CreateParagraphMarker(int ParaNo);
-    // True when the current paragraph will begin with a list marker.
-    bool NumberedParagraph() const;
-    void CreateWord97ListStyles();
-    bool AddWord97Marker(int ParaNo);
-    int GetListStyleForPNMarker(const TRDRTFMarkerProperties* MarkerProps);
-    int& PNListStyleCacheSlot(int Level);
-    TRDListLevel WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text, QString& IndexedText);
-    int FindPNListStyle(const TRDListLevel& Wanted, const QString& Text, const QString& IndexedText) const;
-    int AddPNListStyle(TRDListLevel Wanted, const QString& Text);
-    void AddMissingListLevels(int ListNo, int RTFListIndex);
-    int32_t LeadingIndentTw() const;
-    void GetLevel97Format(TRDRTFListLevel97& Level, TRDListType& ListType, QString& F1, QString& F2,
-                          QString& FontName, TRDFontCharset& Charset);
-    void FillListLevel97(TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
-    bool SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& RTFLevel);
-    bool SameList97(const TRDListInfo& Style, TRDRTFList97& List);
-    int FindReusableListStyle(TRDRTFList97& List, const std::vector<int>& Used);
-    void MarkerFont(const TRDRTFCustomMarkerProperties& Marker, QString& FontName, TRDFontCharset& Charset);
-    void ConvertMarkerSymbolFont(QString& F1, QString& F2, QString& FontName, TRDFontCharset& Charset) const;
-    void UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUpdateMarkerParts Parts);
-    void UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts);
-    // RTF list-table index -> list style, one map per document kind of a read.
-    std::array<std::unique_ptr<TRDIntegerList>, 7> ListTableMaps97;
-    void MergeReadListStyles();
-    int FListStylesAtReadStart = 0;
+    // Lists (RDRTFListBuilder.cpp).
+    friend class TRDRTFListBuilder;
+    TRDRTFListBuilder FLists{*this};
 
-    // Notes and text boxes (RDRTFReaderPropertiesNotes.cpp).
-    void AttachNoteHandlers(TCustomRDMSWordReader& AReader);
-    void DoNote(TCustomRDMSWordReader* Sender, TRDRTFNoteEventType What, TRDRTFPosition Position);
-    void DoNoteText(TCustomRDMSWordReader* Sender, const QString& Text);
-    void DoTextBox(TCustomRDMSWordReader* Sender, TRDTextBoxEventType What, TRDRTFPosition Position,
-                   const TRDRTFTextBox& TextBoxProperties);
-    void StartNote(TRDRTFPosition Position);
-    void MakeEndnote();
-    void EndSubDoc();
-    void PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note);
-    void PushSubDocContext(int NoteItemNo);
-    void PopSubDocContext();
-    // Closes the notes a read left open.
-    void PopAllSubDocContexts();
-    bool TakeLastCharAsNoteMark(QString& Mark);
-    // What a note or text box saves of the document it interrupts.
-    struct TSubDocContext
-    {
-        TCustomRDData* RDData = nullptr;
-        TRDStyleTemplate* RTFParaStyleTemplate = nullptr;
-        TRDStyleTemplate* ParaStyleTemplate = nullptr;
-        int CurrentRow = -1;
-        int CurrentCol = -1;
-        int LastMarkerIndex = -1;
-        // Where the note stands in RDData.
-        int NoteItemNo = -1;
-        // The tables open in RDData: a note's own tables are built apart from them.
-        std::shared_ptr<TRDRTFTableBuilder> TableBuilder;
-    };
-    std::vector<TSubDocContext> SubDataList;
+    // Notes and text boxes (RDRTFNoteBuilder.cpp).
+    friend class TRDRTFNoteBuilder;
+    TRDRTFNoteBuilder FNotes{*this};
 
     // ---- placing items
     void InsertItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item, TRDRTFPosition Position);
@@ -321,7 +267,7 @@ protected:
     bool CurrentTextIsHidden();
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
-    void AttachFieldHandlers(TCustomRDMSWordReader& AReader);
+    void AttachFieldHandlers(TRDRTFReader& AReader);
     void DoBookmarkStart(TCustomRDMSWordReader* Sender, const QString& BookmarkName);
     bool GetHyperlinkInfo(QString& Target, QString& Hint, QString& Extras) const;
     bool ParseHyperlinkField(const QString& Code, QString& Target, QString& Extras, QString& Hint) const;
@@ -437,7 +383,7 @@ protected:
     TCustomRDData* RDData = nullptr;
     TCustomRDData* CurrentRDData = nullptr;
     TRDStyle* FRDStyle = nullptr;
-    TCustomRDMSWordReader* Reader = nullptr;
+    TRDRTFReader* Reader = nullptr;
     TRDRTFHeaderFooterType HFType = rtf_hf_MainText;
     int InsertPoint = 0;
     int Index = -1;
@@ -462,9 +408,6 @@ protected:
     bool IgnoreLists = false;
     int LastMarkerIndex = -1;
     TRDStyleLength LastMarkerFirstIndent = 0;
-    bool IsLastMarkerWord97 = false;
-    std::unique_ptr<TRDIntegerList> LevelToListNo;
-    int ListStylesCountBefore = 0;
     int LastNoteRefIndex = -1;
     int NoteCharTextStyleNo = -1;
     QString NextNoteFormatString;

@@ -93,7 +93,7 @@ void TRDRTFReaderProperties::DoHeaderFooter(TCustomRDMSWordReader*, TRDRTFHeader
 void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
     // A note still open at the end of the text ends with it.
-    PopAllSubDocContexts();
+    FNotes.PopAllSubDocContexts();
     if (!FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
     // Sequences show their numbers as soon as the text is read, not only once laid out.

@@ -13,11 +13,10 @@
 
 bool TRDRTFReaderProperties::IsCurHypertext() const
 {
-    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
-    return R && R->IsCurHypertext();
+    return Reader && Reader->IsCurHypertext();
 }
 
-void TRDRTFReaderProperties::AttachFieldHandlers(TCustomRDMSWordReader& AReader)
+void TRDRTFReaderProperties::AttachFieldHandlers(TRDRTFReader& AReader)
 {
     if (FIgnoreBookmarks)
         AReader.OnBookmarkStart = nullptr;
@@ -25,8 +24,7 @@ void TRDRTFReaderProperties::AttachFieldHandlers(TCustomRDMSWordReader& AReader)
         AReader.OnBookmarkStart = [this](TCustomRDMSWordReader* S, const QString& Name) {
             DoBookmarkStart(S, Name);
         };
-    if (auto* R = dynamic_cast<TRDRTFReader*>(&AReader))
-        R->KeepHyperlinks = true;
+    AReader.KeepHyperlinks = true;
     AReader.OnNewSeq = nullptr;
     AReader.OnNewPageNumber = nullptr;
     AReader.OnNewPageCount = nullptr;
@@ -125,8 +123,8 @@ void TRDRTFReaderProperties::SplitFirstLine(QString& Text, QString& Line, bool& 
 
 void TRDRTFReaderProperties::NoteDroppedField()
 {
-    if (auto* R = dynamic_cast<TRDRTFReader*>(Reader))
-        R->NoteDroppedContent(rdrtfdcField);
+    if (Reader)
+        Reader->NoteDroppedContent(rdrtfdcField);
 }
 
 // The host's hook decides what a field the reader does not know becomes: its
@@ -216,9 +214,8 @@ bool TRDRTFReaderProperties::GetHyperlinkInfo(QString& Target, QString& Hint, QS
     Target.clear();
     Hint.clear();
     Extras.clear();
-    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
     QString Code;
-    if (!R || !R->GetCurHypertextFieldCode(Code))
+    if (!Reader || !Reader->GetCurHypertextFieldCode(Code))
         return false;
     Code = RDTrimFieldCode(Code);
     if (Code.startsWith(u'\\'))
@@ -279,9 +276,8 @@ void TRDRTFReaderProperties::ApplyHyperlink(TCustomRDItemInfo& Item, int& StyleN
 bool TRDRTFReaderProperties::GetMergeFieldName(QString& FieldName) const
 {
     FieldName.clear();
-    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
     QString Code;
-    if (!R || !R->GetCurMergeFieldCode(Code))
+    if (!Reader || !Reader->GetCurMergeFieldCode(Code))
         return false;
     Code = RDTrimFieldCode(Code);
     if (!Code.isEmpty())
@@ -314,7 +310,6 @@ void TRDRTFReaderProperties::NoteUnlinkedItem(const TCustomRDItemInfo& Item)
     if (Item.IsText() || Item.StyleNo == rdsoTab || Item.StyleNo == rdsoListMarker ||
         Item.GetBoolValueEx(rdbpJump, FRDStyle))
         return;
-    auto* R = dynamic_cast<TRDRTFReader*>(Reader);
-    if (R && R->IsCurHypertext())
-        R->NoteDroppedContent(rdrtfdcField);
+    if (Reader && Reader->IsCurHypertext())
+        Reader->NoteDroppedContent(rdrtfdcField);
 }

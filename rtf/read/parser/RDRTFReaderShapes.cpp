@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -161,6 +163,145 @@ void TRDRTFReader::ShapeChar(uint8_t Ch)
         To.append(static_cast<char>(Ch));
 }
 
+namespace {
+
+// What one shape property does to the text box: V is the value as read, N the same clamped.
+struct TShapeProperty
+{
+    std::string_view Name;
+    void (*Apply)(TRDRTFBoxProperties& P, TRDRTFBoxPosition& Pos, int64_t V, int32_t N);
+};
+
+// Sorted by name, for a binary search; names are compared exactly, as Word writes them.
+constexpr TShapeProperty KShapeProperties[] = {
+    {"anchorText",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FVAlign = (N == 1 || N == 4) ? rdrtftlCenter : (N == 2 || N == 5) ? rdrtftlBottom : rdrtftlTop;
+     }},
+    {"dxTextLeft",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingLeftEMU = N; }},
+    {"dxTextRight",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingRightEMU = N; }},
+    {"dyTextBottom",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingBottomEMU = N; }},
+    {"dyTextTop",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingTopEMU = N; }},
+    {"fBehindDocument",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         Pos.FPositionInText = N != 0 ? rdrtfpitBelowText : rdrtfpitAboveText;
+     }},
+    {"fFilled",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         if (N == 0)
+             P.FColor = 0;
+     }},
+    {"fFitShapeToText",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         if (N != 0)
+             P.FHeightType = rdrtfbhtAuto;
+     }},
+    {"fLayoutInCell",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) { Pos.FRelativeToCell = N != 0; }},
+    {"fLine", [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t,
+                 int32_t N) { P.FBorderType = N != 0 ? rdrtfbbtSingle : rdrtfbbtNone; }},
+    {"fillColor",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FColor = ShapeColor(V); }},
+    {"lineColor",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FBorderColor = ShapeColor(V); }},
+    {"lineStyle",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         static constexpr TRDRTFBoxBorderType KStyles[] = {
+             rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside, rdrtfbbtThickInside, rdrtfbbtTriple};
+         if (P.FBorderType != rdrtfbbtNone)
+             P.FBorderType = KStyles[std::clamp<int32_t>(N, 0, 4)];
+     }},
+    {"lineWidth", [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t,
+                     int32_t N) { P.FBorderWidthEMU = std::max(N, 0); }},
+    {"pctHoriz",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FWidth = Clamped(int64_t(N) * 100);
+         if (P.FWidthType == rdrtfbwtAbsolute)
+             P.FWidthType = rdrtfbwtRelMainTextArea;
+     }},
+    {"pctHorizPos",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         Pos.FHorizontalPositionKind = rdrtffpkPercentPosition;
+         Pos.FHorizontalOffset = Clamped(int64_t(N) * 100);
+     }},
+    {"pctVert",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FHeight = Clamped(int64_t(N) * 100);
+         if (P.FHeightType == rdrtfbhtAbsolute || P.FHeightType == rdrtfbhtAuto)
+             P.FHeightType = rdrtfbhtRelMainTextArea;
+     }},
+    {"pctVertPos",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         Pos.FVerticalPositionKind = rdrtffpkPercentPosition;
+         Pos.FVerticalOffset = Clamped(int64_t(N) * 100);
+     }},
+    {"posh",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         Pos.FHorizontalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
+         Pos.FHorizontalAlignment = N == 2               ? rdrtffphalCenter
+                                    : (N == 3 || N == 5) ? rdrtffphalRight
+                                                         : rdrtffphalLeft;
+     }},
+    {"posrelh",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         static constexpr TRDRTFHorizontalAnchor KAnchors[] = {
+             rdrtfhanMainTextArea, rdrtfhanPage,        rdrtfhanMainTextArea, rdrtfhanCharacter,
+             rdrtfhanLeftMargin,   rdrtfhanRightMargin, rdrtfhanInnerMargin,  rdrtfhanOuterMargin};
+         Pos.FHorizontalAnchor = KAnchors[std::clamp<int32_t>(N, 0, 7)];
+     }},
+    {"posrelv",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         static constexpr TRDRTFVerticalAnchor KAnchors[] = {rdrtfvanMainTextArea, rdrtfvanPage,
+                                                             rdrtfvanParagraph,    rdrtfvanLine,
+                                                             rdrtfvanTopMargin,    rdrtfvanBottomMargin};
+         Pos.FVerticalAnchor = KAnchors[std::clamp<int32_t>(N, 0, 5)];
+     }},
+    {"posv",
+     [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
+         Pos.FVerticalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
+         Pos.FVerticalAlignment = N == 2 ? rdrtffpvalCenter : N == 3 ? rdrtffpvalBottom : rdrtffpvalTop;
+     }},
+    {"sizerelh",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         static constexpr TRDRTFBoxWidthType KTypes[] = {rdrtfbwtRelMainTextArea, rdrtfbwtRelPage,
+                                                         rdrtfbwtRelLeftMargin,   rdrtfbwtRelRightMargin,
+                                                         rdrtfbwtRelInnerMargin,  rdrtfbwtRelOuterMargin};
+         P.FWidthType = KTypes[std::clamp<int32_t>(N, 0, 5)];
+     }},
+    {"sizerelv",
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         static constexpr TRDRTFBoxHeightType KTypes[] = {rdrtfbhtRelMainTextArea, rdrtfbhtRelPage,
+                                                          rdrtfbhtRelTopMargin, rdrtfbhtRelBottomMargin};
+         P.FHeightType = KTypes[std::clamp<int32_t>(N, 0, 3)];
+     }},
+};
+
+constexpr bool ShapePropertyLess(const TShapeProperty& A, const TShapeProperty& B)
+{
+    return A.Name < B.Name;
+}
+
+static_assert(std::is_sorted(std::begin(KShapeProperties), std::end(KShapeProperties), ShapePropertyLess),
+              "sorted by name");
+static_assert(std::adjacent_find(std::begin(KShapeProperties), std::end(KShapeProperties),
+                                 [](const TShapeProperty& A, const TShapeProperty& B) {
+                                     return A.Name == B.Name;
+                                 }) == std::end(KShapeProperties),
+              "each name once");
+
+const TShapeProperty* FindShapeProperty(std::string_view Name)
+{
+    const auto* It = std::lower_bound(std::begin(KShapeProperties), std::end(KShapeProperties), Name,
+                                      [](const TShapeProperty& P, std::string_view N) { return P.Name < N; });
+    return It != std::end(KShapeProperties) && It->Name == Name ? It : nullptr;
+}
+
+} // namespace
+
 void TRDRTFReader::ApplyShapeProperty()
 {
     TRDRTFShapeReading& Sh = *FShape;
@@ -171,84 +312,8 @@ void TRDRTFReader::ApplyShapeProperty()
     (void)End;
     if (Error != std::errc())
         return;
-    TRDRTFBoxProperties& P = Sh.Box.BoxProperties;
-    TRDRTFBoxPosition& Pos = Sh.Box.BoxPosition;
-    const int32_t N = Clamped(V);
-    if (Name == "dxTextLeft") {
-        P.FPaddingLeftEMU = N;
-    } else if (Name == "dyTextTop") {
-        P.FPaddingTopEMU = N;
-    } else if (Name == "dxTextRight") {
-        P.FPaddingRightEMU = N;
-    } else if (Name == "dyTextBottom") {
-        P.FPaddingBottomEMU = N;
-    } else if (Name == "sizerelh") {
-        static constexpr TRDRTFBoxWidthType KTypes[] = {rdrtfbwtRelMainTextArea, rdrtfbwtRelPage,
-                                                        rdrtfbwtRelLeftMargin,   rdrtfbwtRelRightMargin,
-                                                        rdrtfbwtRelInnerMargin,  rdrtfbwtRelOuterMargin};
-        P.FWidthType = KTypes[std::clamp<int32_t>(N, 0, 5)];
-    } else if (Name == "pctHoriz") {
-        P.FWidth = Clamped(int64_t(N) * 100);
-        if (P.FWidthType == rdrtfbwtAbsolute)
-            P.FWidthType = rdrtfbwtRelMainTextArea;
-    } else if (Name == "sizerelv") {
-        static constexpr TRDRTFBoxHeightType KTypes[] = {rdrtfbhtRelMainTextArea, rdrtfbhtRelPage,
-                                                         rdrtfbhtRelTopMargin, rdrtfbhtRelBottomMargin};
-        P.FHeightType = KTypes[std::clamp<int32_t>(N, 0, 3)];
-    } else if (Name == "pctVert") {
-        P.FHeight = Clamped(int64_t(N) * 100);
-        if (P.FHeightType == rdrtfbhtAbsolute || P.FHeightType == rdrtfbhtAuto)
-            P.FHeightType = rdrtfbhtRelMainTextArea;
-    } else if (Name == "fFitShapeToText") {
-        if (N != 0)
-            P.FHeightType = rdrtfbhtAuto;
-    } else if (Name == "fLayoutInCell") {
-        Pos.FRelativeToCell = N != 0;
-    } else if (Name == "fBehindDocument") {
-        Pos.FPositionInText = N != 0 ? rdrtfpitBelowText : rdrtfpitAboveText;
-    } else if (Name == "posrelh") {
-        static constexpr TRDRTFHorizontalAnchor KAnchors[] = {
-            rdrtfhanMainTextArea, rdrtfhanPage,        rdrtfhanMainTextArea, rdrtfhanCharacter,
-            rdrtfhanLeftMargin,   rdrtfhanRightMargin, rdrtfhanInnerMargin,  rdrtfhanOuterMargin};
-        Pos.FHorizontalAnchor = KAnchors[std::clamp<int32_t>(N, 0, 7)];
-    } else if (Name == "posrelv") {
-        static constexpr TRDRTFVerticalAnchor KAnchors[] = {rdrtfvanMainTextArea, rdrtfvanPage,
-                                                            rdrtfvanParagraph,    rdrtfvanLine,
-                                                            rdrtfvanTopMargin,    rdrtfvanBottomMargin};
-        Pos.FVerticalAnchor = KAnchors[std::clamp<int32_t>(N, 0, 5)];
-    } else if (Name == "posh") {
-        Pos.FHorizontalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
-        Pos.FHorizontalAlignment = N == 2               ? rdrtffphalCenter
-                                   : (N == 3 || N == 5) ? rdrtffphalRight
-                                                        : rdrtffphalLeft;
-    } else if (Name == "posv") {
-        Pos.FVerticalPositionKind = N == 0 ? rdrtffpkAbsPosition : rdrtffpkAlignment;
-        Pos.FVerticalAlignment = N == 2 ? rdrtffpvalCenter : N == 3 ? rdrtffpvalBottom : rdrtffpvalTop;
-    } else if (Name == "pctHorizPos") {
-        Pos.FHorizontalPositionKind = rdrtffpkPercentPosition;
-        Pos.FHorizontalOffset = Clamped(int64_t(N) * 100);
-    } else if (Name == "pctVertPos") {
-        Pos.FVerticalPositionKind = rdrtffpkPercentPosition;
-        Pos.FVerticalOffset = Clamped(int64_t(N) * 100);
-    } else if (Name == "fFilled") {
-        if (N == 0)
-            P.FColor = 0;
-    } else if (Name == "fillColor") {
-        P.FColor = ShapeColor(V);
-    } else if (Name == "fLine") {
-        P.FBorderType = N != 0 ? rdrtfbbtSingle : rdrtfbbtNone;
-    } else if (Name == "lineStyle") {
-        static constexpr TRDRTFBoxBorderType KStyles[] = {
-            rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside, rdrtfbbtThickInside, rdrtfbbtTriple};
-        if (P.FBorderType != rdrtfbbtNone)
-            P.FBorderType = KStyles[std::clamp<int32_t>(N, 0, 4)];
-    } else if (Name == "lineColor") {
-        P.FBorderColor = ShapeColor(V);
-    } else if (Name == "lineWidth") {
-        P.FBorderWidthEMU = std::max(N, 0);
-    } else if (Name == "anchorText") {
-        P.FVAlign = (N == 1 || N == 4) ? rdrtftlCenter : (N == 2 || N == 5) ? rdrtftlBottom : rdrtftlTop;
-    }
+    if (const TShapeProperty* Property = FindShapeProperty(Name))
+        Property->Apply(Sh.Box.BoxProperties, Sh.Box.BoxPosition, V, Clamped(V));
 }
 
 void TRDRTFReader::EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape)

@@ -5,6 +5,7 @@
 #include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFListProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
+#include "rtf/read/builder/RDRTFListBuilder.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <algorithm>
@@ -90,24 +91,38 @@ bool SamePNListLevel(const TRDListLevel& L, const TRDListLevel& Wanted, const QS
 
 } // namespace
 
+void TRDRTFListBuilder::StartReading()
+{
+    LevelToListNo = std::make_unique<TRDIntegerList>();
+    for (auto& Map : ListTableMaps97)
+        Map.reset();
+    FListStylesAtReadStart = P.FRDStyle->ListStyles.Count();
+    ListStylesCountBefore = 0;
+}
+
+void TRDRTFListBuilder::DoneReading()
+{
+    LevelToListNo.reset();
+}
+
 // ---- the marker font name, safe for documents without a font table
 
-void TRDRTFReaderProperties::MarkerFont(const TRDRTFCustomMarkerProperties& M, QString& FontName,
-                                        TRDFontCharset& Charset)
+void TRDRTFListBuilder::MarkerFont(const TRDRTFCustomMarkerProperties& M, QString& FontName,
+                                   TRDFontCharset& Charset)
 {
     try {
-        FontName = Reader->GetMarkerFontName(M);
-        Charset = Reader->GetMarkerCharset(M);
+        FontName = P.Reader->GetMarkerFontName(M);
+        Charset = P.Reader->GetMarkerCharset(M);
     } catch (const ERichDocError&) {
         FontName = QStringLiteral("Arial");
         Charset = DEFAULT_CHARSET;
     }
 }
 
-void TRDRTFReaderProperties::ConvertMarkerSymbolFont(QString& F1, QString& F2, QString& FontName,
-                                                     TRDFontCharset& Charset) const
+void TRDRTFListBuilder::ConvertMarkerSymbolFont(QString& F1, QString& F2, QString& FontName,
+                                                TRDFontCharset& Charset) const
 {
-    if (!FConvertSymbolFonts || RDGetSymbolFontKind(FontName) == TRDSymbolFontKind::rdsfkNone)
+    if (!P.FConvertSymbolFonts || RDGetSymbolFontKind(FontName) == TRDSymbolFontKind::rdsfkNone)
         return;
     F1 = RDSymbolFontTextToUnicode(F1, FontName);
     F2 = RDSymbolFontTextToUnicode(F2, FontName);
@@ -117,8 +132,8 @@ void TRDRTFReaderProperties::ConvertMarkerSymbolFont(QString& F1, QString& F2, Q
 
 // ---- Word 97 lists
 
-void TRDRTFReaderProperties::GetLevel97Format(TRDRTFListLevel97& L, TRDListType& ListType, QString& F1,
-                                              QString& F2, QString& FontName, TRDFontCharset& Charset)
+void TRDRTFListBuilder::GetLevel97Format(TRDRTFListLevel97& L, TRDListType& ListType, QString& F1,
+                                         QString& F2, QString& FontName, TRDFontCharset& Charset)
 {
     ListType = L.FGraphic ? rdlstPicture : ListTypeOf(L.FListType);
     F1 = L.FText.mid(1);
@@ -140,7 +155,7 @@ void TRDRTFReaderProperties::GetLevel97Format(TRDRTFListLevel97& L, TRDListType&
     ConvertMarkerSymbolFont(F1, F2, FontName, Charset);
 }
 
-void TRDRTFReaderProperties::FillListLevel97(TRDListLevel& Level, TRDRTFListLevel97& L)
+void TRDRTFListBuilder::FillListLevel97(TRDListLevel& Level, TRDRTFListLevel97& L)
 {
     QString F1, F2, FontName;
     TRDFontCharset Charset = DEFAULT_CHARSET;
@@ -152,16 +167,16 @@ void TRDRTFReaderProperties::FillListLevel97(TRDListLevel& Level, TRDRTFListLeve
     Level.Font.Style = L.FFontStyle;
     Level.Font.Color = L.FColor;
     Level.Font.Size = static_cast<float>(L.FFontSize);
-    Level.LeftIndent = FRDStyle->TwipsToUnits(L.FLeftIndentTw);
-    Level.MarkerIndent = FRDStyle->TwipsToUnits(L.FFirstIndentTw) + Level.LeftIndent;
-    Level.FirstIndent = L.FTabPosTw == KNoTab ? 0 : FRDStyle->TwipsToUnits(L.FTabPosTw) - Level.LeftIndent;
+    Level.LeftIndent = P.FRDStyle->TwipsToUnits(L.FLeftIndentTw);
+    Level.MarkerIndent = P.FRDStyle->TwipsToUnits(L.FFirstIndentTw) + Level.LeftIndent;
+    Level.FirstIndent = L.FTabPosTw == KNoTab ? 0 : P.FRDStyle->TwipsToUnits(L.FTabPosTw) - Level.LeftIndent;
     Level.StartFrom = L.FDefinedProperties.Contains(rtfmp_Start) ? L.FStart : 1;
     Level.Options.Set(rdloLevelReset, !L.FNoRestart);
     Level.Options.Set(rdloLegalStyleNumbering, L.FLegal);
     Level.Picture = TRDGraphicValue(L.FGraphic ? L.FGraphic->Clone() : nullptr);
 }
 
-bool TRDRTFReaderProperties::SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& L)
+bool TRDRTFListBuilder::SameListLevel97(const TRDListLevel& Level, TRDRTFListLevel97& L)
 {
     QString F1, F2, FontName;
     TRDFontCharset Charset = DEFAULT_CHARSET;
@@ -187,7 +202,7 @@ bool TRDRTFReaderProperties::SameListLevel97(const TRDListLevel& Level, TRDRTFLi
     return Type != rdlstPicture || RDSamePicture(Level.Picture.Get(), L.FGraphic.get());
 }
 
-bool TRDRTFReaderProperties::SameList97(const TRDListInfo& Style, TRDRTFList97& List)
+bool TRDRTFListBuilder::SameList97(const TRDListInfo& Style, TRDRTFList97& List)
 {
     if (Style.LevelCount() < List.KeptCount())
         return false;
@@ -197,45 +212,44 @@ bool TRDRTFReaderProperties::SameList97(const TRDListInfo& Style, TRDRTFList97& 
     return true;
 }
 
-int TRDRTFReaderProperties::FindReusableListStyle(TRDRTFList97& List, const std::vector<int>& Used)
+int TRDRTFListBuilder::FindReusableListStyle(TRDRTFList97& List, const std::vector<int>& Used)
 {
-    if (FParaStyleMode != rdrsAddIfNeeded)
+    if (P.FParaStyleMode != rdrsAddIfNeeded)
         return -1;
-    for (int I = 0; I < FRDStyle->ListStyles.Count(); ++I)
+    for (int I = 0; I < P.FRDStyle->ListStyles.Count(); ++I)
         if (std::find(Used.begin(), Used.end(), I) == Used.end() &&
-            SameList97(*FRDStyle->ListStyles.GetItem(I), List))
+            SameList97(*P.FRDStyle->ListStyles.GetItem(I), List))
             return I;
     return -1;
 }
 
-void TRDRTFReaderProperties::CreateWord97ListStyles()
+void TRDRTFListBuilder::CreateWord97ListStyles()
 {
-    std::unique_ptr<TRDIntegerList>& Map = ListTableMaps97[static_cast<size_t>(HFType)];
+    std::unique_ptr<TRDIntegerList>& Map = ListTableMaps97[static_cast<size_t>(P.HFType)];
     if (Map)
         return;
-    Reader->CreateListsFromOverrides();
+    P.Reader->CreateListsFromOverrides();
     // A picture bullet whose picture is lost shows its text: the read keeps less than the file.
-    if (!Reader->ListTable().ResolvePictures())
-        if (auto* R = dynamic_cast<TRDRTFReader*>(Reader))
-            R->NoteDroppedContent(rdrtfdcList);
-    ListStylesCountBefore = FRDStyle->ListStyles.Count();
+    if (!P.Reader->ListTable().ResolvePictures())
+        P.Reader->NoteDroppedContent(rdrtfdcList);
+    ListStylesCountBefore = P.FRDStyle->ListStyles.Count();
     Map = std::make_unique<TRDIntegerList>();
     std::vector<int> Used;
-    TRDRTFListTable97& Table = Reader->ListTable();
+    TRDRTFListTable97& Table = P.Reader->ListTable();
     for (int I = 0; I < Table.Count(); ++I) {
         TRDRTFList97& List = Table[I];
-        int R = (FCanReuseNumberedLists && InsertFlag2) || !List.HasNumbering()
+        int R = (P.FCanReuseNumberedLists && P.InsertFlag2) || !List.HasNumbering()
                     ? FindReusableListStyle(List, Used)
                     : -1;
         if (R < 0) {
-            TRDListInfo* Style = FRDStyle->ListStyles.Add();
+            TRDListInfo* Style = P.FRDStyle->ListStyles.Add();
             Style->Standard = false;
             for (int J = 0; J < List.KeptCount(); ++J) {
                 Style->Levels.emplace_back();
                 FillListLevel97(Style->Levels.back(), *List.Get(J));
             }
-            R = FRDStyle->ListStyles.Count() - 1;
-            CurrentRDData->AfterAddStyle(Style);
+            R = P.FRDStyle->ListStyles.Count() - 1;
+            P.CurrentRDData->AfterAddStyle(Style);
         }
         Map->Add(R);
         Used.push_back(R);
@@ -243,29 +257,29 @@ void TRDRTFReaderProperties::CreateWord97ListStyles()
 }
 
 // Levels the RTF list has beyond those of its list style.
-void TRDRTFReaderProperties::AddMissingListLevels(int ListNo, int RTFListIndex)
+void TRDRTFListBuilder::AddMissingListLevels(int ListNo, int RTFListIndex)
 {
-    TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
+    TRDListInfo* Style = P.FRDStyle->ListStyles.GetItem(ListNo);
     if (!Style || ListNo < ListStylesCountBefore || RTFListIndex < 0 ||
-        RTFListIndex >= Reader->ListTable().Count())
+        RTFListIndex >= P.Reader->ListTable().Count())
         return;
-    TRDRTFList97& List = Reader->ListTable()[RTFListIndex];
+    TRDRTFList97& List = P.Reader->ListTable()[RTFListIndex];
     for (int J = Style->LevelCount(); J < List.KeptCount(); ++J) {
         Style->Levels.emplace_back();
         FillListLevel97(Style->Levels.back(), *List.Get(J));
     }
 }
 
-int32_t TRDRTFReaderProperties::LeadingIndentTw() const
+int32_t TRDRTFListBuilder::LeadingIndentTw() const
 {
-    const TRDRTFParaProperties& P = Reader->CurParaProps();
-    return P.FBiDiMode == rtf_bidi_RTL ? P.FRightIndentTw : P.FLeftIndentTw;
+    const TRDRTFParaProperties& PP = P.Reader->CurParaProps();
+    return PP.FBiDiMode == rtf_bidi_RTL ? PP.FRightIndentTw : PP.FLeftIndentTw;
 }
 
-bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
+bool TRDRTFListBuilder::AddWord97Marker(int ParaNo)
 {
-    TRDRTFParaProperties& PP = Reader->CurParaProps();
-    TRDRTFListOverrideTable97& Overrides = Reader->ListOverrideTable();
+    TRDRTFParaProperties& PP = P.Reader->CurParaProps();
+    TRDRTFListOverrideTable97& Overrides = P.Reader->ListOverrideTable();
     if (PP.FListOverrideIndex < 0 || PP.FListOverrideIndex >= Overrides.Count())
         return false;
     TRDRTFListOverride97& O = Overrides[static_cast<int>(PP.FListOverrideIndex)];
@@ -277,36 +291,36 @@ bool TRDRTFReaderProperties::AddWord97Marker(int ParaNo)
         UseStart = O[Level].FUseStart;
         O[Level].Used = true;
     }
-    const TRDIntegerList* Map = ListTableMaps97[static_cast<size_t>(HFType)].get();
+    const TRDIntegerList* Map = ListTableMaps97[static_cast<size_t>(P.HFType)].get();
     const int ListNo = Map && O.FListIndex >= 0 ? Map->Get(static_cast<int>(O.FListIndex), -1) : -1;
     if (ListNo < 0)
         return false;
     // A marker shows a level of its list: levels past the list's last are completed from
     // it, a list that has no levels numbers nothing.
-    if (O.FListIndex < Reader->ListTable().Count())
-        Reader->ListTable()[static_cast<int>(O.FListIndex)].Get(Level);
+    if (O.FListIndex < P.Reader->ListTable().Count())
+        P.Reader->ListTable()[static_cast<int>(O.FListIndex)].Get(Level);
     AddMissingListLevels(ListNo, static_cast<int>(O.FListIndex));
-    const TRDListInfo* Style = FRDStyle->ListStyles.GetItem(ListNo);
+    const TRDListInfo* Style = P.FRDStyle->ListStyles.GetItem(ListNo);
     if (!Style || Style->LevelCount() == 0)
         return false;
     Level = std::min(Level, Style->LevelCount() - 1);
     std::unique_ptr<TRDMarkerItemInfo> Marker =
-        RDCreateMarkerItem(CurrentRDData, ListNo, Level, Start, UseStart);
+        RDCreateMarkerItem(P.CurrentRDData, ListNo, Level, Start, UseStart);
     const TRDListLevel* L = Style->GetLevel(Level);
-    LastMarkerFirstIndent = L ? L->FirstIndent : 0;
+    P.LastMarkerFirstIndent = L ? L->FirstIndent : 0;
     Marker->ParaNo = ParaNo;
-    Marker->BeforeLoading(FDocFormat);
+    Marker->BeforeLoading(P.FDocFormat);
     QString Empty;
-    InsertItem(Empty, std::move(Marker), rtf_ts_NewPara);
+    P.InsertItem(Empty, std::move(Marker), rtf_ts_NewPara);
     IsLastMarkerWord97 = true;
     return true;
 }
 
 // ---- old-style paragraph numbering
 
-int TRDRTFReaderProperties::GetListStyleForPNMarker(const TRDRTFMarkerProperties* M)
+int TRDRTFListBuilder::GetListStyleForPNMarker(const TRDRTFMarkerProperties* M)
 {
-    if (FParaStyleMode != rdrsAddIfNeeded || !M || !Reader->IsMarkerValid(*M) || M->FLevel > 11)
+    if (P.FParaStyleMode != rdrsAddIfNeeded || !M || !P.Reader->IsMarkerValid(*M) || M->FLevel > 11)
         return -1;
     // Bullets (level 11) are matched every time: their text and font may change from paragraph
     // to paragraph.
@@ -323,7 +337,7 @@ int TRDRTFReaderProperties::GetListStyleForPNMarker(const TRDRTFMarkerProperties
 }
 
 // \pn levels 1..11 -> list style, filled as the read meets them.
-int& TRDRTFReaderProperties::PNListStyleCacheSlot(int Level)
+int& TRDRTFListBuilder::PNListStyleCacheSlot(int Level)
 {
     if (!LevelToListNo)
         LevelToListNo = std::make_unique<TRDIntegerList>();
@@ -334,8 +348,8 @@ int& TRDRTFReaderProperties::PNListStyleCacheSlot(int Level)
 
 // The first level of the list style that M and the current paragraph's indents ask for. Text
 // and IndexedText are the marker's text with the number as "%s" and as "%0:s".
-TRDListLevel TRDRTFReaderProperties::WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text,
-                                                       QString& IndexedText)
+TRDListLevel TRDRTFListBuilder::WantedPNListLevel(const TRDRTFMarkerProperties& M, QString& Text,
+                                                  QString& IndexedText)
 {
     TRDListLevel Wanted;
     QString FontName;
@@ -352,12 +366,12 @@ TRDListLevel TRDRTFReaderProperties::WantedPNListLevel(const TRDRTFMarkerPropert
     MarkerFont(M, FontName, Charset);
     ConvertMarkerSymbolFont(Text, IndexedText, FontName, Charset);
 
-    const TRDRTFParaProperties& P = Reader->CurParaProps();
+    const TRDRTFParaProperties& PP = P.Reader->CurParaProps();
     Wanted.MarkerAlignment = M.FLevel == 11 ? rdmaLeft : AlignmentOf(M.FAlignment);
-    const TRDStyleLength Left = FRDStyle->TwipsToUnits(P.FLeftIndentTw);
-    const TRDStyleLength First = FRDStyle->TwipsToUnits(P.FFirstIndentTw);
-    const TRDStyleLength Indent = FRDStyle->TwipsToUnits(M.FIndentTw);
-    const TRDStyleLength Space = FRDStyle->TwipsToUnits(M.FSpaceTw);
+    const TRDStyleLength Left = P.FRDStyle->TwipsToUnits(PP.FLeftIndentTw);
+    const TRDStyleLength First = P.FRDStyle->TwipsToUnits(PP.FFirstIndentTw);
+    const TRDStyleLength Indent = P.FRDStyle->TwipsToUnits(M.FIndentTw);
+    const TRDStyleLength Space = P.FRDStyle->TwipsToUnits(M.FSpaceTw);
     Wanted.LeftIndent = Left;
     Wanted.MarkerIndent = Left + First;
     Wanted.FirstIndent =
@@ -377,45 +391,45 @@ TRDListLevel TRDRTFReaderProperties::WantedPNListLevel(const TRDRTFMarkerPropert
 }
 
 // An existing list style whose first level is Wanted, or -1.
-int TRDRTFReaderProperties::FindPNListStyle(const TRDListLevel& Wanted, const QString& Text,
-                                            const QString& IndexedText) const
+int TRDRTFListBuilder::FindPNListStyle(const TRDListLevel& Wanted, const QString& Text,
+                                       const QString& IndexedText) const
 {
-    for (int I = 0; I < FRDStyle->ListStyles.Count(); ++I) {
-        const TRDListLevel* L = FRDStyle->ListStyles.GetItem(I)->GetLevel(0);
+    for (int I = 0; I < P.FRDStyle->ListStyles.Count(); ++I) {
+        const TRDListLevel* L = P.FRDStyle->ListStyles.GetItem(I)->GetLevel(0);
         if (L && SamePNListLevel(*L, Wanted, Text, IndexedText))
             return I;
     }
     return -1;
 }
 
-int TRDRTFReaderProperties::AddPNListStyle(TRDListLevel Wanted, const QString& Text)
+int TRDRTFListBuilder::AddPNListStyle(TRDListLevel Wanted, const QString& Text)
 {
-    TRDListInfo* Style = FRDStyle->ListStyles.Add();
+    TRDListInfo* Style = P.FRDStyle->ListStyles.Add();
     Style->Standard = false;
     SetLevelText(Wanted, Text);
     Style->Levels.push_back(std::move(Wanted));
-    const int Result = FRDStyle->ListStyles.Count() - 1;
-    CurrentRDData->AfterAddStyle(Style);
+    const int Result = P.FRDStyle->ListStyles.Count() - 1;
+    P.CurrentRDData->AfterAddStyle(Style);
     return Result;
 }
 
 // ---- markers
 
-bool TRDRTFReaderProperties::NumberedParagraph() const
+bool TRDRTFListBuilder::NumberedParagraph() const
 {
-    if (FParaStyleMode != rdrsAddIfNeeded)
+    if (P.FParaStyleMode != rdrsAddIfNeeded)
         return false;
-    TRDRTFParaProperties& P = Reader->CurParaProps();
-    if (P.FListOverrideIndex >= 0)
-        return P.FListOverrideIndex < Reader->ListOverrideTable().Count();
-    return P.HasMarker() && P.MarkerProps().FLevel > 0;
+    TRDRTFParaProperties& PP = P.Reader->CurParaProps();
+    if (PP.FListOverrideIndex >= 0)
+        return PP.FListOverrideIndex < P.Reader->ListOverrideTable().Count();
+    return PP.HasMarker() && PP.MarkerProps().FLevel > 0;
 }
 
-bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
+bool TRDRTFListBuilder::CreateParagraphMarker(int ParaNo)
 {
-    if (FParaStyleMode != rdrsAddIfNeeded || !Reader)
+    if (P.FParaStyleMode != rdrsAddIfNeeded || !P.Reader)
         return false;
-    TRDRTFParaProperties& PP = Reader->CurParaProps();
+    TRDRTFParaProperties& PP = P.Reader->CurParaProps();
     if (!PP.HasMarker() && LevelToListNo)
         LevelToListNo->Clear();
     if (PP.FListOverrideIndex >= 0) {
@@ -437,19 +451,19 @@ bool TRDRTFReaderProperties::CreateParagraphMarker(int ParaNo)
     if (ListNo < 0)
         return false;
     std::unique_ptr<TRDMarkerItemInfo> Marker =
-        RDCreateMarkerItem(CurrentRDData, ListNo, 0, PP.MarkerProps().FStart, UseStart);
+        RDCreateMarkerItem(P.CurrentRDData, ListNo, 0, PP.MarkerProps().FStart, UseStart);
     Marker->ParaNo = ParaNo;
-    Marker->BeforeLoading(FDocFormat);
-    LastMarkerFirstIndent = 0;
+    Marker->BeforeLoading(P.FDocFormat);
+    P.LastMarkerFirstIndent = 0;
     QString Empty;
-    InsertItem(Empty, std::move(Marker), rtf_ts_NewPara);
+    P.InsertItem(Empty, std::move(Marker), rtf_ts_NewPara);
     IsLastMarkerWord97 = false;
     return true;
 }
 
-void TRDRTFReaderProperties::UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts)
+void TRDRTFListBuilder::UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMarkerParts Parts)
 {
-    const TRDRTFCharProperties& C = Reader->CurCharProps();
+    const TRDRTFCharProperties& C = P.Reader->CurCharProps();
     if (Parts.Contains(rtf_ump_FontSize))
         Level.Font.Size = static_cast<float>(static_cast<int>(C.SizeDouble()) / 2);
     const TFontStyles TextStyle = C.Style();
@@ -464,73 +478,74 @@ void TRDRTFReaderProperties::UpdateMarkerFont(TRDListLevel& Level, TRDUpdateMark
         Level.Font.Color = C.FColor;
 }
 
-void TRDRTFReaderProperties::UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUpdateMarkerParts Parts)
+void TRDRTFListBuilder::UpdateWord97Marker(TRDMarkerItemInfo& Marker, TRDUpdateMarkerParts Parts)
 {
-    TRDRTFParaProperties& P = Reader->CurParaProps();
-    TRDRTFListOverrideTable97& Overrides = Reader->ListOverrideTable();
-    if (P.FListOverrideIndex < 0 || P.FListOverrideIndex >= Overrides.Count())
+    TRDRTFParaProperties& PP = P.Reader->CurParaProps();
+    TRDRTFListOverrideTable97& Overrides = P.Reader->ListOverrideTable();
+    if (PP.FListOverrideIndex < 0 || PP.FListOverrideIndex >= Overrides.Count())
         return;
-    P.Finalize();
-    const int64_t ListIndex = Overrides[static_cast<int>(P.FListOverrideIndex)].FListIndex;
-    if (ListIndex < 0 || ListIndex >= Reader->ListTable().Count())
+    PP.Finalize();
+    const int64_t ListIndex = Overrides[static_cast<int>(PP.FListOverrideIndex)].FListIndex;
+    if (ListIndex < 0 || ListIndex >= P.Reader->ListTable().Count())
         return;
-    TRDRTFListLevel97* RL = Reader->ListTable()[static_cast<int>(ListIndex)].Get(
-        std::clamp(P.FListLevel, 0, TRDRTFList97::KMaxLevels - 1));
+    TRDRTFListLevel97* RL = P.Reader->ListTable()[static_cast<int>(ListIndex)].Get(
+        std::clamp(PP.FListLevel, 0, TRDRTFList97::KMaxLevels - 1));
     if (!RL)
         return;
     const bool MayChange = Marker.ListNo >= ListStylesCountBefore;
     if (!RL->FIndentsUpdated) {
         AddMissingListLevels(Marker.ListNo, static_cast<int>(ListIndex));
-        TRDListInfo* Style = FRDStyle->ListStyles.GetItem(Marker.ListNo);
+        TRDListInfo* Style = P.FRDStyle->ListStyles.GetItem(Marker.ListNo);
         if (MayChange && Style && Marker.Level < Style->LevelCount() && Parts.Contains(rtf_ump_Indents)) {
             TRDListLevel& L = Style->Levels[static_cast<size_t>(Marker.Level)];
             const int32_t LI = LeadingIndentTw();
             const TRDStyleLength D = L.LeftIndent + L.FirstIndent - L.MarkerIndent;
-            L.MarkerIndent = FRDStyle->TwipsToUnits(static_cast<double>(LI) + P.FFirstIndentTw);
-            L.LeftIndent = FRDStyle->TwipsToUnits(LI);
-            if (P.FFirstIndentTw < 0 && P.FMarkerTabTw == KNoTab)
-                P.FMarkerTabTw = LI;
-            L.FirstIndent = P.FMarkerTabTw == KNoTab ? L.MarkerIndent + D - L.LeftIndent
-                                                     : FRDStyle->TwipsToUnits(P.FMarkerTabTw) - L.LeftIndent;
-            LastMarkerFirstIndent = L.FirstIndent;
+            L.MarkerIndent = P.FRDStyle->TwipsToUnits(static_cast<double>(LI) + PP.FFirstIndentTw);
+            L.LeftIndent = P.FRDStyle->TwipsToUnits(LI);
+            if (PP.FFirstIndentTw < 0 && PP.FMarkerTabTw == KNoTab)
+                PP.FMarkerTabTw = LI;
+            L.FirstIndent = PP.FMarkerTabTw == KNoTab
+                                ? L.MarkerIndent + D - L.LeftIndent
+                                : P.FRDStyle->TwipsToUnits(PP.FMarkerTabTw) - L.LeftIndent;
+            P.LastMarkerFirstIndent = L.FirstIndent;
         }
         RL->FIndentsUpdated = true;
     }
     if (!RL->FFontSizeDefined) {
         AddMissingListLevels(Marker.ListNo, static_cast<int>(ListIndex));
-        TRDListInfo* Style = FRDStyle->ListStyles.GetItem(Marker.ListNo);
+        TRDListInfo* Style = P.FRDStyle->ListStyles.GetItem(Marker.ListNo);
         if (MayChange && Style && Marker.Level < Style->LevelCount())
             UpdateMarkerFont(Style->Levels[static_cast<size_t>(Marker.Level)], Parts);
         if (Parts.Contains(rtf_ump_FontSize))
-            RL->FFontSize = static_cast<int32_t>(Reader->CurCharProps().SizeDouble()) / 2;
+            RL->FFontSize = static_cast<int32_t>(P.Reader->CurCharProps().SizeDouble()) / 2;
         RL->FFontSizeDefined = true;
     }
 }
 
-void TRDRTFReaderProperties::DoUpdateMarker(TCustomRDMSWordReader*, TRDUpdateMarkerParts CanUpdateParts)
+void TRDRTFListBuilder::DoUpdateMarker(TCustomRDMSWordReader*, TRDUpdateMarkerParts CanUpdateParts)
 {
-    if (FParaStyleMode != rdrsAddIfNeeded || LastMarkerIndex < 0 ||
-        LastMarkerIndex >= CurrentRDData->ItemCount())
+    if (P.FParaStyleMode != rdrsAddIfNeeded || P.LastMarkerIndex < 0 ||
+        P.LastMarkerIndex >= P.CurrentRDData->ItemCount())
         return;
-    auto* Marker = dynamic_cast<TRDMarkerItemInfo*>(CurrentRDData->GetItem(LastMarkerIndex));
+    auto* Marker = dynamic_cast<TRDMarkerItemInfo*>(P.CurrentRDData->GetItem(P.LastMarkerIndex));
     if (!Marker) {
-        LastMarkerIndex = -1;
+        P.LastMarkerIndex = -1;
         return;
     }
     if (IsLastMarkerWord97) {
         UpdateWord97Marker(*Marker, CanUpdateParts);
     } else {
-        const int ListNo = GetListStyleForPNMarker(Reader->CurParaProps().MarkerPropsOrNull());
+        const int ListNo = GetListStyleForPNMarker(P.Reader->CurParaProps().MarkerPropsOrNull());
         if (ListNo >= 0) {
             Marker->ListNo = ListNo;
             Marker->Level = 0;
             // The paragraph is indented as the level says, so that the marker hangs.
-            const TRDListLevel* L = FRDStyle->ListStyles.GetItem(ListNo)->GetLevel(0);
-            LastMarkerFirstIndent = L ? L->FirstIndent : 0;
+            const TRDListLevel* L = P.FRDStyle->ListStyles.GetItem(ListNo)->GetLevel(0);
+            P.LastMarkerFirstIndent = L ? L->FirstIndent : 0;
         }
     }
-    ApplyParaStyleToParagraph(CurrentRDData, LastMarkerIndex);
-    LastMarkerIndex = -1;
+    P.ApplyParaStyleToParagraph(P.CurrentRDData, P.LastMarkerIndex);
+    P.LastMarkerIndex = -1;
 }
 
 // ---- after the read
@@ -565,21 +580,22 @@ bool SameListStyle(const TRDListInfo& A, const TRDListInfo& B)
 // this document are replaced by it. Only the main document is searched for
 // markers; when markers may sit elsewhere (tables, headers, footers) the
 // styles are kept as they are.
-void TRDRTFReaderProperties::MergeReadListStyles()
+void TRDRTFListBuilder::MergeReadListStyles()
 {
-    TRDListInfos& Lists = FRDStyle->ListStyles;
+    TRDListInfos& Lists = P.FRDStyle->ListStyles;
     const int Start = FListStylesAtReadStart;
     const int Count = Lists.Count();
-    if (FParaStyleMode != rdrsAddIfNeeded || Start < 0 || Count <= Start)
+    if (P.FParaStyleMode != rdrsAddIfNeeded || Start < 0 || Count <= Start)
         return;
     for (int Kind = rtf_hf_Header; Kind <= rtf_hf_FooterF; ++Kind)
-        if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind)); HF && !HF->IsEmpty())
+        if (TCustomRDData* HF = P.GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind));
+            HF && !HF->IsEmpty())
             return;
     std::vector<TRDMarkerItemInfo*> Ms;
     std::vector<bool> Taken(static_cast<size_t>(Start), false);
     std::vector<bool> Referenced(static_cast<size_t>(Count - Start), false);
-    for (int I = 0; I < RDData->ItemCount(); ++I) {
-        TCustomRDItemInfo* Item = RDData->GetItem(I);
+    for (int I = 0; I < P.RDData->ItemCount(); ++I) {
+        TCustomRDItemInfo* Item = P.RDData->GetItem(I);
         if (Item->StyleNo == rdsoTable)
             return;
         auto* M = dynamic_cast<TRDMarkerItemInfo*>(Item);

@@ -108,6 +108,21 @@ private:
     void FillCell(TRDTableCellData& Cell, const TRDRTFRowProperties& Row, const TRDRTFCellProperties& Props,
                   int64_t WidthTw, bool Word2000) const;
     void Finalize(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
+    // The steps of Finalize, in their order.
+    struct TOuterBorders
+    {
+        int Count = 0;
+        double EMU = 0;
+    };
+    void SetBorderStyles(TRDTableItemInfo& T, const TTableStats& St) const;
+    void SetCellPadding(TRDTableItemInfo& T, const TTableStats& St) const;
+    void SetBestWidth(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
+    void SetBorderWidths(TRDTableItemInfo& T, const TTableStats& St) const;
+    TOuterBorders SetBorderSpacing(TRDTableItemInfo& T, const TTableStats& St) const;
+    void ShowOuterBorders(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G,
+                          const TOuterBorders& Outer) const;
+    void FinishCells(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
+    void WidenByBorders(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
     void MoveUnfinishedRow(TTableEntry& E);
     int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
     // Text that no cell of the grid can hold marks the read as dropped.
@@ -700,8 +715,7 @@ void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St
 
 void TRDRTFTableBuilder::NoteDroppedTable() const
 {
-    if (auto* Reader = dynamic_cast<TRDRTFReader*>(P.Reader))
-        Reader->NoteDroppedContent(rdrtfdcTable);
+    P.Reader->NoteDroppedContent(rdrtfdcTable);
 }
 
 void TRDRTFTableBuilder::NoteDroppedCells(const TTableEntry& E) const
@@ -783,14 +797,32 @@ void UnifyCellBorderColors(TRDTableItemInfo& T, bool CellFlatBorder)
 // cells' widths lose their padding and borders; empty cells get one empty paragraph.
 void TRDRTFTableBuilder::Finalize(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const
 {
-    const TRDStyle& Style = *P.FRDStyle;
-    const int Rows = T.RowCount();
+    SetBorderStyles(T, St);
+    SetCellPadding(T, St);
+    SetBestWidth(T, St, G);
+    SetBorderWidths(T, St);
+    const TOuterBorders Outer = SetBorderSpacing(T, St);
+    ShowOuterBorders(T, St, G, Outer);
+    FinishCells(T, St, G);
+    WidenByBorders(T, St, G);
+    if (P.FAutoHideTableGridLines)
+        T.Options.Include(rdtoHideGridLines);
+    T.DeleteEmptyRows();
+    T.DeleteEmptyCols();
+}
+
+void TRDRTFTableBuilder::SetBorderStyles(TRDTableItemInfo& T, const TTableStats& St) const
+{
     if (St.CellFlatBorder)
         T.CellBorderStyle = rdtbColor;
     if (T.BorderColor == T.BorderLightColor)
         T.BorderStyle = rdtbColor;
     UnifyCellBorderColors(T, St.CellFlatBorder);
+}
 
+void TRDRTFTableBuilder::SetCellPadding(TRDTableItemInfo& T, const TTableStats& St) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
     if (P.FUseSingleCellPadding) {
         T.CellHPadding = T.CellVPadding =
             Style.TwipsToUnits(RoundDiv(St.HPaddingTw + St.VPaddingTw, St.HPaddingCount + St.VPaddingCount));
@@ -798,34 +830,48 @@ void TRDRTFTableBuilder::Finalize(TRDTableItemInfo& T, const TTableStats& St, co
         T.CellHPadding = Style.TwipsToUnits(RoundDiv(St.HPaddingTw, St.HPaddingCount));
         T.CellVPadding = Style.TwipsToUnits(RoundDiv(St.VPaddingTw, St.VPaddingCount));
     }
+}
 
+void TRDRTFTableBuilder::SetBestWidth(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
     if (St.RichDocSpecial)
         T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth;
     else if (St.BestWidth != 0)
         T.BestWidth = St.BestWidth > 0 ? Style.TwipsToUnits(St.BestWidth) : St.BestWidth / 50;
     else if (P.ExplicitTableWidth)
         T.BestWidth = Style.TwipsToUnits(Bounded(int64_t{G.HRules.back()} - G.HRules.front()));
+}
 
+void TRDRTFTableBuilder::SetBorderWidths(TRDTableItemInfo& T, const TTableStats& St) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
+    const int Rows = T.RowCount();
     if (St.CellBorderCount > 0)
         T.CellBorderWidth = BorderUnits(Style, St.CellBorderEMU, St.CellBorderCount);
     if (St.BorderCount > 0)
         T.BorderWidth = BorderUnits(Style, St.BorderEMU, St.BorderCount);
     T.CellVSpacing = St.UseCellVSpacing && Rows > 1 ? Style.TwipsToUnits(RoundDiv(St.VSpacingTw, Rows - 1))
                                                     : -T.CellBorderWidth;
+}
 
-    // Without spacing around the rows, the cells' outer borders make the table's border: the
-    // part of them wider than the inner ones.
-    int OuterCount = 0;
-    double OuterEMU = 0;
+// Without spacing around the rows, the cells' outer borders make the table's border: the
+// part of them wider than the inner ones. Returns those outer borders.
+TRDRTFTableBuilder::TOuterBorders TRDRTFTableBuilder::SetBorderSpacing(TRDTableItemInfo& T,
+                                                                       const TTableStats& St) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
+    const int Rows = T.RowCount();
+    TOuterBorders Outer;
     if (St.UseBorderVSpacing || St.UsePrevBottomSpacing) {
         T.BorderVSpacing = Style.TwipsToUnits(St.VBorderSpacing1Tw + St.VBorderSpacing2Tw);
     } else {
         T.BorderWidth = 0;
         T.BorderVSpacing = 0;
-        OuterCount = St.OuterCount[1] + St.OuterCount[3];
-        OuterEMU = St.OuterEMU[1] + St.OuterEMU[3];
-        if (OuterCount > 0)
-            T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
+        Outer.Count = St.OuterCount[1] + St.OuterCount[3];
+        Outer.EMU = St.OuterEMU[1] + St.OuterEMU[3];
+        if (Outer.Count > 0)
+            T.BorderWidth = std::max(0, BorderUnits(Style, Outer.EMU, Outer.Count) - T.CellBorderWidth);
     }
     if (St.UseHSpacing) {
         T.CellHSpacing = Style.TwipsToUnits(RoundDiv(St.HSpacingTw, Rows));
@@ -834,39 +880,52 @@ void TRDRTFTableBuilder::Finalize(TRDTableItemInfo& T, const TTableStats& St, co
         T.CellHSpacing = -T.CellBorderWidth;
         T.BorderHSpacing = 0;
         T.BorderVSpacing = 0;
-        OuterCount += St.OuterCount[0] + St.OuterCount[2];
-        OuterEMU += St.OuterEMU[0] + St.OuterEMU[2];
-        if (OuterCount > 0)
-            T.BorderWidth = std::max(0, BorderUnits(Style, OuterEMU, OuterCount) - T.CellBorderWidth);
+        Outer.Count += St.OuterCount[0] + St.OuterCount[2];
+        Outer.EMU += St.OuterEMU[0] + St.OuterEMU[2];
+        if (Outer.Count > 0)
+            T.BorderWidth = std::max(0, BorderUnits(Style, Outer.EMU, Outer.Count) - T.CellBorderWidth);
     }
-    if (OuterCount > 0) {
-        const int AllOuter = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
-        if (T.CellBorderWidth != 0 || (AllOuter >= 2 * (G.Cols + Rows) && G.Cols * Rows > 1)) {
-            bool* Shows[4] = {&T.VisibleBorders.Left, &T.VisibleBorders.Top, &T.VisibleBorders.Right,
-                              &T.VisibleBorders.Bottom};
-            for (size_t Side = 0; Side < 4; ++Side)
-                *Shows[Side] = St.OuterCount[Side] > 0 &&
-                               BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth;
-            // Drawn from the cells' outer borders, it has their colours unless the rows gave some.
-            if (St.BorderCount == 0) {
-                T.BorderStyle = T.CellBorderStyle;
-                T.BorderColor = T.CellBorderColor;
-                T.BorderLightColor = T.CellBorderLightColor;
-            }
-        } else {
-            // Borders only on the table's edge are the cells' borders; cells share them as
-            // they share inner ones.
-            T.CellBorderWidth = T.BorderWidth;
-            T.BorderWidth = 0;
-            if (!St.UseHSpacing)
-                T.CellHSpacing = -T.CellBorderWidth;
-            if (!St.UseCellVSpacing || Rows < 2)
-                T.CellVSpacing = -T.CellBorderWidth;
-        }
-    }
+    return Outer;
+}
 
-    // The cells' preferred widths are RTF's, from boundary to boundary: they lose the padding,
-    // borders and spacing around the content. Cells on the table's edge lose less spacing.
+void TRDRTFTableBuilder::ShowOuterBorders(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G,
+                                          const TOuterBorders& Outer) const
+{
+    const TRDStyle& Style = *P.FRDStyle;
+    const int Rows = T.RowCount();
+    if (Outer.Count <= 0)
+        return;
+    const int AllOuter = St.OuterCount[0] + St.OuterCount[1] + St.OuterCount[2] + St.OuterCount[3];
+    if (T.CellBorderWidth != 0 || (AllOuter >= 2 * (G.Cols + Rows) && G.Cols * Rows > 1)) {
+        bool* Shows[4] = {&T.VisibleBorders.Left, &T.VisibleBorders.Top, &T.VisibleBorders.Right,
+                          &T.VisibleBorders.Bottom};
+        for (size_t Side = 0; Side < 4; ++Side)
+            *Shows[Side] = St.OuterCount[Side] > 0 &&
+                           BorderUnits(Style, St.OuterEMU[Side], St.OuterCount[Side]) > T.CellBorderWidth;
+        // Drawn from the cells' outer borders, it has their colours unless the rows gave some.
+        if (St.BorderCount == 0) {
+            T.BorderStyle = T.CellBorderStyle;
+            T.BorderColor = T.CellBorderColor;
+            T.BorderLightColor = T.CellBorderLightColor;
+        }
+    } else {
+        // Borders only on the table's edge are the cells' borders; cells share them as
+        // they share inner ones.
+        T.CellBorderWidth = T.BorderWidth;
+        T.BorderWidth = 0;
+        if (!St.UseHSpacing)
+            T.CellHSpacing = -T.CellBorderWidth;
+        if (!St.UseCellVSpacing || Rows < 2)
+            T.CellVSpacing = -T.CellBorderWidth;
+    }
+}
+
+// The cells' preferred widths are RTF's, from boundary to boundary: they lose the padding,
+// borders and spacing around the content. Cells on the table's edge lose less spacing. An
+// empty cell gets one empty paragraph.
+void TRDRTFTableBuilder::FinishCells(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const
+{
+    const int Rows = T.RowCount();
     int InnerCut = 2 * (T.CellHPadding + T.CellBorderWidth);
     if (T.CellHSpacing < 0)
         InnerCut -= T.CellBorderWidth;
@@ -892,16 +951,17 @@ void TRDRTFTableBuilder::Finalize(TRDTableItemInfo& T, const TTableStats& St, co
                 Cell->AddItem(QString(), std::move(Item));
             }
         }
+}
+
+// A table width of RTF's counts from the cells' edges; the table's own border adds to it.
+void TRDRTFTableBuilder::WidenByBorders(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const
+{
     if (!St.RichDocSpecial && T.BestWidth > 0 && St.BestWidth > 0) {
         T.BestWidth += 2 * T.CellBorderWidth;
         if (T.CellHSpacing < 0)
             T.BestWidth += T.CellHSpacing * (G.Cols + 1);
         T.BestWidth = std::max(T.BestWidth, 1);
     }
-    if (P.FAutoHideTableGridLines)
-        T.Options.Include(rdtoHideGridLines);
-    T.DeleteEmptyRows();
-    T.DeleteEmptyCols();
 }
 
 void TRDRTFReaderProperties::DoTable(TCustomRDMSWordReader*, TRDRTFTableEventKind WhatHappens,

@@ -3,6 +3,7 @@
 // likewise. The interrupted document's state waits on a stack meanwhile.
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDNoteItem.h"
+#include "rtf/read/builder/RDRTFNoteBuilder.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
@@ -51,10 +52,10 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
 
 } // namespace
 
-void TRDRTFReaderProperties::AttachNoteHandlers(TCustomRDMSWordReader& AReader)
+void TRDRTFNoteBuilder::AttachNoteHandlers(TRDRTFReader& AReader)
 {
     SubDataList.clear();
-    if (FIgnoreNotes) {
+    if (P.FIgnoreNotes) {
         AReader.OnNote = nullptr;
         AReader.OnNoteText = nullptr;
         AReader.OnTextBox = nullptr;
@@ -68,27 +69,27 @@ void TRDRTFReaderProperties::AttachNoteHandlers(TCustomRDMSWordReader& AReader)
                                const TRDRTFTextBox& Box) { DoTextBox(S, What, Position, Box); };
 }
 
-void TRDRTFReaderProperties::DoNoteText(TCustomRDMSWordReader*, const QString& Text)
+void TRDRTFNoteBuilder::DoNoteText(TCustomRDMSWordReader*, const QString& Text)
 {
-    NextNoteFormatString = Text;
+    P.NextNoteFormatString = Text;
 }
 
-void TRDRTFReaderProperties::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType What, TRDRTFPosition Position)
+void TRDRTFNoteBuilder::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType What, TRDRTFPosition Position)
 {
     switch (What) {
         case rtf_ne_Character: {
-            if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+            if (P.FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
                 Position = rtf_ts_NewPara;
-            const int ParaNo = GetItemParaNo(Position);
-            if (NoteCharTextStyleNo < 0) {
+            const int ParaNo = P.GetItemParaNo(Position);
+            if (P.NoteCharTextStyleNo < 0) {
                 QString SymbolFontName;
-                NoteCharTextStyleNo = GetCurrentTextStyleNo(true, ParaNo, SymbolFontName);
+                P.NoteCharTextStyleNo = P.GetCurrentTextStyleNo(true, ParaNo, SymbolFontName);
             }
-            auto Ref = TRDNoteReferenceItemInfo::CreateEx(CurrentRDData, NoteCharTextStyleNo);
-            NoteCharTextStyleNo = -1;
+            auto Ref = TRDNoteReferenceItemInfo::CreateEx(P.CurrentRDData, P.NoteCharTextStyleNo);
+            P.NoteCharTextStyleNo = -1;
             Ref->ParaNo = ParaNo;
             QString Text;
-            InsertItem(Text, std::move(Ref), Position);
+            P.InsertItem(Text, std::move(Ref), Position);
             break;
         }
         case rtf_ne_Start:
@@ -103,36 +104,35 @@ void TRDRTFReaderProperties::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType 
     }
 }
 
-void TRDRTFReaderProperties::StartNote(TRDRTFPosition Position)
+void TRDRTFNoteBuilder::StartNote(TRDRTFPosition Position)
 {
     QString Mark;
-    if (LastNoteRefIndex < 0) {
+    if (P.LastNoteRefIndex < 0) {
         TakeLastCharAsNoteMark(Mark);
-        DoNote(Reader, rtf_ne_Character, Position);
+        DoNote(P.Reader, rtf_ne_Character, Position);
     }
-    if (LastNoteRefIndex < 0) {
+    if (P.LastNoteRefIndex < 0) {
         // No place for a mark: the note's text stays where it is.
-        NextNoteFormatString.clear();
+        P.NextNoteFormatString.clear();
         return;
     }
-    TCustomRDData& Doc = *CurrentRDData;
-    const int ItemNo = LastNoteRefIndex;
+    TCustomRDData& Doc = *P.CurrentRDData;
+    const int ItemNo = P.LastNoteRefIndex;
     const TCustomRDItemInfo* Ref = Doc.GetItem(ItemNo);
     auto Note = TRDFootnoteItemInfo::CreateEx(&Doc, 0, 1, false);
     Note->Assign(*Ref);
     Note->StyleNo = rdsoFootnote;
-    Note->FormatString = Mark.isEmpty() ? NextNoteFormatString : Mark;
-    NextNoteFormatString.clear();
+    Note->FormatString = Mark.isEmpty() ? P.NextNoteFormatString : Mark;
+    P.NextNoteFormatString.clear();
     PlaceNote(Doc, ItemNo, std::move(Note));
     PushSubDocContext(ItemNo);
-    CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Doc.GetItem(ItemNo))->Document.get();
+    P.CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Doc.GetItem(ItemNo))->Document.get();
 }
 
 // Puts a note in place of the item at ItemNo, which keeps its place and text.
-void TRDRTFReaderProperties::PlaceNote(TCustomRDData& Doc, int ItemNo,
-                                       std::unique_ptr<TCustomRDNoteItemInfo> Note)
+void TRDRTFNoteBuilder::PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note)
 {
-    Note->BeforeLoading(FDocFormat);
+    Note->BeforeLoading(P.FDocFormat);
     QString Text;
     Note->Inserting(&Doc, Text, false);
     TCustomRDNoteItemInfo* Placed = Note.get();
@@ -148,14 +148,14 @@ void TRDRTFReaderProperties::PlaceNote(TCustomRDData& Doc, int ItemNo,
     Placed->Inserted(&Doc, ItemNo);
 }
 
-void TRDRTFReaderProperties::MakeEndnote()
+void TRDRTFNoteBuilder::MakeEndnote()
 {
-    if (SubDataList.empty() || !dynamic_cast<TRDNoteData*>(CurrentRDData))
+    if (SubDataList.empty() || !dynamic_cast<TRDNoteData*>(P.CurrentRDData))
         return;
     TSubDocContext& Top = SubDataList.back();
     TCustomRDData& Parent = *Top.RDData;
     auto* Footnote = dynamic_cast<TRDFootnoteItemInfo*>(Parent.GetItem(Top.NoteItemNo));
-    if (!Footnote || Footnote->Document.get() != CurrentRDData)
+    if (!Footnote || Footnote->Document.get() != P.CurrentRDData)
         return;
     auto Endnote = TRDEndnoteItemInfo::CreateEx(&Parent, 0, 1, false);
     // The text read so far moves with the note.
@@ -163,98 +163,98 @@ void TRDRTFReaderProperties::MakeEndnote()
     Endnote->StyleNo = rdsoEndnote;
     Endnote->SeqName = TRDEndnoteItemInfo::KSeqName;
     PlaceNote(Parent, Top.NoteItemNo, std::move(Endnote));
-    CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Parent.GetItem(Top.NoteItemNo))->Document.get();
-    LastNoteRefIndex = -1;
+    P.CurrentRDData = static_cast<TCustomRDNoteItemInfo*>(Parent.GetItem(Top.NoteItemNo))->Document.get();
+    P.LastNoteRefIndex = -1;
 }
 
-void TRDRTFReaderProperties::EndSubDoc()
+void TRDRTFNoteBuilder::EndSubDoc()
 {
     if (SubDataList.empty())
         return;
     // The note's own tables end with it; the current document is the note's then.
-    EndOpenTables();
-    if (!dynamic_cast<TRDNoteData*>(CurrentRDData))
+    P.EndOpenTables();
+    if (!dynamic_cast<TRDNoteData*>(P.CurrentRDData))
         return;
     const int NoteItemNo = SubDataList.back().NoteItemNo;
     PopSubDocContext();
-    LastNoteRefIndex = -1;
-    TCustomRDData* Doc = CurrentRDData;
+    P.LastNoteRefIndex = -1;
+    TCustomRDData* Doc = P.CurrentRDData;
     if (NoteItemNo < Doc->ItemCount())
         if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(Doc->GetItem(NoteItemNo)))
             Note->AfterReadNote(Doc, NoteItemNo);
 }
 
-void TRDRTFReaderProperties::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What,
-                                       TRDRTFPosition Position, const TRDRTFTextBox& TextBoxProperties)
+void TRDRTFNoteBuilder::DoTextBox(TCustomRDMSWordReader*, TRDTextBoxEventType What, TRDRTFPosition Position,
+                                  const TRDRTFTextBox& TextBoxProperties)
 {
     if (What == rtf_tbe_End) {
         EndSubDoc();
         return;
     }
-    if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+    if (P.FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
-    auto Box = TRDTextBoxItemInfo::CreateEx(CurrentRDData, 0, 1, true);
-    Box->ParaNo = GetItemParaNo(Position);
-    BoxFromRTF(*Box, TextBoxProperties, *FRDStyle);
+    auto Box = TRDTextBoxItemInfo::CreateEx(P.CurrentRDData, 0, 1, true);
+    Box->ParaNo = P.GetItemParaNo(Position);
+    BoxFromRTF(*Box, TextBoxProperties, *P.FRDStyle);
     TRDTextBoxItemInfo* Placed = Box.get();
     QString Text;
-    InsertItem(Text, std::move(Box), Position);
-    TCustomRDData* Doc = CurrentRDData;
-    const int ItemNo = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
+    P.InsertItem(Text, std::move(Box), Position);
+    TCustomRDData* Doc = P.CurrentRDData;
+    const int ItemNo = Doc == P.RDData ? P.InsertPoint - 1 : Doc->ItemCount() - 1;
     // The item may have been refused (a protected insertion point ends the read by then).
     if (ItemNo < 0 || Doc->GetItem(ItemNo) != Placed)
         return;
     PushSubDocContext(ItemNo);
-    CurrentRDData = Placed->Document.get();
+    P.CurrentRDData = Placed->Document.get();
 }
 
-void TRDRTFReaderProperties::PushSubDocContext(int NoteItemNo)
+void TRDRTFNoteBuilder::PushSubDocContext(int NoteItemNo)
 {
-    SubDataList.push_back({CurrentRDData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow, CurrentCol,
-                           LastMarkerIndex, NoteItemNo, std::move(FTableBuilder)});
-    FTableBuilder.reset();
-    LastMarkerIndex = -1;
-    CurrentRow = -1;
-    CurrentCol = -1;
+    SubDataList.push_back({P.CurrentRDData, P.FRTFParaStyleTemplate, P.FParaStyleTemplate, P.CurrentRow,
+                           P.CurrentCol, P.LastMarkerIndex, NoteItemNo, std::move(P.FTableBuilder)});
+    P.FTableBuilder.reset();
+    P.LastMarkerIndex = -1;
+    P.CurrentRow = -1;
+    P.CurrentCol = -1;
 }
 
-void TRDRTFReaderProperties::PopSubDocContext()
+void TRDRTFNoteBuilder::PopSubDocContext()
 {
-    CurrentRDData->MassSimpleConcateAll();
+    P.CurrentRDData->MassSimpleConcateAll();
     TSubDocContext C = std::move(SubDataList.back());
     SubDataList.pop_back();
-    FTableBuilder = std::move(C.TableBuilder);
-    CurrentRDData = C.RDData;
-    FRTFParaStyleTemplate = C.RTFParaStyleTemplate;
-    FParaStyleTemplate = C.ParaStyleTemplate;
-    CurrentRow = C.CurrentRow;
-    CurrentCol = C.CurrentCol;
-    LastMarkerIndex = C.LastMarkerIndex;
+    P.FTableBuilder = std::move(C.TableBuilder);
+    P.CurrentRDData = C.RDData;
+    P.FRTFParaStyleTemplate = C.RTFParaStyleTemplate;
+    P.FParaStyleTemplate = C.ParaStyleTemplate;
+    P.CurrentRow = C.CurrentRow;
+    P.CurrentCol = C.CurrentCol;
+    P.LastMarkerIndex = C.LastMarkerIndex;
 }
 
-void TRDRTFReaderProperties::PopAllSubDocContexts()
+void TRDRTFNoteBuilder::PopAllSubDocContexts()
 {
     while (!SubDataList.empty()) {
-        EndOpenTables();
+        P.EndOpenTables();
         const int NoteItemNo = SubDataList.back().NoteItemNo;
         PopSubDocContext();
-        if (NoteItemNo < CurrentRDData->ItemCount())
-            if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(CurrentRDData->GetItem(NoteItemNo)))
-                Note->AfterReadNote(CurrentRDData, NoteItemNo);
+        if (NoteItemNo < P.CurrentRDData->ItemCount())
+            if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(P.CurrentRDData->GetItem(NoteItemNo)))
+                Note->AfterReadNote(P.CurrentRDData, NoteItemNo);
     }
 }
 
 // A note without a reference character takes the character before it as its
 // mark, as word processors write a note with a mark of its own.
-bool TRDRTFReaderProperties::TakeLastCharAsNoteMark(QString& Mark)
+bool TRDRTFNoteBuilder::TakeLastCharAsNoteMark(QString& Mark)
 {
     Mark.clear();
-    NoteCharTextStyleNo = -1;
-    TCustomRDData& Doc = *CurrentRDData;
+    P.NoteCharTextStyleNo = -1;
+    TCustomRDData& Doc = *P.CurrentRDData;
     int ItemNo = -1;
-    if (&Doc == RDData) {
-        if (!FirstTime && InsertPoint > 0)
-            ItemNo = InsertPoint - 1;
+    if (&Doc == P.RDData) {
+        if (!P.FirstTime && P.InsertPoint > 0)
+            ItemNo = P.InsertPoint - 1;
     } else {
         ItemNo = Doc.ItemCount() - 1;
     }
@@ -266,7 +266,7 @@ bool TRDRTFReaderProperties::TakeLastCharAsNoteMark(QString& Mark)
     qsizetype Cut = Text.size() - 1;
     if (Cut > 0 && Text[Cut].isLowSurrogate() && Text[Cut - 1].isHighSurrogate())
         --Cut;
-    NoteCharTextStyleNo = Doc.GetItemStyle(ItemNo);
+    P.NoteCharTextStyleNo = Doc.GetItemStyle(ItemNo);
     Mark = Text.mid(Cut);
     Text.truncate(Cut);
     Doc.SetItemText(ItemNo, Text);

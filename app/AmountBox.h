@@ -1,0 +1,46 @@
+#pragma once
+
+// The amount boxes of a finding's "Fund: $" and "Credit: $" requests. An amount is a whole
+// number of dollars: the box never shows one value while the list stores another.
+
+#include "platform/gui/Controls.h"
+
+#include <QStringView>
+#include <QtGlobal>
+
+// What a typed amount stands for. Whole: a whole number of dollars (digits, optionally grouped
+// by commas as 1,500, optionally with a fraction of zeros). Partial: text that may become one or
+// is one that cannot be stored (a fraction of cents, too many digits). Invalid: no amount at all.
+struct TAmountText
+{
+    enum class TKind { Whole, Partial, Invalid };
+    TKind Kind = TKind::Invalid;
+    qint64 Value = 0;
+};
+TAmountText ClassifyAmountText(QStringView Text);
+
+class TAmountBox : public TNumberBox
+{
+    Q_OBJECT
+public:
+    explicit TAmountBox(QWidget* Parent = nullptr);
+
+    QValidator::State validate(QString& Input, int& Pos) const override;
+    double valueFromText(const QString& Text) const override;
+    QString textFromValue(double Value) const override;
+    void fixup(QString& Input) const override;
+
+    // Before the box interprets its text: remembers text that cannot be stored, which the box
+    // would otherwise replace by its last value without a word.
+    void NoteRefusal();
+    // The text refused when the box was last left, once; empty when none was.
+    QString TakeRefusedText();
+
+protected:
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    bool Storable(const QString& Text) const;
+
+    QString FRefusedText;
+};
