@@ -33,7 +33,9 @@ QByteArray WithMetadataFlood(const QByteArray& Jpeg, int Count)
     QByteArray Flood;
     Flood.reserve(qsizetype(Count) * 6);
     for (int I = 0; I < Count; ++I)
-        Flood.append("\xff\xe1\x00\x04" "ab", 6);
+        Flood.append("\xff\xe1\x00\x04"
+                     "ab",
+                     6);
     return Jpeg.left(2) + Flood + Jpeg.mid(2);
 }
 
@@ -82,7 +84,9 @@ TEST(JpegFile, BrokenHeadersGiveNoSize)
     const QByteArray Cases[] = {
         QByteArray(),
         QByteArray("\xff\xd8", 2),
-        QByteArray("\xff\xd8\xff\xe1\x00\x40" "ab", 8), // a segment past the end
+        QByteArray("\xff\xd8\xff\xe1\x00\x40"
+                   "ab",
+                   8), // a segment past the end
         Jpeg.left(2) + "xx" + Jpeg.mid(2),
         QByteArray("\x89PNG\r\n\x1a\n", 8),
     };
