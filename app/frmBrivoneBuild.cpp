@@ -58,7 +58,8 @@ public:
         : FBase64(Base64), FCancel(Cancel), FPictures(Base64.size()), FFirstUse(Base64.size()),
           FDone(Base64.size(), false)
     {
-        FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        // One core is left to the main thread, which builds the panels meanwhile.
+        FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         QHash<QByteArray, size_t> FirstOfText;
         for (size_t I = 0; I < Base64.size(); ++I) {
             const auto Known = FirstOfText.constFind(Base64[I]);
