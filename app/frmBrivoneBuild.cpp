@@ -89,7 +89,13 @@ public:
 private:
     void Decode(size_t I)
     {
-        QImage Picture = FCancel ? QImage() : DecodeDisplayPicture(FBase64[I]);
+        QImage Picture;
+        try {
+            if (!FCancel)
+                Picture = DecodeDisplayPicture(FBase64[I]);
+        } catch (...) {
+            // Shown as the broken picture; the panel waiting for it must not wait for ever.
+        }
         const std::lock_guard Lock(FMutex);
         FPictures[I] = std::move(Picture);
         FDone[I] = true;
