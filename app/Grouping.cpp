@@ -1,6 +1,7 @@
 #include "app/Grouping.h"
 
-#include <algorithm>
+#include <QHash>
+#include <QSet>
 
 namespace {
 char16_t FoldAscii(char16_t C)
@@ -8,11 +9,14 @@ char16_t FoldAscii(char16_t C)
     return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C;
 }
 
-bool HasEntry(const std::vector<TGroupEntry>& Entries, int Kind, QStringView Text)
+// The text that every text of the same group folds to: hashing it finds a group at once, so that
+// grouping a long list costs no more than reading it.
+QString FoldedGroupText(QStringView Text)
 {
-    return std::any_of(Entries.begin(), Entries.end(), [&](const TGroupEntry& Entry) {
-        return Entry.Kind == Kind && SameGroupText(Entry.Text, Text);
-    });
+    QString Folded(Text.size(), Qt::Uninitialized);
+    for (qsizetype I = 0; I < Text.size(); ++I)
+        Folded[I] = QChar(FoldAscii(Text[I].unicode()));
+    return Folded;
 }
 
 const QString& KeyOf(const TFindingKeys& Finding, int EntryKind)
@@ -20,13 +24,17 @@ const QString& KeyOf(const TFindingKeys& Finding, int EntryKind)
     return EntryKind == gkChapter ? Finding.Chapter : Finding.Qualifiers;
 }
 
-// Appends the findings whose key is the same group as Text, in list order.
-void AppendGroup(const std::vector<TFindingKeys>& Findings, int EntryKind, QStringView Text,
-                 std::vector<int>& Order)
+// Appends an entry of Kind for each distinct key of that kind, in list order.
+void AppendEntries(const std::vector<TFindingKeys>& Findings, int Kind, std::vector<TGroupEntry>& Entries)
 {
-    for (size_t I = 0; I < Findings.size(); ++I)
-        if (SameGroupText(KeyOf(Findings[I], EntryKind), Text))
-            Order.push_back(static_cast<int>(I));
+    QSet<QString> Seen;
+    for (const TFindingKeys& Finding : Findings) {
+        const QString& Key = KeyOf(Finding, Kind);
+        const qsizetype Before = Seen.size();
+        Seen.insert(FoldedGroupText(Key));
+        if (Seen.size() != Before)
+            Entries.push_back({Key, Kind});
+    }
 }
 } // namespace
 
@@ -45,13 +53,9 @@ std::vector<TGroupEntry> MakeGroupEntries(const std::vector<TFindingKeys>& Findi
     std::vector<TGroupEntry> Entries;
     Entries.push_back({QString::fromUtf16(KGroupNoneText), gkNone});
     Entries.push_back({QString::fromUtf16(KGroupChaptersText), gkChaptersHeading});
-    for (const TFindingKeys& Finding : Findings)
-        if (!HasEntry(Entries, gkChapter, Finding.Chapter))
-            Entries.push_back({Finding.Chapter, gkChapter});
+    AppendEntries(Findings, gkChapter, Entries);
     Entries.push_back({QString::fromUtf16(KGroupQualifiersText), gkQualifiersHeading});
-    for (const TFindingKeys& Finding : Findings)
-        if (!HasEntry(Entries, gkQualifier, Finding.Qualifiers))
-            Entries.push_back({Finding.Qualifiers, gkQualifier});
+    AppendEntries(Findings, gkQualifier, Entries);
     return Entries;
 }
 
@@ -67,14 +71,19 @@ std::vector<int> OrderOfFindings(const std::vector<TFindingKeys>& Findings,
     const bool ByChapter = Selection.Kind == gkChaptersHeading || Selection.Kind == gkChapter;
     const int EntryKind = ByChapter ? gkChapter : gkQualifier;
     const bool SelectedFirst = Selection.Kind == EntryKind;
+    // The findings of each group in list order, found by their folded key.
+    QHash<QString, std::vector<int>> Groups;
+    for (size_t I = 0; I < Findings.size(); ++I)
+        Groups[FoldedGroupText(KeyOf(Findings[I], EntryKind))].push_back(static_cast<int>(I));
+    const auto AppendGroup = [&](QStringView Text) {
+        // Taken out once shown: an entry met again adds nothing.
+        const std::vector<int> Group = Groups.take(FoldedGroupText(Text));
+        Order.insert(Order.end(), Group.begin(), Group.end());
+    };
     if (SelectedFirst)
-        AppendGroup(Findings, EntryKind, Selection.Text, Order);
-    for (const TGroupEntry& Entry : Entries) {
-        if (Entry.Kind != EntryKind)
-            continue;
-        if (SelectedFirst && SameGroupText(Entry.Text, Selection.Text))
-            continue;
-        AppendGroup(Findings, EntryKind, Entry.Text, Order);
-    }
+        AppendGroup(Selection.Text);
+    for (const TGroupEntry& Entry : Entries)
+        if (Entry.Kind == EntryKind)
+            AppendGroup(Entry.Text);
     return Order;
 }

@@ -84,7 +84,7 @@ TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     setFont(Face);
     RDStyle1 = std::make_unique<TRDStyle>();
     SetupRDStyle1(*RDStyle1);
-    RDPrint1 = std::make_unique<TRDPrint>();
+    RDPrint1 = std::make_shared<TRDPrint>();
     FOpenDocument = [this](const QString& Path, std::function<void(bool)> Done) {
         OpenInDefaultViewer(Path, this, std::move(Done));
     };

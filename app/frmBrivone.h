@@ -29,6 +29,7 @@ class QListWidgetItem;
 class TRDPrint;
 struct TPrintFinding;
 struct TPrintJob;
+struct TPrintWrite;
 struct TPrintPicture;
 class QPushButton;
 class QSlider;
@@ -113,7 +114,8 @@ public:
     TSpeedButton* btnToolButton;
     TSpeedButton* btnActionToolButton;
     std::unique_ptr<TRDStyle> RDStyle1;
-    std::unique_ptr<TRDPrint> RDPrint1;
+    // Shared with the print task, whose PDF write may outlive the window.
+    std::shared_ptr<TRDPrint> RDPrint1;
     TImageList ilImages;
     TImageList ilToolbar;
     TImageList ImageList1;
@@ -292,8 +294,8 @@ private:
     bool ComposeHeading(const TPrintJob& Job);
     bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
                         std::vector<TPrintPicture>& Pictures);
-    bool SavePrintDocument(TPanelEditor* Document);
-    void FinishPrint(bool Written);
+    std::shared_ptr<TPrintWrite> BeginPrintWrite();
+    void FinishPrint(bool Written, const QString& Failure);
 
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<TJsonSummaryReport> fSummaryReport;

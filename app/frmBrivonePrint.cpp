@@ -2,8 +2,10 @@
 // order of the current grouping, and the print component writes it as PDF.
 //
 // The print document shares the style collection with the visible editors (reading RTF may add
-// styles to it), so every operation on it runs on the main thread, one synchronous call per
-// finding; the pool thread only orders the findings and reads their pictures' files.
+// styles to it), so composing it runs on the main thread, one synchronous call per finding; the
+// pool thread orders the findings and reads their pictures' files. The PDF itself (pagination,
+// picture decoding, writing) runs on the pool, over a copy of the styles, so that the window
+// never waits for it.
 
 #include "app/frmBrivone.h"
 
@@ -18,11 +20,14 @@
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/print/RDPrint.h"
+#include "platform/richdoc/print/RDPrintStyle.h"
 #include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QScopeGuard>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -49,6 +54,7 @@ constexpr size_t KDecodeBatch = 16;
 struct TPrintFinding
 {
     TFindingKeys Keys;
+    QString Topic;
     bool Include = false;
     QString LinkedText;
     bool Repair = false;
@@ -62,6 +68,15 @@ struct TPrintFinding
     std::vector<QByteArray> Pictures; // base64 picture files
 };
 
+// What the PDF write uses on the pool. The task keeps it alive, so that a window closed meanwhile
+// frees nothing under the write, and it is freed on the main thread, where widgets die.
+struct TPrintWrite
+{
+    std::unique_ptr<TRDStyle> Style;
+    std::unique_ptr<TPanelEditor> Document;
+    std::shared_ptr<TRDPrint> Print;
+};
+
 struct TPrintJob
 {
     QString Title;
@@ -71,11 +86,40 @@ struct TPrintJob
     std::vector<TGroupEntry> Entries;
     TGroupSelection Selection;
     TPrintPicture BrokenPicture;
+    QString Path;
     bool Composed = false;
     bool Written = false;
+    // Why nothing was printed, for the buyer; empty when a message said it already.
+    QString Failure;
+    std::shared_ptr<TPrintWrite> Write;
 };
 
 namespace {
+std::shared_ptr<TPrintWrite> MakePrintWrite()
+{
+    return std::shared_ptr<TPrintWrite>(new TPrintWrite, [](TPrintWrite* Write) {
+        QCoreApplication* App = QCoreApplication::instance();
+        if (!App || QThread::currentThread() == App->thread())
+            delete Write;
+        else
+            QMetaObject::invokeMethod(
+                App, [Write] { delete Write; }, Qt::QueuedConnection);
+    });
+}
+
+// A PDF written without the extension would open in nothing and could replace a list file.
+QString WithPdfExtension(const QString& Path)
+{
+    return Path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? Path : Path + QStringLiteral(".pdf");
+}
+
+// What the buyer is told when a finding's text stops the print.
+QString UnreadFindingText(const QString& Chapter, const QString& Topic)
+{
+    return QStringLiteral("The text of the finding \"%1 - %2\" could not be read to its end.")
+        .arg(Chapter, Topic);
+}
+
 // The request line of a finding: the first request it makes; empty when it makes none.
 QString RequestText(const TPrintFinding& Finding)
 {
@@ -166,12 +210,13 @@ void TfrmBrivone::btnPrintClick()
     Settings.Filter = QStringLiteral("PDF Files|*.pdf");
     Settings.FilterIndex = 1;
     Settings.OverwritePrompt = true;
+    Settings.ForceDefaultExt = true;
     Settings.InitialDir = ListFolder();
     QString Path;
     if (!FDialogs->ExecuteSave(this, Settings, Path))
         return;
     DisableFileButtons();
-    fFileToSave = Path;
+    fFileToSave = WithPdfExtension(Path);
     ShowActivity();
     if (TaskRunning())
         FPending.push_back([this] { StartPrint(); });
@@ -196,9 +241,11 @@ void TfrmBrivone::StartPrint()
     Job->Entries = GroupEntries();
     Job->Selection = CurrentSelection();
     Job->BrokenPicture = PrintSizedPicture(imgBrokenImage->Bitmap());
+    Job->Path = fFileToSave;
     Job->Findings.reserve(fSummaryReport->Summary.size());
     for (const auto& Item : fSummaryReport->Summary) {
         TPrintFinding Finding{{Item->Chapter, Item->Qualifiers},
+                              Item->Topic,
                               Item->Include,
                               Item->LinkedText,
                               Item->Repair,
@@ -227,7 +274,11 @@ void TfrmBrivone::StartPrint()
 void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job)
 {
     try {
-        if (!TMainThreadCall::Run(Cancel, [this, Job] { Job->Composed = ComposeHeading(*Job); }))
+        if (!TMainThreadCall::Run(Cancel, [this, Job] {
+                Job->Composed = ComposeHeading(*Job);
+                if (!Job->Composed)
+                    Job->Failure = QStringLiteral("The cover page could not be read to its end.");
+            }))
             return;
         std::vector<TFindingKeys> Keys;
         for (const TPrintFinding& Finding : Job->Findings)
@@ -245,21 +296,31 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
             for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
                         Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);
+                        if (!Job->Composed)
+                            Job->Failure = UnreadFindingText(Finding->Keys.Chapter, Finding->Topic);
                     }))
                     return;
         }
         if (Job->Composed && !TMainThreadCall::Run(Cancel, [this, Job] {
                 emit PrintComposed(FPrintDocument.get());
-                Job->Written = SavePrintDocument(FPrintDocument.get());
+                Job->Write = BeginPrintWrite();
             }))
             return;
+        if (Job->Write) {
+            Job->Written = Job->Write->Print->SavePDF(Job->Path, nullptr);
+            if (!Job->Written)
+                Job->Failure = QStringLiteral("The file could not be written:\n%1").arg(Job->Path);
+        }
     } catch (...) {
         // A failure ends the print without a PDF; the finishing step runs all the same.
         Job->Written = false;
     }
     TMainThreadCall::Run(Cancel, [this, Job] {
+        if (Job->Write)
+            Job->Write->Print->VirtualPrinter.Active = false;
+        Job->Write.reset();
         FPrintDocument.reset();
-        FinishPrint(Job->Written);
+        FinishPrint(Job->Written, Job->Failure);
     });
 }
 
@@ -320,26 +381,32 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
     return true;
 }
 
-// Paginates the document and writes the PDF; the virtual printer is on only around the save.
-bool TfrmBrivone::SavePrintDocument(TPanelEditor* Document)
+// Readies the print component for the write and hands it, with the document, to the task; the
+// virtual printer is on only around the save. Nothing when no PDF can be written.
+std::shared_ptr<TPrintWrite> TfrmBrivone::BeginPrintWrite()
 {
-    if (!Document)
-        return false;
-    RDPrint1->AssignSource(Document);
+    if (!FPrintDocument)
+        return nullptr;
+    RDPrint1->AssignSource(FPrintDocument.get());
     if (!RDPrint1->CanSavePDF()) {
         FDialogs->ShowMessage(this, QStringLiteral("Cannot save pdf"));
-        return false;
+        return nullptr;
     }
     RDPrint1->TopMarginMM = KPrintMarginMM;
     RDPrint1->BottomMarginMM = KPrintMarginMM;
     RDPrint1->LeftMarginMM = KPrintMarginMM;
     RDPrint1->RightMarginMM = KPrintMarginMM;
     RDPrint1->VirtualPrinter.Active = true;
-    const auto Inactive = qScopeGuard([this] { RDPrint1->VirtualPrinter.Active = false; });
-    return RDPrint1->SavePDF(fFileToSave, nullptr);
+    auto Write = MakePrintWrite();
+    // A mark made while the PDF is written adds to the window's styles, never to these.
+    Write->Style = RDCopyStyleForPrint(*FPrintDocument->Style());
+    FPrintDocument->RDData()->SetRDStyle(Write->Style.get());
+    Write->Document = std::move(FPrintDocument);
+    Write->Print = RDPrint1;
+    return Write;
 }
 
-void TfrmBrivone::FinishPrint(bool Written)
+void TfrmBrivone::FinishPrint(bool Written, const QString& Failure)
 {
     RestoreButtons();
     HideActivity();
@@ -356,7 +423,10 @@ void TfrmBrivone::FinishPrint(bool Written)
         else
             Opened(false);
     } else {
-        FDialogs->ShowMessage(this, QStringLiteral("Failed to create PDF file."));
+        QString Text = QStringLiteral("Failed to create PDF file.");
+        if (!Failure.isEmpty())
+            Text += u'\n' + Failure;
+        FDialogs->ShowMessage(this, Text);
     }
     TaskEnded();
     emit PrintFinished(Written);

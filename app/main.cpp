@@ -1,6 +1,7 @@
 // Vantrel Brivone: turns the findings of a property inspection into a list of repair requests.
 
 #include "app/AppIdentity.h"
+#include "app/FileSizeLimit.h"
 #include "app/frmBrivone.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeLimitSignal();
     TApplication App(argc, argv);
     SetApplicationIdentity();
 

@@ -6,7 +6,11 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -51,3 +55,35 @@ inline void WaitForIdle(TfrmBrivone& Window)
     } while (Window.TaskRunning());
     QCoreApplication::processEvents();
 }
+
+// Watches the turns of the event loop: the longest time between two is how long the window was
+// frozen since Start.
+class TFrozenWatch
+{
+public:
+    TFrozenWatch()
+    {
+        FClock.start();
+        FTurns.setInterval(0);
+        QObject::connect(&FTurns, &QTimer::timeout, [this] {
+            const qint64 Now = FClock.nsecsElapsed();
+            FMaxFrozenNs = std::max(FMaxFrozenNs, Now - FLastTurnNs);
+            FLastTurnNs = Now;
+        });
+    }
+    void Start()
+    {
+        FTurns.start();
+        QCoreApplication::processEvents();
+        FLastTurnNs = FClock.nsecsElapsed();
+        FMaxFrozenNs = 0;
+    }
+    void Stop() { FTurns.stop(); }
+    qint64 MaxFrozenNs() const { return FMaxFrozenNs; }
+
+private:
+    QElapsedTimer FClock;
+    QTimer FTurns;
+    qint64 FLastTurnNs = 0;
+    qint64 FMaxFrozenNs = 0;
+};

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -37,10 +38,12 @@ struct TRtfBenchDocResult
 // The dropped kinds as a comma-separated list, "-" for none.
 inline QString RtfBenchDroppedNames(TRDRTFDroppedContents Dropped)
 {
-    static const char* const KNames[] = {"table", "list", "picture",     "object",
-                                         "field", "note", "headerfooter"};
+    static constexpr const char* KNames[] = {"table", "list", "picture",      "object",
+                                             "field", "note", "headerfooter", "shape"};
+    // A kind added to the reader must get its name here.
+    static_assert(std::size(KNames) == rdrtfdcShape + 1);
     QStringList Names;
-    for (int Kind = rdrtfdcTable; Kind <= rdrtfdcHeaderFooter; ++Kind)
+    for (int Kind = rdrtfdcTable; Kind <= rdrtfdcShape; ++Kind)
         if (Dropped.Contains(static_cast<TRDRTFDroppedContent>(Kind)))
             Names << QString::fromLatin1(KNames[Kind]);
     return Names.isEmpty() ? QStringLiteral("-") : Names.join(u',');

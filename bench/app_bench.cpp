@@ -20,7 +20,6 @@
 #include <QSlider>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -47,31 +46,13 @@ int main(int argc, char** argv)
     QObject::connect(&Window, &TfrmBrivone::BuildFinished, &Window,
                      [&] { AllPanelsNs = timer.nsecsElapsed(); });
 
-    // Turns of the event loop: the longest time between two is how long the window was frozen.
-    QElapsedTimer Clock;
-    Clock.start();
-    qint64 LastTurnNs = 0;
-    qint64 MaxFrozenNs = 0;
-    QTimer Turns;
-    Turns.setInterval(0);
-    QObject::connect(&Turns, &QTimer::timeout, [&] {
-        const qint64 Now = Clock.nsecsElapsed();
-        MaxFrozenNs = std::max(MaxFrozenNs, Now - LastTurnNs);
-        LastTurnNs = Now;
-    });
-    Turns.start();
-    const auto StartFrozenWatch = [&] {
-        QCoreApplication::processEvents();
-        LastTurnNs = Clock.nsecsElapsed();
-        MaxFrozenNs = 0;
-    };
-
-    StartFrozenWatch();
+    TFrozenWatch Frozen;
+    Frozen.Start();
     TMainThreadCall::ResetStatistics();
     timer.start();
     Window.btnOpenClick();
     WaitForIdle(Window);
-    const qint64 OpenFrozenNs = MaxFrozenNs;
+    const qint64 OpenFrozenNs = Frozen.MaxFrozenNs();
     if (!Window.SummaryReport()) {
         std::fprintf(stderr, "the list was not opened\n");
         return 1;
@@ -107,14 +88,14 @@ int main(int argc, char** argv)
         if (Entry.Kind == gkChapter)
             break;
     }
-    StartFrozenWatch();
+    Frozen.Start();
     TMainThreadCall::ResetStatistics();
     AllPanelsNs = -1;
     timer.restart();
     Window.cmbGroupBy->setCurrentIndex(Chapter);
     WaitForIdle(Window);
-    const qint64 RegroupFrozenNs = MaxFrozenNs;
-    Turns.stop();
+    const qint64 RegroupFrozenNs = Frozen.MaxFrozenNs();
+    Frozen.Stop();
     std::printf("regroup_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("regroup_max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("regroup_max_frozen_ms: %.1f\n", RegroupFrozenNs / 1e6);
@@ -131,12 +112,11 @@ int main(int argc, char** argv)
     std::printf("zoom_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
 
     // Opening a list over an open one frees the old panels too.
-    Turns.start();
-    StartFrozenWatch();
+    Frozen.Start();
     timer.restart();
     Window.btnOpenClick();
     WaitForIdle(Window);
     std::printf("reopen_ms: %.1f\n", timer.nsecsElapsed() / 1e6);
-    std::printf("reopen_max_frozen_ms: %.1f\n", MaxFrozenNs / 1e6);
+    std::printf("reopen_max_frozen_ms: %.1f\n", Frozen.MaxFrozenNs() / 1e6);
     return 0;
 }

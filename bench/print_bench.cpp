@@ -4,13 +4,16 @@
 //
 // Opens the list, includes every finding, composes the print document and saves the PDF.
 // Prints compose_ms (from the click to the composed document), pdf_ms (pagination and PDF
-// writing), pages and peak_rss_mb. Exit code 0 only when the PDF was written.
+// writing), pages and peak_rss_mb, then max_sync_call_ms (the longest call the print task made into
+// the main thread) and max_frozen_ms (the longest time the event loop did not turn, from the
+// click to the end). Exit code 0 only when the PDF was written.
 
 #include "app/frmBrivone.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/MainThreadCall.h"
 #include "platform/richdoc/print/RDPrint.h"
 
 #include <QApplication>
@@ -59,14 +62,20 @@ int main(int argc, char** argv)
             FinishNs = Timer.nsecsElapsed();
             PdfWritten = Written;
         });
+        TFrozenWatch Frozen;
+        Frozen.Start();
+        TMainThreadCall::ResetStatistics();
         Timer.start();
         Window.btnPrintClick();
         WaitForIdle(Window);
+        Frozen.Stop();
         const qint64 PdfNs = ComposeNs >= 0 && FinishNs >= 0 ? FinishNs - ComposeNs : -1;
         std::printf("compose_ms: %.1f\n", ComposeNs / 1e6);
         std::printf("pdf_ms: %.1f\n", PdfNs / 1e6);
         std::printf("pages: %d\n", Window.RDPrint1->PagesCount());
         std::printf("peak_rss_mb: %.1f\n", PeakRssMb());
+        std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
+        std::printf("max_frozen_ms: %.1f\n", Frozen.MaxFrozenNs() / 1e6);
         Result = PdfWritten && QFileInfo(Pdf).size() > 0 ? 0 : 1;
     }
     UnregisterRDSkiaPDFSaver();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,15 +33,30 @@ bool RunFileDialog(QWidget* Owner, const TFileDialogSettings& Settings, bool Sav
     if (Settings.FilterIndex >= 1 && Settings.FilterIndex <= Filters.size())
         Dialog.selectNameFilter(Filters[Settings.FilterIndex - 1]);
     Dialog.setDefaultSuffix(Settings.DefaultExt);
-    Dialog.setOption(QFileDialog::DontConfirmOverwrite, !Settings.OverwritePrompt);
+    // A forced extension changes the name after the dialog: the question is asked here, of that name.
+    const bool Force = Save && Settings.ForceDefaultExt && !Settings.DefaultExt.isEmpty();
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite, Force || !Settings.OverwritePrompt);
     if (!Settings.InitialDir.isEmpty())
         Dialog.setDirectory(Settings.InitialDir);
     if (!Settings.FileName.isEmpty())
         Dialog.selectFile(Settings.FileName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = Dialog.selectedFiles().constFirst();
-    return true;
+    for (;;) {
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return false;
+        FileName = Dialog.selectedFiles().constFirst();
+        if (!Force)
+            return true;
+        const QString Ext = u'.' + Settings.DefaultExt;
+        if (!FileName.endsWith(Ext, Qt::CaseInsensitive))
+            FileName += Ext;
+        if (!Settings.OverwritePrompt || !QFileInfo::exists(FileName))
+            return true;
+        const QString Question = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(FileName).fileName());
+        if (QMessageBox::question(Owner, Dialog.windowTitle(), Question) == QMessageBox::Yes)
+            return true;
+        Dialog.selectFile(QFileInfo(FileName).fileName());
+    }
 }
 struct TQuestionButton
 {

@@ -13,6 +13,7 @@ struct TFileDialogSettings
     QString Filter;      // "Description|*.ext" pairs separated by bars
     int FilterIndex = 1; // counted from 1
     bool OverwritePrompt = false;
+    bool ForceDefaultExt = false; // a name not ending in DefaultExt gets it, before the overwrite question
     bool FileMustExist = false;
     QString InitialDir; // the folder the dialog starts in; empty for the platform's choice
 };

@@ -6,6 +6,35 @@
 #include <QGraphicsScene>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
+
+#include <memory>
+
+namespace {
+// Shows the content by drawing only its children in the exposed rectangle. Qt's proxy renders the
+// whole content, and a render first walks every widget below it: with thousands of panels each
+// paint cost as much as the list, and building a long list painted itself to a standstill. The
+// content draws nothing of its own (no fill, no stroke).
+class TContentProxy : public QGraphicsProxyWidget
+{
+public:
+    void paint(QPainter* Painter, const QStyleOptionGraphicsItem* Option, QWidget*) override
+    {
+        QWidget* Content = widget();
+        if (!Content || !Content->isVisible())
+            return;
+        const QRect Exposed = (Option->exposedRect & rect()).toAlignedRect();
+        for (QObject* Object : Content->children()) {
+            auto* Child = qobject_cast<QWidget*>(Object);
+            if (!Child || Child->isWindow() || !Child->isVisible())
+                continue;
+            const QRect Source = Exposed.translated(-Child->pos()) & Child->rect();
+            if (!Source.isEmpty())
+                Child->render(Painter, Source.topLeft() + Child->pos(), Source);
+        }
+    }
+};
+} // namespace
 
 TVertScrollBox::TVertScrollBox(QWidget* Parent) : QGraphicsView(Parent)
 {
@@ -25,7 +54,10 @@ TVertScrollBox::TVertScrollBox(QWidget* Parent) : QGraphicsView(Parent)
     FContent->SetFill(0);
     FContent->SetStroke(0);
     FContent->setAttribute(Qt::WA_NoSystemBackground);
-    FProxy = scene()->addWidget(FContent);
+    auto Proxy = std::make_unique<TContentProxy>();
+    Proxy->setWidget(FContent);
+    FProxy = Proxy.get();
+    scene()->addItem(Proxy.release()); // the scene owns it
     FProxy->setPos(0, 0);
     connect(FProxy, &QGraphicsWidget::geometryChanged, this,
             [this] { scene()->setSceneRect(QRectF(QPointF(0, 0), FProxy->size())); });

@@ -61,10 +61,17 @@ void TRDLabelItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerLi
 void TRDLabelItemInfo::DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData)
 {
     const TRDStyle* Style = ARDData->GetRDStyle();
-    int S = StyleNo < 0 ? AssociatedTextStyleNo() : StyleNo;
+    const int Stored = StyleNo < 0 ? AssociatedTextStyleNo() : StyleNo;
+    int S = Stored;
     if (S == KParaDefaultStyle) {
         const int Para = Style->ParaStyles.Count() > 0 ? Style->ValidParaStyleNo(ParaNo) : -1;
         S = Para >= 0 ? std::max(0, Style->ParaStyles[Para]->DefStyleNo) : 0;
+    }
+    // With style templates the label's text takes its paragraph's template.
+    if (S >= 0) {
+        S = ARDData->GetStyleFromStyleTemplate(S, ParaNo);
+        if (S != Stored && Stored != KParaDefaultStyle)
+            TCustomRDData::ModifyStyleNoByTemplate(*this, S);
     }
     Stream.append(MakeRTFText(Text, Style->GetStyleCodePage(S), {.DuplicateAnsi = DuplicateFor(ARDData)}));
 }

@@ -15,6 +15,34 @@ TFontInfo EffectiveTextStyle(const TRDStyleTemplate& T)
     return Font;
 }
 
+// A root character template that leaves the font unset gets no font entry; a
+// root paragraph template fixes the document's font (Arial stands in). A
+// template based on another names the font it inherits: a reader starts each
+// entry from the document's default font, not from the based-on style's.
+int AddTemplateFont(TCustomRDRTFTables& Tables, const TRDStyleTemplate& T)
+{
+    const TRDFontInfoProperties Valid = T.ValidTextProperties;
+    const bool HasName = Valid.Contains(rdfiFontName), HasCharset = Valid.Contains(rdfiCharset);
+    if (T.Parent() && !HasName && !HasCharset)
+        return Tables.AddFontFromStyle(EffectiveTextStyle(T));
+    if (T.Kind == rdstkText && !HasName && !HasCharset)
+        return -1;
+    return Tables.AddFontName(HasName ? T.TextStyle.FontName : QStringLiteral("Arial"),
+                              HasCharset ? T.TextStyle.Charset : DEFAULT_CHARSET);
+}
+
+// The size is left to the reader's inheritance only where nothing up the
+// chain fixes one and the entry inherits at all.
+bool SizeInherited(const TRDStyleTemplate& T, bool LinkedCharStyle)
+{
+    if (!LinkedCharStyle && T.Kind != rdstkText && !T.Parent())
+        return false;
+    for (const TRDStyleTemplate* Up : T.Chain())
+        if (Up->ValidTextProperties.Contains(rdfiSize))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<TRDIntegerList> RDMakeStyleTemplateFonts(TCustomRDRTFTables& Tables,
@@ -23,7 +51,7 @@ std::unique_ptr<TRDIntegerList> RDMakeStyleTemplateFonts(TCustomRDRTFTables& Tab
     auto Result = std::make_unique<TRDIntegerList>();
     Result->reserve(static_cast<std::size_t>(Templates.Count()));
     for (int N = 0; N < Templates.Count(); ++N)
-        Result->push_back(Tables.AddFontFromStyle(EffectiveTextStyle(*Templates.GetItem(N))));
+        Result->push_back(AddTemplateFont(Tables, *Templates.GetItem(N)));
     return Result;
 }
 
@@ -121,10 +149,8 @@ void TRDRTFWriterState::SaveStyleTemplate(int N, int& S, int& DefaultFontNo)
     const int FontNo = StyleTemplateToFont ? StyleTemplateToFont->Get(N, -1) : -1;
     if (FontNo >= 0)
         RDAppendWordInt(Stream, "\\f", FontNo);
-    // The size is always written: a reader starts each entry from its own
-    // default size, not from the based-on style's.
     const TFontInfo Font = EffectiveTextStyle(T);
-    SaveTextStyleStart(-1, true, &Font, false);
+    SaveTextStyleStart(-1, true, &Font, SizeInherited(T, false));
     Stream.append(ExtraCode(rd_rtfs_StyleTemplate, &T, N, true));
     Stream.append(MakeRTFTextWithAnsi(T.Name(), RDStyle->DefCodePage, DuplicateAnsi()));
     Stream.append(";}");
@@ -149,7 +175,7 @@ void TRDRTFWriterState::SaveLinkedCharStyle(int N, int& S, int DefaultFontNo, co
     const int FontNo = StyleTemplateToFont ? StyleTemplateToFont->Get(N, -1) : -1;
     if (FontNo >= 0)
         RDAppendWordInt(Stream, "\\f", FontNo);
-    SaveTextStyleStart(-1, true, &TextStyle, false);
+    SaveTextStyleStart(-1, true, &TextStyle, SizeInherited(T, true));
     Stream.append(ExtraCode(rd_rtfs_StyleTemplateText, &T, N, true));
     ++S;
     Stream.append(MakeRTFTextWithAnsi(Templates.MakeNameUnique(T.Name() + QStringLiteral(" Text")),

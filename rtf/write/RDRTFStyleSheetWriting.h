@@ -7,9 +7,8 @@
 #include "platform/richdoc/model/RDStyle.h"
 #include "rtf/write/RDRTFTables.h"
 
-// Font-table index of each template's font, in template order. Every
-// template names its font, inherited or its own, so that a reader that
-// starts each entry from the document's default font reads the same.
+// Font-table index of each template's font, in template order; -1 for a
+// template that fixes no font.
 std::unique_ptr<TRDIntegerList> RDMakeStyleTemplateFonts(TCustomRDRTFTables& Tables,
                                                          const TRDStyleTemplateCollection& Templates);
 // The colours that the templates fix.

@@ -149,8 +149,10 @@ void WriteRTFText(QByteArray& Stream, QStringView Text, TRDCodePage CodePage,
         }
         RDAppendWordInt(Stream, "\\u", C);
         Stream.append(' ');
+        // Braces and backslashes of a fallback go as \'hh: as the second byte of a double-byte
+        // character, some readers take them for RTF.
         if (Duplicates && !A.isEmpty())
-            Stream.append(EscapeRTFAnsiText(A, false, true, false, Escaping.EscapeQuotes));
+            Stream.append(EscapeRTFAnsiText(A, false, true, true, Escaping.EscapeQuotes));
     }
     // The delimiter keeps a following blank or digit from being taken into the word.
     if (U != U0) {

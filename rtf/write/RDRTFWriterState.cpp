@@ -326,6 +326,8 @@ void TRDRTFWriterState::SaveTextStyleStart(int StyleNo, bool InStyleSheet, const
         const int FontNo = SavingData.StyleToFont->Get(StyleNo, -1);
         if (FontNo >= 0)
             RDAppendWordInt(Stream, "\\f", FontNo);
+        if (FontNo >= 0 && TextStyle->BiDiMode == rdbdRightToLeft)
+            WriteAssociatedFont(*TextStyle, FontNo);
     }
     TextStyle->SaveRTFToStream(Stream, SavingData.StyleToFont.get(), Tables(), RDStyle, InheritedStyle);
     if (HiddenParent && !TextStyle->Options.Contains(rdteoHidden))
@@ -456,6 +458,18 @@ int TRDRTFWriterState::ResolveTextStyle(const TCustomRDItemInfo* Item) const
             StyleNo = 0;
     }
     return StyleNo < 0 ? StyleNo : RDStyle->ValidTextStyleNo(StyleNo);
+}
+
+// A word processor takes a right-to-left run's font, size and emphasis from
+// its associated words, not from \f and \fs.
+void TRDRTFWriterState::WriteAssociatedFont(const TCustomRDFontInfo& TextStyle, int FontNo)
+{
+    RDAppendWordInt(Stream, "\\af", FontNo);
+    RDAppendWordInt(Stream, "\\afs", RDRound(TextStyle.SizeDouble));
+    if (TextStyle.Style.Contains(fsBold))
+        Stream.append("\\ab");
+    if (TextStyle.Style.Contains(fsItalic))
+        Stream.append("\\ai");
 }
 
 TRDBiDiMode TRDRTFWriterState::ParaBiDiMode(int ParaNo) const

@@ -76,6 +76,7 @@ private:
     bool SaveLineStart(int ItemNo, int FirstItemNo);
     int ResolveTextStyle(const TCustomRDItemInfo* Item) const;
     TRDBiDiMode ParaBiDiMode(int ParaNo) const;
+    void WriteAssociatedFont(const TCustomRDFontInfo& TextStyle, int FontNo);
     void WriteDirectionMark(int ParaNo, bool AfterStyleStart);
     void SaveCharacterRun(TCustomRDItemInfo* Item, int ItemNo, int StyleNo, QStringView Text);
     void SaveObject(TCustomRDItemInfo* Item, int ItemNo);

@@ -1,3 +1,4 @@
+#include "app/FileSizeLimit.h"
 #include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(ListFileTest, TitleFromFileName)
@@ -126,6 +128,36 @@ TEST_F(ListFileWriteTest, AFailedWriteNamesTheSystemsReason)
     ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
     EXPECT_EQ(Old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tzmo")});
+}
+
+// The program ignores the signal at start-up: saving past a file-size limit then fails with the
+// usual message instead of ending the program (tried in a child, whose end the signal would be).
+TEST_F(ListFileWriteTest, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram)
+{
+    const QString Path = Dir.filePath(QStringLiteral("a.tzmo"));
+    const TJsonSummaryReport List = Report();
+    const pid_t Child = fork();
+    ASSERT_NE(Child, -1);
+    if (Child == 0) {
+        IgnoreFileSizeLimitSignal();
+        rlimit Small{};
+        getrlimit(RLIMIT_FSIZE, &Small);
+        Small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &Small);
+        int Code = 1;
+        try {
+            WriteListFile(List, Path);
+        } catch (const EListFileError& Error) {
+            Code = Error.Message().contains(QString::fromLocal8Bit(strerror(EFBIG))) ? 0 : 2;
+        }
+        _exit(Code);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_FALSE(WIFSIGNALED(Status)) << "ended by signal " << WTERMSIG(Status);
+    EXPECT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: no failure, 2: not the system's reason";
+    EXPECT_FALSE(QFileInfo::exists(Path));
 }
 
 TEST(ListFileReadTest, FailuresCarryAMessage)

@@ -310,22 +310,41 @@ TEST_F(PrintTest, FailuresAreReportedAndLeaveNoFile)
     };
     const QString Good = OneParagraphRtf("A finding");
     const QString Broken = QStringLiteral("{\\rtf1\\ansi A finding\\par \\'zz more\\par}");
+    const QString Missing = Temp.filePath(QStringLiteral("missing/out.pdf"));
+    // After the failure itself, the message says what stopped it.
     const TCase Cases[] = {
-        {"folder missing", {}, Good, true, false, {"Failed to create PDF file."}},
+        {"folder missing",
+         {},
+         Good,
+         true,
+         false,
+         {"Failed to create PDF file.\nThe file could not be written:\n" + Missing}},
         {"no PDF saver", {}, Good, false, true, {"Cannot save pdf", "Failed to create PDF file."}},
-        {"cover page unreadable", Broken, Good, false, false, {"Failed to create PDF file."}},
-        {"finding text unreadable", {}, Broken, false, false, {"Failed to create PDF file."}},
+        {"cover page unreadable",
+         Broken,
+         Good,
+         false,
+         false,
+         {"Failed to create PDF file.\nThe cover page could not be read to its end."}},
+        {"finding text unreadable",
+         {},
+         Broken,
+         false,
+         false,
+         {"Failed to create PDF file.\nThe text of the finding \"Roof - Ridge shingles\" could not be read "
+          "to "
+          "its end."}},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"),
                       C.CoverPage);
         Window->SummaryReport()->Summary.front()->LinkedText = C.FindingText;
+        Window->SummaryReport()->Summary.front()->Topic = QStringLiteral("Ridge shingles");
         Dialogs->Messages.clear();
         Finished.clear();
         Opened.clear();
-        const QString Pdf =
-            C.InMissingFolder ? Temp.filePath(QStringLiteral("missing/out.pdf")) : PdfPath("fail.pdf");
+        const QString Pdf = C.InMissingFolder ? Missing : PdfPath("fail.pdf");
         if (C.WithoutSaver)
             UnregisterRDSkiaPDFSaver();
         Print(Pdf);
@@ -349,7 +368,8 @@ TEST_F(PrintTest, AFailedSaveKeepsTheOldFile)
     const QString Pdf = PdfPath("taken.pdf");
     ASSERT_TRUE(QDir(Temp.path()).mkdir(QStringLiteral("taken.pdf")));
     Print(Pdf);
-    EXPECT_EQ(Dialogs->Messages, QStringList{"Failed to create PDF file."});
+    EXPECT_EQ(Dialogs->Messages,
+              QStringList{"Failed to create PDF file.\nThe file could not be written:\n" + Pdf});
     EXPECT_TRUE(QFileInfo(Pdf).isDir());
 
     // An earlier PDF of the same name stays whole when the next print of it fails.

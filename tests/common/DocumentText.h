@@ -6,9 +6,12 @@
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
 
 #include <QString>
+#include <algorithm>
+#include <iterator>
 
 inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out)
 {
@@ -51,4 +54,98 @@ inline QString DocumentCharacters(const TCustomRDData& Doc)
         if (!Ch.isSpace() && Ch != u'|')
             Out += Ch;
     return Out.remove(QStringLiteral("<table>")).remove(QStringLiteral("</table>"));
+}
+
+// The mark and characters of every note and text box in Doc, its cells' and its notes' included,
+// each in braces, in reading order.
+inline void AppendNotesText(const TCustomRDData& Doc, QString& Out)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            if (!Note->Document)
+                continue;
+            Out += u'{' + Note->Text + DocumentCharacters(*Note->Document) + u'}';
+            AppendNotesText(*Note->Document, Out);
+        } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            for (int R = 0; R < Table->RowCount(); ++R)
+                for (int C = 0; C < Table->ColCount(); ++C)
+                    if (const TRDTableCellData* Cell = Table->Cells(R, C))
+                        AppendNotesText(*Cell, Out);
+        }
+    }
+}
+
+// What the document road may not lose: the characters of the text, then those of its notes and
+// text boxes, then those of each header and footer document, with their notes and boxes.
+inline QString RoadCharacters(const TCustomRDData& Doc)
+{
+    QString Out = DocumentCharacters(Doc);
+    AppendNotesText(Doc, Out);
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
+        const TCustomRDData* HF =
+            Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
+        if (!HF || HF == &Doc)
+            continue;
+        Out += u'[' + DocumentCharacters(*HF);
+        AppendNotesText(*HF, Out);
+        Out += u']';
+    }
+    return Out;
+}
+
+// Every character a reader may have delivered into Doc as text, wherever it went (cells, notes,
+// boxes, a custom note mark, a label), without blanks, sorted: a text the parser delivered whole
+// has each of its characters here at least as often.
+inline void AppendStoredCharacters(const TCustomRDData& Doc, QString& Out)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        const TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (Item->IsText()) {
+            Out += Doc.GetItemText(I);
+        } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
+            for (int R = 0; R < Table->RowCount(); ++R)
+                for (int C = 0; C < Table->ColCount(); ++C)
+                    if (const TRDTableCellData* Cell = Table->Cells(R, C))
+                        AppendStoredCharacters(*Cell, Out);
+        } else if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
+            Out += Note->FormatString;
+            if (Note->Document)
+                AppendStoredCharacters(*Note->Document, Out);
+        } else if (const auto* Label = dynamic_cast<const TRDLabelItemInfo*>(Item)) {
+            Out += Label->Text;
+        }
+    }
+}
+
+inline QString SortedNonBlank(const QString& Text)
+{
+    QString Out;
+    for (QChar Ch : Text)
+        if (!Ch.isSpace())
+            Out += Ch;
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+inline QString StoredCharacters(const TCustomRDData& Doc)
+{
+    QString Out;
+    AppendStoredCharacters(Doc, Out);
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
+        const TCustomRDData* HF =
+            Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
+        if (HF && HF != &Doc)
+            AppendStoredCharacters(*HF, Out);
+    }
+    return SortedNonBlank(Out);
+}
+
+// The characters of Delivered (sorted, without blanks) that Stored (the same) lacks.
+inline QString MissingCharacters(const QString& Delivered, const QString& Stored)
+{
+    QString Missing;
+    std::set_difference(Delivered.begin(), Delivered.end(), Stored.begin(), Stored.end(),
+                        std::back_inserter(Missing));
+    return Missing;
 }

@@ -6,6 +6,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <gtest/gtest.h>
+
+// The checks run when BRIVONE_LIBREOFFICE_TEST is set (scripts/test sets it); asked for
+// without LibreOffice installed, they fail rather than pass unseen.
+#define REQUIRE_LIBREOFFICE()                                                                                \
+    do {                                                                                                     \
+        if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))                                          \
+            GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";                                           \
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())                    \
+            << "BRIVONE_LIBREOFFICE_TEST is set but soffice is not installed";                               \
+    } while (false)
 
 // LibreOffice's export of RtfFile in Filter ("txt:...", "html") into OutDir, read back as text
 // without its byte-order mark; a null string when LibreOffice is missing or fails.

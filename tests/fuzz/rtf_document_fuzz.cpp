@@ -1,20 +1,37 @@
 // libFuzzer target: the document road. Bytes are read into a document as the
-// editors read a finding's text, the document is written as RTF, and the
-// written RTF is read again. The second read must succeed and keep every
-// character that the first read kept, in cells, list markers and notes too.
+// editors read a finding's text (with header and footer documents), the
+// document is written as RTF with them, and the written RTF is read again.
+// When the first read marked nothing as dropped, the document must hold every
+// character the parser delivered; the second read must succeed, drop nothing
+// either, and keep every character of the first, in cells, list markers,
+// notes, text boxes and headers too.
 #include "DocumentText.h"
-#include "ReadRtfAsEditors.h"
+#include "ReadRtfRecording.h"
 
 #include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+namespace {
+
+[[noreturn]] void Fail(const char* What, const QString& First, const QString& Second,
+                       const QByteArray& Written)
+{
+    std::fprintf(stderr, "%s:\nfirst:  %s\nsecond: %s\nwritten:\n%s\n", What, qPrintable(First),
+                 qPrintable(Second), Written.constData());
+    std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
@@ -28,25 +45,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const QByteArray Bytes(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
     TRichDocRDData First(nullptr);
-    if (!ReadRtfAsEditors(Bytes, First))
+    const TRecordedRead Read = ReadRtfRecording(Bytes, First);
+    if (!Read.Ok)
         return 0;
+    const bool Whole = Read.Dropped.IsEmpty();
+    if (Whole) {
+        const QString Missing = MissingCharacters(SortedNonBlank(Read.Delivered), StoredCharacters(First));
+        if (!Missing.isEmpty())
+            Fail("the first read lost delivered text", Read.Delivered, Missing, QByteArray());
+    }
     QBuffer Written;
     Written.open(QIODevice::WriteOnly);
-    if (!RDSaveRTFToDevice(First, Written, false, 0, nullptr)) {
+    if (!RDSaveRTFWithHeaderFooterToDevice(First, Written, 0, nullptr, HeaderFooterOf(First))) {
         std::fprintf(stderr, "the document that was read cannot be written\n");
         std::abort();
     }
     TRichDocRDData Second(nullptr);
-    if (!ReadRtfAsEditors(Written.data(), Second)) {
+    const TRecordedRead Back = ReadRtfRecording(Written.data(), Second);
+    if (!Back.Ok) {
         std::fprintf(stderr, "the written RTF does not read:\n%s\n", Written.data().constData());
         std::abort();
     }
-    const QString Kept = DocumentCharacters(First);
-    const QString Back = DocumentCharacters(Second);
-    if (Kept != Back) {
-        std::fprintf(stderr, "the text changed on the way:\nfirst:  %s\nsecond: %s\nwritten:\n%s\n",
-                     qPrintable(Kept), qPrintable(Back), Written.data().constData());
-        std::abort();
-    }
+    // Note numbers are counted when a document is written; the second is not.
+    RDCalcNoteNumbers(Second);
+    const QString Kept = RoadCharacters(First);
+    const QString Again = RoadCharacters(Second);
+    if (Kept != Again)
+        Fail("the text changed on the way", Kept, Again, Written.data());
+    if (Whole && !Back.Dropped.IsEmpty())
+        Fail("the written RTF reads with content dropped", Kept, Again, Written.data());
     return 0;
 }

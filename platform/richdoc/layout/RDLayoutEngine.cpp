@@ -379,12 +379,17 @@ void TParaBuilder::MeasureObject(TRun& R, const TCustomRDItemInfo& Item)
         R.Asc = L.Font ? L.Font->Ascent() + L.BaselineShift : 0;
         R.Desc = L.Font ? L.Font->Descent() - L.BaselineShift : 0;
     } else if (R.Kind == TRunKind::Box) {
-        auto Sub = RDLayoutNoteBox(static_cast<const TRDSidenoteItemInfo&>(Item), FStyle, FOpt, Avail,
-                                   R.Width, R.Height);
+        const auto& Box = static_cast<const TRDSidenoteItemInfo&>(Item);
+        auto Sub = RDLayoutNoteBox(Box, FStyle, FOpt, Avail, R.Width, R.Height);
+        // The text around the box stands on the baseline of the box's last line, as
+        // it would had the box's text run on in the paragraph.
+        R.Asc = R.Height;
+        if (!Sub->Lines.empty())
+            R.Asc = std::min(RDNoteBoxTextTop(Box, FStyle, *Sub, R.Height) + Sub->Lines.back().Baseline,
+                             R.Height);
+        R.Desc = R.Height - R.Asc;
         R.SubLayout = int(FOut.SubLayouts.size());
         FOut.SubLayouts.push_back(std::move(Sub));
-        R.Asc = R.Height;
-        R.Desc = 0;
     } else if (R.Kind == TRunKind::Marker) {
         RDMeasureMarker(FData, R.ItemNo, R.Width, R.Asc, R.Desc, R.MarkerLeft);
     } else if (R.Kind == TRunKind::Object) {
@@ -655,7 +660,12 @@ void TParaBuilder::EmitLine(int Pos, int End, qreal LineLeft, bool LastOfPara, q
         --TrimEnd;
     const qreal XTrim = TrimEnd > Pos ? FX[TrimEnd - 1] + FAdv[TrimEnd - 1] : LineLeft;
     const qreal XEnd = End > Pos ? FX[End - 1] + FAdv[End - 1] : LineLeft;
-    const TLineAlignment Align = AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XTrim);
+    // A right-to-left line's trailing spaces stand at its left end once reordered,
+    // so they take room inside the line: aligned without them, its text would
+    // run past the right edge.
+    const qreal XAligned = FBaseLevel == 1 ? XEnd : XTrim;
+    const TLineAlignment Align =
+        AlignLine(Pos, TrimEnd, LineAlignment(End, LastOfPara), FRightLimit - XAligned);
     const qreal Moved = ApplyAlignment(Pos, End, Align);
     if (FHasRtl)
         ReorderLine(Pos, End, LineLeft + Align.Shift);

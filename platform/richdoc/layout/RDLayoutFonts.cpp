@@ -113,7 +113,9 @@ const TRDGlyphInfo& TRDLayoutFont::Glyph(char32_t CodePoint)
 
 TRDLayoutFont* RDGetLayoutFont(const TRDFontKey& Key)
 {
-    static QHash<TRDFontKey, std::shared_ptr<TRDLayoutFont>> Cache;
+    // One cache per thread: a PDF is laid out on the pool while the window lays out its panels,
+    // and a font fills in its glyphs as they are asked for.
+    thread_local QHash<TRDFontKey, std::shared_ptr<TRDLayoutFont>> Cache;
     auto It = Cache.find(Key);
     if (It == Cache.end())
         It = Cache.insert(Key, std::make_shared<TRDLayoutFont>(Key));

@@ -161,6 +161,19 @@ TRDNoteBoxInsets RDNoteBoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle&
     return I;
 }
 
+qreal RDNoteBoxTextTop(const TRDSidenoteItemInfo& Box, const TRDStyle& Style, const TRDDocLayout& Sub,
+                       qreal Height)
+{
+    const TRDNoteBoxInsets I = RDNoteBoxInsets(Box, Style);
+    qreal Top = I.Border + I.Top;
+    const qreal Room = Height - 2 * I.Border - I.Top - I.Bottom;
+    if (Box.BoxProperties.VAlign == tlCenter)
+        Top += std::max<qreal>((Room - Sub.Height) / 2, 0);
+    else if (Box.BoxProperties.VAlign == tlBottom)
+        Top += std::max<qreal>(Room - Sub.Height, 0);
+    return Top;
+}
+
 bool RDNoteStartsWithMark(const TCustomRDNoteItemInfo& Note)
 {
     return !Note.Document->IsEmpty() && Note.Document->GetItemStyle(0) == rdsoNoteReference;

@@ -49,6 +49,10 @@ struct TRDNoteBoxInsets
     qreal Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 TRDNoteBoxInsets RDNoteBoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style);
+// Where the box's text starts below the box's top, for a box Height pixels tall
+// whose text is laid out in Sub (the box's own text alignment included).
+qreal RDNoteBoxTextTop(const TRDSidenoteItemInfo& Box, const TRDStyle& Style, const TRDDocLayout& Sub,
+                       qreal Height);
 // A note's text begins with its own mark when it starts with a reference.
 bool RDNoteStartsWithMark(const TCustomRDNoteItemInfo& Note);
 // The look of the mark drawn before a note's text.

@@ -47,17 +47,25 @@ size_t qHash(const TShapeKey& Key, size_t Seed = 0)
 }
 
 // The fonts glyphs are drawn in, each at the exact pixel size of the layout
-// font that shaped them.
+// font that shaped them. A face is known by its font engine, not by its name:
+// the engine the system falls back to for a script it has no font for may
+// carry no family name at all.
 struct TFontTable
 {
+    struct TKey
+    {
+        QRawFont Raw; // holds the engine, so its identity is never reused
+        qreal PixelSize = 0;
+        bool operator==(const TKey& O) const { return PixelSize == O.PixelSize && Raw == O.Raw; }
+    };
+    friend size_t qHash(const TKey& Key, size_t Seed = 0) { return qHashMulti(Seed, Key.Raw, Key.PixelSize); }
+
     std::vector<QRawFont> Fonts;
-    QHash<QString, int> Index;
+    QHash<TKey, int> Index;
 
     int Find(const QRawFont& Raw, qreal PixelSize)
     {
-        const QString Key = Raw.familyName() + u'\n' + Raw.styleName() + u'\n' +
-                            QString::number(Raw.weight()) + u'\n' + QString::number(int(Raw.style())) +
-                            u'\n' + QString::number(PixelSize, 'g', 10);
+        TKey Key{Raw, PixelSize};
         auto It = Index.constFind(Key);
         if (It != Index.constEnd())
             return *It;
@@ -65,20 +73,22 @@ struct TFontTable
         Sized.setPixelSize(PixelSize);
         Fonts.push_back(Sized);
         const int I = int(Fonts.size()) - 1;
-        Index.insert(Key, I);
+        Index.insert(std::move(Key), I);
         return I;
     }
 };
 
+// Per thread, as the layout fonts are: a chunk's font numbers index the table of the thread that
+// shaped it, which is also the one that draws it.
 TFontTable& Fonts()
 {
-    static TFontTable Table;
+    thread_local TFontTable Table;
     return Table;
 }
 
 QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>>& Cache()
 {
-    static QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
+    thread_local QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
     return C;
 }
 
@@ -146,7 +156,10 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     const qreal Baseline = Line.ascent();
     const QList<QGlyphRun> Runs = Layout.glyphRuns();
     for (const QGlyphRun& Run : Runs) {
-        const int FontNo = Fonts().Find(Run.rawFont(), Font.Key().PixelSize);
+        // A run without a usable face draws the layout font's missing-glyph box.
+        const QRawFont RunFont = Run.rawFont();
+        const bool Usable = RunFont.isValid();
+        const int FontNo = Fonts().Find(Usable ? RunFont : Font.Raw(), Font.Key().PixelSize);
         const QList<quint32> Glyphs = Run.glyphIndexes();
         const QList<QPointF> Pos = Run.positions();
         for (qsizetype I = 0; I < Glyphs.size() && I < Pos.size(); ++I) {
@@ -161,7 +174,7 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
             if (ByX.empty())
                 break;
             TRDShapedGlyph G;
-            G.Glyph = Glyphs[I];
+            G.Glyph = Usable ? Glyphs[I] : 0;
             G.Font = FontNo;
             G.Unit = ByX[K].Start;
             G.Dx = float((X - ByX[K].Left) * Scale);

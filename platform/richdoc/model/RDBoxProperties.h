@@ -60,6 +60,9 @@ public:
     TAlphaColor AlphaColor = TAlphaColors::Black;
     // The width of all the border's lines and gaps.
     TRDStyleLength GetTotalWidth() const { return RDBorderTotalWidth(Style, Width, InternalWidth); }
+    // Splits a whole line width (lines and gaps together, as a drawing shape gives it)
+    // into line width and gap, so that GetTotalWidth gives the same width back.
+    void SetFromTotalWidth(TRDBorderStyle AStyle, TRDStyleLength Total, TRDStyleLength OnePixel);
     bool operator==(const TRDBoxBorder&) const = default;
 };
 

@@ -35,6 +35,16 @@ constexpr TCodePageName KCodePageNames[] = {
     {1257, "ibm-9449_P100-2002"},
     {1258, "ibm-5354_P100-1998"},
     {10000, "macos-0_2-10.2"},
+    // Mac Japanese, Chinese and Korean are Shift-JIS, Big5, EUC-KR and GB 2312 but for a few
+    // single bytes; ICU has no tables of their own.
+    {10001, "ibm-943_P15A-2003"},
+    {10002, "windows-950-2000"},
+    {10003, "windows-949-2000"},
+    {10006, "macos-6_2-10.4"},
+    {10007, "macos-7_3-10.2"},
+    {10008, "windows-936-2000"},
+    {10029, "macos-29-10.2"},
+    {10081, "macos-35-10.2"},
     {65001, "UTF-8"},
 };
 
@@ -257,6 +267,39 @@ TRDAnsiString RDUnicodeToAnsi(TRDCodePage CodePage, const QString& Text)
         if (UConverter* C = ConverterFor(Cp))
             return IcuFromUnicode(C, Text);
     return UnicodeToCp1252(Text);
+}
+
+namespace {
+
+struct TLeadByteRange
+{
+    TRDCodePage CodePage;
+    uint8_t First;
+    uint8_t Last;
+};
+
+constexpr TLeadByteRange KLeadByteRanges[] = {
+    {932, 0x81, 0x9F},   {932, 0xE0, 0xFC},  {10001, 0x81, 0x9F}, {10001, 0xE0, 0xFC}, {936, 0x81, 0xFE},
+    {10008, 0xA1, 0xFE}, {949, 0x81, 0xFE},  {10003, 0xA1, 0xFE}, {950, 0x81, 0xFE},   {10002, 0x81, 0xFE},
+    {1361, 0x84, 0xD3},  {1361, 0xD8, 0xDE}, {1361, 0xE0, 0xF9},
+};
+
+} // namespace
+
+bool RDIsDoubleByteCodePage(TRDCodePage CodePage)
+{
+    for (const auto& R : KLeadByteRanges)
+        if (R.CodePage == CodePage)
+            return true;
+    return false;
+}
+
+bool RDIsLeadByte(TRDCodePage CodePage, uint8_t Byte)
+{
+    for (const auto& R : KLeadByteRanges)
+        if (R.CodePage == CodePage && Byte >= R.First && Byte <= R.Last)
+            return true;
+    return false;
 }
 
 namespace {

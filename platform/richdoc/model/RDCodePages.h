@@ -17,6 +17,12 @@ bool RDIsCodePageSupported(TRDCodePage CodePage);
 // Replaces 0, 1 and 2 by the code pages they stand for (1252, 437, 10000).
 TRDCodePage RDResolveCodePage(TRDCodePage CodePage);
 
+// True when CodePage writes some characters as two bytes (Shift-JIS, GBK, Hangul, Big5, Johab
+// and their Mac forms); Byte is then the first of two when RDIsLeadByte says so, and the byte
+// after it belongs to the character whatever its value.
+bool RDIsDoubleByteCodePage(TRDCodePage CodePage);
+bool RDIsLeadByte(TRDCodePage CodePage, uint8_t Byte);
+
 // \fcharset to code page: 0 -> 1252, 128 -> 932, ... ; 77 -> 2 (Mac), 255 -> 1
 // (OEM); every charset not in the table (symbol among them) -> 0.
 TRDCodePage RDCharsetToCodePage(TRDFontCharset Charset);

@@ -344,6 +344,11 @@ public:
     TRDCodePage GetDefaultCodePage() const;
     TRDBiDiMode GetBiDiMode() const;
     TRDDocParameters* GetDocParameters(bool AllowCreate);
+    // With style templates on: the text style like StyleNo but formatted by the
+    // template of paragraph style ParaNo (found or added); StyleNo itself otherwise.
+    int GetStyleFromStyleTemplate(int StyleNo, int ParaNo);
+    // Stores the text style an item's text is shown in.
+    static void ModifyStyleNoByTemplate(TCustomRDItemInfo& Item, int StyleNo);
     // The sub-document being edited inside an item; none in a plain document.
     virtual TCustomRDData* GetChosenRDData() const { return nullptr; }
 

@@ -600,11 +600,11 @@ public:
 
     // Copies the formatting, kind and name; the id and links stay.
     void AssignFormatting(const TRDStyleTemplate& Source);
+    // The chain from this template up, cycles and overlong chains cut.
+    std::vector<const TRDStyleTemplate*> Chain() const;
 
 private:
     friend class TRDStyleTemplateCollection;
-    // The chain from this template up, cycles and overlong chains cut.
-    std::vector<const TRDStyleTemplate*> Chain() const;
 
     int FId = 0;
     QString FName;

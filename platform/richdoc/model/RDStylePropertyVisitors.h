@@ -30,6 +30,9 @@ struct TRDFontNameRef
 {
     TText& Text;
 };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <class TText>
+TRDFontNameRef(TText&) -> TRDFontNameRef<TText>;
 
 template <class TA, class TB, class TElem>
 bool RDSameStorage(const TRDStyleFlag<TA, TElem>& A, const TRDStyleFlag<TB, TElem>& B)

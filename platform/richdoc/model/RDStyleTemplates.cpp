@@ -333,3 +333,40 @@ void TRDStyleTemplateCollection::MergeWith(const TRDStyleTemplateCollection& Sou
         T->NextId = Translate(S->NextId);
     }
 }
+
+// ------------------------------------------------------------- documents
+
+int TCustomRDData::GetStyleFromStyleTemplate(int StyleNo, int ParaNo)
+{
+    TRDStyle* Style = GetRDStyle();
+    const TRDDataRootProperties* Root = GetRootProperties();
+    if (!Style || !Root || !Root->UseStyleTemplates || StyleNo < 0 || StyleNo >= Style->TextStyles.Count() ||
+        Style->ParaStyles.Count() == 0)
+        return StyleNo;
+    const TRDStyleTemplateCollection& Templates = Style->StyleTemplates;
+    const int ParaId = Style->ParaStyles[Style->ValidParaStyleNo(ParaNo)]->StyleTemplateId;
+    const TFontInfo& Old = *Style->TextStyles[StyleNo];
+    if (Old.ParaStyleTemplateId == ParaId)
+        return StyleNo;
+    // What the text formats itself stays; what came from the old paragraph
+    // template gives way to the new one's.
+    TFontInfo Text;
+    Text.Assign(Old);
+    const TRDStyleTemplate* TextTemplate = Templates.FindItemById(Old.StyleTemplateId);
+    TRDStyleTemplate::UpdateModifiedTextStyleProperties(Text, TextTemplate,
+                                                        Templates.FindItemById(Old.ParaStyleTemplateId));
+    TRDStyleTemplate::ApplyTemplatesToTextStyle(Text, TextTemplate, Templates.FindItemById(ParaId));
+    const int Found = Style->TextStyles.FindSuchStyle(Text);
+    if (Found >= 0)
+        return Found;
+    AfterAddStyle(Style->TextStyles.AddCopy(Text));
+    return Style->TextStyles.Count() - 1;
+}
+
+void TCustomRDData::ModifyStyleNoByTemplate(TCustomRDItemInfo& Item, int StyleNo)
+{
+    if (Item.StyleNo < 0)
+        Item.SetAssociatedTextStyleNo(StyleNo);
+    else
+        Item.StyleNo = StyleNo;
+}

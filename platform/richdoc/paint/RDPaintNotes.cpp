@@ -36,12 +36,7 @@ void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& 
     const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
     if (Sub.Lines.empty())
         return;
-    qreal Top = I.Border + I.Top;
-    const qreal Room = F.ContentRect.height() - 2 * I.Border - I.Top - I.Bottom;
-    if (Box->BoxProperties.VAlign == tlCenter)
-        Top += std::max<qreal>((Room - Sub.Height) / 2, 0);
-    else if (Box->BoxProperties.VAlign == tlBottom)
-        Top += std::max<qreal>(Room - Sub.Height, 0);
+    const qreal Top = RDNoteBoxTextTop(*Box, *Data.GetRDStyle(), Sub, F.ContentRect.height());
     DrawLines(*Box->Document, Sub, Canvas, R.topLeft() + QPointF(I.Border + I.Left, Top), 0,
               int(Sub.Lines.size()) - 1);
 }

@@ -139,7 +139,10 @@ void TPainter::DrawTextBackgrounds(const TRDLayoutLine& Line)
 {
     for (int J = 0; J < Line.FragCount; ++J) {
         const TRDLayoutFrag& F = FLayout.Frags[Line.FirstFrag + J];
-        if ((F.Kind != TRDFragKind::Text && F.Kind != TRDFragKind::Tab) || F.StyleNo < 0)
+        // Field results and note marks are labels in their text style.
+        const bool Styled =
+            F.Kind == TRDFragKind::Text || F.Kind == TRDFragKind::Tab || F.Kind == TRDFragKind::Label;
+        if (!Styled || F.StyleNo < 0)
             continue;
         const TRDTextLook& Look = FLayout.TextLook(F.StyleNo);
         if (Look.BackColor != 0 && F.Rect.width() > 0)
@@ -234,7 +237,9 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     // Right to left: the first character stands at the right edge.
     if (F.Rtl)
         X = TrimmedX = F.Rect.width();
-    for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra); Walk.Next();) {
+    // Shaped as right to left, so that brackets and other mirrored characters
+    // resolved right to left show their mirror image.
+    for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra, F.Rtl); Walk.Next();) {
         if (F.Rtl)
             X -= Walk.Advance();
         Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);

@@ -21,8 +21,8 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
 {
     const TRDRTFBoxProperties& P = From.BoxProperties;
     TRDBoxProperties& B = Box.BoxProperties;
-    B.Border.Style = BoxBorderStyle(P.FBorderType);
-    B.Border.Width = Style.EMUToUnits(P.FBorderWidthEMU);
+    B.Border.SetFromTotalWidth(BoxBorderStyle(P.FBorderType), Style.EMUToUnits(P.FBorderWidthEMU),
+                               Style.StandardPixelsToUnits(1));
     B.Border.AlphaColor = P.FBorderColor;
     B.Background.Color = P.FColor;
     B.Background.BorderOffsets = {Style.EMUToUnits(P.FPaddingLeftEMU), Style.EMUToUnits(P.FPaddingTopEMU),

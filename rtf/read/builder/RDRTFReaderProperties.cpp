@@ -25,6 +25,27 @@ bool FillsWholeLine(const TCustomRDData& Data, int ItemNo)
     return Data.GetItem(ItemNo)->GetBoolValue(rdbpFullWidth);
 }
 
+// A header or footer read with the main text must format by the same style
+// templates, or its styles could not be matched to them.
+void CheckHeaderFooterTemplates(const TCustomRDData& Main, const TCustomRDData& HF)
+{
+    const TRDDataRootProperties* M = Main.GetRootProperties();
+    const TRDDataRootProperties* H = HF.GetRootProperties();
+    const TRDStyle* MainStyle = Main.GetRDStyle();
+    const TRDStyle* HFStyle = HF.GetRDStyle();
+    const QString Mismatch = QStringLiteral("Headers/footers and main document have mismatched values of "
+                                            "UseStyleTemplates and/or StyleTemplateInsertMode");
+    if (M->UseStyleTemplates) {
+        if (!HFStyle || !MainStyle || &HFStyle->StyleTemplates != &MainStyle->StyleTemplates)
+            throw ERichDocError(
+                QStringLiteral("Headers/footers must use StyleTemplates of the main document"));
+        if (H->StyleTemplateInsertMode != M->StyleTemplateInsertMode)
+            throw ERichDocError(Mismatch);
+    }
+    if (H->UseStyleTemplates != M->UseStyleTemplates)
+        throw ERichDocError(Mismatch);
+}
+
 } // namespace
 
 // The document hands its settings around as TPersistent; every one of them is made by
@@ -266,10 +287,13 @@ void TRDRTFReaderProperties::SetupReader()
     FEmptyPara = -1;
     // Header and footer documents are replaced only by a read that fills the
     // document afresh; appending must keep them.
-    if (!EditFlag && !InsertFlag)
+    if (!EditFlag)
         for (int Kind = rtf_hf_Header; Kind <= rtf_hf_FooterF; ++Kind)
-            if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind)))
-                HF->Clear();
+            if (TCustomRDData* HF = GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind))) {
+                if (!InsertFlag)
+                    HF->Clear();
+                CheckHeaderFooterTemplates(*RDData, *HF);
+            }
     FBookmarkName.clear();
     // The document's own note numbering comes at the end of the read.
     if (!FIgnoreNotes && !InsertFlag) {
@@ -496,6 +520,11 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
         PageBreak = false;
         PageBreakRDData = nullptr;
     }
+    // A paragraph of the text that starts a page (\pagebb) keeps it as a page break before it;
+    // the first paragraph has nothing to break from, a cell's goes to its row.
+    if (!Item->SameAsPrev() && !Item->BR() && Item->StyleNo != rdsoTable && CurrentRDData == RDData &&
+        InsertPoint > 0 && Reader->CurParaProps().FPageBreakBefore)
+        Item->SetPageBreakBefore(true);
     if (CurrentRDData != RDData)
         InsertIntoSubData(Text, std::move(Item));
     else if (FirstTime)

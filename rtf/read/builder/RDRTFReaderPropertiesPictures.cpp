@@ -202,6 +202,8 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
     }
     Made->ParaNo = GetItemParaNo(Position);
     Made->Hint = Hint;
+    if (RDData->GetRootProperties()->Options.Contains(rdoAssignImageFileNames))
+        Made->SetExtraStrProperty(rdespImageFileName, RDData->GetRootEvents()->GetImageFileName(FileName));
     Made->BeforeLoading(FDocFormat);
     InsertItem(Name, std::move(Made), Position);
     Inserted = true;

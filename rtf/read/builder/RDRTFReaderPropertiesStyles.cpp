@@ -245,8 +245,13 @@ void TRDRTFReaderProperties::TextStyleFromCharProps(const TRDRTFCharProperties& 
     TS.UnderlineType = static_cast<TRDUnderlineType>(CP.FUnderlineType);
     TS.UnderlineColor = CP.FUnderlineColor;
     TS.Options.Set(rdteoHidden, CP.FHidden);
-    TS.BiDiMode = CurrentRDData->GetBiDiMode() == rdbdUnspecified ? rdbdUnspecified
-                                                                  : static_cast<TRDBiDiMode>(CP.FBiDiMode);
+    // Right-to-left text, and left-to-right text inside a right-to-left
+    // paragraph, keep their direction whatever the document's: a word processor
+    // must see them as they were when the text is written back.
+    const bool RtlPara = Reader->CurParaProps().FBiDiMode == rtf_bidi_RTL;
+    TS.BiDiMode = CurrentRDData->GetBiDiMode() != rdbdUnspecified || CP.FBiDiMode == rtf_bidi_RTL || RtlPara
+                      ? static_cast<TRDBiDiMode>(CP.FBiDiMode)
+                      : rdbdUnspecified;
     TS.Protection = CP.FIsProtected ? KProtectedTextOptions : TRDProtectOptions{};
     if (UseComparer && StyleComparer)
         StyleComparer->AssignFromRTF(TS, CP);
@@ -300,8 +305,9 @@ void TRDRTFReaderProperties::ParaStyleFromParaProps(const TRDRTFParaProperties& 
     P.SpaceBefore = Before;
     P.SpaceAfter = After;
     P.OutlineLevel = PP.FOutlineLevel;
-    P.BiDiMode = CurrentRDData->GetBiDiMode() == rdbdUnspecified ? rdbdUnspecified
-                                                                 : static_cast<TRDBiDiMode>(PP.FBiDiMode);
+    P.BiDiMode = CurrentRDData->GetBiDiMode() != rdbdUnspecified || PP.FBiDiMode == rtf_bidi_RTL
+                     ? static_cast<TRDBiDiMode>(PP.FBiDiMode)
+                     : rdbdUnspecified;
     SetLineSpacing(PP, P);
     P.Background.Color = PP.FColor;
     P.Options = {};

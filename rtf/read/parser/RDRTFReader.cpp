@@ -3,6 +3,7 @@
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include "rtf/read/parser/RDRTFControlWords.h"
+#include "platform/richdoc/model/RDCodePages.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -143,6 +144,17 @@ void TRDRTFReaderState::Assign(const TRDRTFReaderState& Source)
     FNoHTMLOutput = Source.FNoHTMLOutput;
 }
 
+size_t TRDRTFReaderState::SavedBytes() const
+{
+    size_t Bytes = sizeof(*this);
+    if (const TRDRTFTabList* Tabs = FParaProps.TabsOrNull())
+        Bytes += static_cast<size_t>(Tabs->Count()) * sizeof(TRDRTFTab);
+    if (FRowProps)
+        Bytes += sizeof(TRDRTFRowProperties) +
+                 static_cast<size_t>(FRowProps->CellProps().Count()) * sizeof(TRDRTFCellProperties);
+    return Bytes;
+}
+
 // ---- shared reader base ---------------------------------------------------------
 
 TCustomRDMSWordReader::TCustomRDMSWordReader() = default;
@@ -226,6 +238,9 @@ void TRDRTFReader::Clear()
     FFontTable.Clear();
     FColorTable.Clear();
     SaveList.clear();
+    FSavedSizes.clear();
+    FSavedBytes = 0;
+    FSavedFieldCodes = 0;
     FRTFState->Reset();
     // A reader may be used again after a read that failed half-way: nothing of
     // that read's destination or input state may carry over.
@@ -343,6 +358,15 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                     Code = ParseHexDigit(Ch);
                 break;
             case risNorm:
+                if (FTrailPending && TrailFollows(Ch)) {
+                    Code = TakeTrailByte(Ch);
+                    break;
+                }
+                if (FGroupJustOpened && Ch != 10 && Ch != 13) {
+                    FGroupJustOpened = false;
+                    if (TakesLostStar(Ch))
+                        break;
+                }
                 switch (Ch) {
                     case '\\':
                         Code = ParseKeyword();
@@ -361,6 +385,12 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                             return FinishParse();
                         break;
                     default:
+                        if (fSkipDestIfUnk) {
+                            // "\*" before text rather than a word: the group is ignorable all
+                            // the same, and its text is no part of the document's.
+                            fSkipDestIfUnk = false;
+                            FRTFState->rds = rdsSkip;
+                        }
                         Code = ParsePlainBytes(Ch);
                         break;
                 }
@@ -395,16 +425,20 @@ const char* TRDRTFReader::TakePlainBytes(int& Count)
 TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
 {
     if (SkipNext > 0) {
-        --SkipNext;
+        SkipFallbackByte(First);
         return rtf_ec_OK;
     }
     const TRTFrds Rds = FRTFState->rds;
+    const TRDCodePage DoubleByte = RawTextCodePage();
     // The run starts with the byte just read; anything else (a byte given back
     // at a buffer boundary) takes the byte-by-byte road.
     const bool InBuffer =
         InputStringIndex > 0 && static_cast<uint8_t>(FInputData[InputStringIndex - 1]) == First;
-    if (!InBuffer || (Rds != rdsSkip && Rds != rdsNorm))
+    if (!InBuffer || (Rds != rdsSkip && Rds != rdsNorm)) {
+        const char Byte = static_cast<char>(First);
+        TrackRawBytes(&Byte, 1, DoubleByte);
         return ParseChar(First);
+    }
     int Count = 0;
     if (Rds == rdsSkip) {
         TakePlainBytes(Count);
@@ -420,8 +454,105 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
     while (Plain < Count && !EndsRun(Start[1 + Plain]))
         ++Plain;
     InputStringIndex -= Count - Plain;
+    TrackRawBytes(Start, Plain + 1, DoubleByte);
     PutPlainText(Start, Plain + 1);
     return rtf_ec_OK;
+}
+
+// Raw text in a double-byte code page: which code page that is, 0 for none.
+TRDCodePage TRDRTFReader::RawTextCodePage() const
+{
+    const TRTFrds Rds = FRTFState->rds;
+    if (Rds != rdsNorm && Rds != rdsHTMLTag && Rds != rdsFldTextFromResult)
+        return 0;
+    const TRDCodePage CodePage = GetCurrentCodePage();
+    return RDIsDoubleByteCodePage(CodePage) ? CodePage : 0;
+}
+
+// Walks the characters of raw text to see whether its last byte opens one.
+void TRDRTFReader::TrackRawBytes(const char* Data, int Count, TRDCodePage CodePage)
+{
+    if (CodePage == 0) {
+        FTrailPending = false;
+        return;
+    }
+    int I = 0;
+    while (I < Count)
+        I += RDIsLeadByte(CodePage, static_cast<uint8_t>(Data[I])) ? 2 : 1;
+    FTrailPending = I > Count;
+}
+
+// The byte Offset places ahead of the read position, when it is in the buffer already.
+bool TRDRTFReader::PeekByte(int Offset, uint8_t& Byte) const
+{
+    if (UseLastChar) {
+        if (Offset == 0) {
+            Byte = LastChar;
+            return true;
+        }
+        --Offset;
+    }
+    if (InputStringIndex + Offset >= InputStringLength)
+        return false;
+    Byte = static_cast<uint8_t>(FInputData[InputStringIndex + Offset]);
+    return true;
+}
+
+// The second half of a double-byte character comes as a raw byte, as one \'hh, or escaped as
+// a control symbol (\\, \{, \}, \~). Word leaves a raw backslash, which then stands before a
+// control word: "\\u" is that, not an escaped backslash. Line ends are never part of a character.
+bool TRDRTFReader::TrailFollows(uint8_t Ch)
+{
+    if (Ch == 10 || Ch == 13)
+        return false;
+    if (Ch != '\\')
+        return true;
+    uint8_t Next = 0;
+    if (!PeekByte(0, Next) && (IsEndOfInput() || !PeekByte(0, Next)))
+        return true;
+    if (Next == '\\') {
+        uint8_t Third = 0;
+        return PeekByte(1, Third) && (IsLetter(Third) || Third == '\'');
+    }
+    switch (Next) {
+        case '\'':
+        case '{':
+        case '}':
+        case '~':
+        case '-':
+        case '_':
+        case '|':
+        case ':':
+        case '*':
+            return false;
+        default:
+            return true;
+    }
+}
+
+TRDRTFErrorCode TRDRTFReader::TakeTrailByte(uint8_t Ch)
+{
+    if (SkipNext > 0) {
+        SkipFallbackByte(Ch);
+        return rtf_ec_OK;
+    }
+    FTrailPending = false;
+    return ParseChar(Ch);
+}
+
+// The 8-bit fallback of a \u character is bytes, a raw byte or one \'hh each; Word leaves the
+// second byte of a double-byte fallback raw even when it is a brace or a backslash.
+void TRDRTFReader::SkipFallbackByte(uint8_t Byte)
+{
+    --SkipNext;
+    if (FTrailPending || SkipNext == 0 || Byte < 0x81) {
+        FTrailPending = false;
+        return;
+    }
+    TRDCodePage CodePage = GetCurrentCodePage();
+    if (!RDIsDoubleByteCodePage(CodePage))
+        CodePage = FCodePage;
+    FTrailPending = RDIsLeadByte(CodePage, Byte);
 }
 
 TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
@@ -437,9 +568,10 @@ TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
     FHexDigits = 0;
     FRTFState->ris = risNorm;
     if (SkipNext > 0) {
-        --SkipNext;
+        SkipFallbackByte(Byte);
         return rtf_ec_OK;
     }
+    FTrailPending = false;
     return ParseChar(Byte);
 }
 
@@ -473,7 +605,8 @@ TRDRTFErrorCode TRDRTFReader::FinishParse()
 
 TRDRTFErrorCode TRDRTFReader::PushState()
 {
-    if (cGroup >= KMaxGroupDepth)
+    const size_t Bytes = FRTFState->SavedBytes();
+    if (cGroup >= KMaxGroupDepth || FSavedBytes + Bytes > KMaxSavedStateBytes)
         return rtf_ec_StackOverflow;
     FlushPendingAnsi();
     std::unique_ptr<TRDRTFReaderState> Saved;
@@ -485,8 +618,12 @@ TRDRTFErrorCode TRDRTFReader::PushState()
     }
     Saved->Assign(*FRTFState);
     SaveList.push_back(std::move(Saved));
+    FSavedSizes.push_back(Bytes);
+    FSavedBytes += Bytes;
+    FSavedFieldCodes += SaveList.back()->FieldCode().isEmpty() ? 0 : 1;
     FRTFState->ris = risNorm;
     ++cGroup;
+    FGroupJustOpened = true;
     if (FRTFState->rds == rdsStyleSheet) {
         TRDRTFStyleSheetEntry& Entry = FStyleSheet->AddNew();
         Entry.FNumber = 0;
@@ -550,10 +687,19 @@ TRDRTFErrorCode TRDRTFReader::PopState()
         Live.ParaProps().MarkerProps().Assign(*FMarkerProps);
         FMarkerProps.reset();
     }
+    FSavedFieldCodes -= SaveList.back()->FieldCode().isEmpty() ? 0 : 1;
     FSpareStates.push_back(std::move(SaveList.back()));
     SaveList.pop_back();
+    FSavedBytes -= FSavedSizes.back();
+    FSavedSizes.pop_back();
     --cGroup;
     return rtf_ec_OK;
+}
+
+void TRDRTFReader::SetSavedFieldCode(TRDRTFReaderState& Saved, const QString& Code)
+{
+    FSavedFieldCodes += (Code.isEmpty() ? 0 : 1) - (Saved.FFieldCode.isEmpty() ? 0 : 1);
+    Saved.FFieldCode = Code;
 }
 
 // ---- keywords ---------------------------------------------------------------------
@@ -658,9 +804,40 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
     return TranslateKeyword(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
 }
 
+// "{*" followed by a backslash: a "{\*" that lost its backslash, or text that starts with a star.
+bool TRDRTFReader::TakesLostStar(uint8_t Ch)
+{
+    if (Ch != '*' || IsEndOfInput())
+        return false;
+    const uint8_t Next = GetByte();
+    UngetByte();
+    FLostStar = Next == '\\';
+    return FLostStar;
+}
+
+// The group is ignorable when its word is one that "\*" makes the reader skip: an unknown word
+// or a destination skipped by name. Otherwise the star was text.
+TRDRTFErrorCode TRDRTFReader::ResolveLostStar(std::string_view Keyword, int Index)
+{
+    FLostStar = false;
+    const bool Letters = !Keyword.empty() && IsLetter(static_cast<uint8_t>(Keyword.front()));
+    const TRDRTFsymbol* Symbol = Index >= 0 ? &RDRTFSymbols()[static_cast<size_t>(Index)] : nullptr;
+    if (Letters && (!Symbol || (Symbol->Kwd == rtf_kwd_Dest && Symbol->Idx == idestSkip))) {
+        fSkipDestIfUnk = true;
+        return rtf_ec_OK;
+    }
+    return ParseChar('*');
+}
+
 TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam)
 {
     const int Index = Keyword.size() > KMaxKeywordLength ? -1 : RDRTFFindKeyword(Keyword);
+    // An escaped second half (\\, \{, \}, \~) completes its character; \' leaves it to the digits.
+    if (Keyword != "'")
+        FTrailPending = false;
+    if (FLostStar)
+        if (const TRDRTFErrorCode Code = ResolveLostStar(Keyword, Index); Code != rtf_ec_OK)
+            return Code;
     bool TextMade = false;
     if (OnTranslateKeyword) {
         TRDAnsiString Inserted;
@@ -732,6 +909,12 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
     if (TRDRTFErrorCode Code; TranslateShapeKeyword(Keyword, Param, HasParam, Code))
         return Code;
     const TRTFrds Rds = FRTFState->rds;
+    // A document in the Mac character set; an \ansicpg after it still names the code page.
+    if (Keyword == "mac" && Rds == rdsNorm) {
+        FCodePage = CP_MACCP;
+        fSkipDestIfUnk = false;
+        return rtf_ec_OK;
+    }
     const bool Offered =
         Rds == rdsNorm || Rds == rdsFldInst || Rds == rdsFldTextFromResult || Rds == rdsHTMLTag;
     const TRDAnsiString& Word = !Offered ? KNoWord : TextMade ? FKeywordText : KeywordText(Keyword);
@@ -742,7 +925,13 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
                 return Code;
         }
         FRTFState->CharProps().ParseKeyword(Word, static_cast<int32_t>(Param), HasParam);
-    } else if (Rds == rdsSkip && (Keyword == "shptxt" || Keyword == "dptxbx")) {
+    } else if (Keyword == "do") {
+        // An old-style drawing object: the document has no drawings, so the read
+        // says so, unless it is the fallback of a shape that was kept.
+        if (Rds != rdsSkip)
+            NoteDroppedContent(rdrtfdcShape);
+        FRTFState->rds = rdsSkip;
+    } else if (Rds == rdsSkip && (Keyword == "shptxt" || Keyword == "dptxbx") && !InKeptShape()) {
         // The text of a text box in a shape's instructions, a shape group or an old drawing
         // object: the document cannot hold it.
         NoteDroppedContent(rdrtfdcObject);

@@ -91,6 +91,8 @@ public:
     // Back to the defaults; rds and ris keep their values.
     void Reset();
     void Assign(const TRDRTFReaderState& Source);
+    // About what a saved copy of the state takes in memory, its tabs and cells included.
+    size_t SavedBytes() const;
 
     TRDRTFCharProperties& CharProps() { return FCharProps; }
     const TRDRTFCharProperties& CharProps() const { return FCharProps; }
@@ -246,7 +248,14 @@ struct TRDRTFParseState
     int64_t cbBin = 0;
     int64_t lParam = 0;
     int32_t SkipNext = 0;
+    // The byte read last opened a double-byte character: the next byte is its second half,
+    // even a brace or a backslash.
+    bool FTrailPending = false;
     bool fSkipDestIfUnk = false;
+    // A group has just opened, and it opened with a "*" whose backslash was lost: whether the
+    // group is an ignorable one depends on the word that follows.
+    bool FGroupJustOpened = false;
+    bool FLostStar = false;
     uint8_t FHexValue = 0;
     int FHexDigits = 0;
     uint8_t PicHexVal = 0;
@@ -289,7 +298,10 @@ class TRDRTFReader : public TCustomRDMSWordReader, private TRDRTFParseState
 {
 public:
     // Limits that keep hostile input from exhausting the stack or memory.
-    static constexpr int KMaxGroupDepth = 1000;
+    // Groups nest as deep as mail programs write them (HTML in RTF); the states they save are
+    // held within a memory budget, which a state full of tabs or cells reaches sooner.
+    static constexpr int KMaxGroupDepth = 100000;
+    static constexpr size_t KMaxSavedStateBytes = size_t(96) << 20;
     static constexpr int KMaxKeywordLength = 32;
     static constexpr int KMaxParamDigits = 10;
 
@@ -376,6 +388,14 @@ private:
     // line end), handed over as one block; Count is how many were taken.
     const char* TakePlainBytes(int& Count);
     TRDRTFErrorCode ParsePlainBytes(uint8_t First);
+    bool PeekByte(int Offset, uint8_t& Byte) const;
+    bool TrailFollows(uint8_t Ch);
+    bool TakesLostStar(uint8_t Ch);
+    TRDRTFErrorCode ResolveLostStar(std::string_view Keyword, int Index);
+    TRDRTFErrorCode TakeTrailByte(uint8_t Ch);
+    void SkipFallbackByte(uint8_t Byte);
+    TRDCodePage RawTextCodePage() const;
+    void TrackRawBytes(const char* Data, int Count, TRDCodePage CodePage);
     TRDRTFErrorCode PushState();
     TRDRTFErrorCode PopState();
     TRDRTFErrorCode ParseHexDigit(uint8_t Ch);
@@ -402,8 +422,11 @@ private:
     TRDRTFErrorCode StartShapeText();
     void ApplyShapeWord(std::string_view Keyword, int64_t Param);
     void ApplyShapeProperty();
+    void ApplyShapeLine();
     void ShapeChar(uint8_t Ch);
     static bool IsShapeRds(TRTFrds Rds);
+    // Inside a shape that became a text box, outside its text: its fallback result.
+    bool InKeptShape() const;
     // At the end of a group: the end of a text box's text, or of a whole shape.
     void EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape);
     TRDRTFErrorCode TranslateWideChar(int32_t Unicode, int32_t AnsiFallback);
@@ -420,11 +443,14 @@ private:
     void HandOverFieldData(TRDRTFReaderState& Saved);
     void EndHeaderFooter(const TRDRTFReaderState& Saved);
     TRDRTFErrorCode EndFieldResult();
-    void EndField();
+    TRDRTFErrorCode EndField();
     void EndFieldInstruction();
     bool ProcessSpecialFieldCode(const QString& Code);
     bool DoIncludePictureField(const QString& Code);
-    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path);
+    std::unique_ptr<TRDGraphic> LoadIncludedPicture(const QString& Name, QString& Path, bool& MarkedInvalid);
+    TRDRTFErrorCode PlaceInvalidFieldPicture(std::unique_ptr<TRDGraphic> Graphic);
+    // The group (this one or an enclosing one) that holds a field's invalid picture.
+    TRDRTFReaderState* InvalidFieldPictureState();
     bool DoSymbolField(const QString& Code);
     bool DoSeqField(const QString& Code);
     bool DoPageField(const QString& Code);
@@ -450,6 +476,7 @@ private:
     bool HiddenTextDropped() const;
     bool HTMLOutputOff() const;
     void FlushPendingAnsi();
+    TRDCodePage DefaultCharsetCodePage() const;
     QString DecodeInCharset(const TRDAnsiString& Bytes, TRDFontCharset Charset) const;
     QString DecodeInFontOf(const TRDAnsiString& Bytes, const TRDRTFCharProperties& CharProps) const;
     QString TakeTmpString(const TRDRTFCharProperties& CharProps);
@@ -527,6 +554,7 @@ private:
     void ApplyListLevelProp(TRDRTFListLevel97& Level, TRTFIPROP Prop, int32_t Val);
     TRDRTFListLevel97* CurrentListLevel();
     TRDRTFMarkerProperties* CurrentPNTarget();
+    TRDCodePage ListTextCodePage();
     QString* ListTextTarget();
     void FlushListText();
     void ListChar(uint8_t Ch);
@@ -538,6 +566,13 @@ private:
     TRDRTFColorList FColorTable;
     std::unique_ptr<TRDRTFReaderState> FRTFState;
     std::vector<std::unique_ptr<TRDRTFReaderState>> SaveList;
+    // SavedBytes of each state in SaveList, in the same order, and their sum.
+    std::vector<size_t> FSavedSizes;
+    size_t FSavedBytes = 0;
+    // States in SaveList with a field code: with none, looking for a field's state need not
+    // walk a deep stack for every run of text.
+    int FSavedFieldCodes = 0;
+    void SetSavedFieldCode(TRDRTFReaderState& Saved, const QString& Code);
     // States of closed groups kept for the next groups, so that a document of
     // many small groups does not allocate per brace.
     std::vector<std::unique_ptr<TRDRTFReaderState>> FSpareStates;

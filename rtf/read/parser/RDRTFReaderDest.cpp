@@ -345,8 +345,7 @@ TRDRTFErrorCode TRDRTFReader::EndGroupAction(TRTFrds Rds, TRDRTFReaderState& Sav
             EndFieldInstruction();
             return rtf_ec_OK;
         case rdsField:
-            EndField();
-            return rtf_ec_OK;
+            return EndField();
         case rdsFldTextFromResult:
             return EndFieldResult();
         case rdsPict:
@@ -410,7 +409,7 @@ void TRDRTFReader::HandOverFieldCode(TRDRTFReaderState& Saved)
     TRDRTFReaderState& S = *FRTFState;
     const QString Code = TrimmedCode(S.FFieldCode);
     if (Saved.rds == rdsFldInst || IsHyperlinkCode(Code) || IsMergeCode(Code))
-        Saved.FFieldCode = S.FFieldCode;
+        SetSavedFieldCode(Saved, S.FFieldCode);
     Saved.FFieldInserted = S.FFieldInserted;
 }
 
@@ -425,7 +424,7 @@ void TRDRTFReader::HandOverFieldData(TRDRTFReaderState& Saved)
             Saved.FFieldPictureIncluded = true;
         if (S.FFieldNeedCollectText) {
             Saved.FFieldNeedCollectText = true;
-            Saved.FFieldCode = S.FFieldCode;
+            SetSavedFieldCode(Saved, S.FFieldCode);
         }
         if (Saved.rds == rdsFldInst && !Saved.FFieldTextCharProps && S.FFieldTextCharProps)
             Saved.FFieldTextCharProps = std::make_unique<TRDRTFCharProperties>(*S.FFieldTextCharProps);
@@ -452,14 +451,16 @@ TRDRTFErrorCode TRDRTFReader::EndFieldResult()
     return rtf_ec_OK;
 }
 
-void TRDRTFReader::EndField()
+TRDRTFErrorCode TRDRTFReader::EndField()
 {
     TRDRTFReaderState& S = *FRTFState;
     EndFieldGroup();
+    const TRDRTFErrorCode Code = PlaceInvalidFieldPicture(std::move(S.FInvalidFieldPicture));
     S.FFieldCode.clear();
     S.FFieldPictureIncluded = false;
     S.FInvalidFieldPicture.reset();
     AfterTableRow = false;
+    return Code;
 }
 
 void TRDRTFReader::EndHeaderFooter(const TRDRTFReaderState& Saved)

@@ -14,6 +14,8 @@ TRDRTFReaderState* TRDRTFReader::FindFieldState(bool (*IsField)(const QString&))
     };
     if (Matches(*FRTFState))
         return FRTFState.get();
+    if (FSavedFieldCodes == 0)
+        return nullptr;
     for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
         if (Matches(**It))
             return It->get();
@@ -87,9 +89,16 @@ bool TRDRTFReader::DoIncludePictureField(const QString& Code)
     while (Name.contains(QLatin1String("\\\\")))
         Name.replace(QLatin1String("\\\\"), QLatin1String("\\"));
     QString Path;
-    std::unique_ptr<TRDGraphic> Graphic = LoadIncludedPicture(Name, Path);
+    bool Invalid = false;
+    std::unique_ptr<TRDGraphic> Graphic = LoadIncludedPicture(Name, Path, Invalid);
     if (!Graphic)
         return false;
+    if (Invalid) {
+        // The result is read; the picture stands in for it only when the result
+        // has no picture of its own that is placed.
+        FRTFState->FInvalidFieldPicture = std::move(Graphic);
+        return false;
+    }
     UpdateNestingLevel(true);
     FRTFState->ParaProps().Finalize();
     bool Inserted = false;
@@ -111,8 +120,11 @@ bool TRDRTFReader::DoIncludePictureField(const QString& Code)
 
 // The owner is asked first (OnImportPicture), then the file is read; a name
 // with %XX escapes is tried once more decoded. Nothing outside BasePath.
-std::unique_ptr<TRDGraphic> TRDRTFReader::LoadIncludedPicture(const QString& Name, QString& Path)
+std::unique_ptr<TRDGraphic> TRDRTFReader::LoadIncludedPicture(const QString& Name, QString& Path,
+                                                              bool& MarkedInvalid)
 {
+    std::unique_ptr<TRDGraphic> InvalidOne;
+    QString InvalidPath;
     QStringList Names{Name};
     const QString Decoded = RDDecodeURL(Name);
     if (Decoded != Name)
@@ -135,10 +147,48 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::LoadIncludedPicture(const QString& Nam
         }
         if (Graphic && Graphic->Width() == 0 && Graphic->Height() == 0)
             Graphic.reset();
-        if (Graphic && !Invalid)
+        if (Graphic && !Invalid) {
+            MarkedInvalid = false;
             return Graphic;
+        }
+        if (Graphic) {
+            InvalidOne = std::move(Graphic);
+            InvalidPath = Path;
+        }
     }
-    Path.clear();
+    MarkedInvalid = InvalidOne != nullptr;
+    Path = InvalidPath;
+    return InvalidOne;
+}
+
+// A picture that a field named and the host marked invalid, placed where the
+// field stands, when the field's result placed no picture of its own.
+TRDRTFErrorCode TRDRTFReader::PlaceInvalidFieldPicture(std::unique_ptr<TRDGraphic> Graphic)
+{
+    if (!Graphic || !OnNewPicture)
+        return rtf_ec_OK;
+    FRTFState->ParaProps().Finalize();
+    UpdateNestingLevel(true);
+    bool Inserted = false;
+    try {
+        OnNewPicture(this, nullptr, Graphic, Position, QString(), Inserted);
+    } catch (...) {
+        AfterTableRow = false;
+        return rtf_ec_Aborted;
+    }
+    if (Inserted)
+        Position = rtf_ts_ContinuePara;
+    AfterTableRow = false;
+    return rtf_ec_OK;
+}
+
+TRDRTFReaderState* TRDRTFReader::InvalidFieldPictureState()
+{
+    if (FRTFState->FInvalidFieldPicture)
+        return FRTFState.get();
+    for (auto It = SaveList.rbegin(); It != SaveList.rend(); ++It)
+        if ((*It)->FInvalidFieldPicture)
+            return It->get();
     return nullptr;
 }
 

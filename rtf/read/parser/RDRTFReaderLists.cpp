@@ -2,6 +2,8 @@
 // property words, texts and the end of their groups.
 #include "rtf/read/parser/RDRTFReader.h"
 
+#include "platform/richdoc/model/RDCodePages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -472,13 +474,29 @@ QString* TRDRTFReader::ListTextTarget()
     }
 }
 
+// A marker's text is in the marker's own font (WordPad's bullet is a Symbol byte in a paragraph
+// of any script); a marker without one is in the text's.
+TRDCodePage TRDRTFReader::ListTextCodePage()
+{
+    const TRDRTFCustomMarkerProperties* Marker = nullptr;
+    if (FRTFState->rds == rdsPNTextAfter || FRTFState->rds == rdsPNTextBefore)
+        Marker = CurrentPNTarget();
+    else
+        Marker = CurrentListLevel();
+    if (!Marker || !Marker->FDefinedProperties.Contains(rtfmp_FontIndex) || Marker->FFontIndex < 0 ||
+        Marker->FFontIndex >= FFontTable.Count())
+        return GetCurrentCodePage();
+    const TRDFontCharset Charset = FFontTable[Marker->FFontIndex].Charset;
+    return Charset == DEFAULT_CHARSET ? DefaultCharsetCodePage() : RDCharsetToCodePage(Charset);
+}
+
 // Moves the 8-bit characters collected so far into the text they belong to.
 void TRDRTFReader::FlushListText()
 {
     if (FTmpString.isEmpty())
         return;
     if (QString* Target = ListTextTarget())
-        *Target += AnsiToUnicode(FTmpString, GetCurrentCodePage());
+        *Target += AnsiToUnicode(FTmpString, ListTextCodePage());
     FTmpString.clear();
 }
 

@@ -368,6 +368,16 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
         Code = RaiseNewPicture(Graphic, Inserted);
     } else if (FPicture->FShpPict)
         ShpPictInserted = false; // the alternative picture is read instead
+    // A picture in a field's result takes the place of the field's invalid picture,
+    // or, when it could not be placed, gives it back its place.
+    if (TRDRTFReaderState* Holder = InvalidFieldPictureState()) {
+        std::unique_ptr<TRDGraphic> FieldPicture = std::move(Holder->FInvalidFieldPicture);
+        if (Code == rtf_ec_OK && !Inserted) {
+            FPicture.reset();
+            Code = PlaceInvalidFieldPicture(std::move(FieldPicture));
+            Inserted = Code == rtf_ec_OK;
+        }
+    }
     if (Code == rtf_ec_OK && !Inserted)
         NoteDroppedContent(rdrtfdcPicture);
     FPicture.reset();

@@ -27,6 +27,11 @@ int32_t Clamped(int64_t V)
 
 } // namespace
 
+bool TRDRTFReader::InKeptShape() const
+{
+    return FRTFState->FInShape && !FRTFState->FInTextBox && FShape && FShape->Delivered;
+}
+
 bool TRDRTFReader::IsShapeRds(TRTFrds Rds)
 {
     return Rds == rdsShpInst || Rds == rdsShpProp || Rds == rdsShpPropName || Rds == rdsShpPropValue;
@@ -110,6 +115,7 @@ TRDRTFErrorCode TRDRTFReader::StartShapeText()
         P.FWidth = Clamped(std::max<int64_t>(0, int64_t(Sh.Right) - Sh.Left) * KEMUPerTwip);
     if (P.FHeightType == rdrtfbhtAbsolute && Sh.HasBottom)
         P.FHeight = Clamped(std::max<int64_t>(0, int64_t(Sh.Bottom) - Sh.Top) * KEMUPerTwip);
+    ApplyShapeLine();
     Sh.Delivered = true;
     OnTextBox(this, rtf_tbe_Start, Position, Sh.Box);
     Position = rtf_ts_NewPara;
@@ -202,21 +208,10 @@ constexpr TShapeProperty KShapeProperties[] = {
      }},
     {"fLayoutInCell",
      [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) { Pos.FRelativeToCell = N != 0; }},
-    {"fLine", [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t,
-                 int32_t N) { P.FBorderType = N != 0 ? rdrtfbbtSingle : rdrtfbbtNone; }},
     {"fillColor",
      [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FColor = ShapeColor(V); }},
     {"lineColor",
      [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FBorderColor = ShapeColor(V); }},
-    {"lineStyle",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
-         static constexpr TRDRTFBoxBorderType KStyles[] = {
-             rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside, rdrtfbbtThickInside, rdrtfbbtTriple};
-         if (P.FBorderType != rdrtfbbtNone)
-             P.FBorderType = KStyles[std::clamp<int32_t>(N, 0, 4)];
-     }},
-    {"lineWidth", [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t,
-                     int32_t N) { P.FBorderWidthEMU = std::max(N, 0); }},
     {"pctHoriz",
      [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
          P.FWidth = Clamped(int64_t(N) * 100);
@@ -312,8 +307,29 @@ void TRDRTFReader::ApplyShapeProperty()
     (void)End;
     if (Error != std::errc())
         return;
-    if (const TShapeProperty* Property = FindShapeProperty(Name))
+    if (Name == "fLine") {
+        Sh.Line = V != 0;
+    } else if (Name == "lineStyle") {
+        Sh.LineStyle = std::clamp<int32_t>(Clamped(V), 0, 4);
+    } else if (Name == "lineWidth") {
+        Sh.Box.BoxProperties.FBorderWidthEMU = std::max(Clamped(V), 0);
+        Sh.HasLineWidth = true;
+    } else if (const TShapeProperty* Property = FindShapeProperty(Name)) {
         Property->Apply(Sh.Box.BoxProperties, Sh.Box.BoxPosition, V, Clamped(V));
+    }
+}
+
+void TRDRTFReader::ApplyShapeLine()
+{
+    static constexpr TRDRTFBoxBorderType KStyles[] = {rdrtfbbtSingle, rdrtfbbtDouble, rdrtfbbtThickOutside,
+                                                      rdrtfbbtThickInside, rdrtfbbtTriple};
+    // A line without a width has the drawing's default width, three quarters of a point.
+    constexpr int32_t KDefaultLineWidthEMU = 9525;
+    TRDRTFShapeReading& Sh = *FShape;
+    TRDRTFBoxProperties& P = Sh.Box.BoxProperties;
+    P.FBorderType = Sh.Line ? KStyles[Sh.LineStyle] : rdrtfbbtNone;
+    if (Sh.Line && !Sh.HasLineWidth)
+        P.FBorderWidthEMU = KDefaultLineWidthEMU;
 }
 
 void TRDRTFReader::EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape)

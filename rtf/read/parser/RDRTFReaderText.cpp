@@ -321,13 +321,20 @@ TRDCodePage TRDRTFReader::GetCurrentCodePage() const
         return FCodePage;
     const TRDFontCharset Charset = FFontTable[FontIndex].Charset;
     if (Charset == DEFAULT_CHARSET)
-        return DefCharsetCodePage;
+        return DefaultCharsetCodePage();
     // Runs in PC-437 and Mac fonts reach OnNewText already translated into
     // Windows-1252; decoding them as their own code page again would garble
     // every accented letter.
     if (Charset == KOemCharset || Charset == KMacCharset)
         return KWindowsLatin1;
     return RDCharsetToCodePage(Charset);
+}
+
+// A font that names no charset (or the default one) is in the code page the document names,
+// unless the reader was given one for it.
+TRDCodePage TRDRTFReader::DefaultCharsetCodePage() const
+{
+    return DefCharsetCodePage != 0 ? DefCharsetCodePage : FCodePage;
 }
 
 QString TRDRTFReader::AnsiToUnicode(const TRDAnsiString& Text, TRDCodePage ACodePage) const
@@ -349,7 +356,7 @@ QString TRDRTFReader::DecodeInCharset(const TRDAnsiString& Bytes, TRDFontCharset
     if (Bytes.isEmpty())
         return QString();
     const TRDCodePage CodePage =
-        Charset == DEFAULT_CHARSET ? DefCharsetCodePage : RDCharsetToCodePage(Charset);
+        Charset == DEFAULT_CHARSET ? DefaultCharsetCodePage() : RDCharsetToCodePage(Charset);
     return AnsiToUnicode(Bytes, CodePage);
 }
 

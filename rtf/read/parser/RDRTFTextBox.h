@@ -116,4 +116,8 @@ struct TRDRTFShapeReading
     bool Delivered = false;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool HasRight = false, HasBottom = false;
+    // The line's properties come in any order; they are put together when the text starts.
+    bool Line = false;
+    int32_t LineStyle = 0;
+    bool HasLineWidth = false;
 };

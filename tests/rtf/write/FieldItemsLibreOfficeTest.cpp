@@ -13,8 +13,7 @@ namespace {
 
 TEST(FieldItemsLibreOffice, FieldsShowTheSameText)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("Photo "), 0, 0);
     Doc.AddItem(QString(), TRDSeqItemInfo::CreateEx(&Doc, QStringLiteral("Photo"), rdseqDecimal, 0, 0, false))

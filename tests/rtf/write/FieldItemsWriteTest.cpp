@@ -60,6 +60,46 @@ TEST(FieldItemsWrite, LabelWritesItsTextHiddenAndBordered)
     EXPECT_EQ(Rtf.substr(Rtf.size() - 4), " x}}") << Rtf;
 }
 
+// With style templates a label's text takes the template of the paragraph it
+// stands in: writing it moves it to that style, its own formatting kept.
+TEST(FieldItemsWrite, LabelFollowsItsParagraphsTemplate)
+{
+    TTestDoc Doc;
+    Doc.GetRootProperties()->UseStyleTemplates = true;
+    TRDStyleTemplateCollection& Templates = Doc.Style().StyleTemplates;
+    TRDStyleTemplate* Body = Templates.Add();
+    Body->SetName(QStringLiteral("Body"));
+    Body->Kind = rdstkPara;
+    TRDStyleTemplate* Heading = Templates.Add();
+    Heading->SetName(QStringLiteral("Heading"));
+    Heading->Kind = rdstkPara;
+    Heading->TextStyle.SizeDouble = 32;
+    Heading->CalculateModifiedProperties2();
+    const int HeadingPara = Doc.AddParaStyle([&](TParaInfo& P) { Heading->ApplyToParaStyle(P); });
+    const int BodyText = Doc.AddTextStyle([&](TFontInfo& F) {
+        F.Style.Include(fsItalic);
+        TRDStyleTemplate::ApplyTemplatesToTextStyle(F, nullptr, Body);
+    });
+    Doc.AddNL(QStringLiteral("Roof"), 0, HeadingPara);
+    auto Label = std::make_unique<TRDLabelItemInfo>(&Doc);
+    Label->Text = QStringLiteral("1.");
+    Label->SetAssociatedTextStyleNo(BodyText);
+    Label->ParaNo = HeadingPara;
+    Label->SetSameAsPrev(true);
+    TCustomRDItemInfo* Placed = Doc.AddItem(QString(), std::move(Label));
+    ASSERT_TRUE(SaveDoc(Doc).Ok);
+    const int Now = Placed->AssociatedTextStyleNo();
+    ASSERT_NE(Now, BodyText);
+    const TFontInfo& F = *Doc.Style().TextStyles[Now];
+    EXPECT_EQ(F.ParaStyleTemplateId, Heading->GetId());
+    EXPECT_EQ(F.SizeDouble, 32);
+    EXPECT_TRUE(F.Style.Contains(fsItalic));
+
+    // Already in its paragraph's template: nothing changes.
+    ASSERT_TRUE(SaveDoc(Doc).Ok);
+    EXPECT_EQ(Placed->AssociatedTextStyleNo(), Now);
+}
+
 // One token per field item: its kind, switches and what it shows.
 QString FieldTokens(TCustomRDData& Doc)
 {

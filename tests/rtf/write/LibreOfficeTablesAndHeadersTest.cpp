@@ -212,8 +212,7 @@ const QByteArray KColouredTable = [] {
 
 TEST(LibreOfficeTables, ColouredBordersAndUnevenWidths)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
     const QString Source = Dir.filePath(QStringLiteral("source.rtf"));
@@ -284,8 +283,7 @@ QString OdtHeadersAndFooters(const QString& Fodt)
 
 TEST(LibreOfficeHeaders, WrittenHeadersAndFootersReadTheSame)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     const QByteArray Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\facingp\\titlepg"
                            "{\\header \\pard\\f0 Smith Inspections\\par}"
                            "{\\headerl \\pard\\f0 Even pages\\par Second line\\par}"

@@ -164,6 +164,40 @@ TEST(NotesWrite, TextBoxIsAShapeWithItsText)
     EXPECT_NE(Body.find("Boxed\\par}}{\\shprslt}}"), std::string::npos) << Body;
 }
 
+// A shape's line is one width for all its lines and gaps: written back, it is
+// the same width, however often the box goes through a read and a write.
+TEST(NotesWrite, BoxLineWidthSurvivesReadAndWrite)
+{
+    struct TCase
+    {
+        int LineStyle, LineWidth;
+    };
+    const TCase Cases[] = {{0, 76200}, {1, 76200}, {1, 38100}, {2, 76200}, {3, 76200}, {4, 76200}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "lineStyle " << C.LineStyle << " lineWidth " << C.LineWidth);
+        const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 "
+                                "A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
+                                "{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineStyle}{\\sv " +
+                                std::to_string(C.LineStyle) + "}}{\\sp{\\sn lineWidth}{\\sv " +
+                                std::to_string(C.LineWidth) + "}}{\\shptxt \\pard In box\\par}}}B\\par}";
+        TTestDoc First;
+        ASSERT_TRUE(ReadInto(First, Rtf));
+        ASSERT_EQ(NotesOf(First).size(), 1u);
+        const std::string Written = SaveDoc(First).Rtf;
+        const std::string Expected = "{\\sp{\\sn lineStyle}{\\sv " + std::to_string(C.LineStyle) +
+                                     "}}{\\sp{\\sn lineColor}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv " +
+                                     std::to_string(C.LineWidth) + "}}";
+        EXPECT_NE(Written.find(Expected), std::string::npos) << Written;
+        TTestDoc Second;
+        ASSERT_TRUE(ReadInto(Second, Written));
+        ASSERT_EQ(NotesOf(Second).size(), 1u);
+        const auto& A = static_cast<TRDSidenoteItemInfo*>(NotesOf(First)[0])->BoxProperties.Border;
+        const auto& B = static_cast<TRDSidenoteItemInfo*>(NotesOf(Second)[0])->BoxProperties.Border;
+        EXPECT_EQ(B, A);
+        EXPECT_EQ(SaveDoc(Second).Rtf, Written);
+    }
+}
+
 TEST(NotesWrite, SidenoteCarriesItsNumberBetweenBookmarks)
 {
     TTestDoc Doc;
@@ -223,8 +257,7 @@ TEST(NotesWrite, TextBoxReadsBackAsTheSameBox)
 // notes' texts and the box's text where we wrote them.
 TEST(NotesWrite, LibreOfficeReadsTheNotes)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("Roof"), 0, 0);
     AddFootnote(Doc, QStringLiteral(" Flashing loose."));

@@ -264,8 +264,7 @@ TEST(PictureBullets, WithoutListTablesOnlyThePicture)
 // document format). Opt-in (BRIVONE_LIBREOFFICE_TEST).
 TEST(PictureBullets, LibreOfficeReadsThemAsPictureBullets)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     ASSERT_TRUE(ReadRtfAsEditorsWhole(WordDocument(), Doc));
     QTemporaryDir Dir;

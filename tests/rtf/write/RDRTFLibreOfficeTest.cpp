@@ -15,8 +15,7 @@ namespace {
 
 TEST(RDRTFLibreOffice, TextReadsBackInAnIndependentReader)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     const int Bold = Doc.AddTextStyle([](TFontInfo& F) { F.Style.Include(fsBold); });
     const int Marked = Doc.AddTextStyle([](TFontInfo& F) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <regex>
 
+#include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -160,6 +161,42 @@ TEST(StyleSheetWrite, TemplateFormEdgeCases)
     }
 }
 
+// Each entry carries the font and size its template fixes or inherits through
+// its chain; a character style that fixes neither adds no Arial 10 pt.
+TEST(StyleSheetWrite, EntriesCarryOnlyTheFontAndSizeTheyFix)
+{
+    TTemplateDoc Doc;
+    TRDStyleTemplate* Normal = Doc.AddTemplate("Normal", rdstkPara);
+    Normal->TextStyle.SizeDouble = 24;
+    Normal->CalculateModifiedProperties();
+    TRDStyleTemplate* Quote = Doc.AddTemplate("Quote", rdstkPara, Normal);
+    Quote->TextStyle = Normal->TextStyle;
+    Quote->TextStyle.Style.Include(fsItalic);
+    Quote->CalculateModifiedProperties();
+    TRDStyleTemplate* Strong = Doc.AddTemplate("Strong Red", rdstkText);
+    Strong->TextStyle.Style.Include(fsBold);
+    Strong->TextStyle.Color = 0xFFFF0000;
+    Strong->CalculateModifiedProperties();
+    TRDStyleTemplate* Code = Doc.AddTemplate("Code", rdstkText);
+    Code->TextStyle.FontName = QStringLiteral("Courier New");
+    Code->TextStyle.SizeDouble = 18;
+    Code->CalculateModifiedProperties();
+    const std::string Sheet = StyleSheetOf(SaveDoc(Doc).Rtf);
+    auto EntryOf = [&](const char* Name) {
+        const auto End = Sheet.find(std::string(" ") + Name + ";}");
+        const auto Start = Sheet.rfind('{', End);
+        return End == std::string::npos ? std::string() : Sheet.substr(Start, End - Start);
+    };
+    EXPECT_EQ(EntryOf("Strong Red"), "{\\*\\cs3 \\additive\\b\\cf1") << Sheet;
+    const std::string Root = EntryOf("Normal"), Child = EntryOf("Quote"), Mono = EntryOf("Code");
+    EXPECT_NE(Root.find("\\f0"), std::string::npos) << Root; // the document's font
+    EXPECT_NE(Root.find("\\fs24"), std::string::npos) << Root;
+    EXPECT_NE(Child.find("\\f0"), std::string::npos) << Child;   // the font it inherits, said again
+    EXPECT_NE(Child.find("\\fs24"), std::string::npos) << Child; // the parent's size, said again
+    EXPECT_NE(Mono.find("\\fs18"), std::string::npos) << Mono;
+    EXPECT_NE(Mono.find("\\f1"), std::string::npos) << Mono;
+}
+
 // A document with templates, written and read back, gives the same templates
 // and the same styled text.
 TEST(StyleSheetWrite, TemplatesRoundTrip)
@@ -256,10 +293,8 @@ TEST(StyleSheetWrite, ManyTemplatesWithOneLongChain)
 // sheet with the same style names; its flat XML lists them.
 TEST(StyleSheetWrite, LibreOfficeReadsTheStyleNames)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     const QString Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(Soffice.isEmpty());
     TTemplateDoc Doc;
     TRDStyleTemplate* Normal = Doc.AddTemplate("Normal", rdstkPara);
     TRDStyleTemplate* Finding = Doc.AddTemplate("Finding Title", rdstkParaText, Normal);

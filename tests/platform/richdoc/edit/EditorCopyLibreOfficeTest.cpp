@@ -19,8 +19,7 @@ namespace {
 
 TEST(EditorCopyLibreOffice, CopiedMarksArriveInLibreOffice)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     auto Style = LayoutTest::MakeStyle();
     TRichDocEdit Edit;
     Edit.SetStyle(Style.get());

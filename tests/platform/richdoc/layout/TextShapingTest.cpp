@@ -263,7 +263,12 @@ TEST_F(BidiLayoutTest, RightToLeftParagraphsOrderAndAlignFromTheRight)
         // The caret: the first position at the right edge, moving left through
         // the Hebrew/Arabic, right through the English word.
         TRDLayoutGeometry G(D, L);
-        const int Word = int(D.GetItemText(0).indexOf(QStringLiteral("chimney")));
+        // The English word, marked left to right, is an item of its own.
+        QString ParaText;
+        for (int I = 0; I < D.ItemCount(); ++I)
+            ParaText += D.GetItemText(I);
+        const int Word = int(ParaText.indexOf(QStringLiteral("chimney")));
+        ASSERT_GT(Word, 0);
         EXPECT_NEAR(G.PosToX(0, 0), 600, 0.5);
         EXPECT_GT(G.PosToX(0, 1), G.PosToX(0, 3));
         EXPECT_LT(G.PosToX(0, Word + 1), G.PosToX(0, Word + 4));

@@ -20,30 +20,10 @@ QByteArray FixtureBytes(const char* Name)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// The mark and text of every note and box in Doc, its cells' included, each in braces.
-void AppendNotesText(const TCustomRDData& Doc, QString& Out)
-{
-    for (int I = 0; I < Doc.ItemCount(); ++I) {
-        const TCustomRDItemInfo* Item = Doc.GetItem(I);
-        if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
-            if (!Note->Document)
-                continue;
-            Out += u'{' + Note->Text + DocumentCharacters(*Note->Document) + u'}';
-            AppendNotesText(*Note->Document, Out);
-        } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
-            for (int R = 0; R < Table->RowCount(); ++R)
-                for (int C = 0; C < Table->ColCount(); ++C)
-                    if (const TRDTableCellData* Cell = Table->Cells(R, C))
-                        AppendNotesText(*Cell, Out);
-        }
-    }
-}
-
+// The characters of the text, then of its notes and boxes (headers: none here).
 QString RoadText(const TCustomRDData& Doc)
 {
-    QString Out = DocumentCharacters(Doc);
-    AppendNotesText(Doc, Out);
-    return Out;
+    return RoadCharacters(Doc);
 }
 
 struct TRoadCase

@@ -6,6 +6,7 @@
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
+#include "rtf/read/parser/RDRTFReader.h"
 
 using namespace buildertest;
 
@@ -187,10 +188,11 @@ TEST(BuilderSeq, NotesAndCellsKeepTheirOwnNumbers)
 TEST(BuilderFieldItems, DeeplyNestedFieldsEndWithoutCrashing)
 {
     QByteArray Body;
-    for (int I = 0; I < 1000; ++I)
+    const int Fields = TRDRTFReader::KMaxGroupDepth / 2 + 1;
+    for (int I = 0; I < Fields; ++I)
         Body += "{\\field{\\*\\fldinst SEQ F}{\\fldrslt ";
     Body += "x";
-    for (int I = 0; I < 1000; ++I)
+    for (int I = 0; I < Fields; ++I)
         Body += "}}";
     // Deeper than the reader's group limit: the read stops with an error and
     // keeps what came before.
@@ -198,7 +200,7 @@ TEST(BuilderFieldItems, DeeplyNestedFieldsEndWithoutCrashing)
     EXPECT_FALSE(Read(Doc, Rtf("before " + Body + " end " + Field("PAGE"))));
     RDNumberSequences(Doc);
     EXPECT_TRUE(DocText(Doc).startsWith(QStringLiteral("before ")));
-    EXPECT_LE(ItemsOf<TRDSeqItemInfo>(Doc).size(), 1000u);
+    EXPECT_LE(ItemsOf<TRDSeqItemInfo>(Doc).size(), static_cast<size_t>(Fields));
 }
 
 TEST(FieldItemTexts, NumbersInEveryType)

@@ -128,20 +128,29 @@ struct TBoxCase
 {
     const char* Name;
     const char* Body;
-    bool Dropped;
+    TRDRTFDroppedContent Kind;
 };
 
-// Text boxes the document cannot hold mark the read as dropped; the text around them stays.
+// Text boxes and drawings the document cannot hold mark the read as dropped; the text
+// around them stays.
 const TBoxCase KBoxCases[] = {
     {"OldDrawingObjectTextBox",
      R"({\*\do\dobxcolumn\dobypara\dptxbx{\dptxbx\dptxbxmar20 {\pard Boxed text\par}}\dpx0\dpy0)"
      R"(\dpxsize2000\dpysize1000})",
-     true},
+     rdrtfdcObject},
     {"ShapeGroupWithText",
      R"({\shpgrp{\*\shpinst{\sp{\sn groupLeft}{\sv 0}}{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}})"
      R"({\shptxt Inner text\par}}}}})",
-     true},
-    {"OldDrawingObjectLine", R"({\*\do\dobxcolumn\dobypara\dpline\dpx0\dpy0\dpxsize2000\dpysize0})", false},
+     rdrtfdcObject},
+    {"OldDrawingObjectLine", R"({\*\do\dobxcolumn\dobypara\dpline\dpx0\dpy0\dpxsize2000\dpysize0})",
+     rdrtfdcShape},
+    {"OldDrawingObjectRectangle", R"({\*\do\dobxpage\dobypage\dprect\dpx10\dpy10\dpxsize900\dpysize900})",
+     rdrtfdcShape},
+    {"OldDrawingObjectWithoutStar", R"({\do\dobxcolumn\dobypara\dpellipse\dpx0\dpy0\dpxsize90\dpysize90})",
+     rdrtfdcShape},
+    {"OldDrawingGroup",
+     R"({\*\do\dobxcolumn\dobypara\dpgroup\dpcount2{\dpline\dpptx0\dppty0}{\dpline\dpptx9\dppty9}\dpendgroup})",
+     rdrtfdcShape},
 };
 
 void PrintTo(const TBoxCase& C, std::ostream* Os)
@@ -159,7 +168,7 @@ TEST_P(TTextBoxes, TextThatCannotBeKeptMarksTheRead)
     TRichDocRDData Doc(nullptr);
     ASSERT_TRUE(ReadRtfAsEditors(Rtf(Body.constData()), Doc));
     EXPECT_EQ(DocText(Doc), QStringLiteral("Before  after"));
-    EXPECT_EQ(Props(Doc).DroppedContent().Contains(rdrtfdcObject), C.Dropped);
+    EXPECT_TRUE(Props(Doc).DroppedContent().Contains(C.Kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builder, TTextBoxes, ::testing::ValuesIn(KBoxCases),

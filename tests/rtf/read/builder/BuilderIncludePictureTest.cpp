@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -67,6 +68,30 @@ private:
     QStringList& FAsked;
 };
 
+// Names a picture's file as the host keeps it.
+class TNamingLog : public TImportLog
+{
+public:
+    using TImportLog::TImportLog;
+    QString GetImageFileName(const QString& FileName) override
+    {
+        return QStringLiteral("kept:") + QFileInfo(FileName).fileName();
+    }
+};
+
+// Hands over every picture it is asked for, marked invalid.
+class TInvalidPictures : public TImportLog
+{
+public:
+    using TImportLog::TImportLog;
+    std::unique_ptr<TRDGraphicFM> ImportPicture(const QString& Location, int W, int H, bool& Invalid) override
+    {
+        TImportLog::ImportPicture(Location, W, H, Invalid);
+        Invalid = true;
+        return RDGraphicHandler().MakeGraphicFromBytes(Png());
+    }
+};
+
 // The folder of the read file: doc.rtf beside pics/red.png, a text file named
 // like a picture, a huge picture, a pipe, links out; secret.png lies outside.
 class BuilderIncludePicture : public testing::Test
@@ -89,9 +114,10 @@ protected:
     }
 
     // Reads a file holding one field that names Name; true when it read.
+    template <class TEvents = TImportLog>
     bool ReadField(TRichDocRDData& Doc, const QByteArray& Name, QStringList& Asked)
     {
-        Doc.SetRootEvents(std::make_unique<TImportLog>(Asked));
+        Doc.SetRootEvents(std::make_unique<TEvents>(Asked));
         const QString Path = FFolder + QStringLiteral("/doc.rtf");
         if (!WriteFile(Path, "{\\rtf1\\ansi\\pard before {\\field{\\*\\fldinst INCLUDEPICTURE \"" + Name +
                                  "\" \\\\* MERGEFORMAT}{\\fldrslt [missing]}} after\\par}"))
@@ -124,6 +150,53 @@ TEST_F(BuilderIncludePicture, ARelativePictureInsideTheFolderLoads)
         ASSERT_FALSE(Asked.isEmpty());
         EXPECT_TRUE(Asked.last().endsWith(QStringLiteral("/doc/pics/red.png")))
             << Asked.join(u',').toStdString();
+    }
+}
+
+// A loaded picture records its file name, as the host gives it, only when the
+// document asks for file names.
+TEST_F(BuilderIncludePicture, TheHostNamesTheLoadedPictureWhenAsked)
+{
+    for (const bool Assign : {false, true}) {
+        SCOPED_TRACE(Assign);
+        TRichDocRDData Doc(nullptr);
+        if (Assign)
+            Doc.GetRootProperties()->Options.Include(rdoAssignImageFileNames);
+        QStringList Asked;
+        ASSERT_TRUE(ReadField<TNamingLog>(Doc, "pics/red.png", Asked));
+        ASSERT_EQ(Pictures(Doc), 1) << Dump(Doc);
+        for (int I = 0; I < Doc.ItemCount(); ++I)
+            if (const auto* Picture = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I))) {
+                EXPECT_EQ(Picture->ImageFileName, Assign ? QStringLiteral("kept:red.png") : QString());
+            }
+    }
+}
+
+// A picture the host marks invalid: the field's result is read, and the picture
+// follows it, unless the result places a picture of its own.
+TEST_F(BuilderIncludePicture, AnInvalidPictureFollowsTheResult)
+{
+    {
+        TRichDocRDData Doc(nullptr);
+        QStringList Asked;
+        ASSERT_TRUE(ReadField<TInvalidPictures>(Doc, "pics/red.png", Asked));
+        EXPECT_EQ(Pictures(Doc), 1) << Dump(Doc);
+        EXPECT_EQ(DocText(Doc), QStringLiteral("before [missing] after")) << Dump(Doc);
+        QString TextBefore;
+        for (int I = 0; I < Doc.ItemCount() && Doc.GetItem(I)->StyleNo != rdsoPicture; ++I)
+            TextBefore += Doc.GetItemText(I);
+        EXPECT_TRUE(TextBefore.endsWith(QStringLiteral("[missing]"))) << Dump(Doc);
+    }
+    {
+        TRichDocRDData Doc(nullptr);
+        QStringList Asked;
+        Doc.SetRootEvents(std::make_unique<TInvalidPictures>(Asked));
+        const QString Path = FFolder + QStringLiteral("/own.rtf");
+        ASSERT_TRUE(WriteFile(Path, "{\\rtf1\\ansi\\pard {\\field{\\*\\fldinst INCLUDEPICTURE pics/red.png}"
+                                    "{\\fldrslt {\\pict\\pngblip " +
+                                        Png().toHex() + "}}}\\par}"));
+        ASSERT_TRUE(Doc.LoadRTF(Path));
+        EXPECT_EQ(Pictures(Doc), 1) << Dump(Doc);
     }
 }
 

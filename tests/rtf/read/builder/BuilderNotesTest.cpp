@@ -140,14 +140,16 @@ TEST(BuilderNotes, ThousandsOfNotesAreNumberedInOrder)
 }
 
 // Word's text box: the shape's text becomes a text box with the shape's frame;
-// the drawing-object fallback with the same text is not read again.
+// the drawing-object fallback with the same text is not read again, and marks
+// nothing as dropped (the box was kept).
 TEST(BuilderNotes, TextBoxShapeBecomesATextBox)
 {
     TRead R("\\f0 Before {\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright3100\\shpbottom1200\\shpfhdr0"
             "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0"
             "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn fLine}{\\sv 1}}"
             "{\\sp{\\sn lineWidth}{\\sv 12700}}{\\sp{\\sn anchorText}{\\sv 1}}"
-            "{\\shptxt \\pard Boxed text\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbxtext Boxed text}}"
+            "{\\shptxt \\pard Boxed text\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dobypara\\dptxbx"
+            "{\\dptxbxtext\\pard Boxed text\\par}\\dpx100\\dpy200\\dpxsize3000\\dpysize1000}"
             "\\pard Fallback\\par}} after\\par");
     ASSERT_TRUE(R.Ok);
     EXPECT_FALSE(R.Dropped());
@@ -164,6 +166,43 @@ TEST(BuilderNotes, TextBoxShapeBecomesATextBox)
     EXPECT_EQ(Box->BoxProperties.VAlign, tlCenter);
     EXPECT_EQ(Box->BoxPosition.HorizontalOffset, S.TwipsToUnits(100));
     EXPECT_EQ(Box->BoxPosition.VerticalAnchor, rdvanParagraph);
+}
+
+// The line of a box comes from fLine, lineStyle and lineWidth in any order; a line
+// without a width has the drawing default's three quarters of a point.
+TEST(BuilderNotes, TextBoxLineFromItsProperties)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Props;
+        TRDBorderStyle Style;
+        int WidthEMU;
+    };
+    const TCase Cases[] = {
+        {"line without width", "{\\sp{\\sn fLine}{\\sv 1}}", rdbSingle, 9525},
+        {"style before the line",
+         "{\\sp{\\sn lineStyle}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 1}}"
+         "{\\sp{\\sn lineWidth}{\\sv 76200}}",
+         rdbDouble, 76200},
+        {"line switched off after its style", "{\\sp{\\sn lineStyle}{\\sv 4}}{\\sp{\\sn fLine}{\\sv 0}}",
+         rdbNone, 0},
+        {"no line said", "{\\sp{\\sn lineWidth}{\\sv 12700}}", rdbNone, 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Body = std::string("\\f0 A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}") +
+                                 C.Props + "{\\shptxt \\pard In box\\par}}}B\\par";
+        TRead R(Body.c_str());
+        ASSERT_TRUE(R.Ok);
+        auto* Box = dynamic_cast<TRDTextBoxItemInfo*>(R.Note());
+        ASSERT_TRUE(Box);
+        const TRDStyle& S = *R.Doc.GetRDStyle();
+        EXPECT_EQ(Box->BoxProperties.Border.Style, C.Style);
+        if (C.Style != rdbNone) {
+            EXPECT_EQ(Box->BoxProperties.Border.GetTotalWidth(), S.EMUToUnits(C.WidthEMU));
+        }
+    }
 }
 
 TEST(BuilderNotes, ShapesAndAnnotationsThatCannotBeKeptMarkTheRead)

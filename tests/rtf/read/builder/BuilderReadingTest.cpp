@@ -324,3 +324,36 @@ TEST(BuilderReading, AssignCopiesOnlyTheSettingsThatTravel)
 }
 
 } // namespace
+
+// A header read with the main text formats by the main text's style templates,
+// or the read fails without reading.
+TEST(BuilderReading, HeadersShareTheMainTextsStyleTemplates)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool MainTemplates, HeaderTemplates, SameStyle, OtherInsertMode, Ok;
+    };
+    const TCase Cases[] = {
+        {"neither uses templates", false, false, false, false, true},
+        {"both share them", true, true, true, false, true},
+        {"header has its own", true, true, false, false, false},
+        {"only the header uses them", false, true, false, false, false},
+        {"only the main text uses them", true, false, true, false, false},
+        {"insert modes differ", true, true, true, true, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRichDocRDData Main;
+        Main.GetRootProperties()->UseStyleTemplates = C.MainTemplates;
+        TRichDocRDData Header(C.SameStyle ? Main.GetRDStyle() : nullptr);
+        Header.GetRootProperties()->UseStyleTemplates = C.HeaderTemplates;
+        if (C.OtherInsertMode)
+            Header.GetRootProperties()->StyleTemplateInsertMode = rdstimUseSourceFormatting;
+        Main.GetRootProperties()->SetHeader(&Header, rdhftNormal);
+        EXPECT_EQ(Read(Main, Rtf("{\\header \\pard Head\\par}\\pard Body\\par")), C.Ok);
+        if (!C.Ok) {
+            EXPECT_EQ(Props(Main).RTFErrorCode(), rtf_ec_Exception);
+        }
+    }
+}

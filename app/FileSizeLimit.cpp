@@ -1,0 +1,8 @@
+#include "app/FileSizeLimit.h"
+
+#include <csignal>
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}

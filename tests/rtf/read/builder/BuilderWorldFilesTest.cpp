@@ -1,0 +1,99 @@
+// RTF as word processors in other languages and mail programs write it: code pages, Unicode
+// fallbacks with raw double-byte halves, damaged ignorable groups and deep nesting. Each fixture
+// is a small hand-made file of the shape one writer produces.
+#include "DocumentText.h"
+#include "ReadRtfAsEditors.h"
+
+#include "rtf/write/RDRTFSave.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray WorldFixture(const char* Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/world/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+struct TWorldCase
+{
+    const char* File;
+    const char16_t* Text;
+};
+
+void PrintTo(const TWorldCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
+class WorldFiles : public testing::TestWithParam<TWorldCase>
+{};
+
+// The whole text arrives, the read reports nothing lost, and the written RTF reads back the same.
+TEST_P(WorldFiles, ReadWholeAndWrittenBack)
+{
+    const QByteArray Source = WorldFixture(GetParam().File);
+    ASSERT_FALSE(Source.isEmpty()) << GetParam().File;
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Source, Doc));
+    EXPECT_EQ(DocumentText(Doc), QString::fromUtf16(GetParam().Text));
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Out.data(), Back)) << Out.data().constData();
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc)) << Out.data().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, WorldFiles,
+    testing::Values(
+        // Word 2003 leaves the second byte of a Shift-JIS fallback raw: a backslash, a closing
+        // and an opening brace here, none of which may act as RTF.
+        TWorldCase{"fallback_raw_trail.rtf", u"\u30BD\u30DE\u30DC\u3042 end\nafter"},
+        // Raw Shift-JIS in a Japanese font, with the same three second bytes.
+        TWorldCase{"dbcs_raw_trail.rtf", u"\u30BD\u30DE\u30DC\u3042 end\nafter"},
+        TWorldCase{"font_without_charset.rtf", u"\u0423 \u0425 \u0412 \u041F\u0440\u0438\u0432\u0435\u0442"},
+        TWorldCase{"mac_japanese.rtf", u"\u3042\u65E5\u672C"},
+        TWorldCase{"mac_roman.rtf", u"caf\u00E9 \u2022 \u201Cx\u201D"},
+        // Ignorable groups whose star or word lost its backslash stay out of the text; a star
+        // before a formatting word is text.
+        TWorldCase{"damaged_star.rtf", u"Body *star text"},
+        TWorldCase{"wordpad_bullets.rtf", u"<marker>\u4F60\u597D"}));
+
+// Groups nested as deep as mail programs write HTML in RTF are read to the end; past the
+// reader's budget the read stops with the stack error, keeping the text before it.
+TEST(WorldNesting, DeepGroupsReadWithinTheBudget)
+{
+    const int Depth = 50000;
+    const QByteArray Deep =
+        "{\\rtf1 start\\par " + QByteArray(Depth, '{') + "deep" + QByteArray(Depth, '}') + "\\par end}";
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Deep, Doc));
+    EXPECT_EQ(DocumentText(Doc), QStringLiteral("start\ndeep\nend"));
+}
+} // namespace
+
+namespace {
+
+// WordPad's bullet byte is read in the \pnf font, a Symbol font declared as Western here, not in
+// the Chinese font of the paragraph, where the lone byte is no character.
+TEST(WorldBullets, OldBulletByteReadInItsOwnFont)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("wordpad_bullets.rtf"), Doc));
+    const auto* Marker =
+        Doc.ItemCount() > 0 ? dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(0)) : nullptr;
+    ASSERT_NE(Marker, nullptr);
+    const TRDListLevel* Level = Marker->GetLevelInfo(Doc.GetRDStyle());
+    ASSERT_NE(Level, nullptr);
+    EXPECT_EQ(Level->Font.Name, QStringLiteral("Symbol"));
+    const QString Shown =
+        Level->FormatStringW.isEmpty() ? QString::fromUtf8(Level->FormatString) : Level->FormatStringW;
+    EXPECT_EQ(Shown, QStringLiteral("\u00B7"));
+}
+
+} // namespace
