@@ -1,5 +1,6 @@
 #include "app/ImageListHelper.h"
 
+#include "app/Base64Decode.h"
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
@@ -53,11 +54,7 @@ std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64)
     QByteArray Text = Base64;
     if (std::any_of(Base64.cbegin(), Base64.cend(), Wrap))
         Text.removeIf(Wrap);
-    const auto Result =
-        QByteArray::fromBase64Encoding(std::move(Text), QByteArray::AbortOnBase64DecodingErrors);
-    if (!Result)
-        return std::nullopt;
-    return Result.decoded;
+    return DecodeBase64Strict(Text);
 }
 
 QSize DisplayPictureSize(const QSize& Stored)
