@@ -6,6 +6,7 @@
 #include "app/ImageListHelper.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/AniIndicator.h"
+#include "platform/gui/BackgroundPriority.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
@@ -89,6 +90,7 @@ public:
 private:
     void Decode(size_t I)
     {
+        LowerThreadPriority();
         QImage Picture;
         try {
             if (!FCancel)

@@ -15,6 +15,7 @@
 #include "app/ListFile.h"
 #include "app/Totals.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/gui/BackgroundPriority.h"
 #include "platform/gui/Image.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDFieldItems.h"
@@ -182,6 +183,7 @@ std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<cons
     QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
+        LowerThreadPriority();
         TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second]);
         Pictures[Job.first][Job.second] = Picture.File.isEmpty() ? Broken : std::move(Picture);
     });

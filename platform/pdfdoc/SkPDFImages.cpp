@@ -1,5 +1,6 @@
 #include "platform/pdfdoc/SkPDFImages.h"
 
+#include "platform/gui/BackgroundPriority.h"
 #include "platform/gui/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 
@@ -129,7 +130,10 @@ void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
     QThreadPool Pool;
     Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     for (size_t I = 0; I < Work.size(); ++I)
-        Pool.start([&, I] { Encoded[I] = EncodePixels(Ready[I], Work[I]->Decode()); });
+        Pool.start([&, I] {
+            LowerThreadPriority();
+            Encoded[I] = EncodePixels(Ready[I], Work[I]->Decode());
+        });
     Pool.waitForDone();
     for (size_t I = 0; I < Work.size(); ++I) {
         if (Encoded[I])
