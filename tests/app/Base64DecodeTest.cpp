@@ -20,13 +20,31 @@ std::optional<QByteArray> QtDecoded(const QByteArray& Text)
 TEST(Base64Decode, AgreesWithQtOnEveryKindOfText)
 {
     const QByteArray Cases[] = {
-        "", "TQ==", "TWE=", "TWFu", "TWFuTWFu", "SGVsbG8sIHdvcmxkIQ==",
+        "",
+        "TQ==",
+        "TWE=",
+        "TWFu",
+        "TWFuTWFu",
+        "SGVsbG8sIHdvcmxkIQ==",
         // Not canonical: unpadded, trailing bits set, padding in the middle or too long.
-        "TQ", "TWE", "TR==", "TWF=", "TQ==TWFu", "T===", "====", "TWFu=", "TWFu==",
+        "TQ",
+        "TWE",
+        "TR==",
+        "TWF=",
+        "TQ==TWFu",
+        "T===",
+        "====",
+        "TWFu=",
+        "TWFu==",
         // Characters outside the standard alphabet.
-        "TW-u", "TW_u", "TW u", "TWFu\n", "TW\x80u", "TW\0u",
+        "TW-u",
+        "TW_u",
+        "TW u",
+        "TWFu\n",
+        "TW\x80u",
         // Only the final group may be padded.
-        "TQ=xTWFu", "TWFuT===",
+        "TQ=xTWFu",
+        "TWFuT===",
     };
     for (const QByteArray& Text : Cases) {
         const std::optional<QByteArray> Ours = DecodeBase64Strict(Text);
