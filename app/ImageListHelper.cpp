@@ -2,6 +2,8 @@
 
 #include "app/Base64Decode.h"
 #include "platform/gui/ImageList.h"
+#include "platform/pdfdoc/SkPDFImages.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>
@@ -85,6 +87,13 @@ TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
     if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
         static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
         return {};
+    // A picture with more pixels than print keeps would be decoded and encoded again while the
+    // PDF is written; done now, on the caller's pool, the print holds the smaller file instead.
+    if (std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide) {
+        QByteArray Smaller = SkEncodeOpaqueJpeg(TRDDeferredGraphicFM(*Bytes, KMaxPrintPictureSide).Decode());
+        if (!Smaller.isEmpty())
+            Bytes = std::move(Smaller);
+    }
     return {QImage(), Size, std::move(*Bytes)};
 }
 

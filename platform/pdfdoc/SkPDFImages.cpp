@@ -62,6 +62,20 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
     return TSkJpegInfo{Header->Width, Header->Height, Header->Components};
 }
 
+QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels)
+{
+    if (Pixels.isNull() || Pixels.hasAlphaChannel())
+        return {};
+    QByteArray Jpeg;
+    QBuffer Buffer(&Jpeg);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setQuality(KJpegQuality);
+    if (!Writer.write(Pixels.convertedTo(QImage::Format_RGB888)))
+        return {};
+    return Jpeg;
+}
+
 // ------------------------------------------------------------ TSkPDFImageStore
 
 int TSkPDFImageStore::Find(const QByteArray& Encoded, int MaxSide, const std::function<QImage()>& Decode)
@@ -162,14 +176,10 @@ bool TSkPDFImageStore::EncodePixels(TImage& Image, QImage Pixels) const
     const bool Alpha = Pixels.hasAlphaChannel();
     Pixels.convertTo(Alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (!Alpha && !FLossless) {
-        QBuffer Buffer(&Image.Data);
-        Buffer.open(QIODevice::WriteOnly);
-        QImageWriter Writer(&Buffer, "jpeg");
-        Writer.setQuality(KJpegQuality);
-        Image.Dct = Writer.write(Pixels);
+        Image.Data = SkEncodeOpaqueJpeg(Pixels);
+        Image.Dct = !Image.Data.isEmpty();
         if (Image.Dct)
             return true;
-        Image.Data.clear();
     }
     QByteArray Rgb(qsizetype(W) * H * 3, Qt::Uninitialized);
     QByteArray Mask(Alpha ? qsizetype(W) * H : 0, Qt::Uninitialized);

@@ -1,5 +1,6 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/ImageList.h"
+#include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "QtPrinters.h"
 
@@ -94,6 +95,32 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
     for (qsizetype I = 76; I < Wrapped.size(); I += 78)
         Wrapped.insert(I, "\r\n");
     EXPECT_EQ(DecodeDisplayPicture(Wrapped).size(), QSize(640, 480));
+}
+
+// A photo with more pixels than print keeps is brought down while the print is composed: the
+// print holds the small JPEG, which the PDF then embeds as it is. One with transparency keeps
+// its file, for the PDF to put its pixels in losslessly.
+TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
+{
+    const QByteArray Photo = Base64Picture(QSize(4000, 1000), "JPG");
+    const TPrintPicture Print = ReadPrintPictureFile(Photo);
+    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+    ASSERT_TRUE(Jpeg.has_value());
+    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
+    EXPECT_LT(Print.File.size(), QByteArray::fromBase64(Photo).size());
+    EXPECT_EQ(Print.Size, QSize(1500, 375));
+    EXPECT_EQ(QImage::fromData(Print.File).pixelColor(800, 200), QColor(0x40, 0x80, 0xC0));
+
+    QImage Clear(2000, 500, QImage::Format_ARGB32);
+    Clear.fill(Qt::transparent);
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    Clear.save(&Buffer, "PNG");
+    EXPECT_TRUE(ReadPrintPictureFile(Png.toBase64()).File == Png);
+    // What print keeps whole stays the file it is.
+    const QByteArray Small = Base64Picture(QSize(KMaxPrintPictureSide, 1200), "JPG");
+    EXPECT_TRUE(ReadPrintPictureFile(Small).File == QByteArray::fromBase64(Small));
 }
 
 TEST(PicturesTest, WhatIsNoPictureDecodesToNothing)
