@@ -10,15 +10,20 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray Base64Picture(const QSize& Size, const char* Format)
+QByteArray PictureFile(const QImage& Image, const char* Format)
 {
-    QImage Image(Size, QImage::Format_RGB32);
-    Image.fill(QColor(0x40, 0x80, 0xC0));
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Image.save(&Buffer, Format);
-    return Bytes.toBase64();
+    return Bytes;
+}
+
+QByteArray Base64Picture(const QSize& Size, const char* Format)
+{
+    QImage Image(Size, QImage::Format_RGB32);
+    Image.fill(QColor(0x40, 0x80, 0xC0));
+    return PictureFile(Image, Format).toBase64();
 }
 
 quint32 Crc32(const QByteArray& Bytes)
@@ -113,10 +118,7 @@ TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
 
     QImage Clear(2000, 500, QImage::Format_ARGB32);
     Clear.fill(Qt::transparent);
-    QByteArray Png;
-    QBuffer Buffer(&Png);
-    Buffer.open(QIODevice::WriteOnly);
-    Clear.save(&Buffer, "PNG");
+    const QByteArray Png = PictureFile(Clear, "PNG");
     EXPECT_TRUE(ReadPrintPictureFile(Png.toBase64()).File == Png);
     // What print keeps whole stays the file it is.
     const QByteArray Small = Base64Picture(QSize(KMaxPrintPictureSide, 1200), "JPG");
