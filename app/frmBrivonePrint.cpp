@@ -277,6 +277,9 @@ void TfrmBrivone::StartPrint()
 // call may still be running when a closed window lets the task go.
 void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job)
 {
+    // Every picture file read for the print, kept until the task ends: their memory, taken on the
+    // pool, goes back on the pool too, not when the main thread deletes the print document.
+    QHash<QByteArray, TPrintPicture> Decoded;
     try {
         if (!TMainThreadCall::Run(Cancel, [this, Job] {
                 Job->Composed = ComposeHeading(*Job);
@@ -291,7 +294,6 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         for (int Index : OrderOfFindings(Keys, Job->Entries, Job->Selection))
             if (Job->Findings[Index].Include)
                 Included.push_back(&Job->Findings[Index]);
-        QHash<QByteArray, TPrintPicture> Decoded;
         const auto BatchAt = [&Included](size_t First) {
             const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
             return std::vector<const TPrintFinding*>(Included.begin() + First, Last);
