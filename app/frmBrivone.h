@@ -258,7 +258,9 @@ private:
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
-    void AddDisplayPictures(const std::vector<QImage>& Pictures, size_t From, size_t To);
+    void AddDisplayPictures(const std::vector<QImage>& Pictures);
+    void AddFindingPictures(const TJsonSummaryReportListItem& Item, const std::vector<QImage>& Pictures,
+                            size_t First);
     void FinishBuild();
     // The panels' container height for the open list with these picture strips.
     double ContentHeight(double PictureStrips) const;

@@ -192,7 +192,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
         if (!PerPanel) {
             Data->Pictures = Decode ? Decoder->Take(0, Pictures.size()) : std::move(Decoded);
             if (!TMainThreadCall::Run(Cancel, [this, Data, Decode] {
-                    AddDisplayPictures(Data->Pictures, 0, Data->Pictures.size());
+                    AddDisplayPictures(Data->Pictures);
                     if (Decode)
                         FDisplayPictures = Data->Pictures;
                 }))
@@ -205,8 +205,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                 Text->Images = Decoder->Take(Data->FirstPicture[Index], Data->FirstPicture[Index + 1]);
             if (!TMainThreadCall::Run(Cancel, [this, Index, Text, Data, PerPanel] {
                     if (PerPanel) {
-                        AddDisplayPictures(Text->Images, Data->FirstPicture[Index],
-                                           Data->FirstPicture[Index + 1]);
+                        AddFindingPictures(*fSummaryReport->Summary[size_t(Index)], Text->Images, 0);
                         Data->Pictures.insert(Data->Pictures.end(), Text->Images.begin(), Text->Images.end());
                         Text->Images.clear();
                     }
@@ -269,24 +268,26 @@ std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFinding
     return Entries;
 }
 
-// Puts the decoded pictures of the list's pictures From to To (not included) into the image list,
-// in list order, and gives each picture its index; a picture that could not be decoded gets the
-// broken-picture picture.
-void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures, size_t From, size_t To)
+// Puts the decoded pictures into the image list, in list order, and gives each picture its index.
+void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
 {
     size_t Next = 0;
     for (const auto& Item : fSummaryReport->Summary) {
-        for (const auto& Image : Item->Images) {
-            if (Next >= To)
-                return;
-            if (Next >= From) {
-                const QImage& Picture = Next - From < Pictures.size() ? Pictures[Next - From] : QImage();
-                Image->ImageIndex = Picture.isNull()
-                                        ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
-                                        : TImageListHelper::Add(ilImages, Picture, false);
-            }
-            ++Next;
-        }
+        AddFindingPictures(*Item, Pictures, Next);
+        Next += Item->Images.size();
+    }
+}
+
+// Puts one finding's pictures, from First on among Pictures, into the image list; a picture that
+// could not be decoded gets the broken-picture picture.
+void TfrmBrivone::AddFindingPictures(const TJsonSummaryReportListItem& Item,
+                                     const std::vector<QImage>& Pictures, size_t First)
+{
+    for (size_t I = 0; I < Item.Images.size(); ++I) {
+        const QImage& Picture = First + I < Pictures.size() ? Pictures[First + I] : QImage();
+        Item.Images[I]->ImageIndex = Picture.isNull()
+                                         ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
+                                         : TImageListHelper::Add(ilImages, Picture, false);
     }
 }
 
