@@ -259,6 +259,8 @@ private:
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
+    void AddFindingPictures(const TJsonSummaryReportListItem& Item, const std::vector<QImage>& Pictures,
+                            size_t First);
     void FinishBuild();
     // The panels' container height for the open list with these picture strips.
     double ContentHeight(double PictureStrips) const;

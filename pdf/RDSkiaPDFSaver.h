@@ -63,6 +63,8 @@ struct TRDPDFSaveJob
     // The page in PDF points.
     float Width = 0;
     float Height = 0;
+    // The last page whose pictures are ready to be drawn.
+    int PicturesPreparedTo = 0;
 };
 
 class TRDSkiaPDFSaver : public TRDPDFSaver
