@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -119,6 +120,10 @@ public:
     // Number of the first hyperlink of the document (JumpID + FirstJumpNo).
     int FirstJumpNo = 0;
     std::unique_ptr<TRDDocParameters> DocParameters;
+    // The note numbering the document's own text names, read and written back with it; where
+    // unset, the style collection's holds (editors share one collection).
+    std::optional<TRDSeqType> FootnoteNumbering;
+    std::optional<TRDSeqType> EndnoteNumbering;
     // The header and footer documents of the control (not owned; nullptr when absent).
     TCustomRDData* GetHeaderFooter(TRDFullHeaderFooterType Kind) const { return FHeaderFooter[Kind]; }
     void SetHeader(TCustomRDData* Header, TRDHFType HeaderType);

@@ -216,6 +216,19 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
+TRDSeqType RDNoteNumbering(const TCustomRDData& RDData, bool Endnotes)
+{
+    const TRDDataRootProperties* Root = RDData.GetRootProperties();
+    const std::optional<TRDSeqType>* Own =
+        Root ? (Endnotes ? &Root->EndnoteNumbering : &Root->FootnoteNumbering) : nullptr;
+    if (Own && *Own)
+        return **Own;
+    const TRDStyle* Style = RDData.GetRDStyle();
+    if (!Style)
+        return Endnotes ? rdseqLowerRoman : rdseqDecimal;
+    return Endnotes ? Style->EndnoteNumbering : Style->FootnoteNumbering;
+}
+
 void RDCalcNoteNumbers(TCustomRDData& RDData)
 {
     const TRDStyle* Style = RDData.GetRDStyle();
@@ -231,11 +244,11 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         switch (Note->StyleNo) {
             case rdsoFootnote:
                 Counter = &Footnotes;
-                Type = Style ? Style->FootnoteNumbering : Type;
+                Type = Style ? RDNoteNumbering(RDData, false) : Type;
                 break;
             case rdsoEndnote:
                 Counter = &Endnotes;
-                Type = Style ? Style->EndnoteNumbering : Type;
+                Type = Style ? RDNoteNumbering(RDData, true) : Type;
                 break;
             case rdsoSidenote:
                 Counter = &Sidenotes;

@@ -117,6 +117,8 @@ TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
 // with a custom mark shows that mark and does not count. The note references
 // in each note's text take the note's number. Linear in the items.
 void RDCalcNoteNumbers(TCustomRDData& RDData);
+// The numbering type of footnotes (or endnotes) in RDData: the document's own, else the collection's.
+TRDSeqType RDNoteNumbering(const TCustomRDData& RDData, bool Endnotes);
 
 // Whether a document holds a note or box (cells included).
 bool RDDocumentHasNotes(const TCustomRDData& RDData);

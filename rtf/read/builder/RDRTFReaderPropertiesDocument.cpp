@@ -94,6 +94,8 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
     // A note still open at the end of the text ends with it.
     FNotes.PopAllSubDocContexts();
+    if (!FIgnoreNotes && RDData && Sender && !EditFlag && !InsertFlag)
+        KeepNoteNumbering(*Sender);
     if (!FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
     // Sequences show their numbers as soon as the text is read, not only once laid out.
@@ -141,6 +143,16 @@ void TRDRTFReaderProperties::ReadDocumentParameters(TCustomRDMSWordReader& R)
     if (S.FHeaderYTw >= 0)
         P->HeaderY = P->FromTwips(std::min(S.FHeaderYTw, Height / 2));
     P->TitlePage = S.FHasTitlePage;
+}
+
+void TRDRTFReaderProperties::KeepNoteNumbering(TCustomRDMSWordReader& R)
+{
+    // The numbering types share their ordinals.
+    TRDDataRootProperties* Root = RDData->GetRootProperties();
+    if (R.DocProps().FFootnoteNumberingNamed)
+        Root->FootnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FFootnoteNumbering);
+    if (R.DocProps().FEndnoteNumberingNamed)
+        Root->EndnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FEndnoteNumbering);
 }
 
 void TRDRTFReaderProperties::ReadNoteNumbering(TCustomRDMSWordReader& R)

@@ -4,10 +4,15 @@
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +99,83 @@ TEST(WorldBullets, OldBulletByteReadInItsOwnFont)
     const QString Shown =
         Level->FormatStringW.isEmpty() ? QString::fromUtf8(Level->FormatString) : Level->FormatStringW;
     EXPECT_EQ(Shown, QStringLiteral("\u00B7"));
+}
+
+} // namespace
+
+namespace {
+
+// The numbers and note marks as the layout shows them, in reading order, cells included.
+QString ShownNumbers(const TCustomRDData& Doc)
+{
+    TRDDocLayout Layout;
+    TRDLayoutOptions Options;
+    Options.Width = 600;
+    TRDLayoutEngine::Format(Doc, Options, Layout);
+    QStringList Out;
+    RDForEachItem(Doc, [&Out](TCustomRDItemInfo& Item) {
+        if (const auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(&Item))
+            Out << Marker->DisplayString;
+        else if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(&Item))
+            Out << Note->Text;
+        return true;
+    });
+    return Out.join(u' ');
+}
+
+QByteArray WrittenBack(TRichDocRDData& Doc)
+{
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    return RDSaveRTFToDevice(Doc, Out, false, 0, nullptr) ? Out.data() : QByteArray();
+}
+
+struct TNumberingCase
+{
+    const char* File;
+    const char* Shown;
+};
+
+void PrintTo(const TNumberingCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
+class WorldNumbering : public testing::TestWithParam<TNumberingCase>
+{};
+
+// Word numbers headings that stand in one-cell tables as one list with the paragraphs between
+// them, and may ask for arabic endnote numbers for the whole document; a write and a read back
+// show the same numbers.
+TEST_P(WorldNumbering, ShownAsTheWriterNumbersThemAndWrittenBack)
+{
+    const QString Expected = QString::fromUtf8(GetParam().Shown);
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture(GetParam().File), Doc));
+    EXPECT_EQ(ShownNumbers(Doc).toStdString(), Expected.toStdString());
+    const QByteArray Written = WrittenBack(Doc);
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Written, Back)) << Written.constData();
+    EXPECT_EQ(ShownNumbers(Back).toStdString(), Expected.toStdString()) << Written.constData();
+    EXPECT_EQ(DocumentText(Back), DocumentText(Doc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WorldNumbering,
+                         testing::Values(TNumberingCase{"numbered_headings_in_cells.rtf", "1 2 2.1 3 3.1"},
+                                         TNumberingCase{"endnotes_arabic.rtf", "1 2 3"}));
+
+// Readers that know no list tables show the number written before each paragraph: the cells'
+// count on as well.
+TEST(WorldNumbering, WrittenListTextsCountThroughCells)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("numbered_headings_in_cells.rtf"), Doc));
+    const QString Written = QString::fromLatin1(WrittenBack(Doc));
+    QStringList Texts;
+    static const QRegularExpression KListText(QStringLiteral("\\\\listtext[^ ]* ([^\\\\]*)\\\\tab"));
+    for (const QRegularExpressionMatch& M : KListText.globalMatch(Written))
+        Texts << M.captured(1);
+    EXPECT_EQ(Texts.join(u' ').toStdString(), "1 2 2.1 3 3.1") << Written.toStdString();
 }
 
 } // namespace
