@@ -4,7 +4,9 @@
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
+#include "platform/richdoc/layout/RDLayout.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/layout/RDLayoutShape.h"
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
 #include "platform/richdoc/model/RDNoteItem.h"
@@ -176,6 +178,37 @@ TEST(WorldNumbering, WrittenListTextsCountThroughCells)
     for (const QRegularExpressionMatch& M : KListText.globalMatch(Written))
         Texts << M.captured(1);
     EXPECT_EQ(Texts.join(u' ').toStdString(), "1 2 2.1 3 3.1") << Written.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Greek letters and signs written as Latin letters in the Symbol font (as bytes, and as Windows'
+// private-use codes) are shown as the characters they draw, while the text keeps the characters
+// it was read with, so that a write-back gives the Symbol font the same letters again.
+TEST(WorldSymbolFont, LettersShownAsTheirSymbolsAndKeptAsRead)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("symbol_letters.rtf"), Doc));
+    TRDDocLayout Layout;
+    TRDLayoutOptions Options;
+    Options.Width = 600;
+    TRDLayoutEngine::Format(Doc, Options, Layout);
+    QString Shown;
+    for (const TRDLayoutFrag& F : Layout.Frags)
+        if (F.Kind == TRDFragKind::Text)
+            Shown += RDDisplayText(
+                Layout.TextLook(F.StyleNo),
+                QStringView(Doc.GetItemText(F.ItemNo)).mid(F.StartOffs - 1, F.EndOffs - F.StartOffs));
+    EXPECT_EQ(Shown.toStdString(),
+              QStringLiteral("Angle \u03B1 = 30\u00B0, \u03B2/\u03B3 \u2264 2\u03C0; ohm \u03A9 and \u03B4")
+                  .toStdString());
+    const QString Stored = DocumentText(Doc);
+    EXPECT_TRUE(Stored.startsWith(QStringLiteral("Angle a = 30"))) << Stored.toStdString();
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WrittenBack(Doc), Back));
+    EXPECT_EQ(DocumentText(Back), Stored);
 }
 
 } // namespace
