@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         TWorldCase{"font_without_charset.rtf", u"\u0423 \u0425 \u0412 \u041F\u0440\u0438\u0432\u0435\u0442"},
         TWorldCase{"mac_japanese.rtf", u"\u3042\u65E5\u672C"},
         TWorldCase{"mac_roman.rtf", u"caf\u00E9 \u2022 \u201Cx\u201D"},
+        TWorldCase{"mac_arabic.rtf", u"\u0645\u0631\u062D\u0628\u0627 \u0661\u0662\u061F"},
+        TWorldCase{"mac_hebrew.rtf", u"\u05E9\u05DC\u05D5\u05DD 5\u20AA"},
+        TWorldCase{"mac_icelandic.rtf", u"\u00DE\u00F3r \u00D0\u00F0 \u00DD\u00FD"},
+        TWorldCase{"mac_croatian.rtf", u"\u010Ca\u0107 \u0161\u017E\u0111 \u0160\u017D\u0110"},
         // Ignorable groups whose star or word lost its backslash stay out of the text; a star
         // before a formatting word is text.
         TWorldCase{"damaged_star.rtf", u"Body *star text"},
