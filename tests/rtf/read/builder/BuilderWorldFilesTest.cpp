@@ -136,18 +136,7 @@ QByteArray WrittenBack(TRichDocRDData& Doc)
     return RDSaveRTFToDevice(Doc, Out, false, 0, nullptr) ? Out.data() : QByteArray();
 }
 
-struct TNumberingCase
-{
-    const char* File;
-    const char* Shown;
-};
-
-void PrintTo(const TNumberingCase& Case, std::ostream* Out)
-{
-    *Out << Case.File;
-}
-
-class WorldNumbering : public testing::TestWithParam<TNumberingCase>
+class WorldNumbering : public testing::TestWithParam<TWorldCase>
 {};
 
 // Word numbers headings that stand in one-cell tables as one list with the paragraphs between
@@ -155,7 +144,7 @@ class WorldNumbering : public testing::TestWithParam<TNumberingCase>
 // show the same numbers.
 TEST_P(WorldNumbering, ShownAsTheWriterNumbersThemAndWrittenBack)
 {
-    const QString Expected = QString::fromUtf8(GetParam().Shown);
+    const QString Expected = QString::fromUtf16(GetParam().Text);
     TRichDocRDData Doc(nullptr);
     ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture(GetParam().File), Doc));
     EXPECT_EQ(ShownNumbers(Doc).toStdString(), Expected.toStdString());
@@ -167,8 +156,8 @@ TEST_P(WorldNumbering, ShownAsTheWriterNumbersThemAndWrittenBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WorldNumbering,
-                         testing::Values(TNumberingCase{"numbered_headings_in_cells.rtf", "1 2 2.1 3 3.1"},
-                                         TNumberingCase{"endnotes_arabic.rtf", "1 2 3"}));
+                         testing::Values(TWorldCase{"numbered_headings_in_cells.rtf", u"1 2 2.1 3 3.1"},
+                                         TWorldCase{"endnotes_arabic.rtf", u"1 2 3"}));
 
 // Readers that know no list tables show the number written before each paragraph: the cells'
 // count on as well.
