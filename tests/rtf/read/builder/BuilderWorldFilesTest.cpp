@@ -205,3 +205,22 @@ TEST(WorldSymbolFont, LettersShownAsTheirSymbolsAndKeptAsRead)
 }
 
 } // namespace
+
+namespace {
+
+// The editors share one style collection: one text's arabic endnotes leave another's roman.
+TEST(WorldNumbering, NoteNumberingStaysWithItsDocument)
+{
+    TRDStyle Shared;
+    TRichDocRDData Arabic(&Shared);
+    TRichDocRDData Plain(&Shared);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("endnotes_arabic.rtf"), Arabic));
+    QByteArray Roman = WorldFixture("endnotes_arabic.rtf");
+    Roman.replace("\\aftnnar", "");
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Roman, Plain));
+    EXPECT_EQ(ShownNumbers(Plain).toStdString(), "i ii iii");
+    EXPECT_EQ(ShownNumbers(Arabic).toStdString(), "1 2 3");
+    EXPECT_FALSE(WrittenBack(Plain).contains("aftnnar"));
+}
+
+} // namespace
