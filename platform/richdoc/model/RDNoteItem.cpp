@@ -216,17 +216,22 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
-TRDSeqType RDNoteNumbering(const TCustomRDData& RDData, bool Endnotes)
+TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data)
 {
-    const TRDDataRootProperties* Root = RDData.GetRootProperties();
-    const std::optional<TRDSeqType>* Own =
-        Root ? (Endnotes ? &Root->EndnoteNumbering : &Root->FootnoteNumbering) : nullptr;
-    if (Own && *Own)
-        return **Own;
-    const TRDStyle* Style = RDData.GetRDStyle();
-    if (!Style)
-        return Endnotes ? rdseqLowerRoman : rdseqDecimal;
-    return Endnotes ? Style->EndnoteNumbering : Style->FootnoteNumbering;
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Footnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->FootnoteNumbering : rdseqDecimal;
+}
+
+TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Endnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->EndnoteNumbering : rdseqLowerRoman;
 }
 
 void RDCalcNoteNumbers(TCustomRDData& RDData)
@@ -235,6 +240,7 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
+    const TRDSeqType FootnoteType = RDFootnoteNumbering(RDData), EndnoteType = RDEndnoteNumbering(RDData);
     RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
@@ -244,11 +250,11 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         switch (Note->StyleNo) {
             case rdsoFootnote:
                 Counter = &Footnotes;
-                Type = Style ? RDNoteNumbering(RDData, false) : Type;
+                Type = FootnoteType;
                 break;
             case rdsoEndnote:
                 Counter = &Endnotes;
-                Type = Style ? RDNoteNumbering(RDData, true) : Type;
+                Type = EndnoteType;
                 break;
             case rdsoSidenote:
                 Counter = &Sidenotes;

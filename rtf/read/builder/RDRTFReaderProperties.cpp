@@ -297,8 +297,6 @@ void TRDRTFReaderProperties::SetupReader()
     FBookmarkName.clear();
     // The document's own note numbering comes at the end of the read.
     if (!FIgnoreNotes && !InsertFlag) {
-        RDData->GetRootProperties()->FootnoteNumbering.reset();
-        RDData->GetRootProperties()->EndnoteNumbering.reset();
         FRDStyle->FootnotePageReset = false;
         if (FReadNoteNumberingType) {
             FRDStyle->FootnoteNumbering = rdseqDecimal;

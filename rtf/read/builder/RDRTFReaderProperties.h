@@ -219,9 +219,8 @@ protected:
                         bool& Supported);
     void DoEndParsing(TCustomRDMSWordReader* Sender);
     void ReadDocumentParameters(TCustomRDMSWordReader& R);
-    void ReadNoteNumbering(TCustomRDMSWordReader& R);
-    // The note numbering the text names, kept with the document (its style collection may be shared).
     void KeepNoteNumbering(TCustomRDMSWordReader& R);
+    void ReadNoteNumbering(TCustomRDMSWordReader& R);
     void DoReaderProgress(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone);
     // RDRTFReaderPropertiesPictures.cpp.
     void DoNewPicture(TCustomRDMSWordReader* Sender, TRDRTFPicture* RTFPicture,

@@ -94,7 +94,7 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
     // A note still open at the end of the text ends with it.
     FNotes.PopAllSubDocContexts();
-    if (!FIgnoreNotes && RDData && Sender && !EditFlag && !InsertFlag)
+    if (!FIgnoreNotes && !FReadNoteNumberingType && !EditFlag && !InsertFlag && Sender && RDData)
         KeepNoteNumbering(*Sender);
     if (!FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
@@ -145,14 +145,14 @@ void TRDRTFReaderProperties::ReadDocumentParameters(TCustomRDMSWordReader& R)
     P->TitlePage = S.FHasTitlePage;
 }
 
+// The style collection may serve many documents: a document's own numbering stays with it, so
+// that its notes show and are written back numbered as it asked.
 void TRDRTFReaderProperties::KeepNoteNumbering(TCustomRDMSWordReader& R)
 {
-    // The numbering types share their ordinals.
-    TRDDataRootProperties* Root = RDData->GetRootProperties();
-    if (R.DocProps().FFootnoteNumberingNamed)
-        Root->FootnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FFootnoteNumbering);
-    if (R.DocProps().FEndnoteNumberingNamed)
-        Root->EndnoteNumbering = static_cast<TRDSeqType>(R.DocProps().FEndnoteNumbering);
+    if (TRDDataRootProperties* Root = RDData->GetRootProperties())
+        Root->NoteNumbering =
+            TRDDataRootProperties::TNoteNumbering{static_cast<TRDSeqType>(R.DocProps().FFootnoteNumbering),
+                                                  static_cast<TRDSeqType>(R.DocProps().FEndnoteNumbering)};
 }
 
 void TRDRTFReaderProperties::ReadNoteNumbering(TCustomRDMSWordReader& R)

@@ -358,9 +358,6 @@ public:
     QString FTitle;
     TRDRTFSeqType FFootnoteNumbering = rtf_seqDecimal;
     TRDRTFSeqType FEndnoteNumbering = rtf_seqLowerRoman;
-    // Whether the text named them, or they are RTF's defaults.
-    bool FFootnoteNumberingNamed = false;
-    bool FEndnoteNumberingNamed = false;
 };
 
 class TRDRTFCellProperties

@@ -779,11 +779,9 @@ TRDRTFErrorCode TRDRTFReader::ApplySectionProp(TRTFIPROP Prop, int32_t Val, bool
             break;
         case ipropFootnoteNumbering:
             Doc.FFootnoteNumbering = static_cast<TRDRTFSeqType>(Val);
-            Doc.FFootnoteNumberingNamed = true;
             break;
         case ipropEndnoteNumbering:
             Doc.FEndnoteNumbering = static_cast<TRDRTFSeqType>(Val);
-            Doc.FEndnoteNumberingNamed = true;
             break;
         case ipropThisIsEndnote:
             if (S.FInNote && OnNote)
