@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/ImageListHelper.h"
+#include "app/PanelParking.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
@@ -148,6 +149,8 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             if (!TMainThreadCall::Run(Cancel, [this, Index, Text] {
                     BuildPanel(Index);
                     Text->Editor = fEditorList.back();
+                    if (auto* Panel = TFindingPanel::Of(Text->Editor))
+                        FParking->ParkIfFar(*Panel);
                     Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
                 return;
@@ -242,6 +245,8 @@ void TfrmBrivone::FinishBuild()
         fFirstCbInclude->setFocus();
         VertScrollBox1->setFocus();
     }
+    // After the focus has moved to the first panel, so that the one that held it may go too.
+    FParking->Update();
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);
@@ -288,8 +293,14 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
                                  const std::vector<TGroupEntry>& Entries)
 {
     const auto Order = std::make_shared<const std::vector<int>>(OrderOfFindings(Keys, Entries, Selection));
+    // The panels by finding, found once: looking them up for every call would cost the list each.
+    const auto ByIndex = std::make_shared<std::vector<TFindingPanel*>>();
     try {
-        if (!TMainThreadCall::Run(Cancel, [this] {
+        if (!TMainThreadCall::Run(Cancel, [this, ByIndex] {
+                ByIndex->assign(fSummaryReport->Summary.size(), nullptr);
+                for (TFindingPanel* Panel : Panels())
+                    if (static_cast<size_t>(Panel->Index()) < ByIndex->size())
+                        (*ByIndex)[Panel->Index()] = Panel;
                 fLastPanelBottom = 0;
                 fFirstCbInclude = nullptr;
                 fEditorList.clear();
@@ -299,7 +310,8 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
             return;
         for (size_t From = 0; From < Order->size(); From += KPanelsPlacedPerCall) {
             const size_t To = std::min(Order->size(), From + KPanelsPlacedPerCall);
-            if (!TMainThreadCall::Run(Cancel, [this, Order, From, To] { PlacePanels(*Order, From, To); }))
+            if (!TMainThreadCall::Run(
+                    Cancel, [this, Order, ByIndex, From, To] { PlacePanels(*Order, *ByIndex, From, To); }))
                 return;
         }
     } catch (...) {
@@ -308,12 +320,9 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
     TMainThreadCall::Run(Cancel, [this] { FinishBuild(); });
 }
 
-void TfrmBrivone::PlacePanels(const std::vector<int>& Order, size_t From, size_t To)
+void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<TFindingPanel*>& ByIndex,
+                              size_t From, size_t To)
 {
-    std::vector<TFindingPanel*> ByIndex(fSummaryReport->Summary.size());
-    for (TFindingPanel* Panel : Panels())
-        if (static_cast<size_t>(Panel->Index()) < ByIndex.size())
-            ByIndex[Panel->Index()] = Panel;
     for (size_t I = From; I < To; ++I) {
         TFindingPanel* Panel = ByIndex.at(Order[I]);
         if (!Panel)

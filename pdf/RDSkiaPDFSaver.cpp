@@ -1,6 +1,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 
 #include "platform/pdfdoc/SkDocument.h"
+#include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/print/RDPrint.h"
@@ -200,4 +201,20 @@ void TRDFMXCanvasPDFSkia::DrawPicture(const TRDGraphicFM& Graphic, const QRectF&
                                   [Deferred] { return Deferred->Decode(); }))
         RDDrawBrokenPicture(Painter, Target);
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
+}
+
+bool TRDFMXCanvasPDFSkia::WantsGlyphTexts() const
+{
+    return Canvas() && dynamic_cast<ISkGlyphTextDevice*>(Canvas()->device());
+}
+
+void TRDFMXCanvasPDFSkia::NoteGlyphTexts(const QGlyphRun& Run, const TRDGlyphTexts* Texts)
+{
+    auto* Device = Canvas() ? dynamic_cast<ISkGlyphTextDevice*>(Canvas()->device()) : nullptr;
+    if (!Device)
+        return;
+    if (Texts)
+        Device->NoteGlyphTexts(*Canvas(), Run, Texts->Texts, Texts->Clusters);
+    else
+        Device->NoteGlyphTexts(*Canvas(), Run, {}, {});
 }
