@@ -1,5 +1,5 @@
 // The writing side of rtf_bench: writes a document as the application's
-// editors do and reports the speed.
+// editors do (headers and footers included) and reports the speed.
 #pragma once
 
 #include <QFile>
@@ -13,7 +13,7 @@
 #include "platform/richdoc/model/RDData.h"
 #include "bench/RtfBenchDocument.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
-#include "rtf/write/RDRTFSavingData.h"
+#include "rtf/write/RDRTFSave.h"
 
 struct TRtfBenchWriteResult
 {
@@ -29,15 +29,17 @@ inline TRtfBenchWriteResult RtfBenchWrite(TCustomRDData& Doc, const QString& Out
     TRtfBenchWriteResult Result;
     TRDDataRootProperties* Props = Doc.GetRootProperties();
     const TRDRTFOptions OldOptions = Props->RTFOptions;
-    Props->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng};
+    // The finding editors' options: their headers and footers are written back with them.
+    Props->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng, rdrtfSaveHeaderFooter};
+    TRDBackgroundProperties Background;
     QByteArray Out;
     double Best = 0;
     for (int I = 0; I < Repeat; ++I) {
         Out.clear();
-        TRDRTFSavingData SavingData;
+        QBuffer Device(&Out);
+        Device.open(QIODevice::WriteOnly);
         const auto Start = std::chrono::steady_clock::now();
-        Result.Ok = Doc.SaveRTFToStream(Out, false, 0, TAlphaColorNull, nullptr, SavingData, rdrtfdtMain,
-                                        true, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        Result.Ok = RDSaveRTFAsControlToDevice(Doc, Device, &Background);
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         if (I == 0 || Seconds < Best)

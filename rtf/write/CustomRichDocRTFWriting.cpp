@@ -9,36 +9,25 @@
 // page background.
 bool TCustomRichDoc::SaveRTFToStream(QIODevice& Stream, bool SelectionOnly)
 {
-    if (WritesHeaderFooter(SelectionOnly))
-        return SaveRTFWithHeaderFooter(&Stream, QString());
+    if (!SelectionOnly)
+        return RDSaveRTFAsControlToDevice(*RDData(), Stream, BackgroundProperties());
     return RDSaveRTFToDevice(*RDData(), Stream, SelectionOnly, TAlphaColorNull, BackgroundProperties());
 }
 
 bool TCustomRichDoc::SaveRTF(const QString& FileName, bool SelectionOnly)
 {
     if (WritesHeaderFooter(SelectionOnly))
-        return SaveRTFWithHeaderFooter(nullptr, FileName);
+        return SaveRTFWithHeaderFooter(FileName);
     return RDData()->SaveRTF(FileName, SelectionOnly, TAlphaColorNull, BackgroundProperties());
 }
 
 bool TCustomRichDoc::WritesHeaderFooter(bool SelectionOnly) const
 {
-    const TRDDataRootProperties* Root = RDData()->GetRootProperties();
-    return !SelectionOnly && Root->RTFOptions.Contains(rdrtfSaveHeaderFooter) && Root->HasHeaderOrFooter();
+    return !SelectionOnly && RDWritesHeaderFooter(*RDData());
 }
 
-// Headers and footers are written in this control's styles; one set from a control with
-// another style collection would name styles that are not here, so it is left out.
-bool TCustomRichDoc::SaveRTFWithHeaderFooter(QIODevice* Stream, const QString& FileName)
+bool TCustomRichDoc::SaveRTFWithHeaderFooter(const QString& FileName)
 {
-    std::array<TCustomRDData*, KHeaderFooterKinds> Docs{};
-    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
-        TCustomRDData* D = HeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
-        Docs[Kind] = D && D->GetRDStyle() == Style() ? D : nullptr;
-    }
-    if (Stream)
-        return RDSaveRTFWithHeaderFooterToDevice(*RDData(), *Stream, TAlphaColorNull, BackgroundProperties(),
-                                                 Docs);
     // As for a document alone: the file is replaced only by a whole document.
     QSaveFile File(FileName);
     if (!File.open(QIODevice::WriteOnly))
@@ -46,8 +35,8 @@ bool TCustomRichDoc::SaveRTFWithHeaderFooter(QIODevice* Stream, const QString& F
             QStringLiteral("Cannot create file \"%1\": %2").arg(FileName, File.errorString()));
     const qsizetype Slash = FileName.lastIndexOf(u'/');
     const QString Path = Slash < 0 ? QString() : FileName.left(Slash + 1);
-    if (!RDSaveRTFWithHeaderFooterToDevice(*RDData(), File, TAlphaColorNull, BackgroundProperties(), Docs,
-                                           Path))
+    if (!RDSaveRTFWithHeaderFooterToDevice(*RDData(), File, TAlphaColorNull, BackgroundProperties(),
+                                           RDControlHeaderFooter(*RDData()), Path))
         return false;
     return File.commit();
 }

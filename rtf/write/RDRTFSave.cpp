@@ -30,3 +30,28 @@ bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, T
         return false;
     return Stream.write(Buffer) == Buffer.size();
 }
+
+bool RDWritesHeaderFooter(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    return Root->RTFOptions.Contains(rdrtfSaveHeaderFooter) && Root->HasHeaderOrFooter();
+}
+
+std::array<TCustomRDData*, KHeaderFooterKinds> RDControlHeaderFooter(const TCustomRDData& Data)
+{
+    std::array<TCustomRDData*, KHeaderFooterKinds> Docs{};
+    for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
+        TCustomRDData* D =
+            Data.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
+        Docs[Kind] = D && D->GetRDStyle() == Data.GetRDStyle() ? D : nullptr;
+    }
+    return Docs;
+}
+
+bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackgroundProperties* Background)
+{
+    if (RDWritesHeaderFooter(Data))
+        return RDSaveRTFWithHeaderFooterToDevice(Data, Stream, TAlphaColorNull, Background,
+                                                 RDControlHeaderFooter(Data));
+    return RDSaveRTFToDevice(Data, Stream, false, TAlphaColorNull, Background);
+}

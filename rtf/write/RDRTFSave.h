@@ -21,3 +21,11 @@ bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, T
                                        TRDBackgroundProperties* Background,
                                        const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
                                        const QString& Path = QString());
+// Whether a control writes its header and footer documents with Data: its options ask for them
+// and it has some.
+bool RDWritesHeaderFooter(const TCustomRDData& Data);
+// The header and footer documents a control writes with Data; those of another style collection
+// are left out, as they would name styles that are not written.
+std::array<TCustomRDData*, KHeaderFooterKinds> RDControlHeaderFooter(const TCustomRDData& Data);
+// Writes Data whole as its control writes it: with its headers and footers when it writes them.
+bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackgroundProperties* Background);

@@ -329,10 +329,14 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
 
 void RDNumberMarkersOnce(TCustomRDData& Data)
 {
-    if (&Data == GNumberedData)
+    // A cell's markers count on from its table's document, which numbers them with its own.
+    TCustomRDData* Numbered = &Data;
+    while (dynamic_cast<TRDTableCellData*>(Numbered) && Numbered->GetParentData())
+        Numbered = Numbered->GetParentData();
+    if (Numbered == GNumberedData)
         return;
-    RDCalcMarkers(Data);
-    GNumberedData = &Data;
+    RDCalcMarkers(*Numbered);
+    GNumberedData = Numbered;
 }
 
 const TRDListLevel* RDMarkerParaIndents(const TCustomRDItemInfo* Marker, const TRDStyle* Style,

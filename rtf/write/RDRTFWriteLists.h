@@ -21,8 +21,8 @@ void RDSaveRTFListTable97(QByteArray& Stream, TCustomRDData& Data, TCustomRDRTFT
                           TRDIntegerList& Offsets, const std::array<TCustomRDData*, 6>& HeaderFooter);
 
 // Numbers Data's markers unless this write has numbered them already: the
-// list table numbers the main document, a nested document (a cell's) is
-// numbered when its first marker is written.
+// list table numbers the main document, a nested document (a note's) is
+// numbered when its first marker is written, a cell with its table's document.
 void RDNumberMarkersOnce(TCustomRDData& Data);
 
 // The indent words of a paragraph that begins with Marker (taken from its

@@ -116,9 +116,8 @@ protected:
     bool LayoutDirty() const { return FLayoutDirty; }
 
 private:
-    // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp); Stream nullptr writes
-    // the file FileName.
-    bool SaveRTFWithHeaderFooter(QIODevice* Stream, const QString& FileName);
+    // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp): writes the file FileName.
+    bool SaveRTFWithHeaderFooter(const QString& FileName);
     bool WritesHeaderFooter(bool SelectionOnly) const;
     void Init();
     void EnsureFormatted();

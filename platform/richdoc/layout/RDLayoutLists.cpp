@@ -5,6 +5,7 @@
 #include "platform/richdoc/layout/RDLayoutFonts.h"
 #include "platform/richdoc/layout/RDLayoutMeasure.h"
 #include "platform/richdoc/layout/RDLayoutShape.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
 #include "platform/richdoc/model/RDUtils.h"
 
@@ -126,10 +127,12 @@ qreal RDPlaceMarker(qreal MarkerLeft, qreal Width, qreal LineLeft, qreal& X)
 
 void RDPrepareMarkers(const TCustomRDData& Data)
 {
-    for (int I = 0; I < Data.ItemCount(); ++I)
-        if (Data.GetItemStyle(I) == rdsoListMarker) {
-            // The numbers are derived from the document, kept on the markers.
-            RDCalcMarkers(const_cast<TCustomRDData&>(Data));
-            return;
-        }
+    // A cell's markers are numbered with its table's document, which is laid out first.
+    if (dynamic_cast<const TRDTableCellData*>(&Data))
+        return;
+    const bool HasMarkers =
+        !RDForEachItem(Data, [](TCustomRDItemInfo& Item) { return Item.StyleNo != rdsoListMarker; });
+    // The numbers are derived from the document, kept on the markers.
+    if (HasMarkers)
+        RDCalcMarkers(const_cast<TCustomRDData&>(Data));
 }

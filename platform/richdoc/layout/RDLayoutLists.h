@@ -49,6 +49,6 @@ void RDMeasureMarker(const TCustomRDData& Data, int ItemNo, qreal& Width, qreal&
 // before it (like a word processor's tab after the number).
 qreal RDPlaceMarker(qreal MarkerLeft, qreal Width, qreal LineLeft, qreal& X);
 
-// Numbers the document's markers when it has any (the layout shows the
-// numbers the markers hold).
+// Numbers the document's markers, its cells' included, when it has any (the
+// layout shows the numbers the markers hold); a cell is numbered with its table's document.
 void RDPrepareMarkers(const TCustomRDData& Data);

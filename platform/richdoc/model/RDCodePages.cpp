@@ -1,5 +1,7 @@
 #include "platform/richdoc/model/RDCodePages.h"
 
+#include "platform/richdoc/model/RDMacCodePages.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
@@ -244,7 +246,7 @@ TRDCodePage RDResolveCodePage(TRDCodePage CodePage)
 bool RDIsCodePageSupported(TRDCodePage CodePage)
 {
     const TRDCodePage Cp = RDResolveCodePage(CodePage);
-    return Cp == 1252 || ConverterFor(Cp) != nullptr;
+    return Cp == 1252 || RDFindMacCodePage(Cp) || ConverterFor(Cp) != nullptr;
 }
 
 QString RDAnsiToUnicode(TRDCodePage CodePage, const TRDAnsiString& Text)
@@ -252,6 +254,8 @@ QString RDAnsiToUnicode(TRDCodePage CodePage, const TRDAnsiString& Text)
     if (Text.isEmpty())
         return QString();
     const TRDCodePage Cp = RDResolveCodePage(CodePage);
+    if (const TRDMacCodePage* Mac = RDFindMacCodePage(Cp))
+        return RDMacToUnicode(*Mac, Text);
     if (Cp != 1252)
         if (UConverter* C = ConverterFor(Cp))
             return IcuToUnicode(C, Text);
@@ -263,6 +267,8 @@ TRDAnsiString RDUnicodeToAnsi(TRDCodePage CodePage, const QString& Text)
     if (Text.isEmpty())
         return TRDAnsiString();
     const TRDCodePage Cp = RDResolveCodePage(CodePage);
+    if (const TRDMacCodePage* Mac = RDFindMacCodePage(Cp))
+        return RDMacFromUnicode(*Mac, Text);
     if (Cp != 1252)
         if (UConverter* C = ConverterFor(Cp))
             return IcuFromUnicode(C, Text);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 
 #include <array>
 #include <climits>
@@ -201,16 +202,17 @@ void RDCalcMarkers(TCustomRDData& RDData)
         std::array<bool, 9> Started{};
     };
     std::map<int, TListState> States;
-    for (int I = 0; I < RDData.ItemCount(); ++I) {
-        auto* M = dynamic_cast<TRDMarkerItemInfo*>(RDData.GetItem(I));
+    // A list goes on through table cells (Word puts numbered headings in one-cell tables).
+    RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
+        auto* M = dynamic_cast<TRDMarkerItemInfo*>(&Item);
         if (!M)
-            continue;
+            return true;
         const TRDListInfo* List = Style->ListStyles.GetItem(M->ListNo);
         const TRDListLevel* L = M->GetLevelInfo(Style);
         if (!List || !L || M->Level >= 9) {
             M->Counter = 1;
             M->DisplayString.clear();
-            continue;
+            return true;
         }
         TListState& S = States[M->ListNo];
         const int Lv = M->Level;
@@ -235,5 +237,6 @@ void RDCalcMarkers(TCustomRDData& RDData)
             }
         M->Counter = S.Counters[Lv];
         M->DisplayString = RDMarkerText(*List, Lv, S.Counters.data());
-    }
+        return true;
+    });
 }

@@ -43,7 +43,8 @@ public:
 std::unique_ptr<TRDMarkerItemInfo> RDCreateMarkerItem(TCustomRDData* RDData, int ListNo, int Level,
                                                       int StartFrom, bool UseStart);
 
-// Numbers the markers of a document in order: their Counter and DisplayString.
+// Numbers the markers of a document and its table cells in reading order: their Counter and
+// DisplayString.
 void RDCalcMarkers(TCustomRDData& RDData);
 
 // The text of a level for the given counters of levels 0..Level.

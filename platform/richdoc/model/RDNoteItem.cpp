@@ -216,12 +216,31 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
+TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Footnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->FootnoteNumbering : rdseqDecimal;
+}
+
+TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Endnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->EndnoteNumbering : rdseqLowerRoman;
+}
+
 void RDCalcNoteNumbers(TCustomRDData& RDData)
 {
     const TRDStyle* Style = RDData.GetRDStyle();
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
+    const TRDSeqType FootnoteType = RDFootnoteNumbering(RDData), EndnoteType = RDEndnoteNumbering(RDData);
     RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
@@ -231,11 +250,11 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         switch (Note->StyleNo) {
             case rdsoFootnote:
                 Counter = &Footnotes;
-                Type = Style ? Style->FootnoteNumbering : Type;
+                Type = FootnoteType;
                 break;
             case rdsoEndnote:
                 Counter = &Endnotes;
-                Type = Style ? Style->EndnoteNumbering : Type;
+                Type = EndnoteType;
                 break;
             case rdsoSidenote:
                 Counter = &Sidenotes;

@@ -113,6 +113,11 @@ public:
 // documents); nullptr when Data lies in no note.
 TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
 
+// The numbering types of Data's footnotes and endnotes: the document's own when it was read with
+// them, else the style collection's.
+TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data);
+TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data);
+
 // Numbers the footnotes, endnotes and sidenotes of a document (cells
 // included) in order, each kind in the collection's numbering type; a note
 // with a custom mark shows that mark and does not count. The note references

@@ -304,6 +304,17 @@ constexpr TRDRTFsymbol KUnsorted[] = {
     Fix("saftnnauc", ipropEndnoteNumbering, 2, KN),
     Fix("saftnnrlc", ipropEndnoteNumbering, 3, KN),
     Fix("saftnnruc", ipropEndnoteNumbering, 4, KN),
+    // The document's note numbering, which a section's own words above override.
+    Fix("ftnnar", ipropFootnoteNumbering, 0, KN),
+    Fix("ftnnalc", ipropFootnoteNumbering, 1, KN),
+    Fix("ftnnauc", ipropFootnoteNumbering, 2, KN),
+    Fix("ftnnrlc", ipropFootnoteNumbering, 3, KN),
+    Fix("ftnnruc", ipropFootnoteNumbering, 4, KN),
+    Fix("aftnnar", ipropEndnoteNumbering, 0, KN),
+    Fix("aftnnalc", ipropEndnoteNumbering, 1, KN),
+    Fix("aftnnauc", ipropEndnoteNumbering, 2, KN),
+    Fix("aftnnrlc", ipropEndnoteNumbering, 3, KN),
+    Fix("aftnnruc", ipropEndnoteNumbering, 4, KN),
     Par("sectd", ipropSectd, 0, KN),
     // tables
     Fix("cell", ipropCellEnd, 0, KN),
@@ -508,11 +519,11 @@ constexpr std::size_t CountKind(TRDRTFKeywordType Kind)
 
 constexpr auto KSorted = SortTable();
 
-static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 426 control words");
+static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 436 control words");
 static_assert(CountKind(rtf_kwd_Char) == 9);
 static_assert(CountKind(rtf_kwd_WideChar) == 17);
 static_assert(CountKind(rtf_kwd_Dest) == 60);
-static_assert(CountKind(rtf_kwd_Prop) == 337);
+static_assert(CountKind(rtf_kwd_Prop) == 347);
 static_assert(CountKind(rtf_kwd_Spec) == 3);
 static_assert(std::is_sorted(KSorted.begin(), KSorted.end(), KeywordLess), "sorted by keyword");
 static_assert(KSorted.front().Keyword == "\n" && KSorted.back().Keyword == "~");
@@ -545,6 +556,9 @@ constexpr std::size_t KeywordHash(std::string_view Keyword)
         Byte(0, 0) | Byte(Size - 1, 8) | Byte(Size / 2, 16) | static_cast<uint64_t>(Size & 0xFF) << 24;
     if (Size > 1)
         Mix |= Byte(1, 32) | Byte(Size - 2, 40);
+    // Note numbering words differ in their third byte from the end only.
+    if (Size > 2)
+        Mix |= Byte(Size - 3, 48);
     return static_cast<std::size_t>((Mix * 0x9E3779B97F4A7C15ull) >> (64 - KHashBits));
 }
 

@@ -318,7 +318,8 @@ TEST(ListsWrite, ListInATableCellRoundTrips)
             ++N;
         return N;
     };
-    // The eight list paragraphs of the body and the two of the cell.
+    // The eight list paragraphs of the body and the two of the cell, which count on from the
+    // body's paragraphs of the same list.
     EXPECT_EQ(Count(First, "{\\listtext"), 10) << First;
-    EXPECT_NE(First.find("1.\\tab}\\ls2\\ilvl0 \\plain \\f1\\fs22 in cell"), std::string::npos) << First;
+    EXPECT_NE(First.find("7.\\tab}\\ls2\\ilvl0 \\plain \\f1\\fs22 in cell"), std::string::npos) << First;
 }

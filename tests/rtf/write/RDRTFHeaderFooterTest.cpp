@@ -3,6 +3,7 @@
 #include "RTFWriteTestUtil.h"
 
 #include "platform/richdoc/edit/CustomRichDoc.h"
+#include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -89,6 +90,29 @@ TEST(RDRTFHeaderFooter, AControlWithoutHeaderDocumentsWritesNone)
     ASSERT_TRUE(Load(Control, KWithHeaders));
     EXPECT_EQ(Control.HeaderFooter(rdfhftNormalHeader), nullptr);
     EXPECT_FALSE(Save(Control).contains("\\header"));
+}
+
+// A document without a control (as rtf_bench holds one) written as a control writes gives what
+// the finding editors write: the headers and footers included.
+TEST(RDRTFHeaderFooter, DocumentWrittenAsItsControlWrites)
+{
+    TCustomRichDoc Control;
+    Control.SetRTFOptions({rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng, rdrtfSaveHeaderFooter});
+    ASSERT_TRUE(Load(Control, KWithHeaders));
+    TRichDocRDData Doc;
+    Doc.SetHasHeaderFooter(true);
+    Doc.GetRootProperties()->RTFOptions = {rdrtfSaveJpegAsJpeg, rdrtfSavePngAsPng, rdrtfSaveHeaderFooter};
+    QByteArray Rtf = KWithHeaders;
+    QBuffer In(&Rtf);
+    In.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Doc.LoadRTFFromStream(In));
+    QByteArray Out;
+    QBuffer Device(&Out);
+    Device.open(QIODevice::WriteOnly);
+    TRDBackgroundProperties Background;
+    ASSERT_TRUE(RDSaveRTFAsControlToDevice(Doc, Device, &Background));
+    EXPECT_EQ(Out.toStdString(), Save(Control).toStdString());
+    EXPECT_TRUE(Out.contains("{\\header ")) << Out.constData();
 }
 
 // The write-back of a read text carries the footnote page restart only when the text had it.

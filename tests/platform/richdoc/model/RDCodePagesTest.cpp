@@ -32,6 +32,10 @@ const TRoundTrip RoundTrips[] = {
     {437, "\x82\x9b\xb3", u"é¢│"},
     {850, "\x82\x9d", u"éØ"},
     {10000, "\x8e\xa5", u"é•"},
+    {10004, "\xe5\xd1\xcd\xc8\xc7 \xb1\xa5", u"مرحبا ١٪"},
+    {10005, "\xf9\xec\xe5\xed \xa6 \x81", u"שלום ₪ \u05F2\u05B7"},
+    {10079, "\xde\x97r \xdc\xdd", u"Þór Ðð"},
+    {10082, "\xc8\xe6\xb9\xbe\xf0", u"Čćšžđ"},
     {2, "\x8e", u"é"},
     {1, "\x82", u"é"},
     {65001, "\xc3\xa9\xe2\x82\xac", u"é€"},
@@ -117,6 +121,28 @@ TEST(RDCodePages, CharsetTables)
         SCOPED_TRACE(C.Charset);
         EXPECT_EQ(RDCharsetToCodePage(static_cast<TRDFontCharset>(C.Charset)), C.CodePage);
         EXPECT_EQ(RDCharsetToLanguage(static_cast<TRDFontCharset>(C.Charset)), C.Language);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where a Mac code page shows one character twice (Arabic and Hebrew punctuation for either
+// writing direction), the ASCII byte is written; a character that is only the start of a
+// two-character byte is not that byte.
+TEST(RDCodePages, MacTablesWriteTheOneByteThatReadsBack)
+{
+    EXPECT_EQ(RDUnicodeToAnsi(10004, QStringLiteral("(a)")), QByteArray("(a)"));
+    EXPECT_EQ(RDUnicodeToAnsi(10005, QString::fromUtf16(u"\u05F2 \u05F2\u05B7")), QByteArray("? \x81"));
+    EXPECT_EQ(RDUnicodeToAnsi(10079, QString::fromUtf16(u"\u4E2D\U0001F600")), QByteArray("??"));
+    QByteArray High;
+    for (int B = 0x80; B < 0x100; ++B)
+        High.append(static_cast<char>(B));
+    for (const TRDCodePage Cp : {10004u, 10005u, 10079u, 10082u}) {
+        SCOPED_TRACE(Cp);
+        const QString Text = RDAnsiToUnicode(Cp, High);
+        EXPECT_EQ(RDAnsiToUnicode(Cp, RDUnicodeToAnsi(Cp, Text)), Text);
     }
 }
 
