@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A note or a text box first in the paragraph after a table: the table ends before it,
         // so that neither the table nor the text after the note goes into the note.
         TRoadCase{"road_note_first_after_table.rtf", "p1xafterp3{1fn}"},
-        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"}));
+        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"},
+        // Text in a row but in no cell (after the last \cell, before \row) joins the last cell.
+        TRoadCase{"road_text_outside_cells.rtf", "p1abs1cds2efs3s4ns5oafter"}));
 
 } // namespace
 
