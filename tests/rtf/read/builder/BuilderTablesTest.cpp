@@ -1,6 +1,7 @@
 // Tables read from RTF into table items: the grid, merged cells, nesting,
 // the text around tables and table-wide values.
 #include "BuilderTestUtil.h"
+#include "ReadRtfAsEditors.h"
 #include "TableTestUtil.h"
 
 #include "platform/richdoc/layout/RDLayoutEngine.h"
@@ -174,6 +175,16 @@ TEST(BuilderTablesMore, StrayCellAndRowEndsKeepTheText)
     ASSERT_TRUE(Read(Doc, Rtf("a\\cell b\\row c\\par d")));
     EXPECT_EQ(FirstTable(Doc), nullptr);
     EXPECT_EQ(DocText(Doc).toStdString(), "a\nbc\nd");
+}
+
+// Hidden text that opens a row's paragraph starts its empty paragraph in the row (the editors
+// read hidden text): no empty paragraph stands before the table.
+TEST(BuilderTablesMore, HiddenTextOpeningARowStaysInTheRow)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf("p1\\par\\pard\\intbl\\v h\\cell\\row\\pard\\v0 z\\par"), Doc));
+    EXPECT_EQ(DocText(Doc).toStdString(), "p1\n\nz");
+    EXPECT_NE(FirstTable(Doc), nullptr);
 }
 
 // Thousands of different boundaries give a bounded grid and keep every text.
