@@ -216,13 +216,23 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
+bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
+{
+    return RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+        if (!Visit(Item))
+            return false;
+        const auto* Box = dynamic_cast<const TRDTextBoxItemInfo*>(&Item);
+        return !Box || !Box->Document || RDForEachItemWithBoxes(*Box->Document, Visit);
+    });
+}
+
 void RDCalcNoteNumbers(TCustomRDData& RDData)
 {
     const TRDStyle* Style = RDData.GetRDStyle();
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
-    RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
+    RDForEachItemWithBoxes(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
             return true;

@@ -69,22 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_text_outside_cells.rtf", "p1abs1cds2efs3s4ns5oafter"},
         // Empty paragraphs: a hidden one before a table, one that hidden text opens in a row, one
         // that ends a cell, one that opens a note.
-        TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"}));
-
-} // namespace
-
-namespace {
-
-// A note inside a text box has no place in RTF a word processor reads back: the read keeps the
-// box's own text and says that it dropped a note, so that the text is never saved poorer.
-TEST(DocumentRoadNotes, NoteInATextBoxMarksTheRead)
-{
-    const QByteArray Source = FixtureBytes("road_note_in_text_box.rtf");
-    ASSERT_FALSE(Source.isEmpty());
-    TRichDocRDData Doc(nullptr);
-    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
-    EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().Contains(rdrtfdcNote));
-    EXPECT_EQ(RoadCharacters(Doc).toStdString(), "beforeafter{boxtextend}");
-}
+        TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
+        // A footnote and an endnote in a text box stay in the box's text.
+        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"}));
 
 } // namespace
