@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <iterator>
 
-inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out)
+// LineBreaks false leaves line breaks out: a paragraph's text only.
+inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out, bool LineBreaks = true)
 {
     for (int I = 0; I < Doc.ItemCount(); ++I) {
         const TCustomRDItemInfo* Item = Doc.GetItem(I);
-        if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
+        if (I > 0 && (Doc.IsParaStart(I) || (LineBreaks && Item->BR())))
             Out += u'\n';
         if (Item->IsText()) {
             Out += Doc.GetItemText(I);
@@ -31,7 +32,7 @@ inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out)
                 for (int C = 0; C < Table->ColCount(); ++C)
                     if (const TRDTableCellData* Cell = Table->Cells(R, C)) {
                         Out += u'|';
-                        AppendDocumentText(*Cell, Out);
+                        AppendDocumentText(*Cell, Out, LineBreaks);
                     }
             Out += QStringLiteral("</table>");
         }
@@ -103,12 +104,14 @@ inline QString RoadCharacters(const TCustomRDData& Doc)
 }
 
 // What the road may not change either: the paragraphs of every part, empty ones included, and
-// the cells of its tables; blanks within a paragraph are not compared.
+// the cells of its tables; blanks and line breaks within a paragraph are not compared (a line
+// end character may come back as a line break).
 inline QString RoadParagraphs(const TCustomRDData& Doc)
 {
     return RoadText(Doc, [](const TCustomRDData& Part) {
-        QString Out;
-        for (QChar Ch : DocumentText(Part))
+        QString Text, Out;
+        AppendDocumentText(Part, Text, false);
+        for (QChar Ch : Text)
             if (Ch == u'\n' || !Ch.isSpace())
                 Out += Ch;
         return Out;
