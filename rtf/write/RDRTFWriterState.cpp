@@ -104,7 +104,7 @@ void TRDRTFWriterState::SaveNoteNumbering(bool DocLevel)
 {
     const char* Prefix = DocLevel ? "\\" : "\\s";
     const char* Footnote = nullptr;
-    switch (RDStyle->FootnoteNumbering) {
+    switch (RDFootnoteNumbering(Data)) {
         case rdseqLowerAlpha:
             Footnote = "ftnnalc";
             break;
@@ -125,7 +125,7 @@ void TRDRTFWriterState::SaveNoteNumbering(bool DocLevel)
     if (RDStyle->FootnotePageReset)
         Stream.append(DocLevel ? "\\ftnrstpg" : "\\sftnrstpg");
     const char* Endnote = nullptr;
-    switch (RDStyle->EndnoteNumbering) {
+    switch (RDEndnoteNumbering(Data)) {
         case rdseqDecimal:
             Endnote = "aftnnar";
             break;

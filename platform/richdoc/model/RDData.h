@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -119,6 +120,14 @@ public:
     // Number of the first hyperlink of the document (JumpID + FirstJumpNo).
     int FirstJumpNo = 0;
     std::unique_ptr<TRDDocParameters> DocParameters;
+    // The note numbering the document was read with; the style collection's serves when unset (the
+    // collection may be shared by many documents).
+    struct TNoteNumbering
+    {
+        TRDSeqType Footnotes = rdseqDecimal;
+        TRDSeqType Endnotes = rdseqLowerRoman;
+    };
+    std::optional<TNoteNumbering> NoteNumbering;
     // The header and footer documents of the control (not owned; nullptr when absent).
     TCustomRDData* GetHeaderFooter(TRDFullHeaderFooterType Kind) const { return FHeaderFooter[Kind]; }
     void SetHeader(TCustomRDData* Header, TRDHFType HeaderType);

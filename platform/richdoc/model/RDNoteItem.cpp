@@ -216,6 +216,24 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
+TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Footnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->FootnoteNumbering : rdseqDecimal;
+}
+
+TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data)
+{
+    const TRDDataRootProperties* Root = Data.GetRootProperties();
+    if (Root && Root->NoteNumbering)
+        return Root->NoteNumbering->Endnotes;
+    const TRDStyle* Style = Data.GetRDStyle();
+    return Style ? Style->EndnoteNumbering : rdseqLowerRoman;
+}
+
 bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
 {
     return RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
@@ -232,6 +250,7 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
+    const TRDSeqType FootnoteType = RDFootnoteNumbering(RDData), EndnoteType = RDEndnoteNumbering(RDData);
     RDForEachItemWithBoxes(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
@@ -241,11 +260,11 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         switch (Note->StyleNo) {
             case rdsoFootnote:
                 Counter = &Footnotes;
-                Type = Style ? Style->FootnoteNumbering : Type;
+                Type = FootnoteType;
                 break;
             case rdsoEndnote:
                 Counter = &Endnotes;
-                Type = Style ? Style->EndnoteNumbering : Type;
+                Type = EndnoteType;
                 break;
             case rdsoSidenote:
                 Counter = &Sidenotes;

@@ -112,6 +112,11 @@ public:
 // documents); nullptr when Data lies in no note.
 TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
 
+// The numbering types of Data's footnotes and endnotes: the document's own when it was read with
+// them, else the style collection's.
+TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data);
+TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data);
+
 // Visits every item of Data in reading order, those of its cells and of its text boxes included
 // (a footnote may stand in a box); stops when Visit returns false.
 bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit);

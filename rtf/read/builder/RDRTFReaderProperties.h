@@ -219,6 +219,7 @@ protected:
                         bool& Supported);
     void DoEndParsing(TCustomRDMSWordReader* Sender);
     void ReadDocumentParameters(TCustomRDMSWordReader& R);
+    void KeepNoteNumbering(TCustomRDMSWordReader& R);
     void ReadNoteNumbering(TCustomRDMSWordReader& R);
     void DoReaderProgress(TCustomRDMSWordReader* Sender, TRDRTFProgressStage Stage, uint8_t PercentDone);
     // RDRTFReaderPropertiesPictures.cpp.

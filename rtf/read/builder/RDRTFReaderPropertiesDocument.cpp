@@ -94,6 +94,8 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
     // A note still open at the end of the text ends with it.
     FNotes.PopAllSubDocContexts();
+    if (!FIgnoreNotes && !FReadNoteNumberingType && !EditFlag && !InsertFlag && Sender && RDData)
+        KeepNoteNumbering(*Sender);
     if (!FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
     // Sequences show their numbers as soon as the text is read, not only once laid out.
@@ -141,6 +143,16 @@ void TRDRTFReaderProperties::ReadDocumentParameters(TCustomRDMSWordReader& R)
     if (S.FHeaderYTw >= 0)
         P->HeaderY = P->FromTwips(std::min(S.FHeaderYTw, Height / 2));
     P->TitlePage = S.FHasTitlePage;
+}
+
+// The style collection may serve many documents: a document's own numbering stays with it, so
+// that its notes show and are written back numbered as it asked.
+void TRDRTFReaderProperties::KeepNoteNumbering(TCustomRDMSWordReader& R)
+{
+    if (TRDDataRootProperties* Root = RDData->GetRootProperties())
+        Root->NoteNumbering =
+            TRDDataRootProperties::TNoteNumbering{static_cast<TRDSeqType>(R.DocProps().FFootnoteNumbering),
+                                                  static_cast<TRDSeqType>(R.DocProps().FEndnoteNumbering)};
 }
 
 void TRDRTFReaderProperties::ReadNoteNumbering(TCustomRDMSWordReader& R)
