@@ -650,7 +650,9 @@ private:
 
     void KeepMember(std::vector<TJsonExtraMember>& Extras, std::u16string_view Key)
     {
-        Extras.push_back({QString::fromUtf16(Key.data(), qsizetype(Key.size())), TakeRawValue()});
+        // QString::fromUtf16 would take a leading U+FEFF for a byte order mark and drop it.
+        Extras.push_back(
+            {QString(reinterpret_cast<const QChar*>(Key.data()), qsizetype(Key.size())), TakeRawValue()});
     }
 
     // ---- objects ----

@@ -249,6 +249,26 @@ TEST(JsonSummaryReportRead, UnknownMembersOfAnyShapeAreKept)
     EXPECT_EQ(WriteSummaryReportUtf8(*Read(Written.toStdString())), Written);
 }
 
+// A name that starts with U+FEFF is a name like any other, not a byte order mark: it keeps the
+// character, so it never turns into a known member's name on the way back.
+TEST(JsonSummaryReportRead, AnUnknownNameStartingWithFeffKeepsIt)
+{
+    for (const auto& [Entry, Key] : {std::pair{EEntry::Text, "\xEF\xBB\xBFPropertyAddress"},
+                                     {EEntry::Utf8, "\xEF\xBB\xBFPropertyAddress"},
+                                     {EEntry::Buffer, "\\uFEFFPropertyAddress"}}) {
+        const auto Report =
+            ReadVia(Entry, std::string("{\"") + Key + "\":[{}],\"Summary\":[{\"" + Key + "\":1}]}");
+        ASSERT_NE(Report, nullptr) << Key;
+        ASSERT_EQ(Report->ExtraMembers.size(), 1u);
+        EXPECT_EQ(Report->ExtraMembers[0].Name, QStringLiteral("\uFEFFPropertyAddress"));
+        EXPECT_EQ(Report->Summary[0]->ExtraMembers[0].Name, QStringLiteral("\uFEFFPropertyAddress"));
+        const QByteArray Written = WriteSummaryReportUtf8(*Report);
+        const auto Back = Read(Written.toStdString());
+        EXPECT_TRUE(Back->PropertyAddress.isEmpty());
+        EXPECT_EQ(WriteSummaryReportUtf8(*Back), Written);
+    }
+}
+
 TEST(JsonSummaryReportRead, DeepNestingInAnUnknownMemberNeitherCrashesNorFails)
 {
     const int Depth = 200000;
