@@ -220,6 +220,7 @@ TEST(BuilderTablesMore, DamagedTablesKeepTheirText)
         {"\\intbl\\itap3 w1\\nestcell\\itap1 w2\\cell\\itap2 w3\\nestrow w4", "w1 w2 w3 w4"},
         {"\\trowd\\cellx1000\\intbl w1\\cell{\\*\\nesttableprops\\trowd\\cellx5\\nestrow}\\row\\intbl w2",
          "w1 w2"},
+        {"{\\itap2 w1\\nestcell\\nestrow}\\row", "w1"},
     };
     for (const auto& [Body, Words] : Cases) {
         SCOPED_TRACE(Body);
