@@ -1,10 +1,12 @@
 #include "app/ImageListHelper.h"
 
+#include "app/Base64Decode.h"
 #include "platform/gui/ImageList.h"
+#include "platform/pdfdoc/SkPDFImages.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -21,35 +23,9 @@ QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
     const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
     if (!Bytes || Bytes->isEmpty())
         return {};
-    QBuffer Buffer;
-    Buffer.setData(*Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    // Only the raster format the bytes begin with may decode them.
-    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(*Bytes);
-    if (Decoder.isEmpty())
-        return {};
-    QImageReader Reader(&Buffer, Decoder);
-    Reader.setAutoDetectImageFormat(false);
-    Reader.setAutoTransform(false);
-    const QSize Stored = Reader.size();
-    if (!Stored.isValid() || Stored.isEmpty())
-        return {};
-    if (static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
-        return {};
-    const QSize Wanted = Target(Stored);
-    if (Wanted.isEmpty() || static_cast<qint64>(Wanted.width()) * Wanted.height() > KMaxPicturePixels)
-        return {};
-    if (Wanted != Stored)
-        Reader.setScaledSize(Wanted);
-    // Room for the largest picture allowed, at four bytes a pixel and a working copy.
-    Reader.setAllocationLimit(static_cast<int>(KMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    QImage Image = Reader.read();
-    if (Image.isNull())
-        return {};
-    if (Image.size() != Wanted)
-        Image = Image.scaled(Wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage Image = RDDecodePictureFile(*Bytes, Target);
     // Hundreds of pictures stay in memory: three bytes a pixel where there is no transparency.
-    if (!Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
+    if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
         Image.convertTo(QImage::Format_RGB888);
     return Image;
 }
@@ -80,11 +56,7 @@ std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64)
     QByteArray Text = Base64;
     if (std::any_of(Base64.cbegin(), Base64.cend(), Wrap))
         Text.removeIf(Wrap);
-    const auto Result =
-        QByteArray::fromBase64Encoding(std::move(Text), QByteArray::AbortOnBase64DecodingErrors);
-    if (!Result)
-        return std::nullopt;
-    return Result.decoded;
+    return DecodeBase64Strict(Text);
 }
 
 QSize DisplayPictureSize(const QSize& Stored)
@@ -115,6 +87,13 @@ TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
     if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
         static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
         return {};
+    // A picture with more pixels than print keeps would be decoded and encoded again while the
+    // PDF is written; done now, on the caller's pool, the print holds the smaller file instead.
+    if (std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide) {
+        QByteArray Smaller = SkEncodeOpaqueJpeg(TRDDeferredGraphicFM(*Bytes, KMaxPrintPictureSide).Decode());
+        if (!Smaller.isEmpty())
+            Bytes = std::move(Smaller);
+    }
     return {QImage(), Size, std::move(*Bytes)};
 }
 

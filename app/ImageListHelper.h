@@ -51,9 +51,11 @@ struct TPrintPicture
     QByteArray File;
 };
 
-// Reads a picture file in base64 for print without decoding it: its file (decoded only while the
-// page that shows it is drawn) at its print size, from its header alone. No file when it is not
-// base64 or its header gives no size that a picture may have.
+// Reads a picture file in base64 for print: its file (decoded only while the page that shows it
+// is drawn) at its print size, from its header. A picture with more than KMaxPrintPictureSide
+// pixels on its longer side is decoded now to that size and, when opaque, kept as the JPEG the PDF
+// would embed for it. No file when it is not base64 or its header gives no size that a picture
+// may have.
 TPrintPicture ReadPrintPictureFile(const QByteArray& Base64);
 // A picture already decoded (the broken-picture picture) for print.
 TPrintPicture PrintSizedPicture(const QImage& Picture);

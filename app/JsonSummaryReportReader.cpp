@@ -1,6 +1,7 @@
 #include "app/JsonSummaryReportReader.h"
 
 #include "app/JsonSummaryReportFields.h"
+#include "platform/richdoc/model/RDUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -625,13 +626,12 @@ private:
                 char16_t Units[2];
                 const char16_t* const Last = DecodeUnits(S, Units);
                 for (const char16_t* U = Units; U < Last; ++U) {
-                    static constexpr char KHex[] = "0123456789ABCDEF";
                     const char Escape[] = {'\\',
                                            'u',
-                                           KHex[(*U >> 12) & 0xF],
-                                           KHex[(*U >> 8) & 0xF],
-                                           KHex[(*U >> 4) & 0xF],
-                                           KHex[*U & 0xF]};
+                                           KHexDigits[(*U >> 12) & 0xF],
+                                           KHexDigits[(*U >> 8) & 0xF],
+                                           KHexDigits[(*U >> 4) & 0xF],
+                                           KHexDigits[*U & 0xF]};
                     Out.append(Escape, sizeof Escape);
                 }
             }

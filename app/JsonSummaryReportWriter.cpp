@@ -2,6 +2,7 @@
 
 #include "app/JsonSummaryReportFields.h"
 #include "app/LargeBuffer.h"
+#include "platform/richdoc/model/RDUtils.h"
 
 #include <charconv>
 #include <cstring>
@@ -21,8 +22,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Writing: every UTF-16 unit outside printable ASCII becomes an escape, so the text is 7-bit.
 // The text is measured first and then written into a buffer of exactly that size.
-
-constexpr char KHexDigits[] = "0123456789ABCDEF";
 
 inline bool IsPlainUnit(char16_t C)
 {

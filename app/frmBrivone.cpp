@@ -4,6 +4,7 @@
 #include "app/AppStyles.h"
 #include "app/JsonSummaryReport.h"
 #include "app/ListFile.h"
+#include "app/PanelParking.h"
 #include "app/Totals.h"
 #include "platform/desktop/AppVersion.h"
 #include "platform/gui/AniIndicator.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -277,6 +279,11 @@ QWidget* TfrmBrivone::CreateScrollBox()
             Panel->resize(Size.width(), Panel->height());
     };
     VertScrollBox1->Content()->OnResize = [this](const QSize&) { PlaceRepairItems(); };
+    FParking = std::make_unique<TPanelParking>(*VertScrollBox1, *rectRepairItems);
+    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (FParking)
+            FParking->Update();
+    });
     imgBrokenImage = new TImage(VertScrollBox1->Content());
     imgBrokenImage->SetBitmap(BrokenPicture());
     imgBrokenImage->setGeometry(0, 0, 64, 48);
@@ -422,11 +429,12 @@ void TfrmBrivone::PlaceIndicator()
 
 std::vector<TFindingPanel*> TfrmBrivone::Panels() const
 {
-    std::vector<TFindingPanel*> Panels;
-    for (QObject* Child : rectRepairItems->children())
-        if (auto* Panel = qobject_cast<TFindingPanel*>(Child))
-            Panels.push_back(Panel);
-    return Panels;
+    return FParking->Panels();
+}
+
+bool TfrmBrivone::PanelParked(const TFindingPanel* Panel) const
+{
+    return Panel && FParking->IsParked(*Panel);
 }
 
 std::vector<TGroupEntry> TfrmBrivone::GroupEntries() const
@@ -569,5 +577,6 @@ void TfrmBrivone::trkScaleChange()
 {
     VertScrollBox1->setUpdatesEnabled(false);
     VertScrollBox1->SetScale(trkScale->value() / 100.0);
+    FParking->Update();
     VertScrollBox1->setUpdatesEnabled(true);
 }

@@ -40,6 +40,7 @@ class TFlowPanel;
 class TImage;
 class TJsonSummaryReport;
 class TJsonSummaryReportListItem;
+class TPanelParking;
 class TRectangle;
 class TRDStyle;
 class TSpeedButton;
@@ -178,8 +179,10 @@ public:
     bool Modified() const { return FModified; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
-    // The panels in build order.
+    // The panels in build order (on a long list, those near the view come first).
     std::vector<TFindingPanel*> Panels() const;
+    // Whether a panel waits outside the scroll box's content, far from the view.
+    bool PanelParked(const TFindingPanel* Panel) const;
     // The grouping list's entries as they stand.
     std::vector<TGroupEntry> GroupEntries() const;
 
@@ -248,13 +251,16 @@ private:
     void StartReorder();
     void RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                         const std::vector<TFindingKeys>& Keys, const std::vector<TGroupEntry>& Entries);
-    void PlacePanels(const std::vector<int>& Order, size_t From, size_t To);
+    void PlacePanels(const std::vector<int>& Order, const std::vector<TFindingPanel*>& ByIndex, size_t From,
+                     size_t To);
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                       const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
+    void AddFindingPictures(const TJsonSummaryReportListItem& Item, const std::vector<QImage>& Pictures,
+                            size_t First);
     void FinishBuild();
     // The panels' container height for the open list with these picture strips.
     double ContentHeight(double PictureStrips) const;
@@ -335,4 +341,6 @@ private:
     // The document of the running print task, never shown; freed when the task ends. Declared
     // after RDStyle1, whose styles it uses, so that it goes first.
     std::unique_ptr<TPanelEditor> FPrintDocument;
+    // Where the panels far from the view wait; their editors use RDStyle1 too.
+    std::unique_ptr<TPanelParking> FParking;
 };

@@ -4,8 +4,10 @@
 #include "app/frmBrivone.h"
 
 #include "app/ImageListHelper.h"
+#include "app/PanelParking.h"
 #include "app/JsonSummaryReport.h"
 #include "platform/gui/AniIndicator.h"
+#include "platform/gui/BackgroundPriority.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
@@ -20,7 +22,10 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace {
 constexpr int KFindingHeight = 345;
@@ -33,6 +38,8 @@ struct TBuildData
 {
     std::vector<TGroupEntry> Entries;
     std::vector<QImage> Pictures;
+    // Where each finding's pictures start among the list's pictures, and where the last ends.
+    std::vector<size_t> FirstPicture{0};
 };
 
 // The pictures of one finding's text, decoded by the task rather than on the main thread.
@@ -43,34 +50,70 @@ struct TTextPictures
     std::vector<QImage> Images;
 };
 
-// Decodes every picture at its display size on a pool of its own; pictures not decoded (or not
-// reached before the task was cancelled) come back null. A picture used more than once is
-// decoded once and its uses share the pixels.
-std::vector<QImage> DecodeDisplayPictures(const std::vector<QByteArray>& Base64,
-                                          const std::atomic<bool>& Cancel)
+// Decodes the pictures at their display size on all cores, in list order, while the panels are
+// built: a panel waits only for its own pictures. A picture used more than once is decoded once
+// and its uses share the pixels. Pictures not reached before the task was cancelled stay null.
+class TDisplayPictureDecoder
 {
-    std::vector<QImage> Pictures(Base64.size());
-    std::vector<size_t> FirstUse(Base64.size());
-    std::vector<size_t> Indexes;
-    QHash<QByteArray, size_t> FirstOfText;
-    for (size_t I = 0; I < Base64.size(); ++I) {
-        const auto Known = FirstOfText.constFind(Base64[I]);
-        FirstUse[I] = Known != FirstOfText.cend() ? *Known : I;
-        if (FirstUse[I] == I) {
+public:
+    TDisplayPictureDecoder(const std::vector<QByteArray>& Base64, const std::atomic<bool>& Cancel)
+        : FBase64(Base64), FCancel(Cancel), FPictures(Base64.size()), FFirstUse(Base64.size()),
+          FDone(Base64.size(), false)
+    {
+        // One core is left to the main thread, which builds the panels meanwhile.
+        FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        QHash<QByteArray, size_t> FirstOfText;
+        for (size_t I = 0; I < Base64.size(); ++I) {
+            const auto Known = FirstOfText.constFind(Base64[I]);
+            FFirstUse[I] = Known != FirstOfText.cend() ? *Known : I;
+            if (FFirstUse[I] != I)
+                continue;
             FirstOfText.insert(Base64[I], I);
-            Indexes.push_back(I);
+            FPool.start([this, I] { Decode(I); });
         }
     }
-    QThreadPool Pool;
-    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    QtConcurrent::blockingMap(&Pool, Indexes, [&](size_t I) {
-        if (!Cancel)
-            Pictures[I] = DecodeDisplayPicture(Base64[I]);
-    });
-    for (size_t I = 0; I < Pictures.size(); ++I)
-        Pictures[I] = Pictures[FirstUse[I]];
-    return Pictures;
-}
+    ~TDisplayPictureDecoder() { FPool.waitForDone(); }
+    TDisplayPictureDecoder(const TDisplayPictureDecoder&) = delete;
+    TDisplayPictureDecoder& operator=(const TDisplayPictureDecoder&) = delete;
+
+    // The pictures From to To (not included), once they are decoded.
+    std::vector<QImage> Take(size_t From, size_t To)
+    {
+        std::unique_lock Lock(FMutex);
+        std::vector<QImage> Out;
+        for (size_t I = From; I < To && I < FPictures.size(); ++I) {
+            FReady.wait(Lock, [&] { return FDone[FFirstUse[I]]; });
+            Out.push_back(FPictures[FFirstUse[I]]);
+        }
+        return Out;
+    }
+
+private:
+    void Decode(size_t I)
+    {
+        LowerThreadPriority();
+        QImage Picture;
+        try {
+            if (!FCancel)
+                Picture = DecodeDisplayPicture(FBase64[I]);
+        } catch (...) {
+            // Shown as the broken picture; the panel waiting for it must not wait for ever.
+        }
+        const std::lock_guard Lock(FMutex);
+        FPictures[I] = std::move(Picture);
+        FDone[I] = true;
+        FReady.notify_all();
+    }
+
+    const std::vector<QByteArray>& FBase64;
+    const std::atomic<bool>& FCancel;
+    std::vector<QImage> FPictures;
+    std::vector<size_t> FFirstUse;
+    std::vector<bool> FDone;
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    QThreadPool FPool;
+};
 } // namespace
 
 TGroupSelection TfrmBrivone::CurrentSelection() const
@@ -129,25 +172,47 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             }))
             return;
         // The previous build's pictures go first, so that two sets are never held at once.
-        if (!TMainThreadCall::Run(Cancel, [this] {
+        if (!TMainThreadCall::Run(Cancel, [this, Data] {
                 ilImages.ClearCache();
                 ilImages.ClearSources();
-            }))
-            return;
-        Data->Pictures = Decode ? DecodeDisplayPictures(Pictures, *Cancel) : std::move(Decoded);
-        if (!TMainThreadCall::Run(Cancel, [this, Data, Decode] {
-                AddDisplayPictures(Data->Pictures);
-                if (Decode)
-                    FDisplayPictures = Data->Pictures;
                 fFirstCbInclude = nullptr;
+                for (const auto& Item : fSummaryReport->Summary)
+                    Data->FirstPicture.push_back(Data->FirstPicture.back() + Item->Images.size());
             }))
             return;
-        Data->Pictures.clear();
-        for (int Index : OrderOfFindings(Keys, Data->Entries, Selection)) {
+        const std::vector<int> Order = OrderOfFindings(Keys, Data->Entries, Selection);
+        // The pictures join the image list in list order, each finding's as its panel is built
+        // when the panels come in that order too; otherwise all of them before the panels.
+        std::optional<TDisplayPictureDecoder> Decoder;
+        if (Decode)
+            Decoder.emplace(Pictures, *Cancel);
+        const bool PerPanel = Decode && Order.size() == Keys.size() &&
+                              std::is_sorted(Order.begin(), Order.end()) &&
+                              Data->FirstPicture.size() == Keys.size() + 1;
+        if (!PerPanel) {
+            Data->Pictures = Decode ? Decoder->Take(0, Pictures.size()) : std::move(Decoded);
+            if (!TMainThreadCall::Run(Cancel, [this, Data, Decode] {
+                    AddDisplayPictures(Data->Pictures);
+                    if (Decode)
+                        FDisplayPictures = Data->Pictures;
+                }))
+                return;
+            Data->Pictures.clear();
+        }
+        for (int Index : Order) {
             auto Text = std::make_shared<TTextPictures>();
-            if (!TMainThreadCall::Run(Cancel, [this, Index, Text] {
+            if (PerPanel)
+                Text->Images = Decoder->Take(Data->FirstPicture[Index], Data->FirstPicture[Index + 1]);
+            if (!TMainThreadCall::Run(Cancel, [this, Index, Text, Data, PerPanel] {
+                    if (PerPanel) {
+                        AddFindingPictures(*fSummaryReport->Summary[size_t(Index)], Text->Images, 0);
+                        Data->Pictures.insert(Data->Pictures.end(), Text->Images.begin(), Text->Images.end());
+                        Text->Images.clear();
+                    }
                     BuildPanel(Index);
                     Text->Editor = fEditorList.back();
+                    if (auto* Panel = TFindingPanel::Of(Text->Editor))
+                        FParking->ParkIfFar(*Panel);
                     Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
                 return;
@@ -162,6 +227,8 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                 }))
                 return;
         }
+        if (PerPanel && !TMainThreadCall::Run(Cancel, [this, Data] { FDisplayPictures = Data->Pictures; }))
+            return;
     } catch (...) {
         // A failure ends the build early; the finishing step runs all the same.
     }
@@ -201,19 +268,26 @@ std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFinding
     return Entries;
 }
 
-// Puts the decoded pictures into the image list, in list order, and gives each picture its
-// index; a picture that could not be decoded gets the broken-picture picture.
+// Puts the decoded pictures into the image list, in list order, and gives each picture its index.
 void TfrmBrivone::AddDisplayPictures(const std::vector<QImage>& Pictures)
 {
     size_t Next = 0;
     for (const auto& Item : fSummaryReport->Summary) {
-        for (const auto& Image : Item->Images) {
-            const QImage& Picture = Next < Pictures.size() ? Pictures[Next] : QImage();
-            ++Next;
-            Image->ImageIndex = Picture.isNull()
-                                    ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
-                                    : TImageListHelper::Add(ilImages, Picture, false);
-        }
+        AddFindingPictures(*Item, Pictures, Next);
+        Next += Item->Images.size();
+    }
+}
+
+// Puts one finding's pictures, from First on among Pictures, into the image list; a picture that
+// could not be decoded gets the broken-picture picture.
+void TfrmBrivone::AddFindingPictures(const TJsonSummaryReportListItem& Item,
+                                     const std::vector<QImage>& Pictures, size_t First)
+{
+    for (size_t I = 0; I < Item.Images.size(); ++I) {
+        const QImage& Picture = First + I < Pictures.size() ? Pictures[First + I] : QImage();
+        Item.Images[I]->ImageIndex = Picture.isNull()
+                                         ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
+                                         : TImageListHelper::Add(ilImages, Picture, false);
     }
 }
 
@@ -242,6 +316,8 @@ void TfrmBrivone::FinishBuild()
         fFirstCbInclude->setFocus();
         VertScrollBox1->setFocus();
     }
+    // After the focus has moved to the first panel, so that the one that held it may go too.
+    FParking->Update();
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);
@@ -288,8 +364,14 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
                                  const std::vector<TGroupEntry>& Entries)
 {
     const auto Order = std::make_shared<const std::vector<int>>(OrderOfFindings(Keys, Entries, Selection));
+    // The panels by finding, found once: looking them up for every call would cost the list each.
+    const auto ByIndex = std::make_shared<std::vector<TFindingPanel*>>();
     try {
-        if (!TMainThreadCall::Run(Cancel, [this] {
+        if (!TMainThreadCall::Run(Cancel, [this, ByIndex] {
+                ByIndex->assign(fSummaryReport->Summary.size(), nullptr);
+                for (TFindingPanel* Panel : Panels())
+                    if (static_cast<size_t>(Panel->Index()) < ByIndex->size())
+                        (*ByIndex)[Panel->Index()] = Panel;
                 fLastPanelBottom = 0;
                 fFirstCbInclude = nullptr;
                 fEditorList.clear();
@@ -299,7 +381,8 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
             return;
         for (size_t From = 0; From < Order->size(); From += KPanelsPlacedPerCall) {
             const size_t To = std::min(Order->size(), From + KPanelsPlacedPerCall);
-            if (!TMainThreadCall::Run(Cancel, [this, Order, From, To] { PlacePanels(*Order, From, To); }))
+            if (!TMainThreadCall::Run(
+                    Cancel, [this, Order, ByIndex, From, To] { PlacePanels(*Order, *ByIndex, From, To); }))
                 return;
         }
     } catch (...) {
@@ -308,12 +391,9 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
     TMainThreadCall::Run(Cancel, [this] { FinishBuild(); });
 }
 
-void TfrmBrivone::PlacePanels(const std::vector<int>& Order, size_t From, size_t To)
+void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<TFindingPanel*>& ByIndex,
+                              size_t From, size_t To)
 {
-    std::vector<TFindingPanel*> ByIndex(fSummaryReport->Summary.size());
-    for (TFindingPanel* Panel : Panels())
-        if (static_cast<size_t>(Panel->Index()) < ByIndex.size())
-            ByIndex[Panel->Index()] = Panel;
     for (size_t I = From; I < To; ++I) {
         TFindingPanel* Panel = ByIndex.at(Order[I]);
         if (!Panel)

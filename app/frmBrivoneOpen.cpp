@@ -5,6 +5,7 @@
 
 #include "app/JsonSummaryReport.h"
 #include "app/ListFile.h"
+#include "app/PanelParking.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QLabel>
@@ -84,13 +85,11 @@ bool TfrmBrivone::ClearPanelBatch(int Count)
     fEditorList.clear();
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;
-    const QObjectList Children = rectRepairItems->children();
-    for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
-        if (!qobject_cast<TPanel*>(*It))
-            continue;
+    const std::vector<TFindingPanel*> Shown = Panels();
+    for (auto It = Shown.rbegin(); It != Shown.rend(); ++It) {
         if (Count-- == 0)
             return true;
-        delete *It;
+        FParking->Free(*It);
     }
     return false;
 }

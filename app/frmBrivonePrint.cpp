@@ -15,6 +15,7 @@
 #include "app/ListFile.h"
 #include "app/Totals.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/gui/BackgroundPriority.h"
 #include "platform/gui/Image.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDFieldItems.h"
@@ -32,6 +33,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <climits>
+#include <future>
 
 namespace {
 // Text style and paragraph style numbers of the composed document.
@@ -178,10 +180,12 @@ std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<cons
         }
     }
     QThreadPool Pool;
-    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    // One core is left to the main thread, which composes the findings read before these.
+    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
+        LowerThreadPriority();
         TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second]);
         Pictures[Job.first][Job.second] = Picture.File.isEmpty() ? Broken : std::move(Picture);
     });
@@ -273,6 +277,9 @@ void TfrmBrivone::StartPrint()
 // call may still be running when a closed window lets the task go.
 void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job)
 {
+    // Every picture file read for the print, kept until the task ends: their memory, taken on the
+    // pool, goes back on the pool too, not when the main thread deletes the print document.
+    QHash<QByteArray, TPrintPicture> Decoded;
     try {
         if (!TMainThreadCall::Run(Cancel, [this, Job] {
                 Job->Composed = ComposeHeading(*Job);
@@ -287,12 +294,24 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
         for (int Index : OrderOfFindings(Keys, Job->Entries, Job->Selection))
             if (Job->Findings[Index].Include)
                 Included.push_back(&Job->Findings[Index]);
-        QHash<QByteArray, TPrintPicture> Decoded;
-        for (size_t First = 0; Job->Composed && First < Included.size(); First += KDecodeBatch) {
+        const auto BatchAt = [&Included](size_t First) {
             const auto Last = Included.begin() + std::min(First + KDecodeBatch, Included.size());
-            const std::vector<const TPrintFinding*> Batch(Included.begin() + First, Last);
-            auto Pictures = std::make_shared<std::vector<std::vector<TPrintPicture>>>(
-                ReadPrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel));
+            return std::vector<const TPrintFinding*>(Included.begin() + First, Last);
+        };
+        // The next batch's pictures are read while the main thread composes this one's findings.
+        const auto ReadBatch = [&](std::vector<const TPrintFinding*> Batch) {
+            return std::async(std::launch::async, [&, Batch = std::move(Batch)] {
+                return ReadPrintPictures(Batch, Job->BrokenPicture, Decoded, *Cancel);
+            });
+        };
+        std::future<std::vector<std::vector<TPrintPicture>>> Next;
+        if (Job->Composed)
+            Next = ReadBatch(BatchAt(0));
+        for (size_t First = 0; Job->Composed && First < Included.size(); First += KDecodeBatch) {
+            const std::vector<const TPrintFinding*> Batch = BatchAt(First);
+            auto Pictures = std::make_shared<std::vector<std::vector<TPrintPicture>>>(Next.get());
+            if (First + KDecodeBatch < Included.size())
+                Next = ReadBatch(BatchAt(First + KDecodeBatch));
             for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
                 if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
                         Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);

@@ -44,7 +44,9 @@ TJsonSummaryReportListItem* TfrmBrivone::ItemOf(QObject* Control) const
 
 void TfrmBrivone::UpdateTotals()
 {
-    if (!fSummaryReport)
+    // The totals count the whole list: the build counts them once, at its end, rather than for
+    // every panel whose request or exclusion it sets.
+    if (!fSummaryReport || FBuildingPanel)
         return;
     const TRequestTotals Totals = ComputeTotals(*fSummaryReport);
     lblRepairRequests->setText(RepairRequestsText(Totals.RepairCount));

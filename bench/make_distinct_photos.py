@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""Makes a list whose pictures are all distinct photos, for print_bench's memory figure.
+"""Makes a list whose pictures are all distinct photos, for the benchmarks' photo figures.
 
     make_distinct_photos.py LARGE.tzmo OUT.tzmo
+    make_distinct_photos.py LARGE.tzmo OUT.tzmo --findings 60 --photos 2 --size 4000x3000
 
 Takes the large benchmark list (examples/make_sample_list.py --large) and gives every finding's
-pictures a JPEG photo of its own: the large list's photos, each copy told apart by a comment
-segment with its number, so that nothing can be shared between them while decoding stays as
-costly as for the photo itself. Only the standard library is used.
+pictures a JPEG photo of its own. Without --size, the large list's photos, each copy told apart
+by a comment segment with its number, so that nothing can be shared between them while decoding
+stays as costly as for the photo itself (only the standard library is used). With --size, camera
+sized photos drawn here: soft shapes, texture and sensor grain, so that they compress as a photo
+does (about 1.5 MB at 4000x3000); this needs Pillow and NumPy (Debian: python3-pil,
+python3-numpy). --findings keeps the list's first findings (repeating them when it asks for
+more), --photos gives each that many pictures.
 """
 
+import argparse
 import base64
+import io
 import json
 import sys
 
@@ -21,31 +28,86 @@ def distinct_jpeg(jpeg, number):
     return jpeg[:2] + segment + jpeg[2:]
 
 
+def photo_jpeg(width, height, number, quality=88):
+    """A JPEG photo of the given size that compresses like one: no two numbers give the same."""
+    import numpy as np
+    from PIL import Image
+
+    rng = np.random.default_rng(number)
+
+    def layer(cells_x, amplitude):
+        cells = rng.uniform(-amplitude, amplitude, (max(2, cells_x * height // width), cells_x, 3))
+        small = Image.fromarray(np.clip(cells + 128, 0, 255).astype(np.uint8), "RGB")
+        return np.asarray(small.resize((width, height), Image.BICUBIC), dtype=np.int16) - 128
+
+    base = rng.uniform(60, 200, 3).astype(np.int16)
+    pixels = base + layer(6, 70) + layer(40, 30) + layer(400, 14)
+    # Sensor grain, at a quarter of the resolution so that generating stays quick.
+    grain = rng.normal(0, 5, (height // 2, width // 2, 1)).astype(np.int16)
+    pixels += np.repeat(np.repeat(grain, 2, axis=0), 2, axis=1)[:height, :width]
+    image = Image.fromarray(np.clip(pixels, 0, 255).astype(np.uint8), "RGB")
+    out = io.BytesIO()
+    image.save(out, "JPEG", quality=quality)
+    return out.getvalue()
+
+
+def parse_size(text):
+    try:
+        width, height = (int(part) for part in text.lower().split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError("a size is WIDTHxHEIGHT, such as 4000x3000")
+    if width < 16 or height < 16:
+        raise argparse.ArgumentTypeError("a photo is at least 16x16")
+    return width, height
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    with open(sys.argv[1], "rb") as f:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("large")
+    parser.add_argument("out")
+    parser.add_argument("--findings", type=int, help="number of findings (default: the list's)")
+    parser.add_argument("--photos", type=int, help="photos per finding (default: the list's)")
+    parser.add_argument("--size", type=parse_size, help="draw photos of WIDTHxHEIGHT pixels")
+    args = parser.parse_args()
+    with open(args.large, "rb") as f:
         data = f.read()
     report = json.loads(data.decode("utf-8-sig"))
+    items = report["Summary"]
+    if not items:
+        sys.exit("the list has no findings")
+    if args.findings is not None:
+        items = [json.loads(json.dumps(items[i % len(items)])) for i in range(args.findings)]
+        report["Summary"] = items
     photos = []
-    for item in report["Summary"]:
+    for item in items:
         for image in item["Images"]:
             raw = base64.b64decode(image["Image"])
             if raw.startswith(b"\xff\xd8\xff") and raw not in photos:
                 photos.append(raw)
-    if not photos:
+    if not photos and args.size is None:
         sys.exit("the list has no JPEG photos")
     number = 0
-    for item in report["Summary"]:
-        for image in item["Images"]:
-            photo = distinct_jpeg(photos[number % len(photos)], number)
+    total = 0
+    for item in items:
+        count = len(item["Images"]) if args.photos is None else args.photos
+        template = item["Images"][0] if item["Images"] else {"Name": "", "Image": ""}
+        images = []
+        for _ in range(count):
+            if args.size is not None:
+                photo = photo_jpeg(args.size[0], args.size[1], number)
+            else:
+                photo = distinct_jpeg(photos[number % len(photos)], number)
+            image = dict(template)
             image["Name"] = "photo%04d.jpg" % number
             image["Image"] = base64.b64encode(photo).decode("ascii")
+            images.append(image)
+            total += len(photo)
             number += 1
+        item["Images"] = images
     out = json.dumps(report, ensure_ascii=True, separators=(",", ":"))
-    with open(sys.argv[2], "wb") as f:
+    with open(args.out, "wb") as f:
         f.write(b"\xef\xbb\xbf" + out.encode("ascii"))
-    print("%s: %d distinct photos" % (sys.argv[2], number))
+    print("%s: %d distinct photos, %.1f MB of JPEG" % (args.out, number, total / 1e6))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 
 #include "platform/pdfdoc/SkDocument.h"
+#include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/print/RDPrint.h"
@@ -8,6 +9,7 @@
 
 #include <QPainter>
 #include <QSaveFile>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -155,19 +157,24 @@ void TRDSkiaPDFSaver::PreparePage(TRDPDFSaveJob& Job, int PageNo, QPainter* Canv
     }
 }
 
-// The page's pictures that are decoded to be drawn are decoded together, on all cores, rather
-// than one after another as the page is drawn; one page's at a time, so that memory holds no
-// more.
+// The pictures that are decoded to be drawn are decoded several pages at a time, on all cores,
+// rather than one after another as the pages are drawn; only a few pages' worth at a time, so
+// that memory holds no more than their encoded copies.
 void TRDSkiaPDFSaver::PreparePictures(TRDPDFSaveJob& Job, int PageNo, QPainter* Canvas)
 {
     auto* Device = Canvas ? dynamic_cast<ISkEncodedImageDevice*>(Canvas->device()) : nullptr;
-    if (!Device)
+    if (!Device || PageNo <= Job.PicturesPreparedTo)
         return;
+    const size_t Enough = 4 * size_t(std::max(1, QThread::idealThreadCount()));
+    const int Pages = std::max(PageNo, Job.RDP->PagesCount());
     std::vector<TSkEncodedImage> Images;
-    for (const TRDGraphicFM* Picture : Job.RDP->PagePictures(PageNo))
-        if (const auto* Deferred = dynamic_cast<const TRDDeferredGraphicFM*>(Picture))
-            Images.push_back(
-                {Deferred->Bytes(), Deferred->MaxSide(), [Deferred] { return Deferred->Decode(); }});
+    int Page = PageNo;
+    for (; Page <= Pages && (Page == PageNo || Images.size() < Enough); ++Page)
+        for (const TRDGraphicFM* Picture : Job.RDP->PagePictures(Page))
+            if (const auto* Deferred = dynamic_cast<const TRDDeferredGraphicFM*>(Picture))
+                Images.push_back(
+                    {Deferred->Bytes(), Deferred->MaxSide(), [Deferred] { return Deferred->Decode(); }});
+    Job.PicturesPreparedTo = Page - 1;
     Device->PrepareEncodedImages(Images);
 }
 
@@ -200,4 +207,20 @@ void TRDFMXCanvasPDFSkia::DrawPicture(const TRDGraphicFM& Graphic, const QRectF&
                                   [Deferred] { return Deferred->Decode(); }))
         RDDrawBrokenPicture(Painter, Target);
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
+}
+
+bool TRDFMXCanvasPDFSkia::WantsGlyphTexts() const
+{
+    return Canvas() && dynamic_cast<ISkGlyphTextDevice*>(Canvas()->device());
+}
+
+void TRDFMXCanvasPDFSkia::NoteGlyphTexts(const QGlyphRun& Run, const TRDGlyphTexts* Texts)
+{
+    auto* Device = Canvas() ? dynamic_cast<ISkGlyphTextDevice*>(Canvas()->device()) : nullptr;
+    if (!Device)
+        return;
+    if (Texts)
+        Device->NoteGlyphTexts(*Canvas(), Run, Texts->Texts, Texts->Clusters);
+    else
+        Device->NoteGlyphTexts(*Canvas(), Run, {}, {});
 }

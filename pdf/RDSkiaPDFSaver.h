@@ -45,6 +45,11 @@ public:
     bool CanBeAssignedToBitmap() const override { return false; }
     // A photo goes into the page as its own encoded bytes where the page embeds picture files.
     void DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target) override;
+    // The page keeps the letters its glyphs show, for readers to search and copy.
+    bool WantsGlyphTexts() const override;
+
+protected:
+    void NoteGlyphTexts(const QGlyphRun& Run, const TRDGlyphTexts* Texts) override;
 };
 
 // What the steps of one save share.
@@ -58,6 +63,8 @@ struct TRDPDFSaveJob
     // The page in PDF points.
     float Width = 0;
     float Height = 0;
+    // The last page whose pictures are ready to be drawn.
+    int PicturesPreparedTo = 0;
 };
 
 class TRDSkiaPDFSaver : public TRDPDFSaver

@@ -12,6 +12,9 @@
 
 #include <vector>
 
+// Image-list pictures are never drawn larger than this on a side, whatever an item asks for.
+inline constexpr int KMaxImagePixels = 10000;
+
 class TImageList
 {
 public:

@@ -1,6 +1,8 @@
 #include "platform/pdfdoc/SkDocument.h"
 
+#include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"
+#include "platform/pdfdoc/SkPDFGlyphTexts.h"
 #include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/pdfdoc/SkPDFMetadataWriter.h"
 
@@ -102,14 +104,17 @@ void TSkPDFStream::Forward(QByteArrayView Bytes)
 
 class TSkPDFDocument;
 
-// The writer of a document, which also takes picture files (ISkEncodedImageDevice).
-class TSkPDFWriter final : public QPdfWriter, public ISkEncodedImageDevice
+// The writer of a document, which also takes picture files (ISkEncodedImageDevice) and the
+// text of glyphs (ISkGlyphTextDevice).
+class TSkPDFWriter final : public QPdfWriter, public ISkEncodedImageDevice, public ISkGlyphTextDevice
 {
 public:
     TSkPDFWriter(QIODevice* Stream, TSkPDFDocument& Document) : QPdfWriter(Stream), FDocument(Document) {}
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode) override;
     void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) override;
+    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
+                        const QList<int>& Clusters) override;
 
 private:
     TSkPDFDocument& FDocument;
@@ -143,6 +148,8 @@ public:
     bool DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded, int MaxSide,
                           const std::function<QImage()>& Decode);
     void PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images) { FImages->Prepare(Images); }
+    void NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
+                        const QList<int>& Clusters);
 
 private:
     void StartPage();
@@ -153,6 +160,7 @@ private:
     TSkPDFWriter FWriter;
     std::unique_ptr<TSkPDFImageStore> FImages;
     TSkPDFOffsets FOffsets;
+    TSkPDFGlyphTexts FGlyphTexts;
     QPainter FPainter;
     std::optional<TSkPDFMetadata> FMetadata;
     std::shared_ptr<TSkPDFPageCanvas> FPage;
@@ -259,18 +267,31 @@ void TSkPDFDocument::Close()
     ThrowIfFailed();
 }
 
-// The writer's last bytes hold the cross-reference table, which must point where
-// the objects are once pictures have replaced some.
+// The writer's last bytes hold its fonts, whose maps to text are replaced, and the
+// cross-reference table, which must point where the objects are once pictures and
+// maps have replaced some.
 void TSkPDFDocument::EndWriter()
 {
-    if (FOffsets.Unmoved()) {
+    if (FOffsets.Unmoved() && FGlyphTexts.Empty()) {
         FPainter.end();
         return;
     }
     FStream.BeginCapture();
     FPainter.end();
     const qint64 From = FStream.CaptureStart();
-    FStream.Forward(FOffsets.RewriteXref(FStream.EndCapture(), From));
+    QByteArray Tail = FStream.EndCapture();
+    // The table stands that much further into the rewritten bytes.
+    const qint64 Growth = FGlyphTexts.Rewrite(Tail, From, FOffsets);
+    FStream.Forward(FOffsets.Unmoved() ? Tail : FOffsets.RewriteXref(Tail, From - Growth));
+}
+
+void TSkPDFDocument::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
+                                    const QList<int>& Clusters)
+{
+    // The writer leaves out text whose clip is empty, so its glyphs take no number.
+    const bool Hidden = Painter.hasClipping() && Painter.clipBoundingRect().isEmpty();
+    if (FPage && &Painter == &FPainter && !Hidden)
+        FGlyphTexts.Note(Run, Texts, Clusters);
 }
 
 bool TSkPDFDocument::DrawEncodedImage(QPainter& Painter, const QRectF& Target, const QByteArray& Encoded,
@@ -318,6 +339,12 @@ bool TSkPDFWriter::DrawEncodedImage(QPainter& Painter, const QRectF& Target, con
 void TSkPDFWriter::PrepareEncodedImages(const std::vector<TSkEncodedImage>& Images)
 {
     FDocument.PrepareEncodedImages(Images);
+}
+
+void TSkPDFWriter::NoteGlyphTexts(QPainter& Painter, const QGlyphRun& Run, const QList<QStringView>& Texts,
+                                  const QList<int>& Clusters)
+{
+    FDocument.NoteGlyphTexts(Painter, Run, Texts, Clusters);
 }
 
 void TSkPDFDocument::ThrowIfFailed()

@@ -1,5 +1,7 @@
 #include "platform/pdfdoc/SkPDFImages.h"
 
+#include "platform/gui/BackgroundPriority.h"
+#include "platform/gui/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 
 #include <QBuffer>
@@ -18,11 +20,6 @@ constexpr int KJpegQuality = 94;
 {
     throw ESkDocumentError(QStringLiteral("The PDF writer wrote an unexpected picture object (%1)")
                                .arg(QLatin1StringView(What)));
-}
-
-bool IsFrameHeader(uchar Marker)
-{
-    return Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
 }
 
 // zlib's format without the length that qCompress puts in front: what /FlateDecode reads.
@@ -55,46 +52,28 @@ qint64 NumberAt(const QByteArray& Bytes, qsizetype At, char Stop, qsizetype* End
 
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
 {
-    const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
-    const qsizetype Size = Bytes.size();
-    if (Size < 4 || B[0] != 0xFF || B[1] != 0xD8)
+    // A file cut off inside its scans would show as part of a picture.
+    const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
+    // Baseline, extended and progressive Huffman frames only: readers differ on the rest. Four
+    // components are CMYK, which Adobe's files store inverted: decoded, they print right.
+    if (!Header || !Header->Complete || Header->FrameMarker > 0xC2 || Header->Precision != 8 ||
+        (Header->Components != 1 && Header->Components != 3))
         return std::nullopt;
-    qsizetype At = 2;
-    while (At + 4 <= Size) {
-        if (B[At] != 0xFF)
-            return std::nullopt;
-        const uchar Marker = B[At + 1];
-        if (Marker == 0xFF) {
-            ++At; // a fill byte
-            continue;
-        }
-        if (Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7)) {
-            At += 2;
-            continue;
-        }
-        if (Marker == 0xD9 || Marker == 0xDA) // ended or scanned before any frame header
-            return std::nullopt;
-        const int Length = (B[At + 2] << 8) | B[At + 3];
-        if (Length < 2 || At + 2 + Length > Size)
-            return std::nullopt;
-        if (IsFrameHeader(Marker)) {
-            // Baseline, extended and progressive Huffman frames only: readers differ on the rest.
-            if (Marker > 0xC2 || Length < 8)
-                return std::nullopt;
-            const uchar* Frame = B + At + 4;
-            const TSkJpegInfo Info{(Frame[3] << 8) | Frame[4], (Frame[1] << 8) | Frame[2], Frame[5]};
-            // Four components are CMYK, which Adobe's files store inverted: decoded, they print right.
-            if (Frame[0] != 8 || Info.Width <= 0 || Info.Height <= 0 ||
-                (Info.Components != 1 && Info.Components != 3) || Length != 8 + 3 * Info.Components)
-                return std::nullopt;
-            // A file cut off before its end marker would show as part of a picture.
-            if (Bytes.lastIndexOf(QByteArrayView("\xff\xd9", 2)) < At)
-                return std::nullopt;
-            return Info;
-        }
-        At += 2 + Length;
-    }
-    return std::nullopt;
+    return TSkJpegInfo{Header->Width, Header->Height, Header->Components};
+}
+
+QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels)
+{
+    if (Pixels.isNull() || Pixels.hasAlphaChannel())
+        return {};
+    QByteArray Jpeg;
+    QBuffer Buffer(&Jpeg);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setQuality(KJpegQuality);
+    if (!Writer.write(Pixels.convertedTo(QImage::Format_RGB888)))
+        return {};
+    return Jpeg;
 }
 
 // ------------------------------------------------------------ TSkPDFImageStore
@@ -158,14 +137,17 @@ void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
         Taken.insert(I.Encoded, true);
         Work.push_back(&I);
     }
-    if (Work.size() < 2)
+    if (Work.empty())
         return;
     std::vector<TImage> Ready(Work.size());
     std::vector<char> Encoded(Work.size(), 0);
     QThreadPool Pool;
     Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     for (size_t I = 0; I < Work.size(); ++I)
-        Pool.start([&, I] { Encoded[I] = EncodePixels(Ready[I], Work[I]->Decode()); });
+        Pool.start([&, I] {
+            LowerThreadPriority();
+            Encoded[I] = EncodePixels(Ready[I], Work[I]->Decode());
+        });
     Pool.waitForDone();
     for (size_t I = 0; I < Work.size(); ++I) {
         if (Encoded[I])
@@ -194,14 +176,10 @@ bool TSkPDFImageStore::EncodePixels(TImage& Image, QImage Pixels) const
     const bool Alpha = Pixels.hasAlphaChannel();
     Pixels.convertTo(Alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (!Alpha && !FLossless) {
-        QBuffer Buffer(&Image.Data);
-        Buffer.open(QIODevice::WriteOnly);
-        QImageWriter Writer(&Buffer, "jpeg");
-        Writer.setQuality(KJpegQuality);
-        Image.Dct = Writer.write(Pixels);
+        Image.Data = SkEncodeOpaqueJpeg(Pixels);
+        Image.Dct = !Image.Data.isEmpty();
         if (Image.Dct)
             return true;
-        Image.Data.clear();
     }
     QByteArray Rgb(qsizetype(W) * H * 3, Qt::Uninitialized);
     QByteArray Mask(Alpha ? qsizetype(W) * H : 0, Qt::Uninitialized);

@@ -29,6 +29,10 @@ struct TSkJpegInfo
 // embedded from its decoded pixels instead.
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes);
 
+// The JPEG that a lossy PDF document embeds for opaque pixels which cannot go in as their own
+// file; it goes in as it is. Empty for pixels with transparency or that cannot be encoded.
+QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels);
+
 class TSkPDFImageStore
 {
 public:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "rtf/write/RDRTFTables.h"
 
 // Font-table index of each template's font, in template order; -1 for a

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDUtils.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ const char* NamedCharRtf(char16_t C)
     return nullptr;
 }
 
-constexpr char KHexDigits[] = "0123456789abcdef";
-
 void AppendByteEscape(QByteArray& Out, unsigned char B)
 {
-    const char Esc[4] = {'\\', '\'', KHexDigits[B >> 4], KHexDigits[B & 15]};
+    const char Esc[4] = {'\\', '\'', KHexDigitsLower[B >> 4], KHexDigitsLower[B & 15]};
     Out.append(Esc, 4);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/richdoc/model/RDMarkerItem.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
+#include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWritePictures.h"
@@ -74,10 +75,9 @@ int LevelJc(TRDMarkerAlignment A)
 
 void AppendHexByte(TRDAnsiString& S, int Value)
 {
-    static constexpr char KHexDigits[] = "0123456789abcdef";
     S.append("\\'");
-    S.append(KHexDigits[(Value >> 4) & 15]);
-    S.append(KHexDigits[Value & 15]);
+    S.append(KHexDigitsLower[(Value >> 4) & 15]);
+    S.append(KHexDigitsLower[Value & 15]);
 }
 
 // Level text "\'LL..." (LL: its length in characters) with each level

@@ -27,7 +27,6 @@ struct TPictureWriter
 
     void WriteHex(const char* Data, qsizetype Count)
     {
-        static constexpr char KHexDigits[] = "0123456789ABCDEF";
         const qsizetype Start = Stream.size();
         Stream.resize(Start + 2 * Count);
         char* Out = Stream.data() + Start;

@@ -12,6 +12,7 @@
 
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "rtf/write/RDRTFSavingData.h"
 
 // Progress is worth reporting only for long documents.

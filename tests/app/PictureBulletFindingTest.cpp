@@ -4,6 +4,7 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
+#include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
 
 #include <QFile>
@@ -53,6 +54,15 @@ TEST_F(WindowTest, PictureBulletFindingCanBeMarked)
     ASSERT_FALSE(Panel->Editor->ReadOnly());
     const QStringList Expected = {"4x3", "4x3"};
     EXPECT_EQ(BulletPictures(*Panel->Editor->RDData()), Expected);
+    // The bullet's picture was read undecoded and decoded by the build task, off the main thread.
+    for (int I = 0; I < Panel->Editor->RDData()->ItemCount(); ++I)
+        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Panel->Editor->RDData()->GetItem(I))) {
+            const TRDListLevel* L = M->GetLevelInfo(Panel->Editor->RDData()->GetRDStyle());
+            const auto* Raster = dynamic_cast<const TRDRasterGraphicFM*>(L ? L->Picture.Get() : nullptr);
+            ASSERT_TRUE(Raster);
+            EXPECT_FALSE(Raster->IsPending());
+            EXPECT_EQ(Raster->Bitmap().size(), QSize(4, 3));
+        }
 
     Window->RichDocEdit1Enter(Panel->Editor);
     ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("corner")));

@@ -1,5 +1,6 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/ImageList.h"
+#include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "QtPrinters.h"
 
@@ -9,15 +10,20 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray Base64Picture(const QSize& Size, const char* Format)
+QByteArray PictureFile(const QImage& Image, const char* Format)
 {
-    QImage Image(Size, QImage::Format_RGB32);
-    Image.fill(QColor(0x40, 0x80, 0xC0));
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Image.save(&Buffer, Format);
-    return Bytes.toBase64();
+    return Bytes;
+}
+
+QByteArray Base64Picture(const QSize& Size, const char* Format)
+{
+    QImage Image(Size, QImage::Format_RGB32);
+    Image.fill(QColor(0x40, 0x80, 0xC0));
+    return PictureFile(Image, Format).toBase64();
 }
 
 quint32 Crc32(const QByteArray& Bytes)
@@ -96,6 +102,29 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
     EXPECT_EQ(DecodeDisplayPicture(Wrapped).size(), QSize(640, 480));
 }
 
+// A photo with more pixels than print keeps is brought down while the print is composed: the
+// print holds the small JPEG, which the PDF then embeds as it is. One with transparency keeps
+// its file, for the PDF to put its pixels in losslessly.
+TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
+{
+    const QByteArray Photo = Base64Picture(QSize(4000, 1000), "JPG");
+    const TPrintPicture Print = ReadPrintPictureFile(Photo);
+    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+    ASSERT_TRUE(Jpeg.has_value());
+    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
+    EXPECT_LT(Print.File.size(), QByteArray::fromBase64(Photo).size());
+    EXPECT_EQ(Print.Size, QSize(1500, 375));
+    EXPECT_EQ(QImage::fromData(Print.File).pixelColor(800, 200), QColor(0x40, 0x80, 0xC0));
+
+    QImage Clear(2000, 500, QImage::Format_ARGB32);
+    Clear.fill(Qt::transparent);
+    const QByteArray Png = PictureFile(Clear, "PNG");
+    EXPECT_TRUE(ReadPrintPictureFile(Png.toBase64()).File == Png);
+    // What print keeps whole stays the file it is.
+    const QByteArray Small = Base64Picture(QSize(KMaxPrintPictureSide, 1200), "JPG");
+    EXPECT_TRUE(ReadPrintPictureFile(Small).File == QByteArray::fromBase64(Small));
+}
+
 TEST(PicturesTest, WhatIsNoPictureDecodesToNothing)
 {
     const QByteArray Cases[] = {
@@ -170,4 +199,25 @@ TEST(PicturesTest, PixelLimitIsOneHundredMillion)
         ASSERT_TRUE(Mono.save(&Buffer, "PNG"));
         EXPECT_EQ(!DecodeDisplayPicture(Bytes.toBase64()).isNull(), Decodes) << Side;
     }
+}
+
+// A photo whose header holds 200,000 metadata segments opens at once: every reader of a picture's
+// size and every decoder sees the file without them.
+TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
+{
+    const QByteArray Jpeg = QByteArray::fromBase64(Base64Picture(QSize(800, 600), "JPG"));
+    QByteArray Flood;
+    for (int I = 0; I < 200'000; ++I)
+        Flood.append("\xff\xe1\x00\x04"
+                     "ab",
+                     6);
+    const QByteArray Flooded = Jpeg.left(2) + Flood + Jpeg.mid(2);
+    EXPECT_EQ(RDGraphicHandler().PictureSize(Flooded), QSize(800, 600));
+    EXPECT_EQ(DecodeDisplayPicture(Flooded.toBase64()).size(), QSize(640, 480));
+    const TPrintPicture Print = ReadPrintPictureFile(Flooded.toBase64());
+    EXPECT_EQ(Print.Size, QSize(300, 225));
+    const TRDDeferredGraphicFM Deferred(Print.File, KMaxPrintPictureSide);
+    EXPECT_EQ(QSize(Deferred.Width(), Deferred.Height()), QSize(800, 600));
+    EXPECT_EQ(Deferred.Decode().size(), QSize(800, 600));
+    EXPECT_FALSE(RDDecodePictureFile(Flooded).isNull());
 }

@@ -115,7 +115,7 @@ TEST_F(PrintTest, ResponseTellsTheRequestWithMoneyAndTheComment)
         // A comment's line breaks are new lines of its one paragraph.
         {-1, 0, "First line\nSecond line", {"First line\nSecond line"}},
     };
-    std::vector<TPrintSpec> Specs;
+    std::vector<TPrintRow> Specs;
     for (const TCase& C : Cases)
         Specs.push_back({"Roof", "Finding text.", true, C.Request, C.Amount, C.Comment, {}});
     OpenPrintList(QStringLiteral("responses.tzmo"), Specs);

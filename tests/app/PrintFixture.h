@@ -60,10 +60,10 @@ inline QStringList Texts(const std::vector<TPrintedPara>& Paras)
 }
 
 // A finding as the print tests make it.
-struct TPrintSpec
+struct TPrintRow
 {
-    TPrintSpec(const char* AChapter, const char* AText, bool AInclude = true, int ARequest = 0,
-               int AAmount = 0, const char* AComment = "", std::vector<QByteArray> APictures = {})
+    TPrintRow(const char* AChapter, const char* AText, bool AInclude = true, int ARequest = 0,
+              int AAmount = 0, const char* AComment = "", std::vector<QByteArray> APictures = {})
         : Chapter(AChapter), Text(AText), Include(AInclude), Request(ARequest), Amount(AAmount),
           Comment(AComment), Pictures(std::move(APictures))
     {}
@@ -82,13 +82,13 @@ inline QString OneParagraphRtf(const char* Text)
         .arg(QString::fromUtf8(Text));
 }
 
-inline QByteArray PrintListBytes(const std::vector<TPrintSpec>& Findings, const QString& Address,
+inline QByteArray PrintListBytes(const std::vector<TPrintRow>& Findings, const QString& Address,
                                  const QString& CoverPage = QString())
 {
     TJsonSummaryReport Report;
     Report.PropertyAddress = Address;
     Report.CoverPage = CoverPage;
-    for (const TPrintSpec& Finding : Findings) {
+    for (const TPrintRow& Finding : Findings) {
         auto Item = std::make_unique<TJsonSummaryReportListItem>();
         Item->Chapter = QString::fromUtf8(Finding.Chapter);
         Item->Qualifiers = QStringLiteral("Safety");
@@ -145,7 +145,7 @@ protected:
     }
 
     // Opens a list written under Name and waits for its panels.
-    void OpenPrintList(const QString& Name, const std::vector<TPrintSpec>& Findings,
+    void OpenPrintList(const QString& Name, const std::vector<TPrintRow>& Findings,
                        const QString& Address = QStringLiteral("3 Test Road"),
                        const QString& CoverPage = QString())
     {

@@ -127,7 +127,7 @@ TEST_F(PrintTest, WritesAnA4PdfOfTheRequestsAndOpensIt)
 
 TEST_F(PrintTest, LongListsRunOverSeveralPages)
 {
-    std::vector<TPrintSpec> Specs;
+    std::vector<TPrintRow> Specs;
     const QByteArray Photo = Base64TestPicture(1200, 900);
     for (int I = 0; I < 6; ++I)
         Specs.push_back({"Roof", "", true, 0, 0, "", {Photo, Photo}});
@@ -424,7 +424,7 @@ TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
 
 TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
 {
-    std::vector<TPrintSpec> Specs;
+    std::vector<TPrintRow> Specs;
     const QByteArray Photo = Base64TestPicture(1600, 1200);
     for (int I = 0; I < 40; ++I)
         Specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {Photo, Photo, Photo}});

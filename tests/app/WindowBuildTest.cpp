@@ -16,7 +16,7 @@
 #include <QTest>
 
 namespace {
-const std::vector<TFindingSpec> KGroupedList = {
+const std::vector<TFindingRow> KGroupedList = {
     {"Roof", "Safety"},       // 0
     {"Plumbing", "Repair"},   // 1
     {"roof", "Monitor"},      // 2
@@ -109,7 +109,7 @@ TEST_F(WindowTest, PanelsStackWithTheirHeightsAndTheContainerCountsEveryFinding)
 // Many findings reach further than the estimate of 345 a finding; the last is never cut off.
 TEST_F(WindowTest, ContainerHoldsTheLastPanelOfALongList)
 {
-    Open(WriteList(QStringLiteral("long.tzmo"), std::vector<TFindingSpec>(40)));
+    Open(WriteList(QStringLiteral("long.tzmo"), std::vector<TFindingRow>(40)));
     const auto Panels = PanelsInOrder();
     ASSERT_EQ(Panels.size(), 40u);
     EXPECT_GE(Window->rectRepairItems->height(), Panels.back()->geometry().bottom());
@@ -178,7 +178,7 @@ TEST_F(WindowTest, PicturesAreShownAtDisplayWidthAndDecodedOnce)
 // A change of grouping during a build is carried out after it; the last one wins.
 TEST_F(WindowTest, RegroupDuringABuildRunsAfterItWithTheLastChoice)
 {
-    std::vector<TFindingSpec> Many(30, TFindingSpec{"Roof", "Safety", true, 0, 0, 2});
+    std::vector<TFindingRow> Many(30, TFindingRow{"Roof", "Safety", true, 0, 0, 2});
     Many.push_back({"Attic", "Monitor"});
     Open(WriteList(QStringLiteral("r.tzmo"), Many));
     Window->cmbGroupBy->setCurrentIndex(1);

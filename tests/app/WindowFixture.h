@@ -93,7 +93,7 @@ private:
 };
 
 // A list made for a test: findings with chapter, qualifier, request and pictures.
-struct TFindingSpec
+struct TFindingRow
 {
     const char* Chapter = "Roof";
     const char* Qualifiers = "Safety";
@@ -127,13 +127,13 @@ inline void SetRequest(TJsonSummaryReportListItem& Item, int Request, int Amount
     Item.CreditAmt = Request == 3 ? Amount : 0;
 }
 
-inline QByteArray MakeListBytes(const std::vector<TFindingSpec>& Findings,
+inline QByteArray MakeListBytes(const std::vector<TFindingRow>& Findings,
                                 const QByteArray& BadPicture = QByteArray())
 {
     TJsonSummaryReport Report;
     Report.PropertyAddress = QStringLiteral("3 Test Road");
     const QByteArray Picture = Base64TestPicture(320, 240);
-    for (const TFindingSpec& Finding : Findings) {
+    for (const TFindingRow& Finding : Findings) {
         auto Item = std::make_unique<TJsonSummaryReportListItem>();
         Item->Chapter = QString::fromUtf8(Finding.Chapter);
         Item->Qualifiers = QString::fromUtf8(Finding.Qualifiers);
@@ -216,7 +216,7 @@ protected:
     // A finding's stored text as the window keeps it.
     const QString& LinkedText(int Index) { return Window->SummaryReport()->Summary.at(Index)->LinkedText; }
 
-    QString WriteList(const QString& Name, const std::vector<TFindingSpec>& Findings)
+    QString WriteList(const QString& Name, const std::vector<TFindingRow>& Findings)
     {
         return WriteTemp(Name, MakeListBytes(Findings));
     }

@@ -378,7 +378,7 @@ TEST_F(WindowTest, StoredAmountsAreShownAndKept)
 {
     Window->activateWindow();
     const int Amounts[] = {-250, 2500000, 1500};
-    std::vector<TFindingSpec> Specs;
+    std::vector<TFindingRow> Specs;
     for (int Amount : Amounts) {
         Specs.push_back({"A", "x", true, 2, Amount});
         Specs.push_back({"A", "x", true, 3, Amount});

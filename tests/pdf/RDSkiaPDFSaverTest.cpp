@@ -5,7 +5,7 @@
 #include "platform/richdoc/print/RDReportHelper.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/edit/RichDocEdit.h"
-#include "tests/platform/pdfdoc/PdfTools.h"
+#include "tests/pdf/PdfPrintTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,21 +51,15 @@ bool WriteAll(const QString& File, const QByteArray& Bytes)
     return F.open(QIODevice::WriteOnly) && F.write(Bytes) == Bytes.size();
 }
 
-class RDSkiaPDFSaverTest : public TPdfFileTest
+class RDSkiaPDFSaverTest : public TPdfPrintTest
 {
 protected:
+    RDSkiaPDFSaverTest() : TPdfPrintTest(MakeStyle()) {}
     void SetUp() override
     {
-        TPdfFileTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegisterRDSkiaPDFSaver();
-        Source.SetStyle(Style.get());
-        Print.AssignSource(&Source);
+        TPdfPrintTest::SetUp();
         Print.TopMarginMM = Print.BottomMarginMM = Print.LeftMarginMM = Print.RightMarginMM = 10;
-        Print.VirtualPrinter.Active = true;
     }
-    void TearDown() override { UnregisterRDSkiaPDFSaver(); }
 
     TRDEditRDData& Doc() { return *Source.RDData(); }
     // Findings enough to fill several pages.
@@ -78,10 +72,6 @@ protected:
             Doc().Add(QStringLiteral(" near the chimney; a qualified contractor should repair."), 0);
         }
     }
-
-    std::unique_ptr<TRDStyle> Style = MakeStyle();
-    TRichDocEdit Source;
-    TRDPrint Print;
 };
 
 TEST_F(RDSkiaPDFSaverTest, OnePdfPagePerPrintedPageOnA4)

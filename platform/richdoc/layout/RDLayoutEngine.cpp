@@ -1017,6 +1017,7 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
     Out.ItemPara.assign(Count, 0);
     Out.ItemPos.assign(Count, 0);
     Out.ItemLen.assign(Count, 0);
+    const TRDShapePass Pass;
     RDPrepareMarkers(Data);
     RDPrepareNotes(Data);
     // The numbers are derived from the whole document (cells included), kept

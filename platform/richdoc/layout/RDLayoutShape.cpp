@@ -12,8 +12,11 @@
 
 namespace {
 
-// Shapes kept before the cache starts over (a long document of few words
-// stays far below; a paragraph of random text does not grow it forever).
+// Shapes kept before the cache drops those that the last two layout passes did not use (a long
+// document of few words stays far below; a paragraph of random text does not grow it forever).
+// Beyond that the cache holds what two passes use, so that laying out a text with more distinct
+// chunks than this (a finding with thousands of numbered notes) shapes each chunk once rather
+// than every time it comes back.
 constexpr int KMaxCachedChunks = 50000;
 
 bool IsChunkSpace(QChar C)
@@ -86,10 +89,30 @@ TFontTable& Fonts()
     return Table;
 }
 
-QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>>& Cache()
+struct TCachedShape
 {
-    thread_local QHash<TShapeKey, std::shared_ptr<const TRDShapedChunk>> C;
+    std::shared_ptr<const TRDShapedChunk> Chunk;
+    quint64 Pass = 0; // the last layout pass that used it
+};
+
+QHash<TShapeKey, TCachedShape>& Cache()
+{
+    thread_local QHash<TShapeKey, TCachedShape> C;
     return C;
+}
+
+// The layout pass running on this thread (counted from 1), and how deeply passes are nested.
+thread_local quint64 GShapePass = 1;
+thread_local int GShapePassDepth = 0;
+// The cache's size at which old shapes are next looked for: after a look that left many, not
+// before half as many again as the cache's limit have been shaped, so that looking costs far less
+// than the shaping did.
+thread_local qsizetype GNextDrop = KMaxCachedChunks;
+
+void DropOldShapes(QHash<TShapeKey, TCachedShape>& C)
+{
+    C.removeIf([](const QHash<TShapeKey, TCachedShape>::iterator& It) { return It->Pass + 1 < GShapePass; });
+    GNextDrop = std::max<qsizetype>(KMaxCachedChunks, C.size() + KMaxCachedChunks / 2);
 }
 
 // A grapheme of the chunk as drawn: its left edge and width in the shaped line.
@@ -222,13 +245,15 @@ std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QString 
 {
     auto& C = Cache();
     TShapeKey Key{&Font, Rtl, std::move(Chunk)};
-    auto It = C.constFind(Key);
-    if (It != C.constEnd())
-        return *It;
-    if (C.size() >= KMaxCachedChunks)
-        C.clear();
+    auto It = C.find(Key);
+    if (It != C.end()) {
+        It->Pass = GShapePass;
+        return It->Chunk;
+    }
+    if (C.size() >= GNextDrop)
+        DropOldShapes(C);
     std::shared_ptr<const TRDShapedChunk> Result = Shape(Font, Key.Text, Rtl);
-    C.insert(std::move(Key), Result);
+    C.insert(std::move(Key), TCachedShape{Result, GShapePass});
     return Result;
 }
 
@@ -242,6 +267,23 @@ const QRawFont& RDShapeFont(int Index)
 void RDClearShapeCache()
 {
     Cache().clear();
+    GNextDrop = KMaxCachedChunks;
+}
+
+int RDCachedShapeCount()
+{
+    return int(Cache().size());
+}
+
+TRDShapePass::TRDShapePass()
+{
+    if (GShapePassDepth++ == 0)
+        ++GShapePass;
+}
+
+TRDShapePass::~TRDShapePass()
+{
+    --GShapePassDepth;
 }
 
 namespace {
@@ -311,7 +353,14 @@ void TRDShapedWalk::LoadChunk(int Start)
         return;
     }
     const QStringView Raw = QStringView(FText).mid(FChunkStart, FChunkEnd - FChunkStart);
-    FChunk = RDShapeChunk(*FLook.Font, RDDisplayText(FLook, Raw), FRtl);
+    FShaped = RDDisplayText(FLook, Raw);
+    FChunk = RDShapeChunk(*FLook.Font, FShaped, FRtl);
+}
+
+QChar TRDShapedWalk::ShapedUnit() const
+{
+    const int Rel = FIndex - FChunkStart;
+    return FChunk && Rel >= 0 && Rel < FShaped.size() ? FShaped.at(Rel) : FText.at(FIndex);
 }
 
 bool TRDShapedWalk::IsStop() const

@@ -51,6 +51,19 @@ const QRawFont& RDShapeFont(int Index);
 
 // Drops every cached shape (tests and memory pressure).
 void RDClearShapeCache();
+// How many shapes the cache holds.
+int RDCachedShapeCount();
+
+// Marks a layout pass on this thread for as long as it lives; nested ones belong to the outer
+// pass. Shapes used by the running pass or the one before stay cached.
+class TRDShapePass
+{
+public:
+    TRDShapePass();
+    ~TRDShapePass();
+    TRDShapePass(const TRDShapePass&) = delete;
+    TRDShapePass& operator=(const TRDShapePass&) = delete;
+};
 
 // Text as a look shows it: all caps, and a symbol font's private-use characters
 // as their Unicode equals when the system lacks the font. Unit for unit.
@@ -73,6 +86,8 @@ public:
     qreal Advance() const { return FAdvance; }
     // A caret may stand before this unit.
     bool IsStop() const;
+    // The unit as shaped: in capitals for all caps, a symbol font's character as its Unicode equal.
+    QChar ShapedUnit() const;
     // Glyphs of the cluster that starts at this unit.
     const TRDShapedGlyph* GlyphsBegin() const { return FGlyphBegin; }
     const TRDShapedGlyph* GlyphsEnd() const { return FGlyphEnd; }
@@ -87,6 +102,7 @@ private:
     bool FRtl;
     int FChunkStart = 0, FChunkEnd = 0;
     std::shared_ptr<const TRDShapedChunk> FChunk;
+    QString FShaped; // the chunk's text as shaped
     size_t FGlyph = 0;
     int FIndex = -1;
     qreal FAdvance = 0;

@@ -1,6 +1,7 @@
 // A widget inserted in the text (-5). The document shows, prints and writes a
 // picture of it, taken when the widget is set and again on RefreshPicture, so
 // that drawing and writing never touch the widget itself.
+// Written to RTF by rtf/write/RDControlItemRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"

@@ -633,7 +633,6 @@ TRDDocParameters* TCustomRDData::GetDocParameters(bool AllowCreate)
 }
 
 void TCustomRDData::AfterAddStyle(TCustomRDInfo*) {}
-void TCustomRDData::DoOnAddSpecialItem(int) {}
 void TCustomRDData::DoStyleTemplatesChange() {}
 void TCustomRDData::DoBeforeSaving() {}
 

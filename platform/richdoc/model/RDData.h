@@ -1,10 +1,15 @@
-// Documents: a list of items, each with its text (UTF-16) beside it, split into
-// paragraphs by the items' flags; root properties and events; the members the
-// RTF reader and writer define.
+// Documents: TCustomRDData, a list of items, each with its text (UTF-16) beside
+// it, split into paragraphs by the items' flags; the root document of a control
+// (TRichDocRDData) with its root properties, document parameters and events; and
+// the documents inside another: notes and text boxes, headers and footers, table
+// cells. The editor's document is edit/RDEditRDData.h. The members the RTF reader
+// and writer define have their bodies in rtf/read/builder/RDDataRTFReading.cpp
+// and rtf/write/RDDataRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "platform/richdoc/model/RDTableTypes.h"
 #include "platform/richdoc/model/RDTypes.h"
 
@@ -40,12 +45,6 @@ enum TRDOption : uint8_t {
     rdoClientTextWidth
 };
 using TRDOptions = TRDSet<TRDOption>;
-
-enum TRDStyleTemplateInsertMode : uint8_t {
-    rdstimUseTargetFormatting,
-    rdstimUseSourceFormatting,
-    rdstimIgnoreSourceStyleTemplates
-};
 
 enum TRDHFType : uint8_t { rdhftNormal, rdhftFirstPage, rdhftEvenPages };
 // The six header and footer documents, in the order the RTF writer takes them.
@@ -364,8 +363,6 @@ public:
     // ---- notifications with no-op defaults
     // A style was added to the collection while reading.
     virtual void AfterAddStyle(TCustomRDInfo* Style);
-    // Sequences, markers and print fields register themselves here later.
-    virtual void DoOnAddSpecialItem(int ItemNo);
     virtual void DoStyleTemplatesChange();
     virtual void DoBeforeSaving();
     // Tells the control that shows the document.

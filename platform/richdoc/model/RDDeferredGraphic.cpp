@@ -1,7 +1,5 @@
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,27 +44,7 @@ void TRDDeferredGraphicFM::LoadFromBytes(const QByteArray& Bytes)
 
 QImage TRDDeferredGraphicFM::Decode() const
 {
-    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(FBytes);
-    if (Decoder.isEmpty())
-        return {};
-    QBuffer Buffer;
-    Buffer.setData(FBytes);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Decoder);
-    Reader.setAutoDetectImageFormat(false);
-    Reader.setAutoTransform(false);
-    const QSize Stored = Reader.size();
-    if (!AcceptableSize(Stored))
-        return {};
-    const QSize Wanted = CappedSize(Stored, FMaxSide);
-    if (Wanted != Stored)
-        Reader.setScaledSize(Wanted);
-    // Room for the largest picture allowed, at four bytes a pixel and a working copy.
-    Reader.setAllocationLimit(static_cast<int>(RDMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    QImage Image = Reader.read();
-    if (!Image.isNull() && Image.size() != Wanted)
-        Image = Image.scaled(Wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return Image;
+    return RDDecodePictureFile(FBytes, [this](const QSize& Stored) { return CappedSize(Stored, FMaxSide); });
 }
 
 void TRDDeferredGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const

@@ -2,6 +2,7 @@
 // kept as items (sequences, page numbers, page counts). Their text is not the
 // document's: a sequence counts, a page number shows the page it is printed on.
 // Notes (RDNoteItem.h) are sequences too.
+// Written to RTF by rtf/write/RDFieldItemsRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"

@@ -1,5 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 
+#include "platform/gui/JpegFile.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -50,11 +52,18 @@ TRDGraphicType TypeOfQtFormat(const QByteArray& Format)
     return rdgtOther;
 }
 
-// Reads the header first so that an absurd size is refused before any pixel
-// memory is allocated. Only the raster format that the bytes begin with is
-// asked: a plugin that reads other files (SVG with external references, say)
-// never sees document data.
-QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
+bool AcceptableSize(const QSize& Size)
+{
+    return Size.isValid() && !Size.isEmpty() &&
+           static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
+}
+
+// Reads the header first so that an absurd size is refused before any pixel memory is
+// allocated. Only the raster format that the bytes begin with is asked: a plugin that reads other
+// files (SVG with external references, say) never sees document data. A JPEG is read at the
+// smallest scale of its DCT that still gives the wanted size, then brought to that size.
+QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
+                     QByteArray& Format)
 {
     // Qt's own allocation limit would refuse large photos well below our cap.
     static const bool LimitRaised = [] {
@@ -63,26 +72,41 @@ QImage DecodePicture(const QByteArray& Bytes, QByteArray& Format)
         return true;
     }();
     (void)LimitRaised;
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    Buffer.open(QIODevice::ReadOnly);
     const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
     if (Decoder.isEmpty())
         throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
+    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
+    if (Decoder == "jpeg" && !Stored.isValid())
+        throw ERichDocError(QStringLiteral("The picture cannot be decoded: its header is broken"));
+    if (Stored.isValid() && !AcceptableSize(Stored))
+        throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
+                                .arg(Stored.width())
+                                .arg(Stored.height()));
+    QBuffer Buffer;
+    Buffer.setData(Decoder == "jpeg" ? JpegForDecoder(Bytes) : Bytes);
+    Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Decoder);
     Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    const QSize Size = Reader.size();
-    if (Size.isValid() && (Size.width() <= 0 || Size.height() <= 0 ||
-                           static_cast<qint64>(Size.width()) * Size.height() > RDMaxPicturePixels))
+    const QSize Size = Stored.isValid() ? Stored : Reader.size();
+    if (Size.isValid() && !AcceptableSize(Size))
         throw ERichDocError(
             QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(Size.width()).arg(Size.height()));
+    const QSize Target = Wanted && Size.isValid() ? Wanted(Size) : Size;
+    if (Target.isValid() && !AcceptableSize(Target))
+        throw ERichDocError(QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
+                                .arg(Target.width())
+                                .arg(Target.height()));
+    if (Target.isValid() && Target != Size)
+        Reader.setScaledSize(Target);
     Format = Reader.format();
     QImage Image = Reader.read();
     if (Image.isNull())
         throw ERichDocError(QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
     if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
         throw ERichDocError(QStringLiteral("The picture is too large"));
+    if (Target.isValid() && Image.size() != Target)
+        Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Image;
 }
 
@@ -104,11 +128,11 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
     Canvas.restore();
 }
 
-QImage RDDecodePictureFile(const QByteArray& Bytes)
+QImage RDDecodePictureFile(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted)
 {
     try {
         QByteArray Format;
-        return DecodePicture(Bytes, Format);
+        return DecodePicture(Bytes, Wanted, Format);
     } catch (const ERichDocError&) {
         return QImage();
     }
@@ -150,7 +174,7 @@ void TRDRasterGraphicFM::SetDecodedBitmap(const QImage& Bitmap)
 void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
 {
     QByteArray Format;
-    QImage Image = DecodePicture(Bytes, Format);
+    QImage Image = DecodePicture(Bytes, nullptr, Format);
     FBitmap = std::move(Image);
     FOriginalBytes = Bytes;
     FGraphicType = FOriginalType = TypeOfQtFormat(Format);
@@ -287,6 +311,11 @@ QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
     const QByteArray Decoder = DecoderFormat(Bytes);
     if (Decoder.isEmpty())
         return QSize();
+    // Our own walk: Qt's reader would keep every metadata segment on the way.
+    if (Decoder == "jpeg") {
+        const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes);
+        return Header ? QSize(Header->Width, Header->Height) : QSize();
+    }
     QBuffer Buffer;
     Buffer.setData(Bytes);
     Buffer.open(QIODevice::ReadOnly);

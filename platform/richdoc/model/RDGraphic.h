@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -122,6 +123,7 @@ public:
     TRDGraphicValue& operator=(TRDGraphicValue&&) noexcept = default;
 
     const TRDGraphicFM* Get() const { return FGraphic.get(); }
+    TRDGraphicFM* Get() { return FGraphic.get(); }
     explicit operator bool() const { return FGraphic != nullptr; }
 
 private:
@@ -162,6 +164,7 @@ TRDGraphicHandler& RDGraphicHandler();
 // The broken-picture picture: a torn frame over the picture's place.
 void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect);
 
-// Decodes a picture file with the limits of the model; a null image when it cannot. Safe on any
-// thread.
-QImage RDDecodePictureFile(const QByteArray& Bytes);
+// Decodes a picture file with the limits of the model, at the size Wanted gives for its stored
+// size (all of it without Wanted); a null image when it cannot. Safe on any thread.
+QImage RDDecodePictureFile(const QByteArray& Bytes,
+                           const std::function<QSize(const QSize&)>& Wanted = nullptr);

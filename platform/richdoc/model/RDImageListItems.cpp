@@ -7,9 +7,6 @@
 
 namespace {
 
-// Images are never drawn larger than this on a side, whatever the item asks for.
-constexpr int KMaxImagePixels = 10000;
-
 void RegisterImageListItems()
 {
     static const bool Registered = [] {

@@ -1,5 +1,6 @@
 // Pictures taken from an image list: a bullet (-6) shows image ImageIndex of its
 // list, a hotspot (-4) is such a picture that is a hyperlink.
+// Written to RTF by rtf/write/RDImageListItemsRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"

@@ -1,6 +1,10 @@
-// Items of a document: text, tabs, pictures, breaks and (later) tables, list
-// markers, notes, labels, sequences and page numbers. An item's text is kept by
-// the document beside the item object, not in the item.
+// The item base class and the simple items: text, tabs, pictures (plain and
+// hyperlinked) and horizontal lines; the style numbers of every item kind, the
+// item flags and properties, bookmarks, and the factory that makes an item from
+// its style number. An item's text is kept by the document beside the item
+// object, not in the item. The other kinds have headers of their own (see the
+// factory below). Written to RTF by rtf/write/RDItemRTFWriting.cpp; text runs
+// by rtf/write/RDRTFWriterState.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDGraphic.h"
@@ -159,9 +163,8 @@ public:
     virtual void BeforeLoading(TRDLoadFormat Format);
     virtual void AfterLoading(TRDLoadFormat Format);
 
-    // The RTF writer's part: the base writes nothing; the bodies of the
-    // descendants' overrides live in rtf/write/RDItemRTFWriting.cpp
-    // (markers: RDMarkerItemRTFWriting.cpp, tables: RDTableItemRTFWriting.cpp).
+    // The RTF writer's part: the base writes nothing; each kind's overrides live
+    // in the rtf/write file its header names.
     virtual void SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int ItemNo, int ALevel,
                          TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent);
     virtual void FillRTFTables(TCustomRDRTFTables* RTFTables, TRDIntegerList* ListOverrideCountList,
@@ -295,9 +298,11 @@ public:
                        TCustomRDData* ARDData) override;
 };
 
-// Later item kinds (tables -60, list markers -11, notes -203..-207, labels
-// -200, sequences -202, page numbers -208/-209) derive from TRDNonTextItemInfo
-// or TRDRectItemInfo and register a creator with RDRegisterItemClass.
+// The other item kinds derive from TRDNonTextItemInfo or TRDRectItemInfo and
+// register a creator with RDRegisterItemClass: tables (RDTableItem.h), list
+// markers (RDMarkerItem.h), notes and text boxes (RDNoteItem.h), labels,
+// sequences and page numbers (RDFieldItems.h), bullets and hotspots
+// (RDImageListItems.h), widgets (RDControlItem.h).
 
 using TRDItemCreator = std::function<std::unique_ptr<TCustomRDItemInfo>(TCustomRDData*)>;
 

@@ -30,7 +30,6 @@ QImage TRDMarkerItemInfo::ImageListImage(const TRDListLevel& L) const
         int64_t{L.ImageIndex} + (L.ListType == rdlstImageListCounter ? int64_t{Counter} - 1 : 0);
     if (Index < 0 || Index >= L.ImageList->DestinationCount())
         return {};
-    constexpr int KMaxImagePixels = 10000;
     const auto I = static_cast<int>(Index);
     const QSize Size = L.ImageList->BestSize(I, QSize(KMaxImagePixels, KMaxImagePixels));
     return Size.isEmpty() ? QImage() : L.ImageList->Bitmap(I, Size);

@@ -1,5 +1,6 @@
 // The list marker (-11) that begins a numbered or bulleted paragraph, and the
 // numbering that gives each marker its counter and text.
+// Written to RTF by rtf/write/RDMarkerItemRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDItem.h"

@@ -1,6 +1,7 @@
 // The items that own a document of their own inside the text: footnotes,
 // endnotes, sidenotes and text boxes (sequences, RDFieldItems.h), and the note
 // reference that stands for a note's number inside the note's text.
+// Written to RTF by rtf/write/RDNoteItemRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDBoxProperties.h"

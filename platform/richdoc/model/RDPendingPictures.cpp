@@ -3,6 +3,7 @@
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTableItem.h"
 
 namespace {
@@ -24,12 +25,26 @@ void CollectPending(TCustomRDData& Doc, std::vector<TRDRasterGraphicFM*>& Out)
     }
 }
 
+// Picture bullets: their pictures belong to the list styles that the document's markers use.
+void CollectPendingBullets(TCustomRDData& Doc, std::vector<TRDRasterGraphicFM*>& Out)
+{
+    TRDStyle* Style = Doc.GetRDStyle();
+    if (!Style)
+        return;
+    for (int I = 0; I < Style->ListStyles.Count(); ++I)
+        for (TRDListLevel& Level : Style->ListStyles.GetItem(I)->Levels)
+            if (auto* Raster = dynamic_cast<TRDRasterGraphicFM*>(Level.Picture.Get());
+                Raster && Raster->IsPending())
+                Out.push_back(Raster);
+}
+
 } // namespace
 
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc)
 {
     std::vector<TRDRasterGraphicFM*> Out;
     CollectPending(Doc, Out);
+    CollectPendingBullets(Doc, Out);
     return Out;
 }
 

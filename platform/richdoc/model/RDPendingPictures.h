@@ -12,7 +12,8 @@
 class TCustomRDData;
 class TRDRasterGraphicFM;
 
-// The pending pictures of a document and of the cells of its tables, in document order.
+// The pending pictures of a document and of the cells of its tables, in document order, then
+// those of its style's picture bullets.
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc);
 // Their files, in the same order.
 std::vector<QByteArray> RDPendingPictureFiles(TCustomRDData& Doc);

@@ -1,5 +1,7 @@
 // Style templates: the per-property comparison and copying that their valid
 // property sets rest on, the parent chain, and the collection.
+#include "platform/richdoc/model/RDStyleTemplates.h"
+
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDStylePropertyVisitors.h"

@@ -1,6 +1,7 @@
 // A table: one item whose cells are documents of their own (TRDTableCellData).
 // Rows hold one cell per grid column; a place covered by a cell that spans
 // from an earlier row or column holds nullptr.
+// Written to RTF by rtf/write/RDTableItemRTFWriting.cpp.
 #pragma once
 
 #include "platform/richdoc/model/RDData.h"

@@ -48,6 +48,10 @@ void RDWriteStringToStream(QIODevice& Stream, const TRDAnsiString& S);
 // printf-style formatting into an 8-bit string (the writer's "%d", "%s", "%.2x").
 TRDAnsiString RDFormatAnsi(const char* Format, ...) __attribute__((format(printf, 1, 2)));
 TRDAnsiString RDIntToAnsiStr(long long Value);
+// Hexadecimal digits; RTF's escapes are written in lower case, picture bytes and
+// JSON escapes in upper case.
+inline constexpr char KHexDigits[] = "0123456789ABCDEF";
+inline constexpr char KHexDigitsLower[] = "0123456789abcdef";
 
 // A * B / C rounded to the nearest integer (halves away from zero); -1 when C
 // is 0 or the result does not fit an int.

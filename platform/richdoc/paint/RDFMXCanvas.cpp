@@ -75,10 +75,12 @@ void TRDFMXCanvas::DrawText(const QPointF& Origin, const QString& Text, const QF
     FCanvas->drawText(Origin, Text);
 }
 
-void TRDFMXCanvas::DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX)
+void TRDFMXCanvas::DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX,
+                                const TRDGlyphTexts* Texts)
 {
     if (!FCanvas || Run.glyphIndexes().isEmpty())
         return;
+    NoteGlyphTexts(Run, Texts);
     FCanvas->setPen(ToQColor(Color ? Color : FFontColor));
     if (ScaleX == 1.0) {
         FCanvas->drawGlyphRun(Origin, Run);
@@ -90,6 +92,8 @@ void TRDFMXCanvas::DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAl
     FCanvas->drawGlyphRun(QPointF(0, 0), Run);
     FCanvas->restore();
 }
+
+void TRDFMXCanvas::NoteGlyphTexts(const QGlyphRun&, const TRDGlyphTexts*) {}
 
 void TRDFMXCanvas::DrawImage(const QRectF& Target, const QImage& Image)
 {

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <QList>
+#include <QStringView>
 
 class QPainter;
 class QImage;
@@ -18,6 +20,13 @@ class TRDGraphicFM;
 // them for the device it draws on, so a PDF writer or a high-dpi screen shows
 // the same text at the same place.
 constexpr qreal RDLayoutDpi = 96.0;
+
+// What the glyphs of a run show: the text of each cluster, and for each glyph its cluster.
+struct TRDGlyphTexts
+{
+    const QList<QStringView>& Texts;
+    const QList<int>& Clusters;
+};
 
 class TRDFMXCanvas
 {
@@ -50,8 +59,12 @@ public:
                   Qt::PenStyle Style = Qt::SolidLine);
     // Text at a baseline origin. Color 0 draws in FontColor.
     void DrawText(const QPointF& Origin, const QString& Text, const QFont& LayoutFont, TAlphaColor Color);
-    // Glyphs positioned by the layout, scaled horizontally by ScaleX around Origin.
-    void DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX = 1.0);
+    // Glyphs positioned by the layout, scaled horizontally by ScaleX around Origin. Texts, for a
+    // canvas that wants them, say which letters the glyphs show.
+    void DrawGlyphRun(const QPointF& Origin, const QGlyphRun& Run, TAlphaColor Color, qreal ScaleX = 1.0,
+                      const TRDGlyphTexts* Texts = nullptr);
+    // A canvas over a device that keeps the text of what it draws (PDF) wants the glyphs' texts.
+    virtual bool WantsGlyphTexts() const { return false; }
     void DrawImage(const QRectF& Target, const QImage& Image);
     // Every picture of a document is drawn here, so that a canvas over a device that embeds
     // picture files (PDF) can hand the graphic's own bytes on; by default the graphic draws
@@ -64,6 +77,10 @@ public:
     // The font as the painter's device must be given it to show LayoutFont's size.
     QFont DeviceFont(const QFont& LayoutFont);
     static QColor ToQColor(TAlphaColor Color);
+
+protected:
+    // Told of every glyph run just before it is drawn, with what its glyphs show when known.
+    virtual void NoteGlyphTexts(const QGlyphRun& Run, const TRDGlyphTexts* Texts);
 
 private:
     QPainter* FCanvas;

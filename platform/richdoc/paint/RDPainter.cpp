@@ -233,7 +233,7 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     const int From = F.StartOffs - 1, To = std::min<int>(F.EndOffs - 1, Text.size());
     qreal X = 0;
     qreal TrimmedX = 0;
-    TRDGlyphBatch Batch;
+    TRDGlyphBatch Batch(FCanvas.WantsGlyphTexts(), F.Rtl);
     // Right to left: the first character stands at the right edge.
     if (F.Rtl)
         X = TrimmedX = F.Rect.width();
@@ -242,7 +242,7 @@ void TPainter::DrawText(const TRDLayoutFrag& F, bool LastInLine)
     for (TRDShapedWalk Walk(Text, F.ShapeFrom, From, To, Look, F.SpaceExtra, F.Rtl); Walk.Next();) {
         if (F.Rtl)
             X -= Walk.Advance();
-        Batch.Add(Walk.GlyphsBegin(), Walk.GlyphsEnd(), X, Look.Scale);
+        Batch.Add(Walk, X, Look.Scale);
         if (!F.Rtl)
             X += Walk.Advance();
         if (Text.at(Walk.Index()) != u' ')

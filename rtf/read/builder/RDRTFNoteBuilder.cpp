@@ -144,7 +144,6 @@ void TRDRTFNoteBuilder::PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_pt
         Doc.UpdateCPPos(Placed->Checkpoint.get(), ItemNo);
     }
     Doc.SetItemText(ItemNo, Text);
-    Doc.DoOnAddSpecialItem(ItemNo);
     Placed->Inserted(&Doc, ItemNo);
 }
 

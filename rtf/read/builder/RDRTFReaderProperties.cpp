@@ -576,7 +576,6 @@ void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCust
     if (!EditFlag && Placed->Checkpoint)
         RDData->UpdateCPPos(Placed->Checkpoint.get(), InsertPoint);
     Placed->AfterLoading(FDocFormat);
-    RDData->DoOnAddSpecialItem(InsertPoint);
     LastNoteRefIndex = StyleNo == rdsoNoteReference ? InsertPoint : -1;
     if (StyleNo == rdsoListMarker)
         LastMarkerIndex = InsertPoint;
@@ -608,7 +607,6 @@ void TRDRTFReaderProperties::InsertIntoSubData(QString& Text, std::unique_ptr<TC
         Sub->UpdateCPPos(Placed->Checkpoint.get(), ItemNo);
     if (HFType != rtf_hf_MainText || dynamic_cast<TRDNoteData*>(Sub))
         Placed->AfterLoading(FDocFormat);
-    Sub->DoOnAddSpecialItem(ItemNo);
     if (StyleNo == rdsoNoteReference)
         LastNoteRefIndex = ItemNo;
     if (StyleNo == rdsoListMarker)

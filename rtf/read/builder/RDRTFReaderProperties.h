@@ -12,6 +12,7 @@
 
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "platform/richdoc/model/RDTypes.h"
 #include "rtf/read/builder/RDRTFListBuilder.h"
 #include "rtf/read/builder/RDRTFNoteBuilder.h"

@@ -386,19 +386,11 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
     return Code;
 }
 
-// A picture bullet's picture is kept by the list table, decoded at once: list styles hold
-// pictures that the deferred decoding of the text's pictures never sees.
+// A picture bullet's picture is kept by the list table; with DeferPictureDecoding it is decoded
+// later like the text's pictures (RDPendingPictures finds it in the list styles).
 void TRDRTFReader::EndListPicture()
 {
-    const bool Defer = std::exchange(DeferPictureDecoding, false);
-    std::unique_ptr<TRDGraphic> Graphic;
-    try {
-        Graphic = DecodePicture();
-    } catch (...) {
-        DeferPictureDecoding = Defer;
-        throw;
-    }
-    DeferPictureDecoding = Defer;
+    std::unique_ptr<TRDGraphic> Graphic = DecodePicture();
     std::vector<std::unique_ptr<TRDGraphicFM>>& Pictures = FListTable.FPictures;
     if (static_cast<int>(Pictures.size()) < TRDRTFListTable97::KMaxPictures)
         Pictures.push_back(std::move(Graphic));

@@ -454,6 +454,20 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
         {"arithmetic", Soi + Frame(0xC9, 8, 30, 40, 3) + Scan + Eoi, false},
         {"height later", Soi + Frame(0xC0, 8, 0, 40, 3) + Scan + Eoi, false},
         {"cut off", Soi + Frame(0xC0, 8, 30, 40, 3) + Scan, false},
+        {"cut in the scan, end marker in a comment",
+         Soi + Frame(0xC0, 8, 30, 40, 3) + Segment(0xFE, "\xff\xd9") + Scan, false},
+        {"restarts and stuffed bytes",
+         Soi + Frame(0xC0, 8, 30, 40, 3) + Scan +
+             QByteArray("ab\xff\x00"
+                        "cd\xff\xd0"
+                        "ef",
+                        10) +
+             Eoi,
+         true},
+        {"progressive, tables between scans",
+         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan + Eoi, true},
+        {"cut in the second scan", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan,
+         false},
         {"scan first", Soi + Scan + Frame(0xC0, 8, 30, 40, 3) + Eoi, false},
         {"segment past the end", Soi + Frame(0xC0, 8, 30, 40, 3).left(8), false},
         {"not a marker", Soi + "xx" + Frame(0xC0, 8, 30, 40, 3) + Eoi, false},

@@ -5,6 +5,7 @@
 
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/model/RDFieldItems.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {

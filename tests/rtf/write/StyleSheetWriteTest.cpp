@@ -10,6 +10,7 @@
 
 #include "LibreOfficeConvert.h"
 #include "RTFWriteTestUtil.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 namespace {

@@ -378,3 +378,37 @@ TEST(BidiLevelsTest, ImplicitLevelsAndVisualOrder)
 }
 
 } // namespace
+
+// A text with more distinct words than the shape cache usually keeps (a finding with thousands of
+// numbered notes): a second pass finds every word shaped by the first, so that laying it out again
+// costs no shaping.
+TEST_F(TextShapingTest, ATextWithMoreWordsThanTheCacheKeepsIsShapedOnce)
+{
+    RDClearShapeCache();
+    constexpr int KWords = 60000;
+    QString Text;
+    for (int I = 0; I < KWords; ++I)
+        Text += QStringLiteral("w%1 ").arg(I);
+    Doc.AddNL(Text, 0, 0);
+    const TRDDocLayout First = Format(Doc, 400);
+    ASSERT_FALSE(First.Frags.empty());
+    const TRDTextLook& Look = First.TextLook(0);
+    ASSERT_TRUE(Look.Font);
+    const auto Before = RDShapeChunk(*Look.Font, QStringLiteral("w0 "));
+    EXPECT_GE(RDCachedShapeCount(), KWords);
+    Format(Doc, 400);
+    EXPECT_EQ(RDShapeChunk(*Look.Font, QStringLiteral("w0 ")), Before);
+
+    // Shapes that no later pass uses go once enough new ones have been made.
+    TRichDocRDData Small(Style.get());
+    for (int Round = 0; Round < 4; ++Round) {
+        QString Other;
+        for (int I = 0; I < KWords / 2; ++I)
+            Other += QStringLiteral("r%1x%2 ").arg(Round).arg(I);
+        Small.Clear();
+        Small.AddNL(Other, 0, 0);
+        Format(Small, 400);
+    }
+    EXPECT_LT(RDCachedShapeCount(), KWords + KWords / 2);
+    RDClearShapeCache();
+}

@@ -143,7 +143,7 @@ TEST(RDData, SelectionBounds)
 }
 
 // Items of a paragraph for NormalizeItemRange cases.
-struct TItemSpec
+struct TItemRow
 {
     const char* Text;
     int StyleNo; // >= 0 text, else a tab
@@ -153,7 +153,7 @@ struct TItemSpec
     bool PageBreak = false;
 };
 
-void Build(TRichDocRDData& D, std::initializer_list<TItemSpec> Items)
+void Build(TRichDocRDData& D, std::initializer_list<TItemRow> Items)
 {
     for (const auto& Want : Items) {
         std::unique_ptr<TCustomRDItemInfo> It =
@@ -175,7 +175,7 @@ TEST(RDData, NormalizeJoinsWhatCanBeJoined)
     struct TCase
     {
         const char* Name;
-        std::initializer_list<TItemSpec> Items;
+        std::initializer_list<TItemRow> Items;
         int First, Last;
         bool Final;
         const char* Shape;

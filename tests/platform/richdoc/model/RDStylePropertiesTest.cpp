@@ -2,6 +2,7 @@
 // changing one property makes exactly that one differ, and copying it makes the styles equal.
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDStylePropertyVisitors.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 
 #include <gtest/gtest.h>
 #include <type_traits>

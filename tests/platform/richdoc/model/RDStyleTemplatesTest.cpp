@@ -2,6 +2,7 @@
 // along a parent chain, and merging one collection into another.
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "BuilderTestUtil.h"
 
 #include "platform/richdoc/edit/CustomRichDoc.h"
+#include "platform/richdoc/model/RDStyleTemplates.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

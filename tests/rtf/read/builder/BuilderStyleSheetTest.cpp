@@ -3,6 +3,8 @@
 // that refer to them. With templates off (the program) nothing of this happens.
 #include "BuilderTestUtil.h"
 
+#include "platform/richdoc/model/RDStyleTemplates.h"
+
 #include <gtest/gtest.h>
 
 using namespace buildertest;

@@ -1,0 +1,61 @@
+#pragma once
+
+// Keeps in the scroll box's content only the finding panels near the view.
+//
+// Each paint of the content first walks every widget it holds (Qt's render sends pending moves and
+// resizes to the whole window it draws from), and each update compares the changed widget with all
+// of its siblings: with thousands of panels in the content, every paint and every update cost as
+// much as the whole list, and building or scrolling a long list froze the window. A panel far from
+// the view waits outside instead, as a hidden window of its own (moving a widget between windows
+// walks both windows' focus chains, so one shared waiting room would cost as much as the content),
+// whole: its controls, its editor with its laid-out text and marks, and its place. It comes back
+// into the content before it can be seen.
+
+#include "app/FindingPanel.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TVertScrollBox;
+
+class TPanelParking
+{
+public:
+    // Container: the panels' parent in the scroll box's content.
+    TPanelParking(TVertScrollBox& Box, QWidget& Container);
+    ~TPanelParking();
+    TPanelParking(const TPanelParking&) = delete;
+    TPanelParking& operator=(const TPanelParking&) = delete;
+
+    // Parks the panels far from the view and brings back those near it.
+    void Update();
+    // Parks one panel of the container when it is far from the view.
+    void ParkIfFar(TFindingPanel& Panel);
+    // Every panel, parked or not: those in the container first, each group in its own order.
+    std::vector<TFindingPanel*> Panels() const;
+    bool IsParked(const TFindingPanel& Panel) const;
+    // Frees a panel, parked or not.
+    void Free(TFindingPanel* Panel);
+
+private:
+    struct TBand
+    {
+        int Top = 0;
+        int Bottom = 0;
+    };
+    // The stretch of the container, in its coordinates, whose panels stay in it.
+    TBand Near() const;
+    bool Holds(const TBand& Band, const QWidget& Panel) const;
+    void Park(TFindingPanel& Panel);
+    // Parks the panels kept in the content for the focus they no longer hold.
+    void ParkHeld();
+
+    TVertScrollBox& FBox;
+    QWidget& FContainer;
+    std::vector<std::unique_ptr<TFindingPanel>> FParked; // each a hidden window, in parking order
+    // Far panels that stayed in the content because they held its focus.
+    std::vector<QPointer<TFindingPanel>> FHeld;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// A walk over a JPEG file's markers: its size and kind from the frame header, and whether its
+// scan data reach the end marker, without any decoder. Qt's reader keeps every comment and APP1
+// segment while it reads a header, at a cost that grows with the square of their number, so
+// decoders are handed JpegForDecoder's bytes, never a file with more of them than a camera
+// writes.
+
+#include <QByteArray>
+
+#include <optional>
+
+// More metadata segments (APPn, COM) than any camera or editor writes.
+inline constexpr int KMaxJpegMetadataSegments = 1000;
+
+struct TJpegHeader
+{
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+    int Precision = 0;
+    // The frame header's marker: 0xC0 baseline, 0xC1 extended, 0xC2 progressive, ...
+    int FrameMarker = 0;
+    int MetadataSegments = 0;
+    // The file's scans reach its end marker (every scan walked, not a search for FF D9).
+    bool Complete = false;
+};
+
+// The header of a JPEG file; none when the bytes are no JPEG or its markers are broken before
+// the frame header gives a size. The scan data are walked only when WalkScans is set.
+std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScans = false);
+
+// The bytes a decoder may read: the file itself, or, when it holds more metadata segments than
+// KMaxJpegMetadataSegments, a copy without its comments and APPn segments other than APP0 and
+// APP14 (which say how the colours are stored). Other bytes come back as they are.
+QByteArray JpegForDecoder(const QByteArray& Bytes);

@@ -1,0 +1,150 @@
+// A long list: panels far from the view wait outside the scroll box's content and come back when
+// scrolled to; every panel keeps its place, its changes, its totals, its save and its grouping.
+
+#include "WindowFixture.h"
+
+#include "app/Totals.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/VertScrollBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+// Findings without pictures are 325 pixels high and 21 apart: 80 of them run far past the view.
+constexpr int KFindings = 80;
+constexpr int KStep = 346;
+
+std::vector<TFindingRow> LongList(int Request)
+{
+    std::vector<TFindingRow> Findings(KFindings);
+    for (int I = 0; I < KFindings; ++I) {
+        Findings[I].Chapter = I % 2 ? "Roof" : "Plumbing";
+        Findings[I].Request = Request;
+        Findings[I].Amount = 10;
+    }
+    return Findings;
+}
+
+class LongListTest : public WindowTest
+{
+protected:
+    int Parked() const
+    {
+        const auto Panels = Window->Panels();
+        return int(std::count_if(Panels.begin(), Panels.end(),
+                                 [this](const TFindingPanel* Panel) { return Window->PanelParked(Panel); }));
+    }
+    TFindingPanel* PanelOf(int Index) const
+    {
+        for (TFindingPanel* Panel : Window->Panels())
+            if (Panel->Index() == Index)
+                return Panel;
+        return nullptr;
+    }
+    void ScrollToEnd()
+    {
+        QScrollBar* Bar = Window->VertScrollBox1->verticalScrollBar();
+        Bar->setValue(Bar->maximum());
+        QCoreApplication::processEvents();
+    }
+};
+} // namespace
+
+TEST_F(LongListTest, FarPanelsWaitOutsideInTheirPlacesAndComeBackWhenScrolledTo)
+{
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    ASSERT_EQ(Window->Panels().size(), size_t(KFindings));
+    EXPECT_EQ(ShownIndexes().size(), size_t(KFindings));
+    EXPECT_GT(Parked(), KFindings / 2);
+    EXPECT_FALSE(Window->PanelParked(PanelOf(0)));
+    EXPECT_TRUE(Window->PanelParked(PanelOf(KFindings - 1)));
+    // Parked or not, every panel stands in its place, and the container holds them all.
+    const auto InOrder = PanelsInOrder();
+    for (int I = 0; I < KFindings; ++I)
+        EXPECT_EQ(InOrder[I]->y(), I * KStep) << I;
+    EXPECT_GE(Window->rectRepairItems->height(), InOrder.back()->geometry().bottom());
+
+    ScrollToEnd();
+    TFindingPanel* Last = PanelOf(KFindings - 1);
+    EXPECT_FALSE(Window->PanelParked(Last));
+    EXPECT_TRUE(Last->isVisible());
+    EXPECT_EQ(Last->parentWidget(), Window->rectRepairItems);
+    EXPECT_EQ(Last->y(), (KFindings - 1) * KStep);
+    EXPECT_EQ(Last->width(), Window->rectRepairItems->width());
+    EXPECT_TRUE(Window->PanelParked(PanelOf(1)));
+    // The first panel's include box has the focus: its panel stays, so that keys still reach it.
+    EXPECT_FALSE(Window->PanelParked(PanelOf(0)));
+
+    // Reopening frees the waiting panels with the others.
+    Open(WriteList(QStringLiteral("short.tzmo"), {{}, {}}));
+    EXPECT_EQ(Window->Panels().size(), 2u);
+    int Windows = 0;
+    for (QWidget* TopLevel : QApplication::topLevelWidgets())
+        Windows += qobject_cast<TFindingPanel*>(TopLevel) != nullptr;
+    EXPECT_EQ(Windows, 0);
+}
+
+// Each fund request takes the focus to its amount box while the panels are built: the panel that
+// held it is parked as soon as the focus moves on, not left in the content for the end.
+TEST_F(LongListTest, PanelsThatHeldTheFocusWhileBuiltAreParkedToo)
+{
+    int MostInContent = 0;
+    QObject::connect(Window.get(), &TfrmBrivone::PanelBuilt, Window.get(), [&] {
+        int InContent = 0;
+        for (TFindingPanel* Panel : Window->Panels())
+            InContent += !Window->PanelParked(Panel);
+        MostInContent = std::max(MostInContent, InContent);
+    });
+    Open(WriteList(QStringLiteral("funds.tzmo"), LongList(2)));
+    EXPECT_LT(MostInContent, 40);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KFindings, KFindings * 10));
+}
+
+TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughARegroup)
+{
+    const QString Path = WriteList(QStringLiteral("changes.tzmo"), LongList(2));
+    Open(Path);
+    TFindingPanel* Last = PanelOf(KFindings - 1);
+    ASSERT_TRUE(Window->PanelParked(Last));
+    // A parked panel is the same panel: it reflects the list and acts on it.
+    Last->cbInclude->setChecked(false);
+    EXPECT_FALSE(Window->SummaryReport()->Summary.back()->Include);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KFindings - 1, (KFindings - 1) * 10));
+    ScrollToEnd();
+    ASSERT_EQ(PanelOf(KFindings - 1), Last);
+    Last->rbReplace->setChecked(true);
+    EXPECT_EQ(Window->lblReplaceRequests->text(), ReplaceRequestsText(0));
+    Last->cbInclude->setChecked(true);
+    EXPECT_EQ(Window->lblReplaceRequests->text(), ReplaceRequestsText(1));
+
+    Window->btnSaveClick(Window->btnSave);
+    const auto OnDisk = ReadListFile(Path);
+    ASSERT_EQ(OnDisk->Summary.size(), size_t(KFindings));
+    EXPECT_TRUE(OnDisk->Summary.back()->Replace);
+    EXPECT_TRUE(OnDisk->Summary.back()->Include);
+    EXPECT_TRUE(OnDisk->Summary.front()->Fund);
+
+    // By chapter: the Plumbing findings (even) first, then Roof; the panels only move.
+    int Chapters = -1;
+    for (int I = 0; I < Window->cmbGroupBy->count(); ++I)
+        if (Window->cmbGroupBy->itemData(I).toInt() == gkChaptersHeading)
+            Chapters = I;
+    Window->cmbGroupBy->setCurrentIndex(Chapters);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    std::vector<int> Expected;
+    for (int I = 0; I < KFindings; I += 2)
+        Expected.push_back(I);
+    for (int I = 1; I < KFindings; I += 2)
+        Expected.push_back(I);
+    EXPECT_EQ(ShownIndexes(), Expected);
+    EXPECT_EQ(PanelOf(KFindings - 1), Last);
+    EXPECT_TRUE(Last->rbReplace->isChecked());
+    // After a regroup the view is at the top again: the first panels shown are in the content.
+    EXPECT_FALSE(Window->PanelParked(PanelsInOrder().front()));
+    EXPECT_TRUE(Window->PanelParked(PanelsInOrder().back()));
+}
