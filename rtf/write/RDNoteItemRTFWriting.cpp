@@ -55,8 +55,8 @@ void TCustomRDNoteItemInfo::FillRTFTables(TCustomRDRTFTables* RTFTables,
 void TRDFootOrEndnoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,
                                        TRDRTFSavingData& SavingData, TRDRTFDocType DocType, bool HiddenParent)
 {
-    // Other documents (headers, note texts, boxes) cannot hold notes in RTF.
-    if (DocType != rdrtfdtMain)
+    // Headers and note texts cannot hold notes in RTF; text boxes can.
+    if (DocType != rdrtfdtMain && DocType != rdrtfdtTextBox)
         return;
     const TRDRTFHiddenGroup Hide(Stream, Hidden || HiddenParent);
     if (FormatString.size() == 1)

@@ -104,7 +104,8 @@ void TRDRTFWriterState::SaveNoteNumbering(bool DocLevel)
 {
     const char* Prefix = DocLevel ? "\\" : "\\s";
     const char* Footnote = nullptr;
-    switch (RDFootnoteNumbering(Data)) {
+    const TRDDataRootProperties::TNoteNumbering Numbering = RDNoteNumbering(Data);
+    switch (Numbering.Footnotes) {
         case rdseqLowerAlpha:
             Footnote = "ftnnalc";
             break;
@@ -125,7 +126,7 @@ void TRDRTFWriterState::SaveNoteNumbering(bool DocLevel)
     if (RDStyle->FootnotePageReset)
         Stream.append(DocLevel ? "\\ftnrstpg" : "\\sftnrstpg");
     const char* Endnote = nullptr;
-    switch (RDEndnoteNumbering(Data)) {
+    switch (Numbering.Endnotes) {
         case rdseqDecimal:
             Endnote = "aftnnar";
             break;

@@ -19,6 +19,15 @@ constexpr double KWriteDocWidthPx = 624;
 constexpr int64_t KMaxRowLengthTw = 1 << 22;
 constexpr int64_t KMinShrunkCellTw = 16;
 
+// Readers take the paragraph mark right before \cell as the cell's own end (pandoc writes
+// every cell so), so an empty last paragraph needs a mark of its own to be read back.
+bool EndsWithEmptyParagraph(const TRDTableCellData& Cell)
+{
+    const int Last = Cell.ItemCount() - 1;
+    return Last > 0 && Cell.IsParaStart(Last) && Cell.GetItem(Last)->IsText() &&
+           Cell.GetItemText(Last).isEmpty();
+}
+
 struct TRowWriter
 {
     const TRDTableItemInfo& T;
@@ -294,12 +303,13 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
     W.ComputeCellEnds();
     const bool IsHidden = Hidden || HiddenParent;
     for (int R = 0; R < RowCount(); ++R) {
-        Stream.append('{');
-        if (IsHidden)
-            Stream.append("\\v");
-        Stream.append("\\pard\\intbl");
+        // \v at a paragraph start makes a reader deliver that start as an empty paragraph; after
+        // \intbl it falls into the row instead of before the table.
+        Stream.append("{\\pard\\intbl");
         if (Nested)
             RDAppendWordInt(Stream, "\\itap", ALevel + 1);
+        if (IsHidden)
+            Stream.append("\\v");
         if (!Nested)
             W.WriteRowDefinition(R, LeftIndent, false);
         for (int C = 0; C < ColCount(); ++C) {
@@ -313,6 +323,8 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
                 Cell->SaveRTFToStream(Stream, false, ALevel + 1, 0, nullptr, SavingData, DocType, true,
                                       IsHidden, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
                 SavingData.SavePageBreakBeforePara = false;
+                if (EndsWithEmptyParagraph(*Cell))
+                    Stream.append("\\par");
             }
             Stream.append(Nested ? "\\nestcell}" : "\\cell}");
         }

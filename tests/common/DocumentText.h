@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <iterator>
 
-inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out)
+// LineBreaks false leaves line breaks out: a paragraph's text only.
+inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out, bool LineBreaks = true)
 {
     for (int I = 0; I < Doc.ItemCount(); ++I) {
         const TCustomRDItemInfo* Item = Doc.GetItem(I);
-        if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
+        if (I > 0 && (Doc.IsParaStart(I) || (LineBreaks && Item->BR())))
             Out += u'\n';
         if (Item->IsText()) {
             Out += Doc.GetItemText(I);
@@ -31,7 +32,7 @@ inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out)
                 for (int C = 0; C < Table->ColCount(); ++C)
                     if (const TRDTableCellData* Cell = Table->Cells(R, C)) {
                         Out += u'|';
-                        AppendDocumentText(*Cell, Out);
+                        AppendDocumentText(*Cell, Out, LineBreaks);
                     }
             Out += QStringLiteral("</table>");
         }
@@ -56,42 +57,65 @@ inline QString DocumentCharacters(const TCustomRDData& Doc)
     return Out.remove(QStringLiteral("<table>")).remove(QStringLiteral("</table>"));
 }
 
-// The mark and characters of every note and text box in Doc, its cells' and its notes' included,
-// each in braces, in reading order.
-inline void AppendNotesText(const TCustomRDData& Doc, QString& Out)
+// The mark and the text (as Text gives it) of every note and text box in Doc, its cells' and its
+// notes' included, each in braces, in reading order.
+template <typename TTextOf>
+void AppendNotesText(const TCustomRDData& Doc, QString& Out, TTextOf TextOf)
 {
     for (int I = 0; I < Doc.ItemCount(); ++I) {
         const TCustomRDItemInfo* Item = Doc.GetItem(I);
         if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item)) {
             if (!Note->Document)
                 continue;
-            Out += u'{' + Note->Text + DocumentCharacters(*Note->Document) + u'}';
-            AppendNotesText(*Note->Document, Out);
+            Out += u'{' + Note->Text + TextOf(*Note->Document) + u'}';
+            AppendNotesText(*Note->Document, Out, TextOf);
         } else if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
             for (int R = 0; R < Table->RowCount(); ++R)
                 for (int C = 0; C < Table->ColCount(); ++C)
                     if (const TRDTableCellData* Cell = Table->Cells(R, C))
-                        AppendNotesText(*Cell, Out);
+                        AppendNotesText(*Cell, Out, TextOf);
         }
     }
 }
 
-// What the document road may not lose: the characters of the text, then those of its notes and
-// text boxes, then those of each header and footer document, with their notes and boxes.
-inline QString RoadCharacters(const TCustomRDData& Doc)
+// The text (as Text gives it) of Doc, then of its notes and text boxes, then of each header and
+// footer document, with their notes and boxes.
+template <typename TTextOf>
+QString RoadText(const TCustomRDData& Doc, TTextOf TextOf)
 {
-    QString Out = DocumentCharacters(Doc);
-    AppendNotesText(Doc, Out);
+    QString Out = TextOf(Doc);
+    AppendNotesText(Doc, Out, TextOf);
     for (int Kind = 0; Kind < KHeaderFooterKinds; ++Kind) {
         const TCustomRDData* HF =
             Doc.GetRootProperties()->GetHeaderFooter(static_cast<TRDFullHeaderFooterType>(Kind));
         if (!HF || HF == &Doc)
             continue;
-        Out += u'[' + DocumentCharacters(*HF);
-        AppendNotesText(*HF, Out);
+        Out += u'[' + TextOf(*HF);
+        AppendNotesText(*HF, Out, TextOf);
         Out += u']';
     }
     return Out;
+}
+
+// What the document road may not lose: the characters of every part of the document.
+inline QString RoadCharacters(const TCustomRDData& Doc)
+{
+    return RoadText(Doc, DocumentCharacters);
+}
+
+// What the road may not change either: the paragraphs of every part, empty ones included, and
+// the cells of its tables; blanks and line breaks within a paragraph are not compared (a line
+// end character may come back as a line break).
+inline QString RoadParagraphs(const TCustomRDData& Doc)
+{
+    return RoadText(Doc, [](const TCustomRDData& Part) {
+        QString Text, Out;
+        AppendDocumentText(Part, Text, false);
+        for (QChar Ch : Text)
+            if (Ch == u'\n' || !Ch.isSpace())
+                Out += Ch;
+        return Out;
+    });
 }
 
 // Every character a reader may have delivered into Doc as text, wherever it went (cells, notes,

@@ -3,8 +3,8 @@
 // document is written as RTF with them, and the written RTF is read again.
 // When the first read marked nothing as dropped, the document must hold every
 // character the parser delivered; the second read must succeed, drop nothing
-// either, and keep every character of the first, in cells, list markers,
-// notes, text boxes and headers too.
+// either, and keep every character and paragraph (empty ones too) of the
+// first, in cells, list markers, notes, text boxes and headers too.
 #include "DocumentText.h"
 #include "ReadRtfRecording.h"
 
@@ -72,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QString Again = RoadCharacters(Second);
     if (Kept != Again)
         Fail("the text changed on the way", Kept, Again, Written.data());
+    const QString Paragraphs = RoadParagraphs(First);
+    const QString ParagraphsAgain = RoadParagraphs(Second);
+    if (Paragraphs != ParagraphsAgain)
+        Fail("the paragraphs changed on the way", Paragraphs, ParagraphsAgain, Written.data());
     if (Whole && !Back.Dropped.IsEmpty())
         Fail("the written RTF reads with content dropped", Kept, Again, Written.data());
     return 0;

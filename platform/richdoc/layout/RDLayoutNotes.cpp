@@ -24,7 +24,7 @@ constexpr qreal KMinBoxWidth = 16;
 void CollectNotes(const TCustomRDData& Data, std::vector<const TCustomRDNoteItemInfo*>& Foot,
                   std::vector<const TCustomRDNoteItemInfo*>& End)
 {
-    RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+    RDForEachItemWithBoxes(Data, [&](TCustomRDItemInfo& Item) {
         if (Item.StyleNo == rdsoFootnote || Item.StyleNo == rdsoEndnote) {
             const auto* Note = static_cast<const TCustomRDNoteItemInfo*>(&Item);
             if (!Note->Hidden)

@@ -39,7 +39,7 @@ void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Option
                        qreal& Y);
 
 // The footnotes and endnotes of a document in the order the notes area shows
-// them: footnotes first, then endnotes, each in document order (cells included).
+// them: footnotes first, then endnotes, each in document order (cells and text boxes included).
 std::vector<const TCustomRDNoteItemInfo*> RDNotesAreaNotes(const TCustomRDData& Data);
 
 // What a box's frame takes from its content's room: border and padding, in pixels.

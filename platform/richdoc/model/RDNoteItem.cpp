@@ -216,22 +216,25 @@ void SetReferenceTexts(const TCustomRDData& NoteDoc, const QString& Text)
 
 } // namespace
 
-TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data)
+TRDDataRootProperties::TNoteNumbering RDNoteNumbering(const TCustomRDData& Data)
 {
     const TRDDataRootProperties* Root = Data.GetRootProperties();
     if (Root && Root->NoteNumbering)
-        return Root->NoteNumbering->Footnotes;
+        return *Root->NoteNumbering;
     const TRDStyle* Style = Data.GetRDStyle();
-    return Style ? Style->FootnoteNumbering : rdseqDecimal;
+    if (!Style)
+        return {};
+    return {Style->FootnoteNumbering, Style->EndnoteNumbering};
 }
 
-TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data)
+bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
 {
-    const TRDDataRootProperties* Root = Data.GetRootProperties();
-    if (Root && Root->NoteNumbering)
-        return Root->NoteNumbering->Endnotes;
-    const TRDStyle* Style = Data.GetRDStyle();
-    return Style ? Style->EndnoteNumbering : rdseqLowerRoman;
+    return RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+        if (!Visit(Item))
+            return false;
+        const auto* Box = dynamic_cast<const TRDTextBoxItemInfo*>(&Item);
+        return !Box || !Box->Document || RDForEachItemWithBoxes(*Box->Document, Visit);
+    });
 }
 
 void RDCalcNoteNumbers(TCustomRDData& RDData)
@@ -240,8 +243,8 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
     // Before the first note of a kind.
     constexpr int KNone = std::numeric_limits<int>::min();
     int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
-    const TRDSeqType FootnoteType = RDFootnoteNumbering(RDData), EndnoteType = RDEndnoteNumbering(RDData);
-    RDForEachItem(RDData, [&](TCustomRDItemInfo& Item) {
+    const TRDDataRootProperties::TNoteNumbering Numbering = RDNoteNumbering(RDData);
+    RDForEachItemWithBoxes(RDData, [&](TCustomRDItemInfo& Item) {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
             return true;
@@ -250,11 +253,11 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         switch (Note->StyleNo) {
             case rdsoFootnote:
                 Counter = &Footnotes;
-                Type = FootnoteType;
+                Type = Numbering.Footnotes;
                 break;
             case rdsoEndnote:
                 Counter = &Endnotes;
-                Type = EndnoteType;
+                Type = Numbering.Endnotes;
                 break;
             case rdsoSidenote:
                 Counter = &Sidenotes;

@@ -115,12 +115,15 @@ TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
 
 // The numbering types of Data's footnotes and endnotes: the document's own when it was read with
 // them, else the style collection's.
-TRDSeqType RDFootnoteNumbering(const TCustomRDData& Data);
-TRDSeqType RDEndnoteNumbering(const TCustomRDData& Data);
+TRDDataRootProperties::TNoteNumbering RDNoteNumbering(const TCustomRDData& Data);
 
-// Numbers the footnotes, endnotes and sidenotes of a document (cells
-// included) in order, each kind in the collection's numbering type; a note
-// with a custom mark shows that mark and does not count. The note references
+// Visits every item of Data in reading order, those of its cells and of its text boxes included
+// (a footnote may stand in a box); stops when Visit returns false.
+bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit);
+
+// Numbers the footnotes, endnotes and sidenotes of a document (cells and
+// text boxes included) in order, each kind in its numbering type (RDNoteNumbering; sidenotes:
+// the collection's); a note with a custom mark shows that mark and does not count. The note references
 // in each note's text take the note's number. Linear in the items.
 void RDCalcNoteNumbers(TCustomRDData& RDData);
 

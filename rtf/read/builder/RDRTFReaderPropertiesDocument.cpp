@@ -94,6 +94,9 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
 {
     // A note still open at the end of the text ends with it.
     FNotes.PopAllSubDocContexts();
+    // The parser's count of open tables may fall short of the builder's (a \row forgets a nested
+    // level left open): whatever is still open ends with the text, its cells kept.
+    EndOpenTables();
     if (!FIgnoreNotes && !FReadNoteNumberingType && !EditFlag && !InsertFlag && Sender && RDData)
         KeepNoteNumbering(*Sender);
     if (!FIgnoreNotes && RDData)

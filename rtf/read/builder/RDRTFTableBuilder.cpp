@@ -123,6 +123,7 @@ private:
                           const TOuterBorders& Outer) const;
     void FinishCells(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
     void WidenByBorders(TRDTableItemInfo& T, const TTableStats& St, const TGrid& G) const;
+    void KeepStrayText(TTableEntry& E) const;
     void MoveUnfinishedRow(TTableEntry& E);
     int GetTableParaNo(TRDRTFAlignment Alignment, int32_t LeftIndentTw) const;
     // Text that no cell of the grid can hold marks the read as dropped.
@@ -211,8 +212,7 @@ void TRDRTFTableBuilder::RowEnd(bool ForRootTable)
     TReadRow Row;
     Row.Props = std::make_unique<TRDRTFRowProperties>();
     Row.Props->Assign(P.Reader->CurRowProps(), true);
-    // Text after the last \cell of the row is not part of any cell.
-    E.Scratch.resize(static_cast<size_t>(std::max(P.CurrentCol, 0)));
+    KeepStrayText(E);
     Row.Cells = std::move(E.Scratch);
     Row.PageBreakBefore = E.RowPageBreak;
     E.Rows.push_back(std::move(Row));
@@ -225,6 +225,21 @@ void TRDRTFTableBuilder::RowEnd(bool ForRootTable)
     E.IsLastRow = P.Reader->CurRowProps().FLastRow;
     E.RowPageBreak = false;
     P.CurrentRDData = E.Scratch.front().get();
+}
+
+// Text after the last \cell of a row belongs to no cell: it joins the row's last cell, or
+// stands as the row's one cell when the row has none, so that nothing read is lost.
+void TRDRTFTableBuilder::KeepStrayText(TTableEntry& E) const
+{
+    const size_t Col = static_cast<size_t>(std::max(P.CurrentCol, 0));
+    size_t Kept = Col;
+    if (Col < E.Scratch.size() && E.Scratch[Col] && !IsEmptyCell(*E.Scratch[Col])) {
+        if (Col == 0)
+            Kept = 1;
+        else if (E.Scratch[Col - 1])
+            MoveItems(*E.Scratch[Col], *E.Scratch[Col - 1]);
+    }
+    E.Scratch.resize(Kept);
 }
 
 // Moves the text of a row that never ended into the parent document, keeping

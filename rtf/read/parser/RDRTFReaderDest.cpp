@@ -276,9 +276,9 @@ TRDRTFErrorCode TRDRTFReader::StartHeaderFooter(TRDRTFHeaderFooterType HFType)
 TRDRTFErrorCode TRDRTFReader::StartNote()
 {
     TRDRTFReaderState& S = *FRTFState;
-    // Notes in notes, boxes and headers have no place to go: their text is lost, and the read
-    // says so.
-    if (!OnNote || S.FInNote || S.FInTextBox || S.FHFType != rtf_hf_MainText) {
+    // Notes in notes and headers have no place to go: their text is lost, and the read says so.
+    // A note in a text box stays in the box's text.
+    if (!OnNote || S.FInNote || S.FHFType != rtf_hf_MainText) {
         NoteDroppedContent(rdrtfdcNote);
         S.rds = rdsSkip;
         return rtf_ec_OK;

@@ -821,8 +821,13 @@ TRDRTFErrorCode TRDRTFReader::ApplyHidden(int32_t Val)
         ForceEvenEmptyNewLine = Hidden;
         if (Hidden && Text.isEmpty() && TextW.isEmpty())
             S.CharProps().FHidden = true;
-        if (!AfterTableRow)
+        if (!AfterTableRow) {
+            // The paragraph start goes where the paragraph's text will: into the table the
+            // paragraph opens, not before it.
+            if (Hidden && Position != rtf_ts_ContinuePara)
+                UpdateNestingLevel(true);
             FlushContinue();
+        }
         ForceEvenEmptyNewLine = false;
     }
     S.CharProps().FHidden = Hidden;

@@ -257,8 +257,15 @@ TRDRTFErrorCode TRDRTFReader::ApplyRowEnd(bool ForRootTable)
     if (ForRootTable)
         CurrentNestingLevel = 1;
     UpdateNestingLevel(true);
+    // Text before the row end stands in no cell; it is delivered all the same (the table
+    // builder keeps it in the row), unless it holds nothing but spaces.
+    TRDRTFErrorCode Code = rtf_ec_OK;
+    if (!Text.trimmed().isEmpty() || !TextW.trimmed().isEmpty()) {
+        Code = FlushContinue();
+        Position = rtf_ts_NewPara;
+    }
     Text.clear();
     TextW.clear();
     DoTableEvent(rdf_tbl_RowEnd, ForRootTable);
-    return rtf_ec_OK;
+    return Code;
 }

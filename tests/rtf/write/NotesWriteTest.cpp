@@ -255,6 +255,33 @@ TEST(NotesWrite, TextBoxReadsBackAsTheSameBox)
 
 // Opt-in, as the other LibreOffice checks: an independent reader finds the
 // notes' texts and the box's text where we wrote them.
+// Documents that share one style collection each keep the note numbering they were read with: it
+// numbers their marks and is written back.
+TEST(NotesWrite, EachDocumentKeepsItsNoteNumbering)
+{
+    TRDStyle Shared;
+    const std::pair<const char*, const char*> Cases[] = {
+        {"\\saftnnar", "1"}, {"\\saftnnauc", "A"}, {"", "i"}, {"\\sftnnalc", "a"}};
+    for (const auto& [Word, Mark] : Cases) {
+        SCOPED_TRACE(Word);
+        TRichDocRDData Doc(&Shared);
+        const bool Endnote = std::string_view(Word).find("aftn") != std::string_view::npos || !*Word;
+        ASSERT_TRUE(ReadInto(Doc, std::string("{\\rtf1\\ansi") + Word + " a{\\chftn{\\footnote" +
+                                      (Endnote ? "\\ftnalt" : "") + "\\pard one}}\\par}"));
+        const std::vector<TCustomRDNoteItemInfo*> Notes = NotesOf(Doc);
+        ASSERT_EQ(Notes.size(), 1u);
+        EXPECT_EQ(Notes[0]->Text.toStdString(), Mark);
+        const TSaveResult R = SaveDoc(Doc);
+        ASSERT_TRUE(R.Ok);
+        TRichDocRDData Back(&Shared);
+        ASSERT_TRUE(ReadInto(Back, R.Rtf));
+        ASSERT_EQ(NotesOf(Back).size(), 1u);
+        EXPECT_EQ(NotesOf(Back)[0]->Text.toStdString(), Mark) << R.Rtf;
+    }
+    EXPECT_EQ(Shared.FootnoteNumbering, rdseqDecimal);
+    EXPECT_EQ(Shared.EndnoteNumbering, rdseqLowerRoman);
+}
+
 TEST(NotesWrite, LibreOfficeReadsTheNotes)
 {
     REQUIRE_LIBREOFFICE();

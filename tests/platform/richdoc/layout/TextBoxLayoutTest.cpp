@@ -67,4 +67,25 @@ TEST(TextBoxLayout, LineOfTheBoxIsDrawn)
     }
 }
 
+// A footnote in a box is numbered where the box stands, and its text is shown under the document's
+// text with the other notes.
+TEST(TextBoxLayout, NoteInABoxJoinsTheNotesArea)
+{
+    TRichDocRDData Doc;
+    ASSERT_TRUE(ReadRtf(Doc, "{\\rtf1\\ansi a{\\chftn{\\footnote\\pard one}} "
+                             "{\\shp{\\*\\shpinst{\\shptxt in{\\chftn{\\footnote\\pard two}}\\par}}} "
+                             "b{\\chftn{\\footnote\\pard three}}\\par}"));
+    const TRDDocLayout L = Format(Doc, 600);
+    const std::vector<const TCustomRDNoteItemInfo*> Notes = RDNotesAreaNotes(Doc);
+    ASSERT_EQ(Notes.size(), 3u);
+    QStringList Marks;
+    for (const TCustomRDNoteItemInfo* Note : Notes)
+        Marks << Note->Text + Note->Document->GetItemText(Note->Document->ItemCount() - 1);
+    EXPECT_EQ(Marks.join(u' ').toStdString(), "1one 2two 3three");
+    const TRDLayoutFrag* Box = FragOf(L, TRDFragKind::Box);
+    ASSERT_TRUE(Box);
+    // The area stands below the box's line.
+    EXPECT_GT(L.Height, Box->ContentRect.bottom() + 3 * 10);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The document road: RTF read as the editors read it, written, and read again keeps every
-// character and list marker, notes' text included. Each fixture is the smallest input found for
-// one way the road lost text.
+// character, list marker and paragraph (empty ones too), notes' text included. Each fixture is the
+// smallest input found for one way the road lost text.
 #include "DocumentText.h"
 #include "ReadRtfAsEditors.h"
 
@@ -18,12 +18,6 @@ QByteArray FixtureBytes(const char* Name)
 {
     QFile File(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/") + QLatin1String(Name));
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-// The characters of the text, then of its notes and boxes (headers: none here).
-QString RoadText(const TCustomRDData& Doc)
-{
-    return RoadCharacters(Doc);
 }
 
 struct TRoadCase
@@ -47,13 +41,16 @@ TEST_P(DocumentRoad, WriteAndReadBackKeepsEveryCharacter)
     ASSERT_FALSE(Source.isEmpty()) << GetParam().File;
     TRichDocRDData Doc(nullptr);
     ASSERT_TRUE(ReadRtfAsEditorsWhole(Source, Doc));
-    EXPECT_EQ(RoadText(Doc).toStdString(), GetParam().FirstRead);
+    EXPECT_EQ(RoadCharacters(Doc).toStdString(), GetParam().FirstRead);
     QBuffer Out;
     Out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
     TRichDocRDData Back(nullptr);
     ASSERT_TRUE(ReadRtfAsEditorsWhole(Out.data(), Back)) << Out.data().constData();
-    EXPECT_EQ(RoadText(Back).toStdString(), RoadText(Doc).toStdString()) << Out.data().constData();
+    EXPECT_EQ(RoadCharacters(Back).toStdString(), RoadCharacters(Doc).toStdString())
+        << Out.data().constData();
+    EXPECT_EQ(RoadParagraphs(Back).toStdString(), RoadParagraphs(Doc).toStdString())
+        << Out.data().constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,22 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A note or a text box first in the paragraph after a table: the table ends before it,
         // so that neither the table nor the text after the note goes into the note.
         TRoadCase{"road_note_first_after_table.rtf", "p1xafterp3{1fn}"},
-        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"}));
-
-} // namespace
-
-namespace {
-
-// A note inside a text box has no place in RTF a word processor reads back: the read keeps the
-// box's own text and says that it dropped a note, so that the text is never saved poorer.
-TEST(DocumentRoadNotes, NoteInATextBoxMarksTheRead)
-{
-    const QByteArray Source = FixtureBytes("road_note_in_text_box.rtf");
-    ASSERT_FALSE(Source.isEmpty());
-    TRichDocRDData Doc(nullptr);
-    ASSERT_TRUE(ReadRtfAsEditors(Source, Doc));
-    EXPECT_TRUE(RTFReaderPropertiesOf(Doc)->DroppedContent().Contains(rdrtfdcNote));
-    EXPECT_EQ(RoadText(Doc).toStdString(), "beforeafter{boxtextend}");
-}
+        TRoadCase{"road_box_first_after_table.rtf", "xafter{a}"},
+        // Text in a row but in no cell (after the last \cell, before \row) joins the last cell.
+        TRoadCase{"road_text_outside_cells.rtf", "p1abs1cds2efs3s4ns5oafter"},
+        // Empty paragraphs: a hidden one before a table, one that hidden text opens in a row, one
+        // that ends a cell, one that opens a note.
+        TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
+        // A footnote and an endnote in a text box stay in the box's text.
+        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"}));
 
 } // namespace

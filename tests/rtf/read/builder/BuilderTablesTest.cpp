@@ -1,6 +1,7 @@
 // Tables read from RTF into table items: the grid, merged cells, nesting,
 // the text around tables and table-wide values.
 #include "BuilderTestUtil.h"
+#include "ReadRtfAsEditors.h"
 #include "TableTestUtil.h"
 
 #include "platform/richdoc/layout/RDLayoutEngine.h"
@@ -49,7 +50,13 @@ constexpr TTableCase KTableCases[] = {
      "a,b | ,c"},
     {"TwoParagraphsInACell", "\\trowd\\cellx1000\\intbl a\\par b\\cell\\row", "a/b"},
     {"EmptyCellHasAParagraph", "\\trowd\\cellx1000\\cellx2000\\intbl\\cell b\\cell\\row", ",b"},
-    {"TextAfterLastCellDropped", "\\trowd\\cellx1000\\intbl a\\cell junk\\row", "a"},
+    // Text after a row's last cell stands in no cell: it joins that cell.
+    {"TextBeforeRowJoinsTheLastCell", "\\trowd\\cellx1000\\intbl a\\cell junk\\row", "a/junk"},
+    {"ParagraphAfterLastCellJoinsIt",
+     "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell c\\par d\\par\\row", "a,b/c/d"},
+    {"GroupAfterLastCellJoinsIt", "\\trowd\\cellx1000\\intbl a\\cell {\\b c}\\row", "a/c"},
+    {"RowWithoutCellEndsIsOneCell", "\\trowd\\cellx1000\\intbl a\\par b\\row", "a/b"},
+    {"SpacesBeforeRowAddNothing", "\\trowd\\cellx1000\\intbl a\\cell   \\row", "a"},
     {"NoCellBoundaries", "\\intbl a\\cell b\\cell\\row", "a,b"},
     {"Nested",
      "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\par"
@@ -170,6 +177,16 @@ TEST(BuilderTablesMore, StrayCellAndRowEndsKeepTheText)
     EXPECT_EQ(DocText(Doc).toStdString(), "a\nbc\nd");
 }
 
+// Hidden text that opens a row's paragraph starts its empty paragraph in the row (the editors
+// read hidden text): no empty paragraph stands before the table.
+TEST(BuilderTablesMore, HiddenTextOpeningARowStaysInTheRow)
+{
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf("p1\\par\\pard\\intbl\\v h\\cell\\row\\pard\\v0 z\\par"), Doc));
+    EXPECT_EQ(DocText(Doc).toStdString(), "p1\n\nz");
+    EXPECT_NE(FirstTable(Doc), nullptr);
+}
+
 // Thousands of different boundaries give a bounded grid and keep every text.
 TEST(BuilderTablesMore, ManyBoundariesGiveABoundedGrid)
 {
@@ -188,8 +205,7 @@ TEST(BuilderTablesMore, ManyBoundariesGiveABoundedGrid)
     EXPECT_NE(Dump.find("a299"), std::string::npos);
 }
 
-// Damaged table words: the read ends, the text is kept (but for text the
-// parser drops between a row's last cell and its row end), and the document
+// Damaged table words: the read ends, the text is kept, and the document
 // writes, reads back and lays out.
 TEST(BuilderTablesMore, DamagedTablesKeepTheirText)
 {
@@ -201,9 +217,10 @@ TEST(BuilderTablesMore, DamagedTablesKeepTheirText)
         {"\\trowd\\trleft99999\\cellx100\\intbl w1\\cell\\row\\trowd\\clvmrg\\clmrg\\cellx100\\intbl "
          "w2\\cell\\row",
          "w1 w2"},
-        {"\\intbl\\itap3 w1\\nestcell\\itap1 w2\\cell\\itap2 w3\\nestrow w4", "w1 w2 w4"},
+        {"\\intbl\\itap3 w1\\nestcell\\itap1 w2\\cell\\itap2 w3\\nestrow w4", "w1 w2 w3 w4"},
         {"\\trowd\\cellx1000\\intbl w1\\cell{\\*\\nesttableprops\\trowd\\cellx5\\nestrow}\\row\\intbl w2",
          "w1 w2"},
+        {"{\\itap2 w1\\nestcell\\nestrow}\\row", "w1"},
     };
     for (const auto& [Body, Words] : Cases) {
         SCOPED_TRACE(Body);

@@ -24,7 +24,10 @@ constexpr TEventCase KEventCases[] = {
     {"NestedLevelStartsOnce", "{\\rtf1 \\intbl a\\par\\itap2 b\\nestcell}",
      "table start | text \"a\" para | table start | text \"b\" para | table cellend | table forcedend | "
      "table forcedend"},
-    {"TextBeforeRowIsDropped", "{\\rtf1 \\intbl a\\cell junk\\row}",
+    {"TextBeforeRowIsDelivered", "{\\rtf1 \\intbl a\\cell junk\\row}",
+     "table start | text \"a\" para | table cellend root | text \"junk\" para | table rowend root | "
+     "table forcedend"},
+    {"SpacesBeforeRowAreNot", "{\\rtf1 \\intbl a\\cell   \\row}",
      "table start | text \"a\" para | table cellend root | table rowend root | table forcedend"},
     {"StrayRowOutsideTable", "{\\rtf1 a\\row b}", "text \"ab\" para"},
 };
