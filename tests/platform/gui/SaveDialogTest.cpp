@@ -20,7 +20,8 @@
 // The real save dialog, driven the way a user drives it: a name typed and accepted, the
 // replace question read and answered.
 namespace {
-template <class T> T* VisibleTopLevel()
+template <class T>
+T* VisibleTopLevel()
 {
     for (QWidget* W : QApplication::topLevelWidgets())
         if (auto* Found = qobject_cast<T*>(W); Found && Found->isVisible())
