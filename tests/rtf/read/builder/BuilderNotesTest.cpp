@@ -185,6 +185,8 @@ TEST(BuilderNotes, TextBoxLineFromItsProperties)
          "{\\sp{\\sn lineStyle}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 1}}"
          "{\\sp{\\sn lineWidth}{\\sv 76200}}",
          rdbDouble, 76200},
+        {"width before the line", "{\\sp{\\sn lineWidth}{\\sv 25400}}{\\sp{\\sn fLine}{\\sv 1}}", rdbSingle,
+         25400},
         {"line switched off after its style", "{\\sp{\\sn lineStyle}{\\sv 4}}{\\sp{\\sn fLine}{\\sv 0}}",
          rdbNone, 0},
         {"no line said", "{\\sp{\\sn lineWidth}{\\sv 12700}}", rdbNone, 0},
