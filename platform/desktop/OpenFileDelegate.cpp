@@ -16,7 +16,6 @@ namespace {
 // One message: the magic, then the list of paths. The answer is the magic alone.
 constexpr quint32 KMagic = 0x42525631; // "BRV1"
 constexpr qint64 KMaxMessageBytes = 1 << 20;
-constexpr int KReadTimeoutMs = 2000;
 
 // A folder that only this user can enter.
 bool IsUserOnlyFolder(const QByteArray& Path)
