@@ -11,10 +11,11 @@ namespace {
 QByteArray FramedBoxRtf(int LineStyle)
 {
     // Six points: eight pixels for the lines and gaps together.
-    return QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs20 "
-                      "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom1500"
-                      "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineWidth}{\\sv 76200}}"
-                      "{\\sp{\\sn lineStyle}{\\sv ") +
+    return QByteArray(
+               "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs20 "
+               "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom1500"
+               "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineWidth}{\\sv 76200}}"
+               "{\\sp{\\sn lineStyle}{\\sv ") +
            QByteArray::number(LineStyle) + "}}{\\shptxt \\pard\\f0\\fs20 Box\\par}}}\\par}";
 }
 
@@ -45,7 +46,7 @@ TEST(BoxFrame, DrawnInItsLineStyle)
         size_t Lines;
         int ThickerLine; // -1: all alike; else the index of the one line twice as thick
     } Cases[] = {
-        {0, "single", 1, -1}, {1, "double", 2, -1},    {4, "triple", 3, -1},
+        {0, "single", 1, -1},    {1, "double", 2, -1},    {4, "triple", 3, -1},
         {2, "thick-thin", 2, 0}, {3, "thin-thick", 2, 1},
     };
     for (const auto& C : Cases) {
