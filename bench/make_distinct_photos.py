@@ -101,11 +101,20 @@ def main():
     if not photos and args.size is None:
         sys.exit("the list has no JPEG photos")
     counts = [len(item["Images"]) if args.photos is None else args.photos for item in items]
-    drawn = iter(())
-    if args.size is not None:
-        draw = functools.partial(photo_jpeg, args.size[0], args.size[1], png=args.png)
-        pool = concurrent.futures.ProcessPoolExecutor(max(1, args.jobs))
-        drawn = pool.map(draw, range(sum(counts)))
+    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
+        drawn = iter(())
+        if args.size is not None:
+            draw = functools.partial(photo_jpeg, args.size[0], args.size[1], png=args.png)
+            drawn = pool.map(draw, range(sum(counts)))
+        total = fill_pictures(items, counts, drawn, photos, args)
+    out = json.dumps(report, ensure_ascii=True, separators=(",", ":"))
+    with open(args.out, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + out.encode("ascii"))
+    print("%s: %d distinct photos, %.1f MB of pictures" % (args.out, sum(counts), total / 1e6))
+
+
+def fill_pictures(items, counts, drawn, photos, args):
+    """Gives each finding its count of pictures, drawn or copied; returns their bytes in all."""
     number = 0
     total = 0
     for item, count in zip(items, counts):
@@ -123,10 +132,7 @@ def main():
             total += len(photo)
             number += 1
         item["Images"] = images
-    out = json.dumps(report, ensure_ascii=True, separators=(",", ":"))
-    with open(args.out, "wb") as f:
-        f.write(b"\xef\xbb\xbf" + out.encode("ascii"))
-    print("%s: %d distinct photos, %.1f MB of pictures" % (args.out, number, total / 1e6))
+    return total
 
 
 if __name__ == "__main__":
