@@ -30,9 +30,10 @@ TEST(LayoutRun, StepByStepMakesWhatOnePassMakes)
     } Cases[] = {
         {"paragraphs", Paragraphs(20, false)},
         {"paragraphs with notes", Paragraphs(20, true)},
-        {"a table and notes", "{\\rtf1\\ansi a{\\chftn{\\footnote\\pard one}}\\par"
-                              "\\trowd\\cellx2000\\cellx4000 b\\cell c{\\chftn{\\footnote\\pard two}}\\cell\\row"
-                              "\\pard d\\par}"},
+        {"a table and notes",
+         "{\\rtf1\\ansi a{\\chftn{\\footnote\\pard one}}\\par"
+         "\\trowd\\cellx2000\\cellx4000 b\\cell c{\\chftn{\\footnote\\pard two}}\\cell\\row"
+         "\\pard d\\par}"},
         {"one word", "{\\rtf1\\ansi word}"},
     };
     const std::unique_ptr<TRDStyle> Style = MakeStyle();
