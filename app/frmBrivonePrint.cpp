@@ -20,9 +20,11 @@
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/print/RDPrint.h"
 #include "platform/richdoc/print/RDPrintStyle.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -374,8 +376,11 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
     const int FirstItem = Data.ItemCount();
     if (!Finding.LinkedText.isEmpty() && !AddRTF(Document, Finding.LinkedText))
         return false;
-    // Each finding numbers its sequences as it does on screen, not on from the finding before.
+    // Each finding numbers its sequences and notes as it does on screen, not on from the finding
+    // before nor in the numbering of the text read first.
     RDRestartSequences(Data, FirstItem);
+    if (const auto* Reading = RTFReaderPropertiesOf(*Document); Reading && !Finding.LinkedText.isEmpty())
+        RDFixNoteNumbersFrom(Data, FirstItem, Reading->TextNoteNumbering());
     if (!Pictures.empty()) {
         AddParagraph(Data, QString(), KStyleNone, KParaNormal);
         // Drawn at print size from all their pixels (up to KMaxPrintPictureSide): the PDF keeps

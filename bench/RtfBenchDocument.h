@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/AppStyles.h"
+#include "platform/richdoc/edit/RDShownText.h"
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/layout/RDLayoutLists.h"
@@ -101,7 +102,7 @@ inline TRtfBenchDocResult RtfBenchReadIntoDocuments(const QByteArray& Data, int 
 }
 
 // The document's text as a word processor's plain-text export gives it: one
-// line per paragraph, a tab item as a tab, a line break as a new line, a list
+// line per paragraph, symbol-font letters as the characters they draw, a tab item as a tab, a line break as a new line, a list
 // marker's text and a tab before its paragraph, each table cell's text on its
 // own lines, a note's mark in the text, a text box's text on its own lines, and
 // the texts of the footnotes and endnotes after the body, each led by its mark.
@@ -114,7 +115,7 @@ inline void RtfBenchAppendText(const TCustomRDData& Doc, QString& Text,
         if (I > 0 && (Doc.IsParaStart(I) || Item->BR()))
             Text += QLatin1Char('\n');
         if (Item->IsText()) {
-            Text += Doc.GetItemText(I);
+            Text += RDShownItemText(Doc, I);
         } else if (Item->StyleNo == rdsoTab) {
             Text += QLatin1Char('\t');
         } else if (auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(Item)) {

@@ -6,6 +6,7 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,4 +238,54 @@ TEST_F(PrintTest, FindingWithoutTextOrPicturesStillGetsItsResponse)
     Print(PdfPath());
     EXPECT_EQ(Texts(Composed),
               (QStringList{"Repair Request List: bare", "3 Test Road", "\n", "Buyer response: ", "Replace"}));
+}
+
+namespace {
+// The marks of a document's notes in reading order (cells and boxes included).
+QStringList NoteMarks(const TCustomRDData& Data)
+{
+    QStringList Marks;
+    RDForEachItemWithBoxes(Data, [&Marks](TCustomRDItemInfo& Item) {
+        if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(&Item);
+            Note && Item.StyleNo != rdsoTextBox)
+            Marks << Note->Text;
+        return true;
+    });
+    return Marks;
+}
+
+QString NotesRtf(const char* Numbering, const char* Body)
+{
+    return QStringLiteral("{\\rtf1\\ansi%1{\\fonttbl{\\f0 Arial;}}\\f0 %2\\par}")
+        .arg(QString::fromUtf8(Numbering), QString::fromUtf8(Body));
+}
+
+constexpr const char* KFoot = "{\\super\\chftn}{\\footnote{\\super\\chftn} A footnote.}";
+constexpr const char* KEnd = "{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} An endnote.}";
+} // namespace
+
+// The print reads every finding into one document, yet each finding's notes keep the numbers its
+// panel shows: its own numbering types, counted from its own start.
+TEST_F(PrintTest, EachFindingNumbersItsNotesAsItsPanelDoes)
+{
+    const std::vector<QString> Texts = {
+        NotesRtf("\\aftnnar",
+                 (QStringLiteral("Gutter%1 and roof%2, flashing%3.").arg(KEnd, KEnd, KFoot)).toUtf8()),
+        NotesRtf("", (QStringLiteral("Attic%1 and vents%2, insulation%3.").arg(KFoot, KFoot, KEnd)).toUtf8()),
+        NotesRtf("\\ftnnalc\\aftnnrlc",
+                 (QStringLiteral("Deck%1, rail%2, stair%3.").arg(KFoot, KFoot, KEnd)).toUtf8()),
+    };
+    const QString Cover =
+        NotesRtf("\\ftnnruc", (QStringLiteral("Report%1 for%2 the buyer").arg(KFoot, KFoot)).toUtf8());
+    OpenPrintList(QStringLiteral("notes.tzmo"), {{"Roof", ""}, {"Attic", ""}, {"Deck", ""}},
+                  QStringLiteral("3 Test Road"), Cover);
+    for (size_t I = 0; I < Texts.size(); ++I)
+        Window->SummaryReport()->Summary[I]->LinkedText = Texts[I];
+    QStringList Printed;
+    QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(),
+                     [&Printed](TPanelEditor* Document) { Printed = NoteMarks(*Document->RDData()); });
+    Print(PdfPath());
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_EQ(Printed, (QStringList{"I", "II", "1", "2", "1", "1", "2", "i", "a", "b", "i"}))
+        << Printed.join(u' ').toStdString();
 }

@@ -1,5 +1,7 @@
 #include "platform/richdoc/edit/RichDocEdit.h"
 
+#include "platform/richdoc/edit/RDShownText.h"
+
 #include "platform/richdoc/model/RDTableItem.h"
 
 #include <QApplication>
@@ -184,7 +186,7 @@ QString TCustomRichDocEdit::ParaText(const TEditDoc& Doc, int Para)
         if (L.ItemLen[I] == 0)
             continue;
         if (Doc.Data->GetItem(I)->StyleNo >= 0)
-            S += Doc.Data->GetItemText(I);
+            S += RDShownItemText(*Doc.Data, I);
         else
             S += Doc.Data->GetItem(I)->StyleNo == rdsoTab ? QChar(u'\t') : QChar(0xFFFC);
     }
@@ -204,7 +206,7 @@ QString TCustomRichDocEdit::GetSelText()
                     Result += QStringLiteral("\r\n");
                 const TCustomRDItemInfo* Item = Cell->GetItem(I);
                 if (Item->StyleNo >= 0)
-                    Result += Cell->GetItemText(I);
+                    Result += RDShownItemText(*Cell, I);
                 else if (Item->StyleNo == rdsoTab)
                     Result += u'\t';
             }

@@ -86,7 +86,12 @@ QString RDPageNumberText(int64_t Number, TRDPageNumberType Type)
 
 bool RDForEachItem(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
 {
-    for (int I = 0; I < Data.ItemCount(); ++I)
+    return RDForEachItem(Data, 0, Visit);
+}
+
+bool RDForEachItem(const TCustomRDData& Data, int First, const std::function<bool(TCustomRDItemInfo&)>& Visit)
+{
+    for (int I = std::max(First, 0); I < Data.ItemCount(); ++I)
         if (!VisitWithCells(*Data.GetItem(I), Visit))
             return false;
     return true;
@@ -123,8 +128,7 @@ void RDRestartSequences(TCustomRDData& Data, int First)
         }
         return true;
     };
-    for (int I = std::max(First, 0); I < Data.ItemCount(); ++I)
-        VisitWithCells(*Data.GetItem(I), Visit);
+    RDForEachItem(Data, First, Visit);
 }
 
 // ------------------------------------------------------------------ TRDLabelItemInfo

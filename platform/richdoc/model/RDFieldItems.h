@@ -131,4 +131,7 @@ bool RDDocumentHasPageFields(const TCustomRDData& Data);
 // Calls Visit for every item of Data in document order, going into table
 // cells (not into note documents); stops when Visit returns false.
 bool RDForEachItem(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit);
+// The same from item First of Data on.
+bool RDForEachItem(const TCustomRDData& Data, int First,
+                   const std::function<bool(TCustomRDItemInfo&)>& Visit);
 void RDRegisterFieldItemClasses(TRDItemFactory& Factory);

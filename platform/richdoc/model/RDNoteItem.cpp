@@ -227,9 +227,10 @@ TRDDataRootProperties::TNoteNumbering RDNoteNumbering(const TCustomRDData& Data)
     return {Style->FootnoteNumbering, Style->EndnoteNumbering};
 }
 
-bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit)
+bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit,
+                            int First)
 {
-    return RDForEachItem(Data, [&](TCustomRDItemInfo& Item) {
+    return RDForEachItem(Data, First, [&](TCustomRDItemInfo& Item) {
         if (!Visit(Item))
             return false;
         const auto* Box = dynamic_cast<const TRDTextBoxItemInfo*>(&Item);
@@ -237,31 +238,36 @@ bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(
     });
 }
 
-void RDCalcNoteNumbers(TCustomRDData& RDData)
+namespace {
+
+// Counts the notes of one text in reading order, each kind on its own.
+class TNoteCounter
 {
-    const TRDStyle* Style = RDData.GetRDStyle();
-    // Before the first note of a kind.
-    constexpr int KNone = std::numeric_limits<int>::min();
-    int Footnotes = KNone, Endnotes = KNone, Sidenotes = KNone;
-    const TRDDataRootProperties::TNoteNumbering Numbering = RDNoteNumbering(RDData);
-    RDForEachItemWithBoxes(RDData, [&](TCustomRDItemInfo& Item) {
+public:
+    TNoteCounter(const TRDStyle* Style, const TRDDataRootProperties::TNoteNumbering& Numbering)
+        : FStyle(Style), FNumbering(Numbering)
+    {}
+
+    // Gives a note its mark and its references theirs; false for an item that is no note.
+    bool Number(TCustomRDItemInfo& Item)
+    {
         auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
         if (!Note)
-            return true;
+            return false;
         int* Counter = nullptr;
         TRDSeqType Type = Note->NumberType;
         switch (Note->StyleNo) {
             case rdsoFootnote:
-                Counter = &Footnotes;
-                Type = Numbering.Footnotes;
+                Counter = &FFootnotes;
+                Type = FNumbering.Footnotes;
                 break;
             case rdsoEndnote:
-                Counter = &Endnotes;
-                Type = Numbering.Endnotes;
+                Counter = &FEndnotes;
+                Type = FNumbering.Endnotes;
                 break;
             case rdsoSidenote:
-                Counter = &Sidenotes;
-                Type = Style ? Style->SidenoteNumbering : Type;
+                Counter = &FSidenotes;
+                Type = FStyle ? FStyle->SidenoteNumbering : Type;
                 break;
             default:
                 break;
@@ -276,7 +282,40 @@ void RDCalcNoteNumbers(TCustomRDData& RDData)
         }
         SetReferenceTexts(*Note->Document, Note->Text);
         return true;
+    }
+
+private:
+    // Before the first note of a kind.
+    static constexpr int KNone = std::numeric_limits<int>::min();
+    const TRDStyle* FStyle;
+    TRDDataRootProperties::TNoteNumbering FNumbering;
+    int FFootnotes = KNone, FEndnotes = KNone, FSidenotes = KNone;
+};
+
+} // namespace
+
+void RDCalcNoteNumbers(TCustomRDData& RDData)
+{
+    TNoteCounter Counter(RDData.GetRDStyle(), RDNoteNumbering(RDData));
+    RDForEachItemWithBoxes(RDData, [&](TCustomRDItemInfo& Item) {
+        Counter.Number(Item);
+        return true;
     });
+}
+
+void RDFixNoteNumbersFrom(TCustomRDData& Data, int First,
+                          const TRDDataRootProperties::TNoteNumbering& Numbering)
+{
+    TNoteCounter Counter(Data.GetRDStyle(), Numbering);
+    RDForEachItemWithBoxes(
+        Data,
+        [&](TCustomRDItemInfo& Item) {
+            auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(&Item);
+            if (Counter.Number(Item) && !Note->Text.isEmpty())
+                Note->FormatString = Note->Text;
+            return true;
+        },
+        First);
 }
 
 bool RDDocumentHasNotes(const TCustomRDData& RDData)

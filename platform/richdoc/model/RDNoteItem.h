@@ -117,15 +117,22 @@ TCustomRDNoteItemInfo* RDFindNoteOfDocument(const TCustomRDData* Data);
 // them, else the style collection's.
 TRDDataRootProperties::TNoteNumbering RDNoteNumbering(const TCustomRDData& Data);
 
-// Visits every item of Data in reading order, those of its cells and of its text boxes included
-// (a footnote may stand in a box); stops when Visit returns false.
-bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit);
+// Visits every item of Data from item First on in reading order, those of its cells and of its
+// text boxes included (a footnote may stand in a box); stops when Visit returns false.
+bool RDForEachItemWithBoxes(const TCustomRDData& Data, const std::function<bool(TCustomRDItemInfo&)>& Visit,
+                            int First = 0);
 
 // Numbers the footnotes, endnotes and sidenotes of a document (cells and
 // text boxes included) in order, each kind in its numbering type (RDNoteNumbering; sidenotes:
 // the collection's); a note with a custom mark shows that mark and does not count. The note references
 // in each note's text take the note's number. Linear in the items.
 void RDCalcNoteNumbers(TCustomRDData& RDData);
+
+// Numbers the notes of Data's items from First on as a text of their own numbered by Numbering,
+// and makes those numbers the notes' own marks, which a numbering of the whole leaves as they are:
+// a document put together from many texts shows each text's notes as that text numbers them.
+void RDFixNoteNumbersFrom(TCustomRDData& Data, int First,
+                          const TRDDataRootProperties::TNoteNumbering& Numbering);
 
 // Whether a document holds a note or box (cells included).
 bool RDDocumentHasNotes(const TCustomRDData& RDData);

@@ -6,6 +6,8 @@
 #include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/paint/RDPainter.h"
 
+#include <vector>
+
 namespace {
 
 void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Canvas, const QPointF& Origin)
@@ -13,6 +15,36 @@ void DrawMarkText(const QString& Text, const TRDTextLook& Look, TRDFMXCanvas& Ca
     if (Look.Font && !Text.isEmpty())
         RDDrawShortText(Canvas, Text, Look, QPointF(Origin.x(), Origin.y() - Look.BaselineShift), Look.Color,
                         1);
+}
+
+// One line of a frame: its distance from the frame's outer edge and its thickness.
+struct TFrameLine
+{
+    qreal Inset;
+    qreal Width;
+};
+
+// The lines a border draws from the outside in, over its whole width Total in pixels: its style
+// splits that width into lines and gaps in the proportions of its line and gap widths.
+std::vector<TFrameLine> FrameLines(const TRDBoxBorder& Border, qreal Total)
+{
+    const qreal Units = Border.GetTotalWidth();
+    if (Units <= 0 || Border.Style == rdbSingle)
+        return {{0, Total}};
+    const qreal W = Total * Border.Width / Units;
+    const qreal Gap = Total * Border.InternalWidth / Units;
+    switch (Border.Style) {
+        case rdbDouble:
+            return {{0, W}, {W + Gap, W}};
+        case rdbTriple:
+            return {{0, W}, {W + Gap, W}, {2 * (W + Gap), W}};
+        case rdbThickOutside:
+            return {{0, 2 * W}, {2 * W + Gap, W}};
+        case rdbThickInside:
+            return {{0, W}, {W + Gap, 2 * W}};
+        default:
+            return {{0, Total}};
+    }
 }
 
 } // namespace
@@ -31,8 +63,11 @@ void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& 
     if (Box->BoxProperties.Background.Color != TAlphaColorNull)
         Canvas.FillRect(R, Box->BoxProperties.Background.Color);
     if (I.Border > 0)
-        Canvas.FrameRect(R.adjusted(I.Border / 2, I.Border / 2, -I.Border / 2, -I.Border / 2),
-                         Box->BoxProperties.Border.AlphaColor, I.Border);
+        for (const TFrameLine& Line : FrameLines(Box->BoxProperties.Border, I.Border)) {
+            const qreal Middle = Line.Inset + Line.Width / 2;
+            Canvas.FrameRect(R.adjusted(Middle, Middle, -Middle, -Middle),
+                             Box->BoxProperties.Border.AlphaColor, Line.Width);
+        }
     const TRDDocLayout& Sub = *Layout.SubLayouts[F.SubLayout];
     if (Sub.Lines.empty())
         return;

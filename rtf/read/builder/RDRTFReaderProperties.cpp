@@ -191,6 +191,7 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
 {
     Index = -1;
     FDroppedContent = {};
+    FTextNoteNumbering = {};
     try {
         if (!ARDData)
             throw ERichDocError(QStringLiteral("No document to read into"));

@@ -123,6 +123,9 @@ public:
     // What the last read met but could not keep (tables, lists, pictures...): a
     // document read with any of it must not be written back over its source.
     TRDRTFDroppedContents DroppedContent() const { return FDroppedContent; }
+    // The note numbering the last text read asked for, kept also when the text was appended to a
+    // document that numbers its notes its own way.
+    TRDDataRootProperties::TNoteNumbering TextNoteNumbering() const { return FTextNoteNumbering; }
     TRDDocXErrorCode DocXErrorCode() const { return FDocXErrorCode; }
     bool FailedBecauseOfProtect() const { return FFailedBecauseOfProtect; }
     bool FullReformat() const { return FFullReformat; }
@@ -397,6 +400,7 @@ protected:
     TRDLoadFormat FDocFormat = rdlfText;
     TRDRTFErrorCode FRTFErrorCode = rtf_ec_OK;
     TRDRTFDroppedContents FDroppedContent;
+    TRDDataRootProperties::TNoteNumbering FTextNoteNumbering;
     TRDDocXErrorCode FDocXErrorCode = rddocxreOK;
     bool FFailedBecauseOfProtect = false;
     bool FFullReformat = false;

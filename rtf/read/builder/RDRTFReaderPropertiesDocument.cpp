@@ -97,6 +97,9 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
     // The parser's count of open tables may fall short of the builder's (a \row forgets a nested
     // level left open): whatever is still open ends with the text, its cells kept.
     EndOpenTables();
+    if (Sender)
+        FTextNoteNumbering = {static_cast<TRDSeqType>(Sender->DocProps().FFootnoteNumbering),
+                              static_cast<TRDSeqType>(Sender->DocProps().FEndnoteNumbering)};
     if (!FIgnoreNotes && !FReadNoteNumberingType && !EditFlag && !InsertFlag && Sender && RDData)
         KeepNoteNumbering(*Sender);
     if (!FIgnoreNotes && RDData)
