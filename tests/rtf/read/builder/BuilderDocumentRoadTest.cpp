@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         // that ends a cell, one that opens a note.
         TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
         // A footnote and an endnote in a text box stay in the box's text.
-        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"}));
+        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"},
+        // A list that only a note uses: the styles no marker uses are dropped after the read, so
+        // the note's markers must count as used.
+        TRoadCase{"road_list_only_in_note.rtf",
+                  "Guttersoverflowattherear.{1See:<marker>downspoutextensions<marker>leafguards<marker>}"}));
 
 } // namespace
