@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
         // A footnote and an endnote in a text box stay in the box's text.
         TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"},
+        // Line end characters given as \u10 and \u13 stay in their paragraph (written as \line).
+        TRoadCase{"road_line_feed_character.rtf", "Atticvent:screentornatthegable"},
         // A list that only a note uses: the styles no marker uses are dropped after the read, so
         // the note's markers must count as used.
         TRoadCase{"road_list_only_in_note.rtf",
