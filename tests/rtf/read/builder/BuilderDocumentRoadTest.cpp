@@ -81,8 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
         // A footnote and an endnote in a text box stay in the box's text.
         TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"},
-        // Line end characters given as \u10 and \u13 stay in their paragraph (written as \line).
+        // Line feed characters given as \u10 stay in their paragraph (written as \line).
         TRoadCase{"road_line_feed_character.rtf", "Atticvent:screentornatthegable"},
+        // A nested row ends right before the outer row's end, with no \cell between: the outer
+        // cell gets the empty paragraph that a \cell after the nested table gives it.
+        TRoadCase{"road_nested_row_before_row_end.rtf", "RafterSoundAfterthetable."},
+        // A note that ends with a row whose text was delivered before its \row: the row end starts
+        // a paragraph, as it does after text delivered at the \row itself.
+        TRoadCase{"road_note_ends_with_row.rtf", "Flashingliftednearthechimney.{1Measured:Gap6mm}"},
         // A header that ends with a table: no paragraph is added after it.
         TRoadCase{"road_table_in_header.rtf", "Thesouthslopeshowsgranuleloss.[Inspector:R.ValeReport2291]"},
         // A list that only a note uses: the styles no marker uses are dropped after the read, so
