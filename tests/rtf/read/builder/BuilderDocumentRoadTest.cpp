@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A note that ends with a row whose text was delivered before its \row: the row end starts
         // a paragraph, as it does after text delivered at the \row itself.
         TRoadCase{"road_note_ends_with_row.rtf", "Flashingliftednearthechimney.{1Measured:Gap6mm}"},
+        // A link first in the paragraph after a table: the table is placed when the link's text
+        // comes, and is no object that loses the link.
+        TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
         // A header that ends with a table: no paragraph is added after it.
         TRoadCase{"road_table_in_header.rtf", "Thesouthslopeshowsgranuleloss.[Inspector:R.ValeReport2291]"},
         // A list that only a note uses: the styles no marker uses are dropped after the read, so
