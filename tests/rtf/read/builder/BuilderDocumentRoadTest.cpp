@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
+        // Two nested tables one right after the other stay two tables.
+        TRoadCase{"road_nested_tables_side_by_side.rtf", "RafterSoundJoistNotchedAtticframingAfterthetable."},
         // A header or a text box that ends with a table: no paragraph is added after it.
         TRoadCase{"road_table_in_text_box.rtf", "Moisturereadingstakenatthenorthwall.{Readings:Wall18%}"},
         TRoadCase{"road_table_in_header.rtf", "Thesouthslopeshowsgranuleloss.[Inspector:R.ValeReport2291]"},
