@@ -50,6 +50,10 @@ constexpr double KPrintMarginMM = 10;
 // Findings whose pictures are read together: enough to keep every core busy, few enough that
 // only a small part of the pictures waits outside the document.
 constexpr size_t KDecodeBatch = 16;
+// How far the print's picture threads step back. At the usual ten steps, a busy machine gave the
+// seven of them together less time than a single thread of normal priority, and the print waited
+// longer than when one thread decoded every picture; at four they still yield to the window.
+constexpr int KPrintPictureNice = 4;
 } // namespace
 
 // One finding as the print task sees it: copies of what it prints (texts are shared, not copied).
@@ -185,7 +189,7 @@ std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<cons
     QtConcurrent::blockingMap(&Pool, Jobs, [&](const std::pair<size_t, size_t>& Job) {
         if (Cancel)
             return;
-        LowerThreadPriority();
+        LowerThreadPriority(KPrintPictureNice);
         TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second]);
         Pictures[Job.first][Job.second] = Picture.File.isEmpty() ? Broken : std::move(Picture);
     });

@@ -104,9 +104,13 @@ void TfrmBrivone::rbChoiceChange(QObject* Sender)
         auto* Box = Radio->findChild<TNumberBox*>();
         if (Box) {
             Box->setEnabled(Radio->isChecked());
-            if (Box->isEnabled())
-                Box->setFocus();
-            else
+            if (Box->isEnabled()) {
+                // A build hands the focus to the first include box in the end. A box focused
+                // on the way would start its cursor blinking when shown and, never left, blink
+                // on.
+                if (!FBuildingPanel)
+                    Box->setFocus();
+            } else
                 (Choice == 2 ? Item->FundAmt : Item->CreditAmt) = 0;
         }
     }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-void LowerThreadPriority()
+void LowerThreadPriority(int Steps)
 {
 #if defined(Q_OS_LINUX)
     // On Linux the nice value belongs to each thread, not to the whole process.
@@ -21,6 +21,6 @@ void LowerThreadPriority()
     errno = 0;
     const int Nice = getpriority(PRIO_PROCESS, Thread);
     if (errno == 0)
-        setpriority(PRIO_PROCESS, Thread, std::min(19, Nice + 10));
+        setpriority(PRIO_PROCESS, Thread, std::min(19, Nice + Steps));
 #endif
 }

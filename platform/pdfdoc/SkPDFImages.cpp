@@ -73,6 +73,8 @@ QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels)
     Writer.setQuality(KJpegQuality);
     if (!Writer.write(Pixels.convertedTo(QImage::Format_RGB888)))
         return {};
+    // The buffer grew by doubling; a print keeps every encoded picture until its PDF is written.
+    Jpeg.squeeze();
     return Jpeg;
 }
 

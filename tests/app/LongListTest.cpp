@@ -89,12 +89,14 @@ TEST_F(LongListTest, FarPanelsWaitOutsideInTheirPlacesAndComeBackWhenScrolledTo)
     EXPECT_EQ(Windows, 0);
 }
 
-// Each fund request takes the focus to its amount box while the panels are built: the panel that
-// held it is parked as soon as the focus moves on, not left in the content for the end.
+// The buyer moves the focus from panel to panel while the list is built: a panel that held it
+// is parked as soon as the focus moves on, not left in the content for the end.
 TEST_F(LongListTest, PanelsThatHeldTheFocusWhileBuiltAreParkedToo)
 {
+    Window->activateWindow();
     int MostInContent = 0;
-    QObject::connect(Window.get(), &TfrmBrivone::PanelBuilt, Window.get(), [&] {
+    QObject::connect(Window.get(), &TfrmBrivone::PanelBuilt, Window.get(), [&](int Index) {
+        PanelOf(Index)->nbFundAmt->setFocus();
         int InContent = 0;
         for (TFindingPanel* Panel : Window->Panels())
             InContent += !Window->PanelParked(Panel);

@@ -8,11 +8,13 @@
 #include "platform/gui/Rectangle.h"
 #include "rtf/write/RDRTFWriteLists.h"
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -22,6 +24,15 @@ QStringList Totals(const TfrmBrivone& Window)
 {
     return {Window.lblRepairRequests->text(), Window.lblReplaceRequests->text(),
             Window.lblFundRequests->text(), Window.lblCreditRequests->text()};
+}
+// Whether a box's text line runs its cursor-blink timer (or any other).
+bool RunsTimers(const TAmountBox& Box)
+{
+    auto* Dispatcher = QAbstractEventDispatcher::instance();
+    for (const QObject* Part : Box.findChildren<QObject*>())
+        if (!Dispatcher->registeredTimers(const_cast<QObject*>(Part)).isEmpty())
+            return true;
+    return false;
 }
 } // namespace
 
@@ -134,6 +145,29 @@ TEST_F(WindowTest, IncludeAndRequestsUpdateTheTotals)
     EXPECT_EQ(Panel(2)->rectOptions->Fill(), 0xFFF0FFFFu);
     EXPECT_EQ(Panel(2)->rectComment->Fill(), 0xFFFFF8DCu);
     EXPECT_TRUE(Panel(2)->btnUnderline->isEnabled());
+}
+
+// A build gives no amount box the focus, so none is left blinking a cursor nobody types at; a
+// request chosen afterwards focuses its box, which blinks until it is left.
+TEST_F(WindowTest, OnlyTheFocusedAmountBoxBlinks)
+{
+    Window->activateWindow();
+    std::vector<TFindingRow> Rows;
+    for (int I = 0; I < 12; ++I)
+        Rows.push_back({"A", "x", true, 2 + I % 2, 100 * I});
+    Rows.push_back({"A", "x", true, 0});
+    Open(WriteList(QStringLiteral("blink.tzmo"), Rows));
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), Rows.size());
+    for (TFindingPanel* Panel : Panels)
+        for (const TAmountBox* Box : {Panel->nbFundAmt, Panel->nbCreditAmt})
+            EXPECT_FALSE(RunsTimers(*Box)) << Panel->Index();
+    TFindingPanel& Last = *Panels.back();
+    Last.rbFund->setChecked(true);
+    EXPECT_TRUE(Last.nbFundAmt->hasFocus());
+    EXPECT_TRUE(RunsTimers(*Last.nbFundAmt));
+    Last.txtComment->setFocus();
+    EXPECT_FALSE(RunsTimers(*Last.nbFundAmt));
 }
 
 // The totals are recomputed by every build: a list with nothing to count clears the last one's.

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 TCustomRichDoc::TCustomRichDoc(QWidget* Parent)
     : TCustomRichDoc(std::make_unique<TRichDocRDData>(nullptr), Parent)
@@ -23,6 +24,7 @@ TCustomRichDoc::TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Pa
 
 TCustomRichDoc::~TCustomRichDoc()
 {
+    FLayoutRun.reset();
     FRDData->SetHost(nullptr);
 }
 
@@ -124,11 +126,17 @@ bool TCustomRichDoc::LoadRTF(const QString& FileName)
 
 // ------------------------------------------------------------------ layout
 
+namespace {
+// How long one turn of the event loop lays out a long text.
+constexpr int KFormatSliceMs = 8;
+} // namespace
+
 void TCustomRichDoc::DocumentChanged()
 {
     // Only mark: the reader calls this per item. A shown control lays out once
     // when the changes are done (scroll bars change outside painting); a
     // hidden one waits for the first question about its geometry.
+    FLayoutRun.reset(); // it would go on over items that are no more
     FLayoutDirty = true;
     viewport()->update();
     ScheduleFormat();
@@ -148,6 +156,21 @@ void TCustomRichDoc::ScheduleFormat()
         Qt::QueuedConnection);
 }
 
+void TCustomRichDoc::ScheduleContinue()
+{
+    if (FContinuePending)
+        return;
+    FContinuePending = true;
+    // A timer rather than a posted call: input and painting get their turns in between.
+    QTimer::singleShot(0, this, [this] {
+        FContinuePending = false;
+        if (!FLayoutRun)
+            return;
+        FormatUntil(QDeadlineTimer(KFormatSliceMs));
+        viewport()->update();
+    });
+}
+
 void TCustomRichDoc::showEvent(QShowEvent* Event)
 {
     QAbstractScrollArea::showEvent(Event);
@@ -159,36 +182,60 @@ qreal TCustomRichDoc::TextWidth() const
     return std::max(1, viewport()->width() - 2 * KMargin);
 }
 
-void TCustomRichDoc::FormatForWidth(qreal Width)
+void TCustomRichDoc::StartFormat(qreal Width, const QDeadlineTimer& Deadline)
 {
     TRDLayoutOptions Opt;
     Opt.Width = Width;
     Opt.WordWrap = FWordWrap;
-    TRDLayoutEngine::Format(*FRDData, Opt, FLayout);
+    FLayoutRun.reset();
+    FLayoutRun = std::make_unique<TRDLayoutRun>(*FRDData, Opt, FLayout);
     FLayoutWidth = Width;
     FLayoutDirty = false;
+    if (FLayoutRun->Step(Deadline))
+        FLayoutRun.reset();
 }
 
 void TCustomRichDoc::EnsureFormatted()
 {
-    if (FFormatting || (!FLayoutDirty && FLayoutWidth == TextWidth()))
+    if (FLayoutDirty || FLayoutWidth != TextWidth())
+        FormatUntil(QDeadlineTimer(KFormatSliceMs));
+}
+
+void TCustomRichDoc::FinishFormat()
+{
+    if (FLayoutDirty || FLayoutWidth != TextWidth() || FLayoutRun)
+        FormatUntil(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void TCustomRichDoc::FormatUntil(const QDeadlineTimer& Deadline)
+{
+    if (FFormatting)
         return;
     FFormatting = true;
-    FormatForWidth(TextWidth());
+    if (FLayoutDirty || FLayoutWidth != TextWidth())
+        StartFormat(TextWidth(), Deadline);
+    else if (FLayoutRun && FLayoutRun->Step(Deadline))
+        FLayoutRun.reset();
     // A vertical scroll bar takes width from the text: decide it, then lay out
     // again for the width that is left. The second pass cannot change the
-    // decision (narrower text is never shorter), so this never oscillates.
+    // decision (narrower text is never shorter), so this never oscillates. A
+    // text still being laid out gets its bar as soon as its first part is
+    // taller than the view, and loses none before it is all laid out.
     const bool Need = FLayout.Height + 2 * KMargin > viewport()->height() + 0.5;
     const bool Shown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    if (Need != Shown) {
+    if (Need != Shown && (Need || !FLayoutRun)) {
         setVerticalScrollBarPolicy(Need ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // The first part again, for its new width: in a slice of its own.
         if (TextWidth() != FLayoutWidth)
-            FormatForWidth(TextWidth());
+            StartFormat(TextWidth(), Deadline.isForever() ? Deadline : QDeadlineTimer(KFormatSliceMs));
     }
     const bool NeedH = !FWordWrap && FLayout.ContentWidth > TextWidth() + 0.5;
-    setHorizontalScrollBarPolicy(NeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (NeedH || !FLayoutRun)
+        setHorizontalScrollBarPolicy(NeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     UpdateScrollBars();
     FFormatting = false;
+    if (FLayoutRun)
+        ScheduleContinue();
 }
 
 void TCustomRichDoc::UpdateScrollBars()
@@ -204,13 +251,13 @@ void TCustomRichDoc::UpdateScrollBars()
 void TCustomRichDoc::Format()
 {
     FLayoutDirty = true;
-    EnsureFormatted();
+    FinishFormat();
     viewport()->update();
 }
 
 const TRDDocLayout& TCustomRichDoc::Layout()
 {
-    EnsureFormatted();
+    FinishFormat();
     return FLayout;
 }
 

@@ -10,9 +10,11 @@
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QAbstractScrollArea>
+#include <QDeadlineTimer>
 #include <memory>
 
 class QIODevice;
+class TRDLayoutRun;
 
 // What the RDF format saves (kept for the settings of the controls; this
 // program stores documents as RTF only).
@@ -114,21 +116,32 @@ protected:
     // The selected text as plain text (none in a control without a caret).
     virtual QString SelectedPlainText() { return {}; }
     bool LayoutDirty() const { return FLayoutDirty; }
+    // Whether the text is still being laid out, a part at a time.
+    bool LayoutUnderWay() const { return FLayoutRun != nullptr; }
 
 private:
     // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp): writes the file FileName.
     bool SaveRTFWithHeaderFooter(const QString& FileName);
     bool WritesHeaderFooter(bool SelectionOnly) const;
     void Init();
+    // Lays out what is out of date for a short while; a long text is laid out further in later
+    // turns of the event loop, so that showing it never freezes the window.
     void EnsureFormatted();
+    // Lays out all that is out of date, now: for whoever asks about positions in the text.
+    void FinishFormat();
+    void FormatUntil(const QDeadlineTimer& Deadline);
     // Lays out once control returns to the event loop (changes come in bursts).
     void ScheduleFormat();
-    void FormatForWidth(qreal Width);
+    void ScheduleContinue();
+    void StartFormat(qreal Width, const QDeadlineTimer& Deadline);
     void UpdateScrollBars();
     qreal TextWidth() const;
 
     std::unique_ptr<TRichDocRDData> FRDData;
     TRDDocLayout FLayout;
+    // The layout under way, while FLayout holds only its first part.
+    std::unique_ptr<TRDLayoutRun> FLayoutRun;
+    bool FContinuePending = false;
     bool FLayoutDirty = true;
     qreal FLayoutWidth = -1;
     bool FWordWrap = true;

@@ -764,6 +764,14 @@ bool TCustomRichDocEdit::PaintSelection(TRDPaintSelection& Sel)
             Sel.Cells.push_back(Cell);
         return true;
     }
+    if (LayoutUnderWay() && RDData()->ChosenCells().empty()) {
+        // Finding where the selection is would lay out the rest of a long text at once: not
+        // worth it when nothing is selected.
+        int StartNo, StartOffs, EndNo, EndOffs;
+        RDData()->GetSelectionBounds(StartNo, StartOffs, EndNo, EndOffs);
+        if (StartNo == EndNo && StartOffs == EndOffs)
+            return false;
+    }
     TRDLayoutPos A, C;
     ReadSelection(A, C);
     if (A == C)

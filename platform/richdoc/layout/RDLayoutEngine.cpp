@@ -1006,7 +1006,52 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
 
 } // namespace
 
-void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out)
+struct TRDLayoutRun::TState
+{
+    TState(const TCustomRDData& AData, const TRDStyle& AStyle, const TRDLayoutOptions& AOptions,
+           TRDDocLayout& AOut)
+        : Data(AData), Style(AStyle), Options(AOptions), Out(AOut), Count(AData.ItemCount()),
+          Builder(AData, AStyle, Options, AOut)
+    {}
+
+    enum class TPhase { Text, Notes, Done };
+    const TCustomRDData& Data;
+    const TRDStyle& Style;
+    const TRDLayoutOptions Options;
+    TRDDocLayout& Out;
+    const int Count;
+    // The whole run is one pass of the shape cache, however many steps it takes.
+    const TRDShapePass Pass;
+    TParaBuilder Builder;
+    TPhase Phase = TPhase::Text;
+    int First = 0; // the next paragraph's first item
+    qreal Y = 0;
+    TRDNotesArea Notes;
+
+    // Lays out the next paragraph, or the next note, or ends the run.
+    void Next()
+    {
+        if (Phase == TPhase::Text) {
+            int Last = First;
+            while (Last + 1 < Count && !Data.IsParaStart(Last + 1))
+                ++Last;
+            Y = Out.Height = Builder.Run(First, Last, Y);
+            First = Last + 1;
+            if (First < Count)
+                return;
+            Phase = Notes.Begin(Data, Options, Out, Y) && !Notes.Done() ? TPhase::Notes : TPhase::Done;
+        } else if (Phase == TPhase::Notes) {
+            Notes.Next(Style, Options, Out, Y);
+            Out.Height = Y;
+            if (Notes.Done())
+                Phase = TPhase::Done;
+        }
+        if (Phase == TPhase::Done)
+            Out.Height = Y;
+    }
+};
+
+TRDLayoutRun::TRDLayoutRun(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out)
 {
     Out.Clear();
     Out.Width = Options.Width;
@@ -1017,23 +1062,34 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
     Out.ItemPara.assign(Count, 0);
     Out.ItemPos.assign(Count, 0);
     Out.ItemLen.assign(Count, 0);
-    const TRDShapePass Pass;
+    F = std::make_unique<TState>(Data, *Style, Options, Out);
     RDPrepareMarkers(Data);
     RDPrepareNotes(Data);
     // The numbers are derived from the whole document (cells included), kept
     // on the sequences; a note's text counts its own.
     if (!Data.GetParentData() || dynamic_cast<const TRDNoteData*>(&Data))
         RDNumberSequences(const_cast<TCustomRDData&>(Data));
-    TParaBuilder Builder(Data, *Style, Options, Out);
-    qreal Y = 0;
-    int First = 0;
-    while (First < Count) {
-        int Last = First;
-        while (Last + 1 < Count && !Data.IsParaStart(Last + 1))
-            ++Last;
-        Y = Builder.Run(First, Last, Y);
-        First = Last + 1;
-    }
-    RDLayoutNotesArea(Data, Options, Out, Y);
-    Out.Height = Y;
+}
+
+TRDLayoutRun::~TRDLayoutRun() = default;
+
+bool TRDLayoutRun::Done() const
+{
+    return !F || F->Phase == TState::TPhase::Done;
+}
+
+bool TRDLayoutRun::Step(const QDeadlineTimer& Deadline)
+{
+    if (Done())
+        return true;
+    do
+        F->Next();
+    while (!Done() && !Deadline.hasExpired());
+    return Done();
+}
+
+void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out)
+{
+    TRDLayoutRun Run(Data, Options, Out);
+    Run.Step(QDeadlineTimer(QDeadlineTimer::Forever));
 }

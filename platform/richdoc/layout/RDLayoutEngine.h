@@ -5,7 +5,10 @@
 
 #include "platform/richdoc/layout/RDLayout.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+
+#include <memory>
 
 class TCustomRDData;
 class TRDStyle;
@@ -17,6 +20,27 @@ struct TRDLayoutOptions
     bool WordWrap = true;      // false: lines end only at paragraph and line breaks
     qreal MaxObjectHeight = 0; // > 0: taller pictures shrink to it (a printed page)
     int PrintPageCount = 0;    // > 0: page numbers take the room of those of this many printed pages
+};
+
+// A layout of one document done a piece at a time, so that a long text never holds the thread
+// for long. Out holds what is laid out so far, from the top; once Step answers true it holds what
+// Format would have made. The document must not change while the run lives.
+class TRDLayoutRun
+{
+public:
+    TRDLayoutRun(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out);
+    ~TRDLayoutRun();
+    TRDLayoutRun(const TRDLayoutRun&) = delete;
+    TRDLayoutRun& operator=(const TRDLayoutRun&) = delete;
+
+    // Lays out at least one more paragraph or note, then more until Deadline has passed; true
+    // once the whole document is laid out.
+    bool Step(const QDeadlineTimer& Deadline);
+    bool Done() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
 };
 
 class TRDLayoutEngine

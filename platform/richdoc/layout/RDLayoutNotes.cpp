@@ -90,61 +90,70 @@ void RDPrepareNotes(const TCustomRDData& Data)
         RDCalcNoteNumbers(const_cast<TCustomRDData&>(Data));
 }
 
-void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out,
-                       qreal& Y)
+namespace {
+
+// The area's lines belong to the last paragraph and show its end, so that the caret and the
+// selection never stand inside them.
+void AddAreaLine(TRDDocLayout& Out, qreal Top, qreal Height, const TRDLayoutFrag& F)
 {
+    TRDLayoutLine L;
+    L.Top = Top;
+    L.Height = Height;
+    L.Baseline = Top + Height;
+    L.Left = F.Rect.left();
+    L.Right = F.Rect.right();
+    L.Para = int(Out.Paras.size()) - 1;
+    L.StartPos = L.EndPos = Out.Paras.back().TextLength;
+    L.Unbreakable = true;
+    L.FirstFrag = int(Out.Frags.size());
+    L.FragCount = 1;
+    Out.Lines.push_back(L);
+    Out.Frags.push_back(F);
+}
+
+} // namespace
+
+bool TRDNotesArea::Begin(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out,
+                         qreal& Y)
+{
+    FNotes.clear();
+    FNext = 0;
     if (Data.GetParentData() || Out.Paras.empty())
-        return;
-    const std::vector<const TCustomRDNoteItemInfo*> Notes = RDNotesAreaNotes(Data);
-    if (Notes.empty())
-        return;
-    const TRDStyle& Style = *Data.GetRDStyle();
-    // The area's lines belong to the last paragraph and show its end, so that
-    // the caret and the selection never stand inside them.
-    const int Para = int(Out.Paras.size()) - 1;
-    const int EndPos = Out.Paras.back().TextLength;
-    auto AddLine = [&](qreal Top, qreal Height, const TRDLayoutFrag& F) {
-        TRDLayoutLine L;
-        L.Top = Top;
-        L.Height = Height;
-        L.Baseline = Top + Height;
-        L.Left = F.Rect.left();
-        L.Right = F.Rect.right();
-        L.Para = Para;
-        L.StartPos = L.EndPos = EndPos;
-        L.Unbreakable = true;
-        L.FirstFrag = int(Out.Frags.size());
-        L.FragCount = 1;
-        Out.Lines.push_back(L);
-        Out.Frags.push_back(F);
-    };
+        return false;
+    FNotes = RDNotesAreaNotes(Data);
+    if (FNotes.empty())
+        return false;
     Y += KAreaGap;
     TRDLayoutFrag Rule;
     Rule.Kind = TRDFragKind::NoteRule;
     Rule.Rect = QRectF(0, Y, std::max<qreal>(Options.Width * KRuleShare, 1), KRuleLine);
     Rule.ContentRect = Rule.Rect;
-    AddLine(Y, KRuleLine, Rule);
+    AddAreaLine(Out, Y, KRuleLine, Rule);
     Y += KRuleLine;
-    for (size_t K = 0; K < Notes.size(); ++K) {
-        const TCustomRDNoteItemInfo& Note = *Notes[K];
-        qreal Indent = 0;
-        if (!RDNoteStartsWithMark(Note))
-            Indent = RDMeasureNoteMark(Note, RDNoteMarkLook(Note, Style)) + KMarkGap;
-        TRDLayoutOptions Inner = Options;
-        Inner.Width = std::max<qreal>(Options.Width - Indent, 1);
-        auto Sub = std::make_unique<TRDDocLayout>();
-        TRDLayoutEngine::Format(*Note.Document, Inner, *Sub);
-        TRDLayoutFrag F;
-        F.Kind = TRDFragKind::NoteText;
-        F.ItemNo = int(K);
-        F.Rect = QRectF(0, Y, Options.Width, std::max<qreal>(Sub->Height, 1));
-        F.ContentRect = QRectF(Indent, Y, Inner.Width, Sub->Height);
-        F.Baseline = Sub->Lines.empty() ? Y : Y + Sub->Lines.front().Baseline;
-        F.SubLayout = int(Out.SubLayouts.size());
-        Out.SubLayouts.push_back(std::move(Sub));
-        AddLine(Y, F.Rect.height() + KNoteGap, F);
-        Y += F.Rect.height() + KNoteGap;
-    }
+    return true;
+}
+
+void TRDNotesArea::Next(const TRDStyle& Style, const TRDLayoutOptions& Options, TRDDocLayout& Out, qreal& Y)
+{
+    const size_t K = FNext++;
+    const TCustomRDNoteItemInfo& Note = *FNotes[K];
+    qreal Indent = 0;
+    if (!RDNoteStartsWithMark(Note))
+        Indent = RDMeasureNoteMark(Note, RDNoteMarkLook(Note, Style)) + KMarkGap;
+    TRDLayoutOptions Inner = Options;
+    Inner.Width = std::max<qreal>(Options.Width - Indent, 1);
+    auto Sub = std::make_unique<TRDDocLayout>();
+    TRDLayoutEngine::Format(*Note.Document, Inner, *Sub);
+    TRDLayoutFrag F;
+    F.Kind = TRDFragKind::NoteText;
+    F.ItemNo = int(K);
+    F.Rect = QRectF(0, Y, Options.Width, std::max<qreal>(Sub->Height, 1));
+    F.ContentRect = QRectF(Indent, Y, Inner.Width, Sub->Height);
+    F.Baseline = Sub->Lines.empty() ? Y : Y + Sub->Lines.front().Baseline;
+    F.SubLayout = int(Out.SubLayouts.size());
+    Out.SubLayouts.push_back(std::move(Sub));
+    AddAreaLine(Out, Y, F.Rect.height() + KNoteGap, F);
+    Y += F.Rect.height() + KNoteGap;
 }
 
 TRDNoteBoxInsets RDNoteBoxInsets(const TRDSidenoteItemInfo& Box, const TRDStyle& Style)

@@ -33,10 +33,21 @@ std::unique_ptr<TRDDocLayout> RDLayoutNoteBox(const TRDSidenoteItemInfo& Box, co
 // Numbers the notes of a top-level document (nested ones are numbered with it).
 void RDPrepareNotes(const TCustomRDData& Data);
 
-// Appends the notes area after the text of a top-level document that has
-// footnotes or endnotes; Y is the bottom of the text and moves past the area.
-void RDLayoutNotesArea(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out,
-                       qreal& Y);
+// The notes area after the text of a top-level document that has footnotes or endnotes, laid out
+// a note at a time: Begin adds the rule, each Next one note. Y is the bottom of what is laid out
+// and moves past what is added.
+class TRDNotesArea
+{
+public:
+    // False when the document shows no notes area.
+    bool Begin(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out, qreal& Y);
+    bool Done() const { return FNext >= FNotes.size(); }
+    void Next(const TRDStyle& Style, const TRDLayoutOptions& Options, TRDDocLayout& Out, qreal& Y);
+
+private:
+    std::vector<const TCustomRDNoteItemInfo*> FNotes;
+    size_t FNext = 0;
+};
 
 // The footnotes and endnotes of a document in the order the notes area shows
 // them: footnotes first, then endnotes, each in document order (cells and text boxes included).

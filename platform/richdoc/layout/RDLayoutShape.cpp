@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -95,24 +96,41 @@ struct TCachedShape
     quint64 Pass = 0; // the last layout pass that used it
 };
 
-QHash<TShapeKey, TCachedShape>& Cache()
+// The shapes, and their keys in the order they are next looked at for dropping.
+struct TShapeCache
 {
-    thread_local QHash<TShapeKey, TCachedShape> C;
+    QHash<TShapeKey, TCachedShape> Shapes;
+    std::deque<TShapeKey> Queue;
+};
+
+TShapeCache& Cache()
+{
+    thread_local TShapeCache C;
     return C;
 }
 
 // The layout pass running on this thread (counted from 1), and how deeply passes are nested.
 thread_local quint64 GShapePass = 1;
 thread_local int GShapePassDepth = 0;
-// The cache's size at which old shapes are next looked for: after a look that left many, not
-// before half as many again as the cache's limit have been shaped, so that looking costs far less
-// than the shaping did.
-thread_local qsizetype GNextDrop = KMaxCachedChunks;
 
-void DropOldShapes(QHash<TShapeKey, TCachedShape>& C)
+// Old shapes are looked for a few at a time, as new ones are made: dropping them all at once
+// froze the window for a tenth of a second each time a long list's cache filled up. Looking at
+// more keys than are added walks the whole queue long before the cache could double.
+constexpr int KKeysLookedAtPerShape = 2;
+
+void DropSomeOldShapes(TShapeCache& C)
 {
-    C.removeIf([](const QHash<TShapeKey, TCachedShape>::iterator& It) { return It->Pass + 1 < GShapePass; });
-    GNextDrop = std::max<qsizetype>(KMaxCachedChunks, C.size() + KMaxCachedChunks / 2);
+    for (int I = 0; I < KKeysLookedAtPerShape && !C.Queue.empty(); ++I) {
+        TShapeKey Key = std::move(C.Queue.front());
+        C.Queue.pop_front();
+        const auto It = C.Shapes.find(Key);
+        if (It == C.Shapes.end())
+            continue;
+        if (It->Pass + 1 < GShapePass)
+            C.Shapes.erase(It);
+        else
+            C.Queue.push_back(std::move(Key)); // used by this pass or the last: looked at again later
+    }
 }
 
 // A grapheme of the chunk as drawn: its left edge and width in the shaped line.
@@ -243,17 +261,18 @@ int RDShapeChunkEnd(QStringView Text, int From)
 
 std::shared_ptr<const TRDShapedChunk> RDShapeChunk(TRDLayoutFont& Font, QString Chunk, bool Rtl)
 {
-    auto& C = Cache();
+    TShapeCache& C = Cache();
     TShapeKey Key{&Font, Rtl, std::move(Chunk)};
-    auto It = C.find(Key);
-    if (It != C.end()) {
+    auto It = C.Shapes.find(Key);
+    if (It != C.Shapes.end()) {
         It->Pass = GShapePass;
         return It->Chunk;
     }
-    if (C.size() >= GNextDrop)
-        DropOldShapes(C);
+    if (C.Shapes.size() >= KMaxCachedChunks)
+        DropSomeOldShapes(C);
     std::shared_ptr<const TRDShapedChunk> Result = Shape(Font, Key.Text, Rtl);
-    C.insert(std::move(Key), TCachedShape{Result, GShapePass});
+    C.Queue.push_back(Key);
+    C.Shapes.insert(std::move(Key), TCachedShape{Result, GShapePass});
     return Result;
 }
 
@@ -266,13 +285,14 @@ const QRawFont& RDShapeFont(int Index)
 
 void RDClearShapeCache()
 {
-    Cache().clear();
-    GNextDrop = KMaxCachedChunks;
+    TShapeCache& C = Cache();
+    C.Shapes.clear();
+    C.Queue.clear();
 }
 
 int RDCachedShapeCount()
 {
-    return int(Cache().size());
+    return int(Cache().Shapes.size());
 }
 
 TRDShapePass::TRDShapePass()

@@ -36,4 +36,20 @@ TEST(BackgroundPriority, LowersTheCallingThreadOnce)
     EXPECT_EQ(Twice, Once);
     EXPECT_EQ(NiceOfThisThread(), Main);
 }
+
+// A pool may step back less than the usual ten levels; the nice value never passes 19.
+TEST(BackgroundPriority, StepsBackAsFarAsAsked)
+{
+    for (const int Steps : {4, 25}) {
+        int Before = 0;
+        int After = 0;
+        std::thread Worker([&] {
+            Before = NiceOfThisThread();
+            LowerThreadPriority(Steps);
+            After = NiceOfThisThread();
+        });
+        Worker.join();
+        EXPECT_EQ(After, std::min(19, Before + Steps)) << Steps;
+    }
+}
 #endif

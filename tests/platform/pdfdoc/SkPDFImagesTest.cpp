@@ -484,4 +484,16 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
     }
 }
 
+// A print keeps every picture it encoded until its PDF is written: each holds its own bytes and no
+// spare room, and still decodes to the picture it was made from.
+TEST(SkEncodeOpaqueJpeg, HoldsOnlyItsBytes)
+{
+    const QByteArray Jpeg = SkEncodeOpaqueJpeg(TwoHalves(1200, 900));
+    ASSERT_FALSE(Jpeg.isEmpty());
+    EXPECT_EQ(Jpeg.capacity(), Jpeg.size());
+    const QImage Back = QImage::fromData(Jpeg, "JPG");
+    EXPECT_EQ(Back.size(), QSize(1200, 900));
+    EXPECT_TRUE(SkEncodeOpaqueJpeg(TwoHalves(40, 30, QImage::Format_ARGB32)).isEmpty());
+}
+
 } // namespace

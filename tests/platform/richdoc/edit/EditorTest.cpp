@@ -409,4 +409,46 @@ TEST_F(EditorTest, ArrowKeysFollowTheScreenThroughRightToLeftText)
     EXPECT_EQ(Edit.GetSelText().size(), 2);
 }
 
+// A long text shows at once with its first part laid out; the rest follows in later turns of the
+// event loop, and whoever asks about positions in the text gets it all laid out.
+TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < 4000; ++I)
+        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
+               QByteArray::number(I) + ".}}\\par ";
+    Rtf += "}";
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    for (const bool AskEarly : {false, true}) {
+        TRichDocEdit Edit;
+        Edit.SetStyle(Style.get());
+        Edit.resize(300, 120);
+        // As a finding's editor before it is clicked: its caret would need the whole layout.
+        Edit.setFocusPolicy(Qt::NoFocus);
+        Edit.show();
+        QBuffer Stream(&Rtf);
+        ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+        // The first parts: taller than the view, which gets its scroll bar.
+        const QScrollBar* Bar = Edit.verticalScrollBar();
+        QDeadlineTimer Shown(30000);
+        while (Bar->maximum() == 0 && !Shown.hasExpired())
+            QCoreApplication::processEvents();
+        const int Partial = Bar->maximum();
+        ASSERT_GT(Partial, 0);
+        const TRDDocLayout Whole =
+            Format(*Edit.RDData(), Edit.viewport()->width() - 2 * TCustomRichDoc::KMargin);
+        const int Final =
+            int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edit.viewport()->height();
+        EXPECT_LT(Partial, Final);
+        if (!AskEarly) {
+            QDeadlineTimer Deadline(30000);
+            while (Bar->maximum() != Final && !Deadline.hasExpired())
+                QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(Dump(Edit.Layout()) == Dump(Whole)) << AskEarly;
+        EXPECT_EQ(Bar->maximum(), Final);
+    }
+}
+
 } // namespace

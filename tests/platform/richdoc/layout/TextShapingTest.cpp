@@ -412,3 +412,34 @@ TEST_F(TextShapingTest, ATextWithMoreWordsThanTheCacheKeepsIsShapedOnce)
     EXPECT_LT(RDCachedShapeCount(), KWords + KWords / 2);
     RDClearShapeCache();
 }
+
+// Shapes no pass uses any more go a few at a time as new ones are made, never all at once: a
+// layout that fills the cache must not stop for as long as freeing all of it takes.
+TEST_F(TextShapingTest, OldShapesGoAFewAtATime)
+{
+    RDClearShapeCache();
+    constexpr int KWords = 60000;
+    QString Text;
+    for (int I = 0; I < KWords; ++I)
+        Text += QStringLiteral("o%1 ").arg(I);
+    Doc.AddNL(Text, 0, 0);
+    const TRDDocLayout Old = Format(Doc, 400);
+    ASSERT_FALSE(Old.Frags.empty());
+    TRDLayoutFont* Font = Old.TextLook(0).Font;
+    ASSERT_TRUE(Font);
+    {
+        const TRDShapePass Later;
+    }
+    const TRDShapePass Now; // two passes on: the text's shapes are old
+    int Before = RDCachedShapeCount();
+    int MostDropped = 0;
+    for (int I = 0; I < KWords / 2; ++I) {
+        RDShapeChunk(*Font, QStringLiteral("n%1 ").arg(I));
+        const int After = RDCachedShapeCount();
+        MostDropped = std::max(MostDropped, Before + 1 - After);
+        Before = After;
+    }
+    EXPECT_LE(MostDropped, 2);
+    EXPECT_LT(RDCachedShapeCount(), KWords);
+    RDClearShapeCache();
+}

@@ -1,0 +1,68 @@
+// A layout done a piece at a time: each step adds to what is laid out, and the last one leaves
+// what one whole pass makes.
+
+#include "tests/platform/richdoc/LayoutTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace LayoutTest;
+
+namespace {
+
+QByteArray Paragraphs(int Count, bool Notes)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < Count; ++I) {
+        Rtf += "Paragraph " + QByteArray::number(I) + " of a finding that wraps over a few lines.";
+        if (Notes)
+            Rtf += "{\\chftn{\\footnote\\pard Note " + QByteArray::number(I) + ".}}";
+        Rtf += "\\par ";
+    }
+    return Rtf + "}";
+}
+
+TEST(LayoutRun, StepByStepMakesWhatOnePassMakes)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Rtf;
+    } Cases[] = {
+        {"paragraphs", Paragraphs(20, false)},
+        {"paragraphs with notes", Paragraphs(20, true)},
+        {"a table and notes",
+         "{\\rtf1\\ansi a{\\chftn{\\footnote\\pard one}}\\par"
+         "\\trowd\\cellx2000\\cellx4000 b\\cell c{\\chftn{\\footnote\\pard two}}\\cell\\row"
+         "\\pard d\\par}"},
+        {"one word", "{\\rtf1\\ansi word}"},
+    };
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    for (const auto& Case : Cases) {
+        TRichDocRDData Doc(Style.get());
+        ASSERT_TRUE(ReadRtf(Doc, Case.Rtf)) << Case.Name;
+        const TRDDocLayout Whole = Format(Doc, 300);
+        TRDDocLayout Part;
+        TRDLayoutRun Run(Doc, TRDLayoutOptions{300, true, 0, 0}, Part);
+        int Steps = 0;
+        size_t Lines = 0;
+        qreal Height = 0;
+        // A deadline already past still lays out one paragraph or note a step.
+        while (!Run.Step(QDeadlineTimer(0))) {
+            ++Steps;
+            EXPECT_GT(Part.Lines.size(), Lines) << Case.Name;
+            EXPECT_GT(Part.Height, Height) << Case.Name;
+            EXPECT_LT(Part.Height, Whole.Height) << Case.Name;
+            Lines = Part.Lines.size();
+            Height = Part.Height;
+        }
+        EXPECT_TRUE(Run.Done());
+        EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString()) << Case.Name;
+        EXPECT_EQ(Part.Height, Whole.Height) << Case.Name;
+        EXPECT_EQ(Part.SubLayouts.size(), Whole.SubLayouts.size()) << Case.Name;
+        if (Case.Rtf.contains("footnote")) {
+            EXPECT_GT(Steps, 2) << Case.Name;
+        }
+    }
+}
+
+} // namespace
