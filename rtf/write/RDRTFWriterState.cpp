@@ -177,7 +177,11 @@ void TRDRTFWriterState::SaveHeaderFooterGroup(TCustomRDData* Doc, const char* Na
     Stream.append("{\\").append(Name).append(' ');
     Doc->SaveRTFToStream(Stream, false, Level, TAlphaColorNull, nullptr, SavingData, rdrtfdtHeaderFooter,
                          false, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    Stream.append("\\par}");
+    // As at the end of the main text: a table ends with its row, and a \par after it would be
+    // read as one more paragraph.
+    if (Doc->GetItemStyle(Doc->ItemCount() - 1) != rdsoTable)
+        Stream.append("\\par");
+    Stream.append('}');
 }
 
 void TRDRTFWriterState::SavePageBackground()

@@ -63,7 +63,7 @@ struct TRowWriter
     void WriteBorders(TRDTableBorderStyle S, int Width, TAlphaColor Color, TAlphaColor Light,
                       const TRDBooleanRect& Visible, const char* Prefix, int MR, int MC);
     void WriteCellWidth(const TRDTableCellData& M, int MC);
-    void WriteRowDefinition(int R, int LeftIndent, bool Nested);
+    void WriteRowDefinition(int R, int LeftIndent);
     void WritePaddingAndSpacing(int R);
     void WriteRowWidth();
     void WriteCellDefinitions(int R, int LeftIndent);
@@ -143,7 +143,7 @@ void TRowWriter::WriteCellWidth(const TRDTableCellData& M, int MC)
     RDAppendWordInt(Stream, "\\richdoccbh", M.BestHeight);
 }
 
-void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
+void TRowWriter::WriteRowDefinition(int R, int LeftIndent)
 {
     RDAppendWordInt(Stream, "\\trowd\\trgaph",
                     Half(std::max(0, T.CellHSpacing + 2 * (T.CellHPadding + T.CellBorderWidth))));
@@ -169,7 +169,8 @@ void TRowWriter::WriteRowDefinition(int R, int LeftIndent, bool Nested)
         Stream.append("\\trkeep\\trkeepfollow");
     else if (T.Rows[static_cast<size_t>(R)].KeepTogether)
         Stream.append("\\trkeep");
-    if (R == T.RowCount() - 1 && !Nested)
+    // The last row ends its table, so that a table right after it stays a table of its own.
+    if (R == T.RowCount() - 1)
         Stream.append("\\lastrow");
     RDAppendWordInt(Stream, "\\richdoctbw", T.BestWidth);
     WriteBorders(T.BorderStyle, T.BorderWidth, T.BorderColor, T.BorderLightColor, T.VisibleBorders, "tr", -1,
@@ -311,7 +312,7 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
         if (IsHidden)
             Stream.append("\\v");
         if (!Nested)
-            W.WriteRowDefinition(R, LeftIndent, false);
+            W.WriteRowDefinition(R, LeftIndent);
         for (int C = 0; C < ColCount(); ++C) {
             int MR = -1, MC = -1;
             if (!GetMainCell(R, C, MR, MC) || C > MC)
@@ -330,10 +331,10 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
         }
         if (Nested) {
             Stream.append("{\\*\\nesttableprops");
-            W.WriteRowDefinition(R, LeftIndent, true);
+            W.WriteRowDefinition(R, LeftIndent);
             Stream.append("\\nestrow}");
         } else {
-            W.WriteRowDefinition(R, LeftIndent, false);
+            W.WriteRowDefinition(R, LeftIndent);
             Stream.append("\\row");
         }
         Stream.append('}');

@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <iterator>
 
-// LineBreaks false leaves line breaks out: a paragraph's text only.
+// LineBreaks false leaves line breaks out: a paragraph's text only, where a line end character
+// in the text (shown and written as a line break) is a blank.
 inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out, bool LineBreaks = true)
 {
     for (int I = 0; I < Doc.ItemCount(); ++I) {
@@ -21,7 +22,10 @@ inline void AppendDocumentText(const TCustomRDData& Doc, QString& Out, bool Line
         if (I > 0 && (Doc.IsParaStart(I) || (LineBreaks && Item->BR())))
             Out += u'\n';
         if (Item->IsText()) {
-            Out += Doc.GetItemText(I);
+            QString Text = Doc.GetItemText(I);
+            if (!LineBreaks)
+                Text.replace(u'\r', u' ').replace(u'\n', u' ');
+            Out += Text;
         } else if (Item->StyleNo == rdsoTab) {
             Out += u'\t';
         } else if (dynamic_cast<const TRDMarkerItemInfo*>(Item)) {

@@ -2,6 +2,7 @@
 // list styles of the style collection and list marker items at the start of
 // the numbered paragraphs.
 #include "platform/richdoc/model/RDMarkerItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDUtils.h"
 #include "rtf/read/parser/RDRTFListProperties.h"
 #include "rtf/read/parser/RDRTFReader.h"
@@ -571,15 +572,33 @@ bool SameListStyle(const TRDListInfo& A, const TRDListInfo& B)
     return true;
 }
 
+// The markers of Doc and of its notes' and text boxes' documents, in Out; false when a table
+// holds some (they are not searched).
+bool CollectMarkers(TCustomRDData& Doc, std::vector<TRDMarkerItemInfo*>& Out)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I) {
+        TCustomRDItemInfo* Item = Doc.GetItem(I);
+        if (Item->StyleNo == rdsoTable)
+            return false;
+        if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(Item)) {
+            if (Note->Document && !CollectMarkers(*Note->Document, Out))
+                return false;
+        } else if (auto* M = dynamic_cast<TRDMarkerItemInfo*>(Item)) {
+            Out.push_back(M);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The list styles a read made are final only once its paragraphs have
 // completed them. A shared collection read again and again would grow by a
 // copy of every list on every read: list styles made by this read that no
 // marker uses are dropped, and those equal to an older style not used by
-// this document are replaced by it. Only the main document is searched for
-// markers; when markers may sit elsewhere (tables, headers, footers) the
-// styles are kept as they are.
+// this document are replaced by it. The main document and its notes and
+// text boxes are searched for markers; when markers may sit elsewhere
+// (tables, headers, footers) the styles are kept as they are.
 void TRDRTFListBuilder::MergeReadListStyles()
 {
     TRDListInfos& Lists = P.FRDStyle->ListStyles;
@@ -591,15 +610,14 @@ void TRDRTFListBuilder::MergeReadListStyles()
         if (TCustomRDData* HF = P.GetHFRDData(static_cast<TRDRTFHeaderFooterType>(Kind));
             HF && !HF->IsEmpty())
             return;
+    std::vector<TRDMarkerItemInfo*> AllMarkers;
+    if (!CollectMarkers(*P.RDData, AllMarkers))
+        return;
     std::vector<TRDMarkerItemInfo*> Ms;
     std::vector<bool> Taken(static_cast<size_t>(Start), false);
     std::vector<bool> Referenced(static_cast<size_t>(Count - Start), false);
-    for (int I = 0; I < P.RDData->ItemCount(); ++I) {
-        TCustomRDItemInfo* Item = P.RDData->GetItem(I);
-        if (Item->StyleNo == rdsoTable)
-            return;
-        auto* M = dynamic_cast<TRDMarkerItemInfo*>(Item);
-        if (!M || M->ListNo < 0 || M->ListNo >= Count)
+    for (TRDMarkerItemInfo* M : AllMarkers) {
+        if (M->ListNo < 0 || M->ListNo >= Count)
             continue;
         Ms.push_back(M);
         if (M->ListNo < Start)

@@ -304,11 +304,13 @@ void TRDRTFReaderProperties::ApplyMergeField(TCustomRDItemInfo& Item, int& Style
 }
 
 // Only text and linked pictures carry a link here: any other object inside a
-// link's result loses the link, so the read records the field as not kept.
+// link's result loses the link, so the read records the field as not kept. A
+// table is placed when the first text after it comes, which may be a link's;
+// the text in its cells carries links of its own.
 void TRDRTFReaderProperties::NoteUnlinkedItem(const TCustomRDItemInfo& Item)
 {
     if (Item.IsText() || Item.StyleNo == rdsoTab || Item.StyleNo == rdsoListMarker ||
-        Item.GetBoolValueEx(rdbpJump, FRDStyle))
+        Item.StyleNo == rdsoTable || Item.GetBoolValueEx(rdbpJump, FRDStyle))
         return;
     if (Reader && Reader->IsCurHypertext())
         Reader->NoteDroppedContent(rdrtfdcField);

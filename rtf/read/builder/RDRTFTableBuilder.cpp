@@ -234,6 +234,11 @@ void TRDRTFTableBuilder::KeepStrayText(TTableEntry& E) const
     const size_t Col = static_cast<size_t>(std::max(P.CurrentCol, 0));
     size_t Kept = Col;
     if (Col < E.Scratch.size() && E.Scratch[Col] && !IsEmptyCell(*E.Scratch[Col])) {
+        // A cell ends with a paragraph, the one its \cell ends: after a nested table that is an
+        // empty one, as a cell written and read again has it.
+        TRDTableCellData& Stray = *E.Scratch[Col];
+        if (Stray.GetItemStyle(Stray.ItemCount() - 1) == rdsoTable && P.CurrentRDData == &Stray)
+            P.DoNewText(P.Reader, TRDAnsiString(), rtf_ts_NewPara);
         if (Col == 0)
             Kept = 1;
         else if (E.Scratch[Col - 1])

@@ -260,10 +260,11 @@ TRDRTFErrorCode TRDRTFReader::ApplyRowEnd(bool ForRootTable)
     // Text before the row end stands in no cell; it is delivered all the same (the table
     // builder keeps it in the row), unless it holds nothing but spaces.
     TRDRTFErrorCode Code = rtf_ec_OK;
-    if (!Text.trimmed().isEmpty() || !TextW.trimmed().isEmpty()) {
+    if (!Text.trimmed().isEmpty() || !TextW.trimmed().isEmpty())
         Code = FlushContinue();
-        Position = rtf_ts_NewPara;
-    }
+    // What follows a row starts a paragraph of its own, whether the row's last text was
+    // delivered here or already at the end of its group.
+    Position = rtf_ts_NewPara;
     Text.clear();
     TextW.clear();
     DoTableEvent(rdf_tbl_RowEnd, ForRootTable);

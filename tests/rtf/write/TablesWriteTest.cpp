@@ -256,9 +256,10 @@ TEST(TablesWrite, NestedTableUsesNestingWords)
     EXPECT_NE(Rtf.find("\\nestcell}"), std::string::npos);
     EXPECT_NE(Rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos);
     EXPECT_NE(Rtf.find("\\nestrow}"), std::string::npos);
-    // The nested row has no "\lastrow"; the outer one has.
+    // The nested table's last row is marked as the outer one's is, so that a nested table right
+    // after it stays a table of its own.
     const size_t Props = Rtf.find("{\\*\\nesttableprops");
-    EXPECT_EQ(Rtf.substr(Props, Rtf.find("\\nestrow}", Props) - Props).find("\\lastrow"), std::string::npos);
+    EXPECT_NE(Rtf.substr(Props, Rtf.find("\\nestrow}", Props) - Props).find("\\lastrow"), std::string::npos);
 }
 
 TEST(TablesWrite, VerticallyMergedCellWritesEmptyGroup)

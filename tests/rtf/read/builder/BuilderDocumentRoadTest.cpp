@@ -1,8 +1,9 @@
 // The document road: RTF read as the editors read it, written, and read again keeps every
-// character, list marker and paragraph (empty ones too), notes' text included. Each fixture is the
+// character, list marker and paragraph (empty ones too), notes', boxes' and headers' text
+// included; the first read keeps every character the parser delivered. Each fixture is the
 // smallest input found for one way the road lost text.
 #include "DocumentText.h"
-#include "ReadRtfAsEditors.h"
+#include "ReadRtfRecording.h"
 
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
@@ -23,7 +24,8 @@ QByteArray FixtureBytes(const char* Name)
 struct TRoadCase
 {
     const char* File;
-    // What the first read must hold, in this order (notes after the main text).
+    // What the first read must hold, in this order (notes after the main text, then headers and
+    // footers).
     const char* FirstRead;
 };
 
@@ -40,13 +42,20 @@ TEST_P(DocumentRoad, WriteAndReadBackKeepsEveryCharacter)
     const QByteArray Source = FixtureBytes(GetParam().File);
     ASSERT_FALSE(Source.isEmpty()) << GetParam().File;
     TRichDocRDData Doc(nullptr);
-    ASSERT_TRUE(ReadRtfAsEditorsWhole(Source, Doc));
-    EXPECT_EQ(RoadCharacters(Doc).toStdString(), GetParam().FirstRead);
+    const TRecordedRead Read = ReadRtfRecording(Source, Doc);
+    ASSERT_TRUE(Read.Ok);
+    ASSERT_TRUE(Read.Dropped.IsEmpty());
+    EXPECT_EQ(MissingCharacters(SortedNonBlank(Read.Delivered), StoredCharacters(Doc)).toStdString(), "");
+    // Headers and footers in brackets, the empty ones left out.
+    EXPECT_EQ(RoadCharacters(Doc).remove(QStringLiteral("[]")).toStdString(), GetParam().FirstRead);
     QBuffer Out;
     Out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
+    ASSERT_TRUE(RDSaveRTFWithHeaderFooterToDevice(Doc, Out, 0, nullptr, HeaderFooterOf(Doc)));
     TRichDocRDData Back(nullptr);
-    ASSERT_TRUE(ReadRtfAsEditorsWhole(Out.data(), Back)) << Out.data().constData();
+    const TRecordedRead Again = ReadRtfRecording(Out.data(), Back);
+    ASSERT_TRUE(Again.Ok && Again.Dropped.IsEmpty()) << Out.data().constData();
+    // Note numbers are counted when a document is written.
+    RDCalcNoteNumbers(Back);
     EXPECT_EQ(RoadCharacters(Back).toStdString(), RoadCharacters(Doc).toStdString())
         << Out.data().constData();
     EXPECT_EQ(RoadParagraphs(Back).toStdString(), RoadParagraphs(Doc).toStdString())
@@ -71,6 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
         // that ends a cell, one that opens a note.
         TRoadCase{"road_empty_paragraphs.rtf", "p1radxyhza{nfn}"},
         // A footnote and an endnote in a text box stay in the box's text.
-        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"}));
+        TRoadCase{"road_note_in_text_box.rtf", "beforeafter{boxtextend}{1noteinbox}{iendnote}"},
+        // Line feed characters given as \u10 stay in their paragraph (written as \line).
+        TRoadCase{"road_line_feed_character.rtf", "Atticvent:screentornatthegable"},
+        // A nested row ends right before the outer row's end, with no \cell between: the outer
+        // cell gets the empty paragraph that a \cell after the nested table gives it.
+        TRoadCase{"road_nested_row_before_row_end.rtf", "RafterSoundAfterthetable."},
+        // A note that ends with a row whose text was delivered before its \row: the row end starts
+        // a paragraph, as it does after text delivered at the \row itself.
+        TRoadCase{"road_note_ends_with_row.rtf", "Flashingliftednearthechimney.{1Measured:Gap6mm}"},
+        // A link first in the paragraph after a table: the table is placed when the link's text
+        // comes, and is no object that loses the link.
+        TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
+        // Two nested tables one right after the other stay two tables.
+        TRoadCase{"road_nested_tables_side_by_side.rtf", "RafterSoundJoistNotchedAtticframingAfterthetable."},
+        // A header or a text box that ends with a table: no paragraph is added after it.
+        TRoadCase{"road_table_in_text_box.rtf", "Moisturereadingstakenatthenorthwall.{Readings:Wall18%}"},
+        TRoadCase{"road_table_in_header.rtf", "Thesouthslopeshowsgranuleloss.[Inspector:R.ValeReport2291]"},
+        // A list that only a note uses: the styles no marker uses are dropped after the read, so
+        // the note's markers must count as used.
+        TRoadCase{"road_list_only_in_note.rtf",
+                  "Guttersoverflowattherear.{1See:<marker>downspoutextensions<marker>leafguards<marker>}"}));
 
 } // namespace
