@@ -116,8 +116,10 @@ struct TRDRTFShapeReading
     bool Delivered = false;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool HasRight = false, HasBottom = false;
-    // The line's properties come in any order; they are put together when the text starts.
-    bool Line = false;
+    // The line's properties come in any order; they are put together when the text starts. A shape
+    // that does not say has a line, as drawings default to: LibreOffice leaves fLine out of a
+    // bordered frame and writes it only to switch the line off.
+    bool Line = true;
     int32_t LineStyle = 0;
     bool HasLineWidth = false;
 };

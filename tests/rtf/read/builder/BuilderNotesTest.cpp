@@ -189,7 +189,9 @@ TEST(BuilderNotes, TextBoxLineFromItsProperties)
          25400},
         {"line switched off after its style", "{\\sp{\\sn lineStyle}{\\sv 4}}{\\sp{\\sn fLine}{\\sv 0}}",
          rdbNone, 0},
-        {"no line said", "{\\sp{\\sn lineWidth}{\\sv 12700}}", rdbNone, 0},
+        {"no line said: a line, as LibreOffice's bordered frames", "{\\sp{\\sn lineWidth}{\\sv 12700}}",
+         rdbSingle, 12700},
+        {"no line said, no width", "", rdbSingle, 9525},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
