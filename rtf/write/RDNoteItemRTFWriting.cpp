@@ -275,9 +275,6 @@ void TRDSidenoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, in
     W.FillAndLine();
     Stream.append("{\\shptxt ");
     SaveNoteDocument(Stream, *this, SavingData);
-    // The box's text ends with its last paragraph mark; a table ends with its row, and a \par
-    // after it would be read as one more paragraph.
-    if (Document->ItemCount() == 0 || Document->GetItemStyle(Document->ItemCount() - 1) != rdsoTable)
-        Stream.append("\\par");
+    RDAppendSubTextEnd(Stream, *Document);
     Stream.append("}}{\\shprslt}}");
 }

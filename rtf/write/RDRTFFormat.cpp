@@ -1,6 +1,7 @@
 #include "rtf/write/RDRTFFormat.h"
 
 #include "platform/richdoc/model/RDCodePages.h"
+#include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -102,4 +103,10 @@ bool WriteRTFItemBorderStart(QByteArray& Stream, const TRDStyle& Style, const TR
     if (ColorNo >= 0)
         RDAppendWordInt(Stream, "\\brdrcf", ColorNo);
     return true;
+}
+
+void RDAppendSubTextEnd(QByteArray& Stream, const TCustomRDData& Doc)
+{
+    if (Doc.ItemCount() == 0 || Doc.GetItemStyle(Doc.ItemCount() - 1) != rdsoTable)
+        Stream.append("\\par");
 }

@@ -8,7 +8,12 @@
 #include "platform/richdoc/model/RDTypes.h"
 #include "rtf/write/RDRTFTables.h"
 
+class TCustomRDData;
 class TRDRectItemInfo;
+
+// Ends the text of a header, footer or text box with its last paragraph mark. A text that ends with
+// a table ends with its row: a \par after it would read back as one more paragraph.
+void RDAppendSubTextEnd(QByteArray& Stream, const TCustomRDData& Doc);
 
 // A hidden item's output goes inside "{\v ...}": opened here, closed when this goes away.
 class TRDRTFHiddenGroup

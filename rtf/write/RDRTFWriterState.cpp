@@ -8,6 +8,7 @@
 #include "platform/richdoc/model/RDMarkerItem.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "rtf/write/RDRTFBookmark.h"
+#include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFText.h"
 #include "rtf/write/RDRTFWriteLists.h"
 
@@ -177,10 +178,7 @@ void TRDRTFWriterState::SaveHeaderFooterGroup(TCustomRDData* Doc, const char* Na
     Stream.append("{\\").append(Name).append(' ');
     Doc->SaveRTFToStream(Stream, false, Level, TAlphaColorNull, nullptr, SavingData, rdrtfdtHeaderFooter,
                          false, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    // As at the end of the main text: a table ends with its row, and a \par after it would be
-    // read as one more paragraph.
-    if (Doc->GetItemStyle(Doc->ItemCount() - 1) != rdsoTable)
-        Stream.append("\\par");
+    RDAppendSubTextEnd(Stream, *Doc);
     Stream.append('}');
 }
 
