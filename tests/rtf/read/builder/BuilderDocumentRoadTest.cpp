@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A note that ends with a row whose text was delivered before its \row: the row end starts
         // a paragraph, as it does after text delivered at the \row itself.
         TRoadCase{"road_note_ends_with_row.rtf", "Flashingliftednearthechimney.{1Measured:Gap6mm}"},
+        // A note whose text ends with a table, closed inside another destination or left open
+        // where the text ends: its last paragraph follows the table, as its brace would give it.
+        TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
