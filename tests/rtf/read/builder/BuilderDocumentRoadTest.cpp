@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         // where the text ends: its last paragraph follows the table, as its brace would give it.
         TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
         TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        // A cell's last paragraph holds only a note's mark with no note, which is written as
+        // nothing: the paragraph is written as an empty one.
+        TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
