@@ -107,6 +107,8 @@ void TRDRTFNoteBuilder::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType What,
 void TRDRTFNoteBuilder::StartNote(TRDRTFPosition Position)
 {
     QString Mark;
+    if (P.LastNoteRefData != P.CurrentRDData)
+        P.LastNoteRefIndex = -1;
     if (P.LastNoteRefIndex < 0) {
         TakeLastCharAsNoteMark(Mark);
         DoNote(P.Reader, rtf_ne_Character, Position);

@@ -562,6 +562,7 @@ void TRDRTFReaderProperties::InsertFirstItem(QString& Text, std::unique_ptr<TCus
     if (IsMarker)
         LastMarkerIndex = Index;
     LastNoteRefIndex = IsNoteRef ? Index : -1;
+    LastNoteRefData = RDData;
 }
 
 void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item)
@@ -578,6 +579,7 @@ void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCust
         RDData->UpdateCPPos(Placed->Checkpoint.get(), InsertPoint);
     Placed->AfterLoading(FDocFormat);
     LastNoteRefIndex = StyleNo == rdsoNoteReference ? InsertPoint : -1;
+    LastNoteRefData = RDData;
     if (StyleNo == rdsoListMarker)
         LastMarkerIndex = InsertPoint;
     ++InsertPoint;
@@ -608,8 +610,8 @@ void TRDRTFReaderProperties::InsertIntoSubData(QString& Text, std::unique_ptr<TC
         Sub->UpdateCPPos(Placed->Checkpoint.get(), ItemNo);
     if (HFType != rtf_hf_MainText || dynamic_cast<TRDNoteData*>(Sub))
         Placed->AfterLoading(FDocFormat);
-    if (StyleNo == rdsoNoteReference)
-        LastNoteRefIndex = ItemNo;
+    LastNoteRefIndex = StyleNo == rdsoNoteReference ? ItemNo : -1;
+    LastNoteRefData = Sub;
     if (StyleNo == rdsoListMarker)
         LastMarkerIndex = ItemNo;
 }

@@ -415,6 +415,9 @@ protected:
     int LastMarkerIndex = -1;
     TRDStyleLength LastMarkerFirstIndent = 0;
     int LastNoteRefIndex = -1;
+    // The document LastNoteRefIndex counts in: a mark left in another (a header, the text around a
+    // cell) is no mark for a note that comes here.
+    const TCustomRDData* LastNoteRefData = nullptr;
     int NoteCharTextStyleNo = -1;
     QString NextNoteFormatString;
 };

@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A cell's last paragraph holds only a note's mark with no note, which is written as
         // nothing: the paragraph is written as an empty one.
         TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},
+        // A note whose mark is taken from the text before it, while the last note mark read
+        // stands in another document (the text before a table, a header): that mark is no mark
+        // for this note, whose place would take an item of the text it comes in.
+        TRoadCase{"road_note_mark_before_cell.rtf",
+                  "RoofcoveringFlashingliftedAfterthetable.{*Measured:gap6mm}"},
+        TRoadCase{"road_note_mark_in_header.rtf", "Guttersoverflowattherear.{*Seethephoto.}"},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
