@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_note_mark_before_cell.rtf",
                   "RoofcoveringFlashingliftedAfterthetable.{*Measured:gap6mm}"},
         TRoadCase{"road_note_mark_in_header.rtf", "Guttersoverflowattherear.{*Seethephoto.}"},
+        // A header that ends inside a table row: its table ends with it, so that a cell end in the
+        // main text does not carry the text after it, a note too, into the header.
+        TRoadCase{"road_header_row_unfinished.rtf",
+                  "GuttersoverflowattherearExtendthedownspouts.{*Seethephoto.}[Inspector:R.ValeReport2291]"},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
