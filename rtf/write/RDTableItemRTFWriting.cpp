@@ -3,7 +3,6 @@
 // closed by "\cell", then "\row". Nested tables use "\itap", "\nestcell" and
 // "{\*\nesttableprops ... \nestrow}". The system's own words carry the exact
 // best sizes for a read back.
-#include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
 #include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFSavingData.h"
@@ -20,29 +19,13 @@ constexpr double KWriteDocWidthPx = 624;
 constexpr int64_t KMaxRowLengthTw = 1 << 22;
 constexpr int64_t KMinShrunkCellTw = 16;
 
-// A note's mark outside a note's text stands for no note and is written as nothing.
-bool WritesNothing(const TCustomRDItemInfo& Item, TRDRTFDocType DocType)
-{
-    return DocType != rdrtfdtNote && DocType != rdrtfdtSidenote &&
-           dynamic_cast<const TRDNoteReferenceItemInfo*>(&Item) != nullptr;
-}
-
 // Readers take the paragraph mark right before \cell as the cell's own end (pandoc writes
-// every cell so), so an empty last paragraph needs a mark of its own to be read back; so does one
-// whose items are all written as nothing.
-bool EndsWithEmptyParagraph(const TRDTableCellData& Cell, TRDRTFDocType DocType)
+// every cell so), so an empty last paragraph needs a mark of its own to be read back.
+bool EndsWithEmptyParagraph(const TRDTableCellData& Cell)
 {
-    int First = Cell.ItemCount() - 1;
-    while (First > 0 && !Cell.IsParaStart(First))
-        --First;
-    if (First <= 0)
-        return false;
-    for (int I = First; I < Cell.ItemCount(); ++I) {
-        const TCustomRDItemInfo& Item = *Cell.GetItem(I);
-        if (!(Item.IsText() && Cell.GetItemText(I).isEmpty()) && !WritesNothing(Item, DocType))
-            return false;
-    }
-    return true;
+    const int Last = Cell.ItemCount() - 1;
+    return Last > 0 && Cell.IsParaStart(Last) && Cell.GetItem(Last)->IsText() &&
+           Cell.GetItemText(Last).isEmpty();
 }
 
 struct TRowWriter
@@ -341,7 +324,7 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
                 Cell->SaveRTFToStream(Stream, false, ALevel + 1, 0, nullptr, SavingData, DocType, true,
                                       IsHidden, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
                 SavingData.SavePageBreakBeforePara = false;
-                if (EndsWithEmptyParagraph(*Cell, DocType))
+                if (EndsWithEmptyParagraph(*Cell))
                     Stream.append("\\par");
             }
             Stream.append(Nested ? "\\nestcell}" : "\\cell}");

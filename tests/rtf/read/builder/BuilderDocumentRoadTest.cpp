@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         // where the text ends: its last paragraph follows the table, as its brace would give it.
         TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
         TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
-        // A cell's last paragraph holds only a note's mark with no note, which is written as
-        // nothing: the paragraph is written as an empty one.
+        // A cell's last paragraph holds only a note's mark with no note: the mark is written
+        // there all the same, so the paragraph is not lost.
         TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},
         // A note whose mark is taken from the text before it, while the last note mark read
         // stands in another document (the text before a table, a header): that mark is no mark
