@@ -395,9 +395,12 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
+    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
+        Position = rtf_ts_NewPara;
     QString ItemText;
     std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(&Text, nullptr, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
+    NoteEarlyParagraphStart(ItemText, Position);
 }
 
 void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QString& Text,
@@ -409,9 +412,48 @@ void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QStr
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
+    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
+        Position = rtf_ts_NewPara;
     QString ItemText;
     std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(nullptr, &Text, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
+    NoteEarlyParagraphStart(ItemText, Position);
+}
+
+void TRDRTFReaderProperties::NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position)
+{
+    EarlyParaStartData = nullptr;
+    if (!Text.isEmpty() || Position == rtf_ts_ContinuePara || EditFlag ||
+        !Reader->DeliveringParagraphStartEarly())
+        return;
+    EarlyParaStartData = CurrentRDData;
+    EarlyParaStartItemNo = CurrentRDData == RDData ? InsertPoint - 1 : CurrentRDData->ItemCount() - 1;
+}
+
+// Removes the empty paragraph start noted above, while it is still the last item read and its
+// paragraph now has list words: the text that follows starts the paragraph again, marker first.
+bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart()
+{
+    TCustomRDData* Doc = CurrentRDData;
+    const int ItemNo = EarlyParaStartItemNo;
+    if (Doc != EarlyParaStartData || !FLists.NumberedParagraph())
+        return false;
+    EarlyParaStartData = nullptr;
+    const int Last = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
+    if (ItemNo != Last || ItemNo < 0 || ItemNo != Doc->ItemCount() - 1 || !Doc->IsParaStart(ItemNo))
+        return false;
+    const TCustomRDItemInfo* Item = Doc->GetItem(ItemNo);
+    if (!Item->IsText() || !Doc->GetItemText(ItemNo).isEmpty() || Item->Checkpoint || Item->PageBreakBefore())
+        return false;
+    Doc->DeleteItems(ItemNo, 1);
+    if (Doc == RDData) {
+        --InsertPoint;
+        if (NonFirstItemsAdded == 0)
+            FirstTime = true;
+        else
+            --NonFirstItemsAdded;
+    }
+    return true;
 }
 
 std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const TRDAnsiString* AnsiText,

@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // main text does not carry the text after it, a note too, into the header.
         TRoadCase{"road_header_row_unfinished.rtf",
                   "GuttersoverflowattherearExtendthedownspouts.{*Seethephoto.}[Inspector:R.ValeReport2291]"},
+        // Hidden numbered paragraphs, one in a hidden row (written so): the \v before the list
+        // words delivers the paragraph's start, and the paragraph still gets its marker.
+        TRoadCase{"road_hidden_numbered_paragraph.rtf", "Guttersoverflowattherear.<marker>Recheckafterrain.<"
+                                                        "marker>RechecktheflashingExtendthedownspouts."},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
