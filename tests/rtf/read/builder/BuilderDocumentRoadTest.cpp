@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         // words delivers the paragraph's start, and the paragraph still gets its marker.
         TRoadCase{"road_hidden_numbered_paragraph.rtf", "Guttersoverflowattherear.<marker>Recheckafterrain.<"
                                                         "marker>RechecktheflashingExtendthedownspouts."},
+        // A cell merged into the cell above it but wider than it stands on its own, rather than
+        // widening that cell over its neighbours.
+        TRoadCase{"road_merged_cell_wider.rtf", "RoofShinglesWornFlashingliftedAfterthetable."},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
