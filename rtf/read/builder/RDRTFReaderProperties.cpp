@@ -273,6 +273,8 @@ void TRDRTFReaderProperties::SetupReader()
     AttachHandlers(*Reader);
     SetupStyleSheet();
     LastNoteRefIndex = -1;
+    LastNoteRefData = nullptr;
+    EarlyParaStartData = nullptr;
     NextNoteFormatString.clear();
     NoteCharTextStyleNo = -1;
     Reader->TabAsSeparateChar = FRDStyle->SpacesInTab == 0;
