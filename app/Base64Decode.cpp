@@ -1,8 +1,11 @@
 #include "app/Base64Decode.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
+
+constexpr char KAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<signed char, 256> KDigits = [] {
     std::array<signed char, 256> Digits{};
@@ -60,4 +63,45 @@ std::optional<QByteArray> DecodeBase64Strict(QByteArrayView Text)
     if (!Result)
         return std::nullopt;
     return std::move(Result.decoded);
+}
+
+std::optional<QByteArray> DecodeBase64Picture(QByteArrayView Text)
+{
+    // Line breaks and spaces are how base64 is often wrapped; they carry nothing. The text is
+    // copied only when it holds some. Bytes from 0x80 up (text that is not ASCII) are refused by
+    // the strict decoder.
+    const auto Wrap = [](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; };
+    if (std::none_of(Text.begin(), Text.end(), Wrap))
+        return DecodeBase64Strict(Text);
+    QByteArray Unwrapped = Text.toByteArray();
+    Unwrapped.removeIf(Wrap);
+    return DecodeBase64Strict(Unwrapped);
+}
+
+qsizetype Base64Size(qsizetype Size)
+{
+    return (Size + 2) / 3 * 4;
+}
+
+char* EncodeBase64(QByteArrayView Bytes, char* Out)
+{
+    const auto* In = reinterpret_cast<const uchar*>(Bytes.data());
+    const qsizetype Size = Bytes.size();
+    qsizetype I = 0;
+    for (; Size - I >= 3; I += 3) {
+        const unsigned Value = (unsigned(In[I]) << 16) | (unsigned(In[I + 1]) << 8) | In[I + 2];
+        *Out++ = KAlphabet[Value >> 18];
+        *Out++ = KAlphabet[(Value >> 12) & 0x3F];
+        *Out++ = KAlphabet[(Value >> 6) & 0x3F];
+        *Out++ = KAlphabet[Value & 0x3F];
+    }
+    if (I < Size) {
+        const bool Two = Size - I == 2;
+        const unsigned Value = (unsigned(In[I]) << 16) | (Two ? unsigned(In[I + 1]) << 8 : 0u);
+        *Out++ = KAlphabet[Value >> 18];
+        *Out++ = KAlphabet[(Value >> 12) & 0x3F];
+        *Out++ = Two ? KAlphabet[(Value >> 6) & 0x3F] : '=';
+        *Out++ = '=';
+    }
+    return Out;
 }

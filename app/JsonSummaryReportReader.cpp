@@ -1,5 +1,6 @@
 #include "app/JsonSummaryReportReader.h"
 
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportFields.h"
 #include "platform/richdoc/model/RDUtils.h"
 
@@ -193,15 +194,6 @@ class TListReader
 public:
     TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
 
-    // Lets picture texts share Buffer's memory rather than copy it. Buffer holds the text being
-    // read, is held by no one else, and outlives the reader; what was read of it may be changed.
-    void ShareBytesOf(QByteArray& Buffer)
-    {
-        Q_ASSERT(Buffer.isEmpty() || Buffer.isDetached());
-        FBuffer = &Buffer;
-        FBase = Buffer.data();
-    }
-
     // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
     {
@@ -225,8 +217,6 @@ private:
     const Ch* const End;
     std::u16string FKey;
     QString FMismatch; // the first value that does not fit its field
-    QByteArray* FBuffer = nullptr;
-    char* FBase = nullptr;
 
     [[noreturn]] static void Fail() { throw ESyntax{}; }
 
@@ -424,32 +414,29 @@ private:
         return Text;
     }
 
-    // Text of a Bytes field: plain ASCII is taken as it stands, anything else unit by unit.
-    QByteArray ReadBytes()
+    // The "Image" text: the picture file's bytes when it is base64, else the text itself (see
+    // TJsonImage). Plain text is decoded where it stands, with no copy of it.
+    void ReadPicture(TJsonImage& Image)
     {
         const TStringSpan<Ch> Span = ScanString();
         if constexpr (std::is_same_v<Ch, char>) {
-            if (Span.Plain && FBuffer && Span.End > Span.Begin)
-                return SharedSlice(Span);
-            if (Span.Plain)
-                return QByteArray(Span.Begin, Span.End - Span.Begin);
+            if (Span.Plain) {
+                const QByteArrayView Text(Span.Begin, Span.End);
+                TakePicture(Image, DecodeBase64Picture(Text), [&] { return Text.toByteArray(); });
+                return;
+            }
         }
         std::u16string Units(size_t(Span.Units), u'\0');
         DecodeString(Span, Units.data());
-        return UnitsToBytes(Units);
+        const QByteArray Text = UnitsToBytes(Units);
+        TakePicture(Image, DecodeBase64Picture(Text), [&] { return Text; });
     }
 
-    // The span's text as a part of the shared buffer: one more reference to it, no copy. The
-    // closing quotation mark, already read, becomes the zero that ends a QByteArray's data.
-    QByteArray SharedSlice(const TStringSpan<Ch>& Span)
+    template <typename TText>
+    static void TakePicture(TJsonImage& Image, std::optional<QByteArray> Bytes, TText&& Text)
     {
-        const qsizetype Offset = Span.Begin - FBase;
-        const qsizetype Length = Span.End - Span.Begin;
-        QByteArray::DataPointer Slice = FBuffer->data_ptr();
-        Slice.setBegin(FBase + Offset);
-        Slice.size = Length;
-        FBase[Offset + Length] = '\0';
-        return QByteArray(std::move(Slice));
+        Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
+        Image.ImageText = Bytes ? QByteArray() : Text();
     }
 
     static QByteArray UnitsToBytes(std::u16string_view Units)
@@ -693,11 +680,13 @@ private:
                 }
                 Mismatch(Field.Key, "a string");
                 break;
-            case EFieldKind::Bytes:
-                if (C == '"') {
-                    ++P;
-                    Object.*Field.Bytes = ReadBytes();
-                    return;
+            case EFieldKind::Picture:
+                if constexpr (std::is_same_v<T, TJsonImage>) {
+                    if (C == '"') {
+                        ++P;
+                        ReadPicture(Object);
+                        return;
+                    }
                 }
                 Mismatch(Field.Key, "a string");
                 break;
@@ -806,10 +795,8 @@ qsizetype ByteOrderMarkSize(QByteArrayView Bytes)
                : 0;
 }
 
-// Reads the UTF-8 text from Offset on; Shared, when given, holds Bytes and lends its memory to
-// the pictures' texts.
-std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset,
-                                             QByteArray* Shared = nullptr)
+// Reads the UTF-8 text from Offset on.
+std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
 {
     const QByteArrayView Text = Bytes.sliced(Offset);
     const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Text.data()), Text.size());
@@ -817,8 +804,6 @@ std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Off
         throw EJsonReadError(
             QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
     TListReader<char> Reader(Text.data(), Text.data() + Text.size());
-    if (Shared)
-        Reader.ShareBytesOf(*Shared);
     return Reader.Read();
 }
 
@@ -838,11 +823,4 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8)
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes)
 {
     return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes));
-}
-
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBuffer(QByteArray Bytes)
-{
-    // Bytes becomes this read's own before any picture shares it: a caller's copy stays as it was.
-    Bytes.detach();
-    return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes), &Bytes);
 }

@@ -33,7 +33,3 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8);
 
 // Reads the bytes of a list file: skips one leading UTF-8 byte-order mark, then as above.
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes);
-
-// The same, but the pictures' texts are parts of Bytes' memory, shared rather than copied: the
-// buffer lives as long as one of them does. Bytes itself is never changed for its other holders.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBuffer(QByteArray Bytes);

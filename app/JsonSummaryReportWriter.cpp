@@ -1,5 +1,6 @@
 #include "app/JsonSummaryReportWriter.h"
 
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportFields.h"
 #include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,7 +131,7 @@ char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
     return D;
 }
 
-// Byte text (see TJsonImage::Image): runs of plain ASCII are copied as they stand; any other
+// Byte text (see TJsonImage::ImageText): runs of plain ASCII are copied as they stand; any other
 // byte starts a UTF-16 unit in UTF-8 form, or stands for itself when it starts no whole one.
 
 // The unit that starts at S, and where the next one starts.
@@ -191,7 +193,12 @@ struct TSizeSink
 
     void Raw(std::string_view S) { Size += qsizetype(S.size()); }
     void Str(const QString& S) { Size += 2 + EscapedSize(Units(S), S.size()); }
-    void Bytes(const QByteArray& S) { Size += 2 + EscapedBytesSize(S.constData(), S.constData() + S.size()); }
+    void Picture(const TJsonImage& Image)
+    {
+        const QByteArray& Text = Image.ImageText;
+        Size += 2 + (Text.isEmpty() ? Base64Size(Image.Image.size())
+                                    : EscapedBytesSize(Text.constData(), Text.constData() + Text.size()));
+    }
     void Bool(bool B) { Size += B ? 4 : 5; }
     void Int(int V)
     {
@@ -216,10 +223,13 @@ struct TFillSink
         D = AppendEscaped(D, Units(S), S.size());
         *D++ = '"';
     }
-    void Bytes(const QByteArray& S)
+    // Text that was not base64 goes back as it came; a picture file goes as base64.
+    void Picture(const TJsonImage& Image)
     {
+        const QByteArray& Text = Image.ImageText;
         *D++ = '"';
-        D = AppendEscapedBytes(D, S.constData(), S.constData() + S.size());
+        D = Text.isEmpty() ? EncodeBase64(Image.Image, D)
+                           : AppendEscapedBytes(D, Text.constData(), Text.constData() + Text.size());
         *D++ = '"';
     }
     void Bool(bool B) { Raw(B ? "true" : "false"); }
@@ -241,8 +251,9 @@ void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N],
             case EFieldKind::String:
                 Sink.Str(Object.*Field.Str);
                 break;
-            case EFieldKind::Bytes:
-                Sink.Bytes(Object.*Field.Bytes);
+            case EFieldKind::Picture:
+                if constexpr (std::is_same_v<T, TJsonImage>)
+                    Sink.Picture(Object);
                 break;
             case EFieldKind::Boolean:
                 Sink.Bool(Object.*Field.Bool);

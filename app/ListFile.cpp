@@ -93,7 +93,7 @@ EListFileError::EListFileError(TKind Kind, const QString& Message)
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
 {
-    return ReadSummaryReportFileBuffer(ReadFileBytes(File));
+    return ReadSummaryReportFileBytes(ReadFileBytes(File));
 }
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp)
@@ -109,7 +109,7 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileS
         *Stamp = {Path, Bytes.size(), Modified, HashOf(Bytes)};
     std::unique_ptr<TJsonSummaryReport> Report;
     try {
-        Report = ReadSummaryReportFileBuffer(std::move(Bytes));
+        Report = ReadSummaryReportFileBytes(Bytes);
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }

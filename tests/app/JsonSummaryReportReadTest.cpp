@@ -24,7 +24,7 @@ std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Tex
     if (Entry == EEntry::Text)
         return ReadSummaryReport(QString::fromUtf8(Utf8));
     if (Entry == EEntry::Buffer)
-        return ReadSummaryReportFileBuffer("\xEF\xBB\xBF" + Utf8);
+        return ReadSummaryReportFileBytes("\xEF\xBB\xBF" + Utf8);
     return ReadSummaryReportUtf8(Utf8);
 }
 
@@ -198,7 +198,8 @@ TEST(JsonSummaryReportRead, EveryFieldInAnyOrder)
     EXPECT_EQ(Item.Comment, QStringLiteral("Please fix"));
     ASSERT_EQ(Item.Images.size(), 1u);
     EXPECT_EQ(Item.Images[0]->Name, QStringLiteral("roof.png"));
-    EXPECT_EQ(Item.Images[0]->Image, QByteArray("iVBORw0KGgo="));
+    EXPECT_EQ(Item.Images[0]->Image, QByteArray("\x89PNG\r\n\x1A\n"));
+    EXPECT_TRUE(Item.Images[0]->ImageText.isEmpty());
 }
 
 TEST(JsonSummaryReportRead, KeysAreCaseSensitiveAndImageIndexIsNeverRead)
@@ -350,13 +351,50 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
     }
 }
 
-TEST(JsonSummaryReportRead, Base64IsKeptExactlyAsRead)
+TEST(JsonSummaryReportRead, TextThatIsNotBase64IsKeptExactlyAsRead)
 {
     const auto Report = Read(R"({"Summary":[{"Images":[{"Name":"x","Image":"not base64 at all!\r\n=="}]}]})");
-    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("not base64 at all!\r\n=="));
+    EXPECT_TRUE(Report->Summary[0]->Images[0]->Image.isEmpty());
+    EXPECT_EQ(Report->Summary[0]->Images[0]->ImageText, QByteArray("not base64 at all!\r\n=="));
 }
 
-// Picture text is kept one byte a character: escapes are undone, and a character beyond ASCII
+// Base64 as other tools write it (wrapped, escaped, unpadded) is held as the picture's bytes,
+// and a save writes those bytes as plain padded base64.
+TEST(JsonSummaryReportRead, Base64OfAnyFormIsHeldAsTheBytesAndWrittenPlain)
+{
+    struct TCase
+    {
+        const char* Json;
+        QByteArray Bytes;
+        const char* Written;
+    };
+    const TCase Cases[] = {
+        {"iVBORw0KGgo=", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {R"(iVBO\r\nRw0K\nGgo=\r\n)", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {"iVBO Rw0K\\tGgo=", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {R"(\/9j\/4A\u0041Q)", QByteArray("\xFF\xD8\xFF\xE0\x00\x10", 6), "/9j/4AAQ"},
+        {"QUJDRA", "ABCD", "QUJDRA=="},
+        {"QUJDRA==", "ABCD", "QUJDRA=="},
+        {"QUI", "AB", "QUI="},
+        {"", "", ""},
+    };
+    for (const TCase& C : Cases) {
+        const std::string Text = std::string(R"({"Summary":[{"Images":[{"Image":")") + C.Json + "\"}]}]}";
+        for (EEntry Entry : KEntries) {
+            const auto Report = ReadVia(Entry, Text);
+            ASSERT_NE(Report, nullptr) << C.Json;
+            const TJsonImage& Image = *Report->Summary[0]->Images[0];
+            EXPECT_EQ(Image.Image, C.Bytes) << C.Json;
+            EXPECT_TRUE(Image.ImageText.isEmpty()) << C.Json;
+            const QByteArray Written = WriteSummaryReportUtf8(*Report);
+            EXPECT_TRUE(Written.contains(QByteArray("\"Image\":\"") + C.Written + '"'))
+                << Written.toStdString();
+            EXPECT_EQ(ReadSummaryReportUtf8(Written)->Summary[0]->Images[0]->Image, C.Bytes) << C.Json;
+        }
+    }
+}
+
+// Picture text that is not base64 is kept one byte a character: escapes are undone, and a character beyond ASCII
 // keeps its UTF-16 units, each in UTF-8 form, so that a lone surrogate survives too.
 TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
 {
@@ -366,7 +404,7 @@ TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
         QByteArray Kept;
     };
     const TCase Cases[] = {
-        {R"(iVBOR\/w0K\u0047go=)", "iVBOR/w0KGgo="},
+        {R"(iVBOR\/w0K\u0047go=!)", "iVBOR/w0KGgo=!"},
         {R"(a\"b\\c\r\n)", "a\"b\\c\r\n"},
         {"\xC3\xA7\xE2\x82\xAC", "\xC3\xA7\xE2\x82\xAC"},
         {R"(\u00e7\uD83D\uDE00)", "\xC3\xA7\xED\xA0\xBD\xED\xB8\x80"},
@@ -378,7 +416,7 @@ TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
         for (EEntry Entry : KEntries) {
             const auto Report = ReadVia(Entry, Text);
             ASSERT_NE(Report, nullptr) << C.Json;
-            EXPECT_EQ(Report->Summary[0]->Images[0]->Image, C.Kept) << C.Json;
+            EXPECT_EQ(Report->Summary[0]->Images[0]->ImageText, C.Kept) << C.Json;
         }
     }
 }
@@ -412,24 +450,15 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
 
 // ---- UTF-8 and the byte-order mark of a file ----
 
-// The error of reading a file's bytes, the same whether they are read from a view or from a
-// buffer the pictures share.
+// The error of reading a file's bytes.
 QString FileError(const QByteArray& Bytes)
 {
-    QString Errors[2];
-    for (int Road = 0; Road < 2; ++Road) {
-        Errors[Road] = QStringLiteral("<no error>");
-        try {
-            if (Road == 0)
-                ReadSummaryReportFileBytes(Bytes);
-            else
-                ReadSummaryReportFileBuffer(Bytes);
-        } catch (const EJsonReadError& Error) {
-            Errors[Road] = Error.Message();
-        }
+    try {
+        ReadSummaryReportFileBytes(Bytes);
+    } catch (const EJsonReadError& Error) {
+        return Error.Message();
     }
-    EXPECT_EQ(Errors[0], Errors[1]) << Bytes.left(40).toStdString();
-    return Errors[0];
+    return QStringLiteral("<no error>");
 }
 
 TEST(JsonSummaryReportFileRead, ByteOrderMarkIsSkippedOnce)
@@ -485,68 +514,6 @@ TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
     ASSERT_NE(Report, nullptr);
     EXPECT_EQ(Report->PropertyAddress.toStdU16String(),
               u"\x7F \u0080 \u07FF \u0800 \uFFFF \U00010000 \U0010FFFF");
-}
-
-// ---- pictures' texts sharing the file's buffer ----
-
-const QByteArray KTwoPictures =
-    "\xEF\xBB\xBF{\"Summary\":[{\"Images\":[{\"Name\":\"a\",\"Image\":\"iVBORw0KGgo=\"},"
-    "{\"Name\":\"b\",\"Image\":\"/9j/4AAQ\"},{\"Image\":\"\"}]}]}";
-
-// The texts lie in the buffer itself, each ended by a zero as any QByteArray's data is, and
-// stay valid once the buffer and the document are gone.
-TEST(JsonSummaryReportFileBuffer, PictureTextsArePartsOfTheBuffer)
-{
-    QByteArray Bytes = KTwoPictures;
-    Bytes.detach();
-    const char* const Begin = Bytes.constData();
-    const char* const End = Begin + Bytes.size();
-    QByteArray Kept;
-    {
-        const auto Report = ReadSummaryReportFileBuffer(std::move(Bytes));
-        ASSERT_NE(Report, nullptr);
-        const auto& Images = Report->Summary[0]->Images;
-        ASSERT_EQ(Images.size(), 3u);
-        const QByteArray Expected[] = {"iVBORw0KGgo=", "/9j/4AAQ", ""};
-        for (size_t I = 0; I < 3; ++I) {
-            const QByteArray& Text = Images[I]->Image;
-            EXPECT_EQ(Text, Expected[I]);
-            EXPECT_EQ(Text.constData()[Text.size()], '\0') << I;
-            if (!Text.isEmpty()) {
-                EXPECT_TRUE(Text.constData() >= Begin && Text.constData() < End) << I;
-            }
-        }
-        Kept = Images[1]->Image;
-    }
-    EXPECT_EQ(Kept, QByteArray("/9j/4AAQ"));
-}
-
-// What a read changes in its buffer never shows in the caller's copy, also when the read fails.
-TEST(JsonSummaryReportFileBuffer, TheCallersBytesStayAsTheyWere)
-{
-    const QByteArray Bytes = KTwoPictures;
-    const auto Report = ReadSummaryReportFileBuffer(Bytes);
-    ASSERT_NE(Report, nullptr);
-    EXPECT_EQ(Bytes, KTwoPictures);
-
-    const QByteArray Broken = KTwoPictures.chopped(1);
-    EXPECT_EQ(FileError(Broken), KInvalid);
-    EXPECT_EQ(Broken, KTwoPictures.chopped(1));
-}
-
-// Changing one picture's text copies it first: the other texts and the text written stay.
-TEST(JsonSummaryReportFileBuffer, ChangingOnePictureTextLeavesTheOthers)
-{
-    const auto Report = ReadSummaryReportFileBuffer(KTwoPictures);
-    ASSERT_NE(Report, nullptr);
-    auto& Images = Report->Summary[0]->Images;
-    Images[0]->Image[0] = 'X';
-    Images[0]->Image.append("AAAA");
-    EXPECT_EQ(Images[0]->Image, QByteArray("XVBORw0KGgo=AAAA"));
-    EXPECT_EQ(Images[1]->Image, QByteArray("/9j/4AAQ"));
-    Images[0]->Image = "iVBORw0KGgo=";
-    EXPECT_EQ(WriteSummaryReportFileBytes(*Report),
-              WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(KTwoPictures)));
 }
 
 } // namespace

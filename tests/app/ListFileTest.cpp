@@ -208,7 +208,7 @@ protected:
             for (int K = 0; K < 2; ++K) {
                 auto Image = std::make_unique<TJsonImage>();
                 Image->Name = QStringLiteral("Picture %1.%2").arg(I).arg(K);
-                Image->Image = QByteArray(300'000 + 1000 * I + K, char('A' + I + K)).toBase64();
+                Image->Image = QByteArray(300'000 + 1000 * I + K, char('A' + I + K));
                 Item->Images.push_back(std::move(Image));
             }
             Report.Summary.push_back(std::move(Item));
@@ -243,7 +243,7 @@ TEST_F(ListFileChangeTest, TheListOutlivesChangesToItsFile)
         EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
     }
     ASSERT_TRUE(QFile::remove(Path));
-    EXPECT_EQ(QByteArray::fromBase64(Report->Summary[2]->Images[1]->Image), QByteArray(302'001, 'D'));
+    EXPECT_EQ(Report->Summary[2]->Images[1]->Image, QByteArray(302'001, 'D'));
     EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
 }
 
@@ -285,6 +285,6 @@ TEST_F(ListFileChangeTest, AListFromAPipeReads)
     ASSERT_TRUE(File.isSequential());
     const auto Report = ReadSummaryReportFile(File);
     ASSERT_NE(Report, nullptr);
-    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("QUJD"));
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("ABC"));
     EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Bytes);
 }
