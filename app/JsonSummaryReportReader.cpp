@@ -2,6 +2,7 @@
 
 #include "app/Base64Decode.h"
 #include "app/JsonSummaryReportFields.h"
+#include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
 #endif
 
 // Lists carry tens of megabytes of base64 pictures and RTF, so reading is a small strict JSON
@@ -188,11 +192,24 @@ std::optional<std::int64_t> WholeValue(const std::string& Digits, qsizetype Frac
     return Negative ? -Value : Value;
 }
 
+// Text that comes in pieces: what the reader has of it ends at End, More brings the next piece.
+class TPieceSource
+{
+public:
+    virtual ~TPieceSource() = default;
+    // Moves End on over more text; false at the end of the text.
+    virtual bool More(const char*& End) = 0;
+    // Nothing before Before is read again. Picture counts the text of the pictures read so far.
+    virtual void Done(const char* Before, qint64 Picture) = 0;
+};
+
 template <typename Ch>
 class TListReader
 {
 public:
     TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
+
+    void ReadInPieces(TPieceSource& Source) { FSource = &Source; }
 
     // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
@@ -204,9 +221,14 @@ public:
             if (P < End && Unit(*P) == 'n')
                 return ReadNull();
             // Blank text holds no list, also when its white space is some JSON does not allow.
-            if (std::all_of(Start, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
+            if (IsBlank())
                 return nullptr;
         } catch (const ESyntax&) {
+        }
+        // A byte that is not UTF-8 is reported wherever it stands, even after the fault.
+        while (More()) {
+            P = End;
+            MemberDone();
         }
         throw EJsonReadError(QString::fromUtf16(KInvalidObjectMessage));
     }
@@ -214,15 +236,59 @@ public:
 private:
     const Ch* P;
     const Ch* const Start;
-    const Ch* const End;
+    const Ch* End;
+    TPieceSource* FSource = nullptr;
+    qint64 FPictureText = 0; // units of the pictures' texts read so far
     std::u16string FKey;
     QString FMismatch; // the first value that does not fit its field
 
     [[noreturn]] static void Fail() { throw ESyntax{}; }
 
+    // Brings in more of the text; false at its end.
+    bool More()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FSource)
+                return FSource->More(End);
+        }
+        return false;
+    }
+    // True when Count units from At on are in.
+    bool Have(const Ch* At, qsizetype Count)
+    {
+        while (End - At < Count)
+            if (!More())
+                return false;
+        return true;
+    }
+    // True when the unit at P is in.
+    bool Avail() { return P < End || More(); }
+
+    // Between members: what was read is no longer needed.
+    void MemberDone()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FSource)
+                FSource->Done(P, FPictureText);
+        }
+    }
+
+    bool IsBlank()
+    {
+        const Ch* S = Start;
+        do {
+            if (!std::all_of(S, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
+                return false;
+            S = End;
+            P = End;
+            MemberDone();
+        } while (More());
+        return true;
+    }
+
     void SkipSpace()
     {
-        while (P < End && IsJsonSpace(Unit(*P)))
+        while (Avail() && IsJsonSpace(Unit(*P)))
             ++P;
     }
     char16_t PeekAfterSpace()
@@ -240,7 +306,7 @@ private:
     }
     void ExpectLiteral(std::string_view Word)
     {
-        if (End - P < qsizetype(Word.size()))
+        if (!Have(P, qsizetype(Word.size())))
             Fail();
         for (char C : Word) {
             if (Unit(*P++) != char16_t(C))
@@ -290,18 +356,21 @@ private:
         bool Plain = true;
         for (;;) {
             S = FindStringSpecial(S, End);
-            if (S == End)
-                Fail();
+            if (S == End) {
+                if (!More())
+                    Fail();
+                continue;
+            }
             const char16_t C = Unit(*S);
             if (C == '"')
                 break;
             Plain = false;
             if (C == '\\') {
-                if (End - S < 2)
+                if (!Have(S, 2))
                     Fail();
                 const char16_t E = Unit(S[1]);
                 if (E == 'u') {
-                    if (End - S < 6)
+                    if (!Have(S, 6))
                         Fail();
                     for (int K = 2; K < 6; ++K) {
                         if (HexValue(Unit(S[K])) < 0)
@@ -415,28 +484,32 @@ private:
     }
 
     // The "Image" text: the picture file's bytes when it is base64, else the text itself (see
-    // TJsonImage). Plain text is decoded where it stands, with no copy of it.
+    // TJsonImage). Plain text is decoded where it stands, with no copy of it. Only the text of
+    // pictures held as bytes is counted as picture text.
     void ReadPicture(TJsonImage& Image)
     {
         const TStringSpan<Ch> Span = ScanString();
+        std::optional<QByteArray> Bytes;
+        QByteArray Text;
+        bool Read = false;
         if constexpr (std::is_same_v<Ch, char>) {
             if (Span.Plain) {
-                const QByteArrayView Text(Span.Begin, Span.End);
-                TakePicture(Image, DecodeBase64Picture(Text), [&] { return Text.toByteArray(); });
-                return;
+                Bytes = DecodeBase64Picture(QByteArrayView(Span.Begin, Span.End));
+                if (!Bytes)
+                    Text = QByteArray(Span.Begin, Span.End - Span.Begin);
+                Read = true;
             }
         }
-        std::u16string Units(size_t(Span.Units), u'\0');
-        DecodeString(Span, Units.data());
-        const QByteArray Text = UnitsToBytes(Units);
-        TakePicture(Image, DecodeBase64Picture(Text), [&] { return Text; });
-    }
-
-    template <typename TText>
-    static void TakePicture(TJsonImage& Image, std::optional<QByteArray> Bytes, TText&& Text)
-    {
+        if (!Read) {
+            std::u16string Units(size_t(Span.Units), u'\0');
+            DecodeString(Span, Units.data());
+            Text = UnitsToBytes(Units);
+            Bytes = DecodeBase64Picture(Text);
+        }
+        if (Bytes)
+            FPictureText += Span.End - Span.Begin;
         Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
-        Image.ImageText = Bytes ? QByteArray() : Text();
+        Image.ImageText = Bytes ? QByteArray() : std::move(Text);
     }
 
     static QByteArray UnitsToBytes(std::u16string_view Units)
@@ -485,11 +558,11 @@ private:
         const bool Negative = Unit(*P) == '-';
         if (Negative)
             ++P;
-        if (P == End || !IsDigit(Unit(*P)))
+        if (!Avail() || !IsDigit(Unit(*P)))
             Fail();
         std::string Digits;
         auto TakeDigits = [&] {
-            while (P < End && IsDigit(Unit(*P)))
+            while (Avail() && IsDigit(Unit(*P)))
                 Digits.push_back(char(Unit(*P++)));
         };
         if (Unit(*P) == '0')
@@ -497,7 +570,7 @@ private:
         else
             TakeDigits();
         qsizetype FractionDigits = 0;
-        if (P < End && Unit(*P) == '.') {
+        if (Avail() && Unit(*P) == '.') {
             ++P;
             const size_t Before = Digits.size();
             TakeDigits();
@@ -506,14 +579,14 @@ private:
                 Fail();
         }
         std::int64_t Exponent = 0;
-        if (P < End && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
+        if (Avail() && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
             ++P;
             bool NegativeExponent = false;
-            if (P < End && (Unit(*P) == '+' || Unit(*P) == '-'))
+            if (Avail() && (Unit(*P) == '+' || Unit(*P) == '-'))
                 NegativeExponent = Unit(*P++) == '-';
-            if (P == End || !IsDigit(Unit(*P)))
+            if (!Avail() || !IsDigit(Unit(*P)))
                 Fail();
-            while (P < End && IsDigit(Unit(*P))) {
+            while (Avail() && IsDigit(Unit(*P))) {
                 if (Exponent < 1'000'000'000) // beyond this the answer no longer changes
                     Exponent = Exponent * 10 + (Unit(*P) - '0');
                 ++P;
@@ -658,6 +731,7 @@ private:
             Expect(':');
             PeekAfterSpace();
             OnMember(std::u16string_view(FKey));
+            MemberDone();
             const char16_t C = PeekAfterSpace();
             ++P;
             if (C == '}')
@@ -738,6 +812,7 @@ private:
                 auto Element = std::make_unique<E>();
                 ReadInto(*Element);
                 List.push_back(std::move(Element));
+                MemberDone();
             } else {
                 Mismatch(Key, "an array of objects");
                 SkipValue();
@@ -795,14 +870,120 @@ qsizetype ByteOrderMarkSize(QByteArrayView Bytes)
                : 0;
 }
 
+EJsonReadError InvalidUtf8(qint64 Offset)
+{
+    return EJsonReadError(
+        QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Offset));
+}
+
+// A file's bytes read piece by piece into one buffer of the file's size, of which only the
+// pieces not yet read through take memory: each piece is checked for UTF-8 as it comes, and the
+// pieces behind the member being read are given back to the system.
+class TFilePieces final : public TPieceSource
+{
+public:
+    TFilePieces(qint64 Size, const TListPieceRead& Read, qint64 MaxText, qsizetype Piece)
+        : FBuffer(NewLargeBuffer(qsizetype(Size))), FBase(FBuffer.data()), FRead(Read), FMaxText(MaxText),
+          FPiece(Piece), FReleased(FBase)
+    {}
+
+    // Where the text starts, past a byte-order mark.
+    const char* Text()
+    {
+        while (FFilled < qsizetype(KByteOrderMark.size()) && Fill()) {
+        }
+        FText = FBase + ByteOrderMarkSize(QByteArrayView(FBase, FFilled));
+        FValid = FText;
+        return FText;
+    }
+
+    bool More(const char*& End) override
+    {
+        for (;;) {
+            const bool Got = Fill();
+            Validate(!Got);
+            if (FValid > End) {
+                End = FValid;
+                return true;
+            }
+            if (!Got)
+                return false;
+        }
+    }
+
+    void Done(const char* Before, qint64 Picture) override
+    {
+        if ((Before - FText) - Picture > FMaxText)
+            throw EJsonTooLarge();
+        Release(Before);
+    }
+
+private:
+    bool Fill()
+    {
+        const qsizetype Room = std::min<qsizetype>(FPiece, FBuffer.size() - FFilled);
+        if (Room <= 0)
+            return false;
+        const qsizetype Count = FRead(FBase + FFilled, Room);
+        FFilled += std::max<qsizetype>(Count, 0);
+        return Count > 0;
+    }
+
+    // Checks what came in, up to the last character it holds whole unless All.
+    void Validate(bool All)
+    {
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(FBase);
+        qsizetype Limit = FFilled;
+        if (!All) {
+            for (qsizetype I = FFilled - 1; I >= std::max<qsizetype>(FValid - FBase, FFilled - 3); --I) {
+                if (Bytes[I] < 0xC0)
+                    continue;
+                const int Length = Bytes[I] >= 0xF0 ? 4 : Bytes[I] >= 0xE0 ? 3 : 2;
+                if (I + Length > FFilled)
+                    Limit = I;
+                break;
+            }
+        }
+        const qsizetype From = FValid - FBase;
+        const qsizetype Bad = FindInvalidUtf8(Bytes + From, Limit - From);
+        if (Bad >= 0)
+            throw InvalidUtf8(From + Bad);
+        FValid = FBase + Limit;
+    }
+
+    void Release([[maybe_unused]] const char* Before)
+    {
+#if defined(Q_OS_LINUX)
+        // Whole large pages, a few dozen megabytes at a time, to keep the calls few.
+        constexpr quintptr KPage = quintptr(2) << 20;
+        constexpr quintptr KAtOnce = quintptr(32) << 20;
+        const quintptr From = std::max((quintptr(FBase) + KPage - 1) & ~(KPage - 1), quintptr(FReleased));
+        const quintptr To = quintptr(Before) & ~(KPage - 1);
+        if (To < From + KAtOnce)
+            return;
+        madvise(reinterpret_cast<void*>(From), size_t(To - From), MADV_DONTNEED);
+        FReleased = reinterpret_cast<const char*>(To);
+#endif
+    }
+
+    QByteArray FBuffer;
+    char* const FBase;
+    const TListPieceRead& FRead;
+    const qint64 FMaxText;
+    const qsizetype FPiece;
+    qsizetype FFilled = 0;
+    const char* FText = nullptr;
+    const char* FValid = nullptr; // checked for UTF-8 up to here
+    const char* FReleased;
+};
+
 // Reads the UTF-8 text from Offset on.
 std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
 {
     const QByteArrayView Text = Bytes.sliced(Offset);
     const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Text.data()), Text.size());
     if (Bad >= 0)
-        throw EJsonReadError(
-            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
+        throw InvalidUtf8(Bad + Offset);
     TListReader<char> Reader(Text.data(), Text.data() + Text.size());
     return Reader.Read();
 }
@@ -823,4 +1004,16 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8)
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes)
 {
     return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes));
+}
+
+EJsonTooLarge::EJsonTooLarge() : std::runtime_error("too large") {}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFilePieces(qint64 Size, const TListPieceRead& Read,
+                                                                qint64 MaxText, qsizetype Piece)
+{
+    TFilePieces Pieces(Size, Read, MaxText, std::max<qsizetype>(Piece, 1));
+    const char* const Text = Pieces.Text();
+    TListReader<char> Reader(Text, Text);
+    Reader.ReadInPieces(Pieces);
+    return Reader.Read();
 }

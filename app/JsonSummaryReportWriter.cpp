@@ -5,6 +5,7 @@
 #include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -236,6 +237,88 @@ struct TFillSink
     void Int(int V) { D = std::to_chars(D, D + 16, V).ptr; }
 };
 
+// Writes the text a piece at a time, each piece handed on once the buffer is full, so that a
+// list of gigabytes of pictures is never held twice.
+class TPieceSink
+{
+public:
+    explicit TPieceSink(const TListPieceWrite& Write)
+        : FWrite(Write), FBuffer(KListWritePiece, Qt::Uninitialized)
+    {}
+
+    void Raw(std::string_view S)
+    {
+        char* D = Room(qsizetype(S.size()));
+        std::memcpy(D, S.data(), S.size());
+        FUsed += qsizetype(S.size());
+    }
+    void Str(const QString& S)
+    {
+        char* D = Room(2 + 6 * S.size());
+        *D++ = '"';
+        D = AppendEscaped(D, Units(S), S.size());
+        *D++ = '"';
+        FUsed = D - FBuffer.data();
+    }
+    void Picture(const TJsonImage& Image)
+    {
+        const QByteArray& Text = Image.ImageText;
+        if (!Text.isEmpty()) {
+            char* D = Room(2 + 6 * Text.size());
+            *D++ = '"';
+            D = AppendEscapedBytes(D, Text.constData(), Text.constData() + Text.size());
+            *D++ = '"';
+            FUsed = D - FBuffer.data();
+            return;
+        }
+        Raw("\"");
+        // Slices of whole groups of three bytes encode as the whole would.
+        constexpr qsizetype KSlice = 3 * (KListWritePiece / 16);
+        const QByteArrayView Bytes(Image.Image);
+        for (qsizetype At = 0; At < Bytes.size(); At += KSlice) {
+            const QByteArrayView Slice = Bytes.sliced(At, std::min(KSlice, Bytes.size() - At));
+            FUsed = EncodeBase64(Slice, Room(Base64Size(Slice.size()))) - FBuffer.data();
+        }
+        Raw("\"");
+    }
+    void Bool(bool B) { Raw(B ? "true" : "false"); }
+    void Int(int V)
+    {
+        char* D = Room(16);
+        FUsed = std::to_chars(D, D + 16, V).ptr - FBuffer.data();
+    }
+
+    // Hands on what is left; false when a piece could not be written.
+    bool Finish()
+    {
+        Flush();
+        return !FFailed;
+    }
+
+private:
+    // Room for Need more bytes at the end of the buffer, flushing it first when it is short.
+    char* Room(qsizetype Need)
+    {
+        if (FUsed + Need > FBuffer.size()) {
+            Flush();
+            if (Need > FBuffer.size())
+                FBuffer.resize(Need);
+        }
+        return FBuffer.data() + FUsed;
+    }
+    void Flush()
+    {
+        if (FUsed > 0 && !FFailed)
+            FFailed = !FWrite(QByteArrayView(FBuffer.constData(), FUsed));
+        FUsed = 0;
+    }
+
+    const TListPieceWrite& FWrite;
+    QByteArray FBuffer;
+    qsizetype FUsed = 0;
+    bool FFailed = false;
+};
+
 template <typename TSinkKind, typename T, size_t N, typename TOnArray>
 void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N], TOnArray&& OnArray,
                  const std::vector<TJsonExtraMember>& Extras = {})
@@ -339,4 +422,12 @@ QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& Report)
 QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& Report)
 {
     return WriteWithPrefix(Report, KByteOrderMark);
+}
+
+bool WriteSummaryReportFilePieces(const TJsonSummaryReport& Report, const TListPieceWrite& Write)
+{
+    TPieceSink Sink(Write);
+    Sink.Raw(KByteOrderMark);
+    WriteReport(Sink, Report);
+    return Sink.Finish();
 }

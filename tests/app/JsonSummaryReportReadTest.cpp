@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -13,10 +14,24 @@ namespace {
 
 const QString KInvalid = QString::fromUtf16(KInvalidObjectMessage);
 
-// Reads through the text entry point, the UTF-8 one, and a file's buffer holding the text after
-// its byte-order mark (whose pictures share it); all must agree.
-enum class EEntry { Text, Utf8, Buffer };
-constexpr EEntry KEntries[] = {EEntry::Text, EEntry::Utf8, EEntry::Buffer};
+// A file's bytes read in pieces of the given size.
+std::unique_ptr<TJsonSummaryReport> ReadInPieces(const QByteArray& Bytes, qsizetype Piece,
+                                                 qint64 MaxText = qint64(1) << 40)
+{
+    qsizetype At = 0;
+    const TListPieceRead Read = [&](char* To, qsizetype Max) {
+        const qsizetype Count = std::min(Max, Bytes.size() - At);
+        std::memcpy(To, Bytes.constData() + At, size_t(Count));
+        At += Count;
+        return Count;
+    };
+    return ReadSummaryReportFilePieces(Bytes.size(), Read, MaxText, Piece);
+}
+
+// Reads through the text entry point, the UTF-8 one, and a file's bytes after its byte-order
+// mark, whole and a byte at a time; all must agree.
+enum class EEntry { Text, Utf8, Buffer, Pieces };
+constexpr EEntry KEntries[] = {EEntry::Text, EEntry::Utf8, EEntry::Buffer, EEntry::Pieces};
 
 std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Text)
 {
@@ -25,6 +40,8 @@ std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Tex
         return ReadSummaryReport(QString::fromUtf8(Utf8));
     if (Entry == EEntry::Buffer)
         return ReadSummaryReportFileBytes("\xEF\xBB\xBF" + Utf8);
+    if (Entry == EEntry::Pieces)
+        return ReadInPieces("\xEF\xBB\xBF" + Utf8, 1);
     return ReadSummaryReportUtf8(Utf8);
 }
 
@@ -450,15 +467,23 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
 
 // ---- UTF-8 and the byte-order mark of a file ----
 
-// The error of reading a file's bytes.
+// The error of reading a file's bytes, the same whether they are read whole or in pieces of any
+// size.
 QString FileError(const QByteArray& Bytes)
 {
-    try {
-        ReadSummaryReportFileBytes(Bytes);
-    } catch (const EJsonReadError& Error) {
-        return Error.Message();
-    }
-    return QStringLiteral("<no error>");
+    const auto ErrorOf = [&](const std::function<void()>& Read) {
+        try {
+            Read();
+        } catch (const EJsonReadError& Error) {
+            return Error.Message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    const QString Whole = ErrorOf([&] { ReadSummaryReportFileBytes(Bytes); });
+    for (qsizetype Piece : {1, 2, 3, 5, 4096})
+        EXPECT_EQ(ErrorOf([&] { ReadInPieces(Bytes, Piece); }), Whole)
+            << Piece << ' ' << Bytes.left(40).toStdString();
+    return Whole;
 }
 
 TEST(JsonSummaryReportFileRead, ByteOrderMarkIsSkippedOnce)
@@ -514,6 +539,47 @@ TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
     ASSERT_NE(Report, nullptr);
     EXPECT_EQ(Report->PropertyAddress.toStdU16String(),
               u"\x7F \u0080 \u07FF \u0800 \uFFFF \U00010000 \U0010FFFF");
+}
+
+// ---- reading a file in pieces ----
+
+// Only the text outside the pictures counts against the limit, wherever it stands.
+TEST(JsonSummaryReportFilePieces, TheLimitIsOnTheTextOutsideThePictures)
+{
+    const QByteArray Picture = QByteArray(3000, 'A');
+    const QByteArray Pictures = "\xEF\xBB\xBF{\"Summary\":[{\"Images\":[{\"Image\":\"" + Picture +
+                                "\"},{\"Image\":\"" + Picture + "\"}]}]}";
+    const auto Report = ReadInPieces(Pictures, 64, 100);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->Summary[0]->Images[1]->Image, QByteArray::fromBase64(Picture));
+
+    const QByteArray Texts[] = {
+        "{\"CoverPage\":\"" + QByteArray(200, 'x') + "\"}",
+        "{\"Summary\":[{\"Topic\":\"" + QByteArray(200, 'x') + "\"}]}",
+        "{\"Other\":[\"" + Picture + "\"]}",
+        // Pictures that are not base64 count as text, since nothing makes them smaller.
+        "{\"Summary\":[{\"Images\":[{\"Image\":\"" + QByteArray(200, '!') + "\"}]}]}",
+    };
+    for (const QByteArray& Text : Texts) {
+        EXPECT_THROW(ReadInPieces(Text, 64, 100), EJsonTooLarge) << Text.left(30).toStdString();
+        EXPECT_NE(ReadInPieces(Text, 64, 10'000), nullptr) << Text.left(30).toStdString();
+    }
+}
+
+// A file read in pieces reads as the same file read whole, at every piece size.
+TEST(JsonSummaryReportFilePieces, EveryPieceSizeReadsTheSameList)
+{
+    QByteArray Text =
+        "\xEF\xBB\xBF{\"CoverPage\":\"{\\\\rtf1 caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80}\",\"Summary\":[";
+    for (int I = 0; I < 5; ++I)
+        Text += "{\"Topic\":\"T\\u00e9" + QByteArray::number(I) +
+                "\",\"FundAmt\":-12.5e1,\"Extra\":{\"a\":[1,2.5e-3,null,true]}," +
+                "\"Images\":[{\"Name\":\"n\",\"Image\":\"" + QByteArray(40 + I, char('a' + I)).toBase64() +
+                "\"}]},";
+    Text += "{}]}";
+    const QByteArray Expected = WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(Text));
+    for (qsizetype Piece = 1; Piece < 40; ++Piece)
+        EXPECT_EQ(WriteSummaryReportFileBytes(*ReadInPieces(Text, Piece)), Expected) << Piece;
 }
 
 } // namespace

@@ -170,6 +170,12 @@ TEST(JsonSummaryReportRoundTrip, RandomDocumentsReadBackEqualAndWriteTheSameByte
         ASSERT_NE(Again, nullptr);
         ExpectEqualDocuments(*Report, *Again);
         ASSERT_EQ(WriteSummaryReportFileBytes(*Again), Bytes);
+        QByteArray Pieces;
+        ASSERT_TRUE(WriteSummaryReportFilePieces(*Again, [&](QByteArrayView Piece) {
+            Pieces += Piece;
+            return true;
+        }));
+        ASSERT_EQ(Pieces, Bytes);
         const auto ViaText = ReadSummaryReport(WriteSummaryReport(*Report));
         ASSERT_NE(ViaText, nullptr);
         ExpectEqualDocuments(*Report, *ViaText);

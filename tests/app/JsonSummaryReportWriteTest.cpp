@@ -215,6 +215,35 @@ TEST(JsonSummaryReportWrite, PictureBytesAreWrittenAsBase64)
     }
 }
 
+// A list of large pictures goes out in pieces no larger than the writer's, which together are the
+// bytes written at once; a piece that fails stops the write.
+TEST(JsonSummaryReportWrite, LargePicturesGoOutInPieces)
+{
+    TJsonSummaryReport Report;
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    for (int I = 0; I < 3; ++I) {
+        Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
+        QByteArray& Bytes = Report.Summary[0]->Images[I]->Image;
+        Bytes.resize(KListWritePiece + 1000 * I + I);
+        for (qsizetype K = 0; K < Bytes.size(); ++K)
+            Bytes[K] = char(K * 7 + I);
+    }
+    QByteArray Joined;
+    int Pieces = 0;
+    EXPECT_TRUE(WriteSummaryReportFilePieces(Report, [&](QByteArrayView Piece) {
+        EXPECT_LE(Piece.size(), KListWritePiece);
+        Joined += Piece;
+        ++Pieces;
+        return true;
+    }));
+    EXPECT_GE(Pieces, 4);
+    EXPECT_EQ(Joined, WriteSummaryReportFileBytes(Report));
+
+    int Calls = 0;
+    EXPECT_FALSE(WriteSummaryReportFilePieces(Report, [&](QByteArrayView) { return ++Calls < 2; }));
+    EXPECT_EQ(Calls, 2);
+}
+
 TEST(JsonSummaryReportWrite, IntegerExtremes)
 {
     TJsonSummaryReport Report;

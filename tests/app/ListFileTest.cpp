@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,32 @@ TEST_F(ListFileChangeTest, AFileChangedAfterItWasOpenedIsReadAsItIsThen)
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     ASSERT_TRUE(QFile::resize(Path, Original.size() + 10));
     EXPECT_THROW(ReadSummaryReportFile(File), EJsonReadError); // ten zero bytes follow the list
+}
+
+// The stamp of a list read in pieces matches the file as written whole, over many of the hash's
+// blocks; one byte changed anywhere, with the size and the time kept, shows.
+TEST_F(ListFileChangeTest, TheStampOfAReadMatchesTheFileUntilAByteChanges)
+{
+    const QByteArray Original = ListBytes();
+    ASSERT_GT(Original.size(), 2 << 20);
+    const QString Path = WriteFile(Original);
+    TListFileStamp Stamp;
+    ReadListFile(Path, &Stamp);
+    EXPECT_EQ(Stamp.Size, Original.size());
+    EXPECT_FALSE(ListFileChanged(Stamp));
+    for (qsizetype At : {qsizetype(5), Original.size() / 2, Original.size() - 3}) {
+        QByteArray Changed = Original;
+        Changed[At] = Changed[At] == 'x' ? 'y' : 'x';
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Changed);
+        File.close();
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(File.setFileTime(Stamp.Modified, QFileDevice::FileModificationTime));
+        File.close();
+        ASSERT_EQ(QFileInfo(Path).lastModified(), Stamp.Modified);
+        EXPECT_TRUE(ListFileChanged(Stamp)) << At;
+    }
 }
 
 // A pipe has no size to take first; its list reads the same.
