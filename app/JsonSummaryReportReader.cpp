@@ -5,7 +5,14 @@
 #include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -201,6 +208,14 @@ public:
     virtual bool More(const char*& End) = 0;
     // Nothing before Before is read again. Picture counts the text of the pictures read so far.
     virtual void Done(const char* Before, qint64 Picture) = 0;
+    // Takes the plain text of a picture, Begin to End, to be decoded into Image apart from the
+    // reading; false when the reader is to decode it. Image stays until WaitForPictures.
+    virtual bool DecodeApart(const char* /*Begin*/, const char* /*End*/, TJsonImage& /*Image*/)
+    {
+        return false;
+    }
+    // Returns once every picture taken apart is decoded.
+    virtual void WaitForPictures() {}
 };
 
 template <typename Ch>
@@ -320,12 +335,28 @@ private:
             Fail();
     }
 
+    // No picture decoded apart may outlive the document it goes to, nor write into a picture that
+    // a repeated member replaces.
+    void WaitForPictures()
+    {
+        if (FSource)
+            FSource->WaitForPictures();
+    }
+    struct TPicturesWait
+    {
+        TListReader& Reader;
+        ~TPicturesWait() { Reader.WaitForPictures(); }
+    };
+
     std::unique_ptr<TJsonSummaryReport> ReadRoot()
     {
         ++P;
         auto Report = std::make_unique<TJsonSummaryReport>();
+        const TPicturesWait Wait{*this};
         ReadInto(*Report);
         ExpectEnd();
+        WaitForPictures();
+        MemberDone();
         if (!FMismatch.isEmpty())
             throw EJsonReadError(FMismatch);
         return Report;
@@ -493,6 +524,10 @@ private:
         QByteArray Text;
         bool Read = false;
         if constexpr (std::is_same_v<Ch, char>) {
+            if (Span.Plain && FSource && FSource->DecodeApart(Span.Begin, Span.End, Image)) {
+                FPictureText += Span.End - Span.Begin;
+                return;
+            }
             if (Span.Plain) {
                 Bytes = DecodeBase64Picture(QByteArrayView(Span.Begin, Span.End));
                 if (!Bytes)
@@ -801,6 +836,8 @@ private:
             return;
         }
         ++P;
+        if (!List.empty())
+            WaitForPictures();
         List.clear();
         if (PeekAfterSpace() == ']') {
             ++P;
@@ -809,9 +846,10 @@ private:
         for (;;) {
             if (PeekAfterSpace() == '{') {
                 ++P;
-                auto Element = std::make_unique<E>();
-                ReadInto(*Element);
-                List.push_back(std::move(Element));
+                // In the list before it is read: a picture decoded apart may still go to it
+                // while a failed read unwinds, until the document waits for its pictures.
+                List.push_back(std::make_unique<E>());
+                ReadInto(*List.back());
                 MemberDone();
             } else {
                 Mismatch(Key, "an array of objects");
@@ -828,8 +866,15 @@ private:
 
     void ReadInto(TJsonImage& Image)
     {
+        bool HasPicture = false;
         ReadMembers([&](std::u16string_view Key) {
-            if (const TField<TJsonImage>* Field = FindField(KImageFields, Key))
+            const TField<TJsonImage>* Field = FindField(KImageFields, Key);
+            if (Field && Field->Kind == EFieldKind::Picture) {
+                if (HasPicture)
+                    WaitForPictures();
+                HasPicture = true;
+            }
+            if (Field)
                 ReadField(Image, *Field);
             else
                 SkipValue();
@@ -911,14 +956,93 @@ public:
         }
     }
 
+    ~TFilePieces() override
+    {
+        WaitForPictures();
+        if (FPool)
+            FPool->waitForDone();
+    }
+
     void Done(const char* Before, qint64 Picture) override
     {
-        if ((Before - FText) - Picture > FMaxText)
+        if ((Before - FText) - (Picture - FFailedText) > FMaxText)
             throw EJsonTooLarge();
-        Release(Before);
+        const std::lock_guard Lock(FMutex);
+        DropDecoded();
+        Release(FApart.empty() ? Before : std::min(Before, FApart.front().Begin));
+    }
+
+    // Long pictures are decoded on the other cores while the text is read on, so that reading a
+    // list of photos takes about as long as reading its text.
+    bool DecodeApart(const char* Begin, const char* End, TJsonImage& Image) override
+    {
+        if (End - Begin < KApartBytes)
+            return false;
+        if (!FPool) {
+            FPool = std::make_unique<QThreadPool>();
+            FPool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        }
+        std::unique_lock Lock(FMutex);
+        // The text of a picture waiting for its decoding stays in memory: this much at most.
+        FDecoded.wait(Lock, [&] {
+            DropDecoded();
+            return FApartText < KMaxApartText;
+        });
+        TApart& Slot = FApart.emplace_back(TApart{Begin, End - Begin, false});
+        FApartText += Slot.Size;
+        Lock.unlock();
+        FPool->start([this, &Slot, &Image] { Decode(Slot, Image); });
+        return true;
+    }
+
+    void WaitForPictures() override
+    {
+        std::unique_lock Lock(FMutex);
+        FDecoded.wait(Lock, [&] {
+            DropDecoded();
+            return FApart.empty();
+        });
     }
 
 private:
+    static constexpr qsizetype KApartBytes = qsizetype(256) << 10;
+    static constexpr qint64 KMaxApartText = qint64(256) << 20;
+
+    struct TApart
+    {
+        const char* Begin;
+        qsizetype Size;
+        bool Decoded;
+    };
+
+    void Decode(TApart& Slot, TJsonImage& Image)
+    {
+        const QByteArrayView Text(Slot.Begin, Slot.Size);
+        std::optional<QByteArray> Bytes;
+        try {
+            Bytes = DecodeBase64Picture(Text);
+            Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
+            Image.ImageText = Bytes ? QByteArray() : Text.toByteArray();
+        } catch (...) {
+            // Out of memory: the picture stays empty, and its text counts as text.
+            Bytes.reset();
+        }
+        if (!Bytes)
+            FFailedText += Slot.Size;
+        const std::lock_guard Lock(FMutex);
+        Slot.Decoded = true;
+        FDecoded.notify_all();
+    }
+
+    // Forgets the decoded pictures at the front, whose text is no longer needed. FMutex is held.
+    void DropDecoded()
+    {
+        while (!FApart.empty() && FApart.front().Decoded) {
+            FApartText -= FApart.front().Size;
+            FApart.pop_front();
+        }
+    }
+
     bool Fill()
     {
         const qsizetype Room = std::min<qsizetype>(FPiece, FBuffer.size() - FFilled);
@@ -975,6 +1099,12 @@ private:
     const char* FText = nullptr;
     const char* FValid = nullptr; // checked for UTF-8 up to here
     const char* FReleased;
+    std::unique_ptr<QThreadPool> FPool;
+    std::mutex FMutex;
+    std::condition_variable FDecoded;
+    std::deque<TApart> FApart; // in the order of the text
+    qint64 FApartText = 0;
+    std::atomic<qint64> FFailedText{0}; // of pictures that are not base64
 };
 
 // Reads the UTF-8 text from Offset on.

@@ -582,4 +582,39 @@ TEST(JsonSummaryReportFilePieces, EveryPieceSizeReadsTheSameList)
         EXPECT_EQ(WriteSummaryReportFileBytes(*ReadInPieces(Text, Piece)), Expected) << Piece;
 }
 
+// Long pictures are decoded apart while the text is read on: the list is the same as one read
+// whole, also where a picture is no base64, or a picture or the pictures come twice.
+TEST(JsonSummaryReportFilePieces, LongPicturesReadTheSameAsWhole)
+{
+    const auto Photo = [](int I) {
+        QByteArray Bytes(300'000 + I, Qt::Uninitialized);
+        for (qsizetype K = 0; K < Bytes.size(); ++K)
+            Bytes[K] = char(K * 13 + I);
+        return Bytes.toBase64();
+    };
+    QByteArray Text = "{\"Summary\":[";
+    for (int I = 0; I < 12; ++I) {
+        const QByteArray Picture = I == 3 ? Photo(I) + "!" : Photo(I);
+        Text += "{\"Topic\":\"" + QByteArray::number(I) + "\",\"Images\":[{\"Image\":\"" + Picture + "\"";
+        if (I == 5)
+            Text += ",\"Image\":\"" + Photo(50) + "\"";
+        Text += "}]";
+        if (I == 7)
+            Text += ",\"Images\":[{\"Image\":\"" + Photo(70) + "\"}]";
+        Text += "},";
+    }
+    Text += "{}]}";
+    const QByteArray Expected = WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(Text));
+    const auto Report = ReadInPieces(Text, 65536);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->Summary[3]->Images[0]->ImageText, Photo(3) + "!");
+    EXPECT_EQ(Report->Summary[5]->Images[0]->Image, QByteArray::fromBase64(Photo(50)));
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Expected);
+    // A picture that is no base64 counts as text.
+    EXPECT_THROW(ReadInPieces(Text, 65536, 300'000), EJsonTooLarge);
+    EXPECT_NE(ReadInPieces(Text, 65536, 500'000), nullptr);
+    // A read that fails while pictures are decoded apart waits for them.
+    EXPECT_THROW(ReadInPieces(Text.chopped(3), 65536), EJsonReadError);
+}
+
 } // namespace
