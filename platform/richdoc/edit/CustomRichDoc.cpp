@@ -28,6 +28,16 @@ TCustomRichDoc::~TCustomRichDoc()
     FRDData->SetHost(nullptr);
 }
 
+void TCustomRichDoc::ReplaceRDData(std::unique_ptr<TRichDocRDData> Data)
+{
+    FLayoutRun.reset();
+    FRDData->SetHost(nullptr);
+    FRDData = std::move(Data);
+    FRDData->SetHost(this);
+    DocumentChanged();
+    viewport()->update();
+}
+
 void TCustomRichDoc::Init()
 {
     FRDData->SetHost(this);

@@ -100,6 +100,8 @@ public:
 protected:
     // Descendants bring their own kind of document (the editor's).
     TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent);
+    // Shows Data in place of the document, which goes; Data is of the descendant's kind.
+    void ReplaceRDData(std::unique_ptr<TRichDocRDData> Data);
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
