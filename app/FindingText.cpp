@@ -2,6 +2,8 @@
 
 #include "app/RtfBytes.h"
 #include "platform/richdoc/edit/RDEditRDData.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 #include "platform/richdoc/print/RDPrintStyle.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -83,15 +85,20 @@ void TFindingTextReading::Read()
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
     FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData);
+    RDPrepareNumbers(*FData);
+    FPictureFiles = RDPendingPictureFiles(*FData);
     FRead = true;
 }
 
-TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor)
+TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor, std::vector<QByteArray>& PictureFiles)
 {
     TRDStyle& Shared = *Editor.RDData()->GetRDStyle();
     if (!FRead || Shared.TextStyles.Count() != FTextStyles || Shared.ParaStyles.Count() != FParaStyles ||
-        Shared.ListStyles.Count() != FListStyles)
-        return LoadFindingText(Editor, FRtf);
+        Shared.ListStyles.Count() != FListStyles) {
+        const TFindingTextRead Read = LoadFindingText(Editor, FRtf);
+        PictureFiles = RDPendingPictureFiles(*Editor.RDData());
+        return Read;
+    }
     // The styles the read added come after those it found, with the same numbers.
     for (int I = FTextStyles; I < FStyle->TextStyles.Count(); ++I)
         Shared.TextStyles.AddCopy(*FStyle->TextStyles[I]);
@@ -104,6 +111,7 @@ TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor)
     Shared.FootnoteNumbering = FStyle->FootnoteNumbering;
     Shared.EndnoteNumbering = FStyle->EndnoteNumbering;
     FData->SetRDStyle(&Shared);
-    Editor.TakeDocument(std::move(FData));
+    Editor.TakeDocument(std::move(FData), /*Numbered=*/true);
+    PictureFiles = std::move(FPictureFiles);
     return FResult;
 }

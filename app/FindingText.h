@@ -6,9 +6,11 @@
 
 #include "app/FindingPanel.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TRDEditRDData;
 class TRDStyle;
@@ -39,13 +41,14 @@ public:
     TFindingTextReading(const TFindingTextReading&) = delete;
     TFindingTextReading& operator=(const TFindingTextReading&) = delete;
 
-    // On any one thread, once.
+    // On any one thread, once: reads the text, derives the numbers its layout shows and finds
+    // the pictures it left to decode.
     void Read();
     // On the main thread, after Read: puts the read document into Editor and answers how it was
-    // read. When the shared collection changed during the read (a mark in another panel adds a
-    // style), the read's style numbers may name other styles there: the text is read again, in
-    // the editor itself.
-    TFindingTextRead MoveInto(TPanelEditor& Editor);
+    // read, with the files of the pictures left to decode. When the shared collection changed
+    // during the read (a mark in another panel adds a style), the read's style numbers may name
+    // other styles there: the text is read again, in the editor itself.
+    TFindingTextRead MoveInto(TPanelEditor& Editor, std::vector<QByteArray>& PictureFiles);
 
 private:
     QString FRtf;
@@ -55,6 +58,7 @@ private:
     int FTextStyles = 0;
     int FParaStyles = 0;
     int FListStyles = 0;
+    std::vector<QByteArray> FPictureFiles;
     bool FRead = false;
     TFindingTextRead FResult = TFindingTextRead::Incomplete;
 };

@@ -275,7 +275,9 @@ private:
     std::shared_ptr<TFindingTextReading> BuildPanel(int Index);
     // The panel's text may not be marked or written back: read-only, its text buttons off.
     void HoldText(TFindingPanel* Panel);
-    void FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading);
+    // Shows a long text read by the task, with the files of the pictures it left to decode.
+    void FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
+                           std::vector<QByteArray>& PictureFiles);
     void CreateChoices(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreateComment(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreatePictureStrip(TFindingPanel* Panel, int PictureCount);

@@ -227,8 +227,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                         TFindingPanel* Panel = TFindingPanel::Of(Text->Editor);
                         if (!Panel)
                             return;
-                        FinishTextReading(Panel, *Text->Reading);
-                        Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
+                        FinishTextReading(Panel, *Text->Reading, Text->Files);
                     }))
                     return;
                 Text->Reading.reset();

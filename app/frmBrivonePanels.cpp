@@ -180,9 +180,10 @@ void TfrmBrivone::HoldText(TFindingPanel* Panel)
         Button->setEnabled(false);
 }
 
-void TfrmBrivone::FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading)
+void TfrmBrivone::FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
+                                    std::vector<QByteArray>& PictureFiles)
 {
-    const TFindingTextRead Read = Reading.MoveInto(*Panel->Editor);
+    const TFindingTextRead Read = Reading.MoveInto(*Panel->Editor, PictureFiles);
     Panel->TextIncomplete = Read != TFindingTextRead::Complete;
     if (Panel->TextIncomplete)
         Panel->Editor->setToolTip(UnmarkableTextHint(Read));
