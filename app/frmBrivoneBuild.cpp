@@ -214,8 +214,6 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                     }
                     Text->Reading = BuildPanel(Index);
                     Text->Editor = fEditorList.back();
-                    if (auto* Panel = TFindingPanel::Of(Text->Editor))
-                        FParking->ParkIfFar(*Panel);
                     if (!Text->Reading)
                         Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))

@@ -5,6 +5,7 @@
 #include "app/AmountBox.h"
 #include "app/FindingText.h"
 #include "app/JsonSummaryReport.h"
+#include "app/PanelParking.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
@@ -167,7 +168,11 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
     Panel->cbInclude->setChecked(Item.Include);
     Panel->ensurePolished();
     Column->activate();
-    Panel->show();
+    // A panel far from the view waits unshown: hiding a shown one would have Qt make an
+    // accessibility object for each of its controls, which it keeps in one table for the list.
+    FParking->ParkIfFar(*Panel);
+    if (!FParking->IsParked(*Panel))
+        Panel->show();
     emit PanelBuilt(Index);
     return Reading;
 }

@@ -75,8 +75,8 @@ TEST_F(LongFindingTextTest, IsHeldWhileReadAndThenShownAsAReadInTheEditorShowsIt
         AtBuild = {Built->Editor->RDData()->ItemCount(), Built->TextIncomplete, Built->Editor->ReadOnly(),
                    Built->btnUnderline->isEnabled()};
     });
-    Open(WriteTemp(QStringLiteral("long.tzmo"),
-                   ListWithTexts({Long, PlainFindingRtf("Hello marked world")})));
+    Open(
+        WriteTemp(QStringLiteral("long.tzmo"), ListWithTexts({Long, PlainFindingRtf("Hello marked world")})));
     EXPECT_EQ(AtBuild.Items, 0);
     EXPECT_TRUE(AtBuild.Held);
     EXPECT_TRUE(AtBuild.ReadOnly);
