@@ -43,6 +43,7 @@ class TJsonSummaryReportListItem;
 class TPanelParking;
 class TRectangle;
 class TRDStyle;
+class TFindingTextReading;
 class TSpeedButton;
 class TVertScrollBox;
 
@@ -269,7 +270,14 @@ private:
     TGroupSelection CurrentSelection() const;
 
     // Panels.
-    void BuildPanel(int Index);
+    // Builds the panel of finding Index. A long text is left for the build task to read (the
+    // answer), its editor empty and held meanwhile; FinishTextReading shows it.
+    std::shared_ptr<TFindingTextReading> BuildPanel(int Index);
+    // The panel's text may not be marked or written back: read-only, its text buttons off.
+    void HoldText(TFindingPanel* Panel);
+    // Shows a long text read by the task, with the files of the pictures it left to decode.
+    void FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
+                           std::vector<QByteArray>& PictureFiles);
     void CreateChoices(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreateComment(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreatePictureStrip(TFindingPanel* Panel, int PictureCount);

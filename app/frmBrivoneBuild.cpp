@@ -3,6 +3,7 @@
 
 #include "app/frmBrivone.h"
 
+#include "app/FindingText.h"
 #include "app/ImageListHelper.h"
 #include "app/PanelParking.h"
 #include "app/JsonSummaryReport.h"
@@ -46,6 +47,8 @@ struct TBuildData
 struct TTextPictures
 {
     QPointer<TPanelEditor> Editor;
+    // A long text, read by the task before its pictures.
+    std::shared_ptr<TFindingTextReading> Reading;
     std::vector<QByteArray> Files;
     std::vector<QImage> Images;
 };
@@ -209,13 +212,24 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                         Data->Pictures.insert(Data->Pictures.end(), Text->Images.begin(), Text->Images.end());
                         Text->Images.clear();
                     }
-                    BuildPanel(Index);
+                    Text->Reading = BuildPanel(Index);
                     Text->Editor = fEditorList.back();
-                    if (auto* Panel = TFindingPanel::Of(Text->Editor))
-                        FParking->ParkIfFar(*Panel);
-                    Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
+                    if (!Text->Reading)
+                        Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
                 return;
+            if (Text->Reading) {
+                if (!*Cancel)
+                    Text->Reading->Read();
+                if (!TMainThreadCall::Run(Cancel, [this, Text] {
+                        TFindingPanel* Panel = TFindingPanel::Of(Text->Editor);
+                        if (!Panel)
+                            return;
+                        FinishTextReading(Panel, *Text->Reading, Text->Files);
+                    }))
+                    return;
+                Text->Reading.reset();
+            }
             if (Text->Files.empty())
                 continue;
             for (const QByteArray& File : Text->Files)

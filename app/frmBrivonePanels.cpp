@@ -3,8 +3,9 @@
 #include "app/frmBrivone.h"
 
 #include "app/AmountBox.h"
+#include "app/FindingText.h"
 #include "app/JsonSummaryReport.h"
-#include "app/RtfBytes.h"
+#include "app/PanelParking.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
@@ -12,7 +13,6 @@
 
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include <QBuffer>
 #include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,29 +65,6 @@ TAmountBox* NewAmountBox(QRadioButton* Radio, int Index, int Width, int RightMar
         Box->setToolTip(Hint);
     return Box;
 }
-// How a finding's text came into its editor. Incomplete: the reader could not read all of it.
-// Simplified: the text holds content the editor cannot keep (a table, a list, a picture, a
-// field...), so writing it back would lose that content. Either way the editor shows what was
-// read and the stored text must never be replaced by it.
-enum class TFindingTextRead { Complete, Incomplete, Simplified };
-
-TFindingTextRead LoadFindingText(TPanelEditor* Editor, const QString& Rtf)
-{
-    if (Rtf.isEmpty())
-        return TFindingTextRead::Complete;
-    QByteArray Bytes = RtfBytesOf(Rtf);
-    QBuffer Stream(&Bytes);
-    Stream.open(QIODevice::ReadOnly);
-    // The build task decodes the text's pictures off the main thread.
-    if (auto* Reading = RTFReaderPropertiesOf(*Editor))
-        Reading->SetDeferPictureDecoding(true);
-    if (!Editor->LoadRTFFromStream(Stream))
-        return TFindingTextRead::Incomplete;
-    const auto* Props = static_cast<const TRDRTFReaderProperties*>(Editor->RTFReadProperties());
-    return Props && !Props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
-                                                       : TFindingTextRead::Complete;
-}
-
 QString UnmarkableTextHint(TFindingTextRead Read)
 {
     return Read == TFindingTextRead::Incomplete
@@ -122,7 +99,7 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
     return Editor;
 }
 
-void TfrmBrivone::BuildPanel(int Index)
+std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
 {
     const TJsonSummaryReportListItem& Item = *fSummaryReport->Summary.at(Index);
     FBuildingPanel = true;
@@ -176,21 +153,47 @@ void TfrmBrivone::BuildPanel(int Index)
     Panel->Editor->SetTag(Index);
     SetTag(Panel->Editor, Index);
     Panel->Editor->setFocusPolicy(Qt::ClickFocus);
-    const TFindingTextRead Read = LoadFindingText(Panel->Editor, Item.LinkedText);
-    if (Read != TFindingTextRead::Complete) {
-        Panel->TextIncomplete = true;
-        Panel->Editor->SetReadOnly(true);
+    std::shared_ptr<TFindingTextReading> Reading;
+    if (TFindingTextReading::IsLong(Item.LinkedText)) {
+        Reading = std::make_shared<TFindingTextReading>(*Panel->Editor, Item.LinkedText);
+        // Until its text is in, the editor holds nothing to mark or to write back.
+        HoldText(Panel);
+    } else if (const TFindingTextRead Read = LoadFindingText(*Panel->Editor, Item.LinkedText);
+               Read != TFindingTextRead::Complete) {
+        HoldText(Panel);
         Panel->Editor->setToolTip(UnmarkableTextHint(Read));
-        for (TSpeedButton* Button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
-            Button->setEnabled(false);
     }
     AddPictures(Panel, Item);
 
     Panel->cbInclude->setChecked(Item.Include);
     Panel->ensurePolished();
     Column->activate();
-    Panel->show();
+    // A panel far from the view waits unshown: hiding a shown one would have Qt make an
+    // accessibility object for each of its controls, which it keeps in one table for the list.
+    FParking->ParkIfFar(*Panel);
+    if (!FParking->IsParked(*Panel))
+        Panel->show();
     emit PanelBuilt(Index);
+    return Reading;
+}
+
+void TfrmBrivone::HoldText(TFindingPanel* Panel)
+{
+    Panel->TextIncomplete = true;
+    Panel->Editor->SetReadOnly(true);
+    for (TSpeedButton* Button : {Panel->btnHighlight, Panel->btnTextColor, Panel->btnUnderline})
+        Button->setEnabled(false);
+}
+
+void TfrmBrivone::FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
+                                    std::vector<QByteArray>& PictureFiles)
+{
+    const TFindingTextRead Read = Reading.MoveInto(*Panel->Editor, PictureFiles);
+    Panel->TextIncomplete = Read != TFindingTextRead::Complete;
+    if (Panel->TextIncomplete)
+        Panel->Editor->setToolTip(UnmarkableTextHint(Read));
+    // The include box may have changed meanwhile; it decides with the read what the panel allows.
+    ApplyIncludeColours(Panel, Panel->cbInclude->isChecked());
 }
 
 void TfrmBrivone::CreateChoices(TFindingPanel* Panel, const TJsonSummaryReportListItem& Item)

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <set>
+
 namespace {
 // Findings without pictures are 325 pixels high and 21 apart: 80 of them run far past the view.
 constexpr int KFindings = 80;
@@ -105,6 +107,29 @@ TEST_F(LongListTest, PanelsThatHeldTheFocusWhileBuiltAreParkedToo)
     Open(WriteList(QStringLiteral("funds.tzmo"), LongList(2)));
     EXPECT_LT(MostInContent, 40);
     EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KFindings, KFindings * 10));
+}
+
+// Hiding a shown panel has Qt make, and keep in one table for the whole window, an accessibility
+// object for each of its controls; at 10,000 findings that table's growth froze the window. A
+// panel built far from the view waits without having been shown, and so without those objects.
+TEST_F(LongListTest, PanelsBuiltFarFromTheViewWaitWithoutHavingBeenShown)
+{
+    struct TShowWatch : QObject
+    {
+        std::set<QObject*> Shown;
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Show && qobject_cast<TFindingPanel*>(Watched))
+                Shown.insert(Watched);
+            return false;
+        }
+    } Watch;
+    qApp->installEventFilter(&Watch);
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    qApp->removeEventFilter(&Watch);
+    EXPECT_GT(Parked(), KFindings / 2);
+    for (TFindingPanel* Panel : Window->Panels())
+        EXPECT_EQ(Watch.Shown.count(Panel) == 0, Window->PanelParked(Panel)) << Panel->Index();
 }
 
 TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughARegroup)

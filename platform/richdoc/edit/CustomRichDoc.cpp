@@ -28,6 +28,16 @@ TCustomRichDoc::~TCustomRichDoc()
     FRDData->SetHost(nullptr);
 }
 
+void TCustomRichDoc::ReplaceRDData(std::unique_ptr<TRichDocRDData> Data, bool Numbered)
+{
+    FLayoutRun.reset();
+    FRDData->SetHost(nullptr);
+    FRDData = std::move(Data);
+    FRDData->SetHost(this);
+    DocumentChanged();
+    FNumbersCurrent = Numbered;
+}
+
 void TCustomRichDoc::Init()
 {
     FRDData->SetHost(this);
@@ -138,6 +148,7 @@ void TCustomRichDoc::DocumentChanged()
     // hidden one waits for the first question about its geometry.
     FLayoutRun.reset(); // it would go on over items that are no more
     FLayoutDirty = true;
+    FNumbersCurrent = false;
     viewport()->update();
     ScheduleFormat();
 }
@@ -187,8 +198,10 @@ void TCustomRichDoc::StartFormat(qreal Width, const QDeadlineTimer& Deadline)
     TRDLayoutOptions Opt;
     Opt.Width = Width;
     Opt.WordWrap = FWordWrap;
+    Opt.NumbersCurrent = FNumbersCurrent;
     FLayoutRun.reset();
     FLayoutRun = std::make_unique<TRDLayoutRun>(*FRDData, Opt, FLayout);
+    FNumbersCurrent = true;
     FLayoutWidth = Width;
     FLayoutDirty = false;
     if (FLayoutRun->Step(Deadline))
@@ -251,6 +264,7 @@ void TCustomRichDoc::UpdateScrollBars()
 void TCustomRichDoc::Format()
 {
     FLayoutDirty = true;
+    FNumbersCurrent = false;
     FinishFormat();
     viewport()->update();
 }

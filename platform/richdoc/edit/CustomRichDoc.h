@@ -100,6 +100,9 @@ public:
 protected:
     // Descendants bring their own kind of document (the editor's).
     TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Parent);
+    // Shows Data in place of the document, which goes; Data is of the descendant's kind.
+    // Numbered: RDPrepareNumbers has run on Data as it is.
+    void ReplaceRDData(std::unique_ptr<TRichDocRDData> Data, bool Numbered);
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -143,6 +146,8 @@ private:
     std::unique_ptr<TRDLayoutRun> FLayoutRun;
     bool FContinuePending = false;
     bool FLayoutDirty = true;
+    // The document's numbers were derived since it last changed: a new width needs no new walk.
+    bool FNumbersCurrent = false;
     qreal FLayoutWidth = -1;
     bool FWordWrap = true;
     bool FReadOnly = false;

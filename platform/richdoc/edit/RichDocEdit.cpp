@@ -67,6 +67,14 @@ TCustomRichDocEdit::TCustomRichDocEdit(QWidget* Parent)
 
 TCustomRichDocEdit::~TCustomRichDocEdit() = default;
 
+void TCustomRichDocEdit::TakeDocument(std::unique_ptr<TRDEditRDData> Data, bool Numbered)
+{
+    // Steps and a cell range refer to the document that goes.
+    ClearUndo();
+    FRangeAnchor.reset();
+    ReplaceRDData(std::move(Data), Numbered);
+}
+
 void TCustomRichDocEdit::DocumentChanged()
 {
     FPosValid = false;

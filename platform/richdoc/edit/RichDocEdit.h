@@ -48,6 +48,11 @@ public:
 
     TRDEditRDData* RDData() const { return static_cast<TRDEditRDData*>(TCustomRichDoc::RDData()); }
 
+    // Shows Data, read elsewhere, in place of the document as a read into it would have left it:
+    // the caret goes to the start and the undo steps go. Data uses this editor's style collection.
+    // Numbered: RDPrepareNumbers has run on Data as it is.
+    void TakeDocument(std::unique_ptr<TRDEditRDData> Data, bool Numbered);
+
     // ---- events
     TRDKeyEvent OnKeyDown;
     TRDKeyEvent OnKeyUp;

@@ -1063,6 +1063,12 @@ TRDLayoutRun::TRDLayoutRun(const TCustomRDData& Data, const TRDLayoutOptions& Op
     Out.ItemPos.assign(Count, 0);
     Out.ItemLen.assign(Count, 0);
     F = std::make_unique<TState>(Data, *Style, Options, Out);
+    if (!Options.NumbersCurrent)
+        RDPrepareNumbers(Data);
+}
+
+void RDPrepareNumbers(const TCustomRDData& Data)
+{
     RDPrepareMarkers(Data);
     RDPrepareNotes(Data);
     // The numbers are derived from the whole document (cells included), kept

@@ -20,7 +20,14 @@ struct TRDLayoutOptions
     bool WordWrap = true;      // false: lines end only at paragraph and line breaks
     qreal MaxObjectHeight = 0; // > 0: taller pictures shrink to it (a printed page)
     int PrintPageCount = 0;    // > 0: page numbers take the room of those of this many printed pages
+    // The document's list, note and sequence numbers are derived already (RDPrepareNumbers) and
+    // it has not changed since: a long text lays out again for a new width without that walk.
+    bool NumbersCurrent = false;
 };
+
+// Derives the numbers a layout shows from the whole document (list markers, note marks,
+// sequences) and keeps them on the items. Touches only Data and what it holds.
+void RDPrepareNumbers(const TCustomRDData& Data);
 
 // A layout of one document done a piece at a time, so that a long text never holds the thread
 // for long. Out holds what is laid out so far, from the top; once Step answers true it holds what

@@ -775,6 +775,9 @@ void TRichDocRDData::SetRDStyle(TRDStyle* Style)
 {
     if (Style) {
         FStyle = Style;
+        // Read page settings measure with the collection; the old one may go now.
+        if (FRootProperties->DocParameters)
+            FRootProperties->DocParameters->SetOwner(FStyle);
         FOwnStyle.reset();
     }
 }

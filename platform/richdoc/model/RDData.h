@@ -101,6 +101,8 @@ public:
     TRDLength FromTwips(int Twips) const;
     // Written by the RTF writer (rtf/write/RDDataRTFWriting.cpp).
     void SaveToRTF(QByteArray& Stream, bool SaveAnsi) const;
+    // The collection whose units pixel lengths are in: the document's, also after it changes.
+    void SetOwner(const TRDStyle* Owner) { FOwner = Owner; }
 
 private:
     double ToTwipsFactor() const;

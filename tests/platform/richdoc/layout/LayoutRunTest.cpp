@@ -65,4 +65,20 @@ TEST(LayoutRun, StepByStepMakesWhatOnePassMakes)
     }
 }
 
+// A text whose numbers are derived already lays out as one whose layout derives them.
+TEST(LayoutRun, NumbersDerivedBeforeLayOutTheSame)
+{
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    ASSERT_TRUE(ReadRtf(Doc, Paragraphs(12, true)));
+    const TRDDocLayout Whole = Format(Doc, 300);
+    RDPrepareNumbers(Doc);
+    TRDLayoutOptions Options{300, true, 0, 0};
+    Options.NumbersCurrent = true;
+    TRDDocLayout Again;
+    TRDLayoutRun Run(Doc, Options, Again);
+    EXPECT_TRUE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever)));
+    EXPECT_EQ(Dump(Again).toStdString(), Dump(Whole).toStdString());
+}
+
 } // namespace

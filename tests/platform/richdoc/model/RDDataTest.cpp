@@ -422,4 +422,19 @@ TEST(RDData, ReplaceItemAndDocParameters)
     EXPECT_DOUBLE_EQ(P->FromTwips(1440), 25.4);
 }
 
+// Page settings in pixels measure with the document's collection, also once it has another: the
+// collection it had may be gone.
+TEST(RDData, DocParametersFollowANewStyleCollection)
+{
+    TRichDocRDData D;
+    D.GetRDStyle()->UnitsPixelsPerInch = 72;
+    TRDDocParameters* P = D.GetDocParameters(true);
+    P->Units = rduPixels;
+    EXPECT_EQ(P->ToTwips(72), 1440);
+    TRDStyle Shared;
+    Shared.UnitsPixelsPerInch = 144;
+    D.SetRDStyle(&Shared);
+    EXPECT_EQ(P->ToTwips(144), 1440);
+}
+
 } // namespace

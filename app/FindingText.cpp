@@ -1,0 +1,117 @@
+#include "app/FindingText.h"
+
+#include "app/RtfBytes.h"
+#include "platform/richdoc/edit/RDEditRDData.h"
+#include "platform/richdoc/layout/RDLayoutEngine.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
+#include "platform/richdoc/print/RDPrintStyle.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
+
+#include <QBuffer>
+
+namespace {
+// About 10 ms of reading: shorter texts (every usual finding) are read in the panel's own call.
+constexpr qsizetype KLongTextChars = 64 * 1024;
+
+TFindingTextRead OutcomeOf(bool ReadAll, TCustomRDData& Data)
+{
+    if (!ReadAll)
+        return TFindingTextRead::Incomplete;
+    const TRDRTFReaderProperties* Props = RTFReaderPropertiesOf(Data);
+    return Props && !Props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
+                                                       : TFindingTextRead::Complete;
+}
+
+// The reading settings of a finding's editor; the build task decodes the text's pictures.
+void UseFindingReadingSettings(TRDRTFReaderProperties& Reading)
+{
+    RDUseEditorReadingSettings(Reading);
+    Reading.SetDeferPictureDecoding(true);
+}
+} // namespace
+
+TFindingTextRead LoadFindingText(TPanelEditor& Editor, const QString& Rtf)
+{
+    if (Rtf.isEmpty())
+        return TFindingTextRead::Complete;
+    QByteArray Bytes = RtfBytesOf(Rtf);
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::ReadOnly);
+    if (auto* Reading = RTFReaderPropertiesOf(Editor))
+        UseFindingReadingSettings(*Reading);
+    return OutcomeOf(Editor.LoadRTFFromStream(Stream), *Editor.RDData());
+}
+
+bool TFindingTextReading::IsLong(const QString& Rtf)
+{
+    return Rtf.size() > KLongTextChars;
+}
+
+TFindingTextReading::TFindingTextReading(TPanelEditor& Editor, QString Rtf) : FRtf(std::move(Rtf))
+{
+    TRichDocRDData& Shown = *Editor.RDData();
+    // With style templates a read may start the collection over; such a text is read in place.
+    if (Shown.GetRootProperties()->UseStyleTemplates)
+        return;
+    const TRDStyle& Shared = *Shown.GetRDStyle();
+    FStyle = RDCopyStyleForPrint(Shared);
+    FTextStyles = Shared.TextStyles.Count();
+    FParaStyles = Shared.ParaStyles.Count();
+    FListStyles = Shared.ListStyles.Count();
+    FData = std::make_unique<TRDEditRDData>(FStyle.get());
+    FData->SetHasHeaderFooter(Shown.HasHeaderFooter());
+    FData->GetRootProperties()->RTFOptions = Shown.GetRootProperties()->RTFOptions;
+    auto* From = RTFReaderPropertiesOf(Shown);
+    auto* To = RTFReaderPropertiesOf(*FData);
+    if (!From || !To) {
+        FData.reset();
+        return;
+    }
+    To->Assign(From);
+    To->SetIgnoreBookmarks(From->IgnoreBookmarks());
+    To->SetUseCharsetForUnicode(From->UseCharsetForUnicode());
+    To->SetCharsetForUnicode(From->CharsetForUnicode());
+    To->ExplicitTableWidth = From->ExplicitTableWidth;
+    UseFindingReadingSettings(*To);
+}
+
+TFindingTextReading::~TFindingTextReading() = default;
+
+void TFindingTextReading::Read()
+{
+    if (!FData || FRead)
+        return;
+    QByteArray Bytes = RtfBytesOf(FRtf);
+    QBuffer Stream(&Bytes);
+    Stream.open(QIODevice::ReadOnly);
+    FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData);
+    RDPrepareNumbers(*FData);
+    FPictureFiles = RDPendingPictureFiles(*FData);
+    FRead = true;
+}
+
+TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor, std::vector<QByteArray>& PictureFiles)
+{
+    TRDStyle& Shared = *Editor.RDData()->GetRDStyle();
+    if (!FRead || Shared.TextStyles.Count() != FTextStyles || Shared.ParaStyles.Count() != FParaStyles ||
+        Shared.ListStyles.Count() != FListStyles) {
+        const TFindingTextRead Read = LoadFindingText(Editor, FRtf);
+        PictureFiles = RDPendingPictureFiles(*Editor.RDData());
+        return Read;
+    }
+    // The styles the read added come after those it found, with the same numbers.
+    for (int I = FTextStyles; I < FStyle->TextStyles.Count(); ++I)
+        Shared.TextStyles.AddCopy(*FStyle->TextStyles[I]);
+    for (int I = FParaStyles; I < FStyle->ParaStyles.Count(); ++I)
+        Shared.ParaStyles.AddCopy(*FStyle->ParaStyles[I]);
+    for (int I = FListStyles; I < FStyle->ListStyles.Count(); ++I)
+        *Shared.ListStyles.Add() = *FStyle->ListStyles.GetItem(I);
+    // What a read sets on the collection itself.
+    Shared.FootnotePageReset = FStyle->FootnotePageReset;
+    Shared.FootnoteNumbering = FStyle->FootnoteNumbering;
+    Shared.EndnoteNumbering = FStyle->EndnoteNumbering;
+    FData->SetRDStyle(&Shared);
+    Editor.TakeDocument(std::move(FData), /*Numbered=*/true);
+    PictureFiles = std::move(FPictureFiles);
+    return FResult;
+}
