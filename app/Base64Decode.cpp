@@ -1,8 +1,12 @@
 #include "app/Base64Decode.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
+
+constexpr char KAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<signed char, 256> KDigits = [] {
     std::array<signed char, 256> Digits{};
@@ -18,6 +22,18 @@ constexpr std::array<signed char, 256> KDigits = [] {
     return Digits;
 }();
 
+// Each digit's value already in its place among the 24 bits of a group of four; a byte outside
+// the alphabet sets a bit above them, so one test after the four lookups finds it.
+constexpr std::uint32_t KNotADigit = 0x1000000;
+template <int Place>
+constexpr std::array<std::uint32_t, 256> KPlaced = [] {
+    std::array<std::uint32_t, 256> Placed{};
+    for (int C = 0; C < 256; ++C)
+        Placed[size_t(C)] =
+            KDigits[size_t(C)] < 0 ? KNotADigit : std::uint32_t(KDigits[size_t(C)]) << (18 - 6 * Place);
+    return Placed;
+}();
+
 // Text of whole groups of four, padded with at most two '=' at its end, the only text decoded
 // here; everything else goes to Qt's decoder, which says what is wrong with it.
 std::optional<QByteArray> DecodeCanonical(QByteArrayView Text)
@@ -29,23 +45,27 @@ std::optional<QByteArray> DecodeCanonical(QByteArrayView Text)
     const int Padding = In[Size - 1] != '=' ? 0 : In[Size - 2] == '=' ? 2 : 1;
     QByteArray Out(Size / 4 * 3 - Padding, Qt::Uninitialized);
     auto* At = reinterpret_cast<uchar*>(Out.data());
-    const auto Quad = [&](qsizetype I, int Digits) {
-        int Value = 0;
-        int Bad = 0;
-        for (int D = 0; D < 4; ++D) {
-            const int Digit = D < Digits ? KDigits[In[I + D]] : 0;
-            Bad |= Digit;
-            Value = (Value << 6) | (Digit & 0x3F);
-        }
-        for (int B = 0; B < Digits - 1; ++B)
-            *At++ = static_cast<uchar>(Value >> (16 - 8 * B));
-        return Bad >= 0;
-    };
     const qsizetype Whole = Padding ? Size - 4 : Size;
-    for (qsizetype I = 0; I < Whole; I += 4)
-        if (!Quad(I, 4))
-            return std::nullopt;
-    if (Padding && !Quad(Size - 4, 4 - Padding))
+    std::uint32_t Bad = 0;
+    for (qsizetype I = 0; I < Whole; I += 4) {
+        const std::uint32_t Value =
+            KPlaced<0>[In[I]] | KPlaced<1>[In[I + 1]] | KPlaced<2>[In[I + 2]] | KPlaced<3>[In[I + 3]];
+        Bad |= Value;
+        At[0] = uchar(Value >> 16);
+        At[1] = uchar(Value >> 8);
+        At[2] = uchar(Value);
+        At += 3;
+    }
+    if (Padding) {
+        const qsizetype I = Size - 4;
+        const std::uint32_t Value =
+            KPlaced<0>[In[I]] | KPlaced<1>[In[I + 1]] | (Padding == 1 ? KPlaced<2>[In[I + 2]] : 0);
+        Bad |= Value;
+        *At++ = uchar(Value >> 16);
+        if (Padding == 1)
+            *At++ = uchar(Value >> 8);
+    }
+    if (Bad & KNotADigit)
         return std::nullopt;
     return Out;
 }
@@ -60,4 +80,45 @@ std::optional<QByteArray> DecodeBase64Strict(QByteArrayView Text)
     if (!Result)
         return std::nullopt;
     return std::move(Result.decoded);
+}
+
+std::optional<QByteArray> DecodeBase64Picture(QByteArrayView Text)
+{
+    // Line breaks and spaces are how base64 is often wrapped; they carry nothing. The text is
+    // copied only when it holds some. Bytes from 0x80 up (text that is not ASCII) are refused by
+    // the strict decoder.
+    const auto Wrap = [](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; };
+    if (std::none_of(Text.begin(), Text.end(), Wrap))
+        return DecodeBase64Strict(Text);
+    QByteArray Unwrapped = Text.toByteArray();
+    Unwrapped.removeIf(Wrap);
+    return DecodeBase64Strict(Unwrapped);
+}
+
+qsizetype Base64Size(qsizetype Size)
+{
+    return (Size + 2) / 3 * 4;
+}
+
+char* EncodeBase64(QByteArrayView Bytes, char* Out)
+{
+    const auto* In = reinterpret_cast<const uchar*>(Bytes.data());
+    const qsizetype Size = Bytes.size();
+    qsizetype I = 0;
+    for (; Size - I >= 3; I += 3) {
+        const unsigned Value = (unsigned(In[I]) << 16) | (unsigned(In[I + 1]) << 8) | In[I + 2];
+        *Out++ = KAlphabet[Value >> 18];
+        *Out++ = KAlphabet[(Value >> 12) & 0x3F];
+        *Out++ = KAlphabet[(Value >> 6) & 0x3F];
+        *Out++ = KAlphabet[Value & 0x3F];
+    }
+    if (I < Size) {
+        const bool Two = Size - I == 2;
+        const unsigned Value = (unsigned(In[I]) << 16) | (Two ? unsigned(In[I + 1]) << 8 : 0u);
+        *Out++ = KAlphabet[Value >> 18];
+        *Out++ = KAlphabet[(Value >> 12) & 0x3F];
+        *Out++ = Two ? KAlphabet[(Value >> 6) & 0x3F] : '=';
+        *Out++ = '=';
+    }
+    return Out;
 }

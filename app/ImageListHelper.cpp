@@ -1,6 +1,5 @@
 #include "app/ImageListHelper.h"
 
-#include "app/Base64Decode.h"
 #include "platform/gui/ImageList.h"
 #include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
@@ -17,13 +16,12 @@ int RoundHalfEven(double Value)
     return static_cast<int>(std::nearbyint(Value));
 }
 
-// Decodes picture bytes at the size that Target gives for their stored size.
-QImage DecodeAtSize(const QByteArray& Base64, QSize (*Target)(const QSize&))
+// Decodes a picture file at the size that Target gives for its stored size.
+QImage DecodeAtSize(const QByteArray& File, QSize (*Target)(const QSize&))
 {
-    const std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
-    if (!Bytes || Bytes->isEmpty())
+    if (File.isEmpty())
         return {};
-    QImage Image = RDDecodePictureFile(*Bytes, Target);
+    QImage Image = RDDecodePictureFile(File, Target);
     // Hundreds of pictures stay in memory: three bytes a pixel where there is no transparency.
     if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
         Image.convertTo(QImage::Format_RGB888);
@@ -47,18 +45,6 @@ int TImageListHelper::Add(TImageList& List, const QImage& PBitmap, bool PAsJpg)
     return List.AddDestination(Source, QRect(0, 0, PBitmap.width(), PBitmap.height()));
 }
 
-std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64)
-{
-    // Line breaks and spaces are how base64 is often wrapped; they carry nothing. The text is
-    // copied only when it holds some. Bytes from 0x80 up (text that is not ASCII) are refused by
-    // the strict decoder.
-    const auto Wrap = [](char C) { return C == '\r' || C == '\n' || C == ' ' || C == '\t'; };
-    QByteArray Text = Base64;
-    if (std::any_of(Base64.cbegin(), Base64.cend(), Wrap))
-        Text.removeIf(Wrap);
-    return DecodeBase64Strict(Text);
-}
-
 QSize DisplayPictureSize(const QSize& Stored)
 {
     double Factor = Stored.width() == 0 ? 1.0 : static_cast<double>(KDisplayPictureWidth) / Stored.width();
@@ -72,17 +58,15 @@ QSize PrintPictureSize(const QSize& Stored)
     return QSize(RoundHalfEven(Stored.width() * 0.375), RoundHalfEven(Stored.height() * 0.375));
 }
 
-QImage DecodeDisplayPicture(const QByteArray& Base64)
+QImage DecodeDisplayPicture(const QByteArray& File)
 {
-    return DecodeAtSize(Base64, &DisplayPictureSize);
+    return DecodeAtSize(File, &DisplayPictureSize);
 }
 
-TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
+TPrintPicture ReadPrintPictureFile(const QByteArray& File)
 {
-    std::optional<QByteArray> Bytes = DecodeBase64Picture(Base64);
-    if (!Bytes)
-        return {};
-    const QSize Stored = RDGraphicHandler().PictureSize(*Bytes);
+    QByteArray Bytes = File;
+    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
     const QSize Size = PrintPictureSize(Stored);
     if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
         static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
@@ -90,11 +74,11 @@ TPrintPicture ReadPrintPictureFile(const QByteArray& Base64)
     // A picture with more pixels than print keeps would be decoded and encoded again while the
     // PDF is written; done now, on the caller's pool, the print holds the smaller file instead.
     if (std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide) {
-        QByteArray Smaller = SkEncodeOpaqueJpeg(TRDDeferredGraphicFM(*Bytes, KMaxPrintPictureSide).Decode());
+        QByteArray Smaller = SkEncodeOpaqueJpeg(TRDDeferredGraphicFM(Bytes, KMaxPrintPictureSide).Decode());
         if (!Smaller.isEmpty())
             Bytes = std::move(Smaller);
     }
-    return {QImage(), Size, std::move(*Bytes)};
+    return {QImage(), Size, std::move(Bytes)};
 }
 
 TPrintPicture PrintSizedPicture(const QImage& Picture)

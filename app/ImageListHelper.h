@@ -1,7 +1,7 @@
 #pragma once
 
-// Pictures of the findings: adding bitmaps to an image list, and decoding the base64 picture
-// files for the screen (640 pixels wide) and for print (three eighths of the stored size).
+// Pictures of the findings: adding bitmaps to an image list, and decoding the picture files for
+// the screen (640 pixels wide) and for print (three eighths of the stored size).
 //
 // Decoding uses QImage only, so it may run on any thread. Sizes are checked before any pixel
 // memory is taken: a picture above KMaxPicturePixels counts as undecodable.
@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include <optional>
 
 class TImageList;
 
@@ -30,17 +28,14 @@ public:
     static int Add(TImageList& List, const QImage& PBitmap, bool PAsJpg);
 };
 
-// Strict base64 (standard alphabet): none when the text is not base64.
-std::optional<QByteArray> DecodeBase64Picture(const QByteArray& Base64);
-
 // The display size of a picture of the given stored size: 640 wide, the height in proportion,
 // each rounded to the nearest integer with halves to even.
 QSize DisplayPictureSize(const QSize& Stored);
 // The print size: three eighths of the stored size, rounded the same way.
 QSize PrintPictureSize(const QSize& Stored);
 
-// Decodes a picture file in base64 at its display size; a null image when it cannot be decoded.
-QImage DecodeDisplayPicture(const QByteArray& Base64);
+// Decodes a picture file at its display size; a null image when it cannot be decoded.
+QImage DecodeDisplayPicture(const QByteArray& File);
 // A picture for print: its pixels and the size it takes in the printed document, in pixels at
 // 96 per inch. The pixels are not resampled to that size, so the PDF shows them as they are.
 struct TPrintPicture
@@ -51,11 +46,10 @@ struct TPrintPicture
     QByteArray File;
 };
 
-// Reads a picture file in base64 for print: its file (decoded only while the page that shows it
+// Reads a picture file for print: its file (decoded only while the page that shows it
 // is drawn) at its print size, from its header. A picture with more than KMaxPrintPictureSide
 // pixels on its longer side is decoded now to that size and, when opaque, kept as the JPEG the PDF
-// would embed for it. No file when it is not base64 or its header gives no size that a picture
-// may have.
-TPrintPicture ReadPrintPictureFile(const QByteArray& Base64);
+// would embed for it. No file when its header gives no size that a picture may have.
+TPrintPicture ReadPrintPictureFile(const QByteArray& File);
 // A picture already decoded (the broken-picture picture) for print.
 TPrintPicture PrintSizedPicture(const QImage& Picture);

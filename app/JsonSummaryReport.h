@@ -27,11 +27,14 @@ class TJsonImage
 {
 public:
     QString Name; // "Name": the picture's name in the printed report
-    // "Image": the picture file's bytes in base64, kept exactly as read, one byte a character:
-    // base64 is ASCII, and pictures are most of a list's size. Any other character a file may
-    // hold here is kept as its UTF-16 code units, each in UTF-8 form, so it writes back unchanged.
-    // Read from a file, the text is a part of the file's buffer, shared by all of the list's pictures.
+    // "Image": the picture file's bytes. The file holds them in base64, decoded as the list is
+    // read and encoded again as it is written: pictures are most of a list's size, and as bytes
+    // they take three quarters of their text.
     QByteArray Image;
+    // The "Image" text as read when it is not base64 (Image is then empty): kept to be written
+    // back unchanged, one byte a character where it is ASCII; any other character as its UTF-16
+    // code units, each in UTF-8 form.
+    QByteArray ImageText;
     int ImageIndex = 0; // index in the window's image list; never read from or written to a file
 };
 

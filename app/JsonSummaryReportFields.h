@@ -45,8 +45,8 @@ inline const char* FindSpecialByte(const char* S, const char* E)
 // Field tables: one row per member in file order. Reading matches keys against them, writing
 // walks them, so the two can never disagree on names or order.
 
-// Bytes is text kept one byte a character (see TJsonImage::Image).
-enum class EFieldKind { String, Bytes, Boolean, Integer, Array };
+// Picture is the picture file of TJsonImage: bytes in memory, base64 in the file.
+enum class EFieldKind { String, Picture, Boolean, Integer, Array };
 
 template <typename T>
 struct TField
@@ -54,15 +54,11 @@ struct TField
     std::string_view Key;
     EFieldKind Kind;
     QString T::*Str = nullptr;
-    QByteArray T::*Bytes = nullptr;
     bool T::*Bool = nullptr;
     int T::*Int = nullptr;
 
     inline constexpr TField(std::string_view Key, QString T::*Field)
         : Key(Key), Kind(EFieldKind::String), Str(Field)
-    {}
-    inline constexpr TField(std::string_view Key, QByteArray T::*Field)
-        : Key(Key), Kind(EFieldKind::Bytes), Bytes(Field)
     {}
     inline constexpr TField(std::string_view Key, bool T::*Field)
         : Key(Key), Kind(EFieldKind::Boolean), Bool(Field)
@@ -89,10 +85,10 @@ inline constexpr TField<TItem> KItemFields[] = {
     {"Comment", &TItem::Comment},
 };
 
-// ImageIndex is run-time state and deliberately absent.
+// ImageIndex is run-time state and deliberately absent; ImageText is the other form of "Image".
 inline constexpr TField<TJsonImage> KImageFields[] = {
     {"Name", &TJsonImage::Name},
-    {"Image", &TJsonImage::Image},
+    {"Image", EFieldKind::Picture},
 };
 
 } // namespace JsonSummaryFile

@@ -1,9 +1,18 @@
 #include "app/JsonSummaryReportReader.h"
 
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportFields.h"
+#include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +24,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
 #endif
 
 // Lists carry tens of megabytes of base64 pictures and RTF, so reading is a small strict JSON
@@ -187,20 +199,32 @@ std::optional<std::int64_t> WholeValue(const std::string& Digits, qsizetype Frac
     return Negative ? -Value : Value;
 }
 
+// Text that comes in pieces: what the reader has of it ends at End, More brings the next piece.
+class TPieceSource
+{
+public:
+    virtual ~TPieceSource() = default;
+    // Moves End on over more text; false at the end of the text.
+    virtual bool More(const char*& End) = 0;
+    // Nothing before Before is read again. Picture counts the text of the pictures read so far.
+    virtual void Done(const char* Before, qint64 Picture) = 0;
+    // Takes the plain text of a picture, Begin to End, to be decoded into Image apart from the
+    // reading; false when the reader is to decode it. Image stays until WaitForPictures.
+    virtual bool DecodeApart(const char* /*Begin*/, const char* /*End*/, TJsonImage& /*Image*/)
+    {
+        return false;
+    }
+    // Returns once every picture taken apart is decoded.
+    virtual void WaitForPictures() {}
+};
+
 template <typename Ch>
 class TListReader
 {
 public:
     TListReader(const Ch* Begin, const Ch* End) : P(Begin), Start(Begin), End(End) {}
 
-    // Lets picture texts share Buffer's memory rather than copy it. Buffer holds the text being
-    // read, is held by no one else, and outlives the reader; what was read of it may be changed.
-    void ShareBytesOf(QByteArray& Buffer)
-    {
-        Q_ASSERT(Buffer.isEmpty() || Buffer.isDetached());
-        FBuffer = &Buffer;
-        FBase = Buffer.data();
-    }
+    void ReadInPieces(TPieceSource& Source) { FSource = &Source; }
 
     // A document, or nullptr for blank text and for null.
     std::unique_ptr<TJsonSummaryReport> Read()
@@ -212,9 +236,14 @@ public:
             if (P < End && Unit(*P) == 'n')
                 return ReadNull();
             // Blank text holds no list, also when its white space is some JSON does not allow.
-            if (std::all_of(Start, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
+            if (IsBlank())
                 return nullptr;
         } catch (const ESyntax&) {
+        }
+        // A byte that is not UTF-8 is reported wherever it stands, even after the fault.
+        while (More()) {
+            P = End;
+            MemberDone();
         }
         throw EJsonReadError(QString::fromUtf16(KInvalidObjectMessage));
     }
@@ -222,17 +251,59 @@ public:
 private:
     const Ch* P;
     const Ch* const Start;
-    const Ch* const End;
+    const Ch* End;
+    TPieceSource* FSource = nullptr;
+    qint64 FPictureText = 0; // units of the pictures' texts read so far
     std::u16string FKey;
     QString FMismatch; // the first value that does not fit its field
-    QByteArray* FBuffer = nullptr;
-    char* FBase = nullptr;
 
     [[noreturn]] static void Fail() { throw ESyntax{}; }
 
+    // Brings in more of the text; false at its end.
+    bool More()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FSource)
+                return FSource->More(End);
+        }
+        return false;
+    }
+    // True when Count units from At on are in.
+    bool Have(const Ch* At, qsizetype Count)
+    {
+        while (End - At < Count)
+            if (!More())
+                return false;
+        return true;
+    }
+    // True when the unit at P is in.
+    bool Avail() { return P < End || More(); }
+
+    // Between members: what was read is no longer needed.
+    void MemberDone()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FSource)
+                FSource->Done(P, FPictureText);
+        }
+    }
+
+    bool IsBlank()
+    {
+        const Ch* S = Start;
+        do {
+            if (!std::all_of(S, End, [](Ch C) { return IsAsciiSpace(Unit(C)); }))
+                return false;
+            S = End;
+            P = End;
+            MemberDone();
+        } while (More());
+        return true;
+    }
+
     void SkipSpace()
     {
-        while (P < End && IsJsonSpace(Unit(*P)))
+        while (Avail() && IsJsonSpace(Unit(*P)))
             ++P;
     }
     char16_t PeekAfterSpace()
@@ -250,7 +321,7 @@ private:
     }
     void ExpectLiteral(std::string_view Word)
     {
-        if (End - P < qsizetype(Word.size()))
+        if (!Have(P, qsizetype(Word.size())))
             Fail();
         for (char C : Word) {
             if (Unit(*P++) != char16_t(C))
@@ -264,12 +335,28 @@ private:
             Fail();
     }
 
+    // No picture decoded apart may outlive the document it goes to, nor write into a picture that
+    // a repeated member replaces.
+    void WaitForPictures()
+    {
+        if (FSource)
+            FSource->WaitForPictures();
+    }
+    struct TPicturesWait
+    {
+        TListReader& Reader;
+        ~TPicturesWait() { Reader.WaitForPictures(); }
+    };
+
     std::unique_ptr<TJsonSummaryReport> ReadRoot()
     {
         ++P;
         auto Report = std::make_unique<TJsonSummaryReport>();
+        const TPicturesWait Wait{*this};
         ReadInto(*Report);
         ExpectEnd();
+        WaitForPictures();
+        MemberDone();
         if (!FMismatch.isEmpty())
             throw EJsonReadError(FMismatch);
         return Report;
@@ -300,18 +387,21 @@ private:
         bool Plain = true;
         for (;;) {
             S = FindStringSpecial(S, End);
-            if (S == End)
-                Fail();
+            if (S == End) {
+                if (!More())
+                    Fail();
+                continue;
+            }
             const char16_t C = Unit(*S);
             if (C == '"')
                 break;
             Plain = false;
             if (C == '\\') {
-                if (End - S < 2)
+                if (!Have(S, 2))
                     Fail();
                 const char16_t E = Unit(S[1]);
                 if (E == 'u') {
-                    if (End - S < 6)
+                    if (!Have(S, 6))
                         Fail();
                     for (int K = 2; K < 6; ++K) {
                         if (HexValue(Unit(S[K])) < 0)
@@ -424,32 +514,37 @@ private:
         return Text;
     }
 
-    // Text of a Bytes field: plain ASCII is taken as it stands, anything else unit by unit.
-    QByteArray ReadBytes()
+    // The "Image" text: the picture file's bytes when it is base64, else the text itself (see
+    // TJsonImage). Plain text is decoded where it stands, with no copy of it. Only the text of
+    // pictures held as bytes is counted as picture text.
+    void ReadPicture(TJsonImage& Image)
     {
         const TStringSpan<Ch> Span = ScanString();
+        std::optional<QByteArray> Bytes;
+        QByteArray Text;
+        bool Read = false;
         if constexpr (std::is_same_v<Ch, char>) {
-            if (Span.Plain && FBuffer && Span.End > Span.Begin)
-                return SharedSlice(Span);
-            if (Span.Plain)
-                return QByteArray(Span.Begin, Span.End - Span.Begin);
+            if (Span.Plain && FSource && FSource->DecodeApart(Span.Begin, Span.End, Image)) {
+                FPictureText += Span.End - Span.Begin;
+                return;
+            }
+            if (Span.Plain) {
+                Bytes = DecodeBase64Picture(QByteArrayView(Span.Begin, Span.End));
+                if (!Bytes)
+                    Text = QByteArray(Span.Begin, Span.End - Span.Begin);
+                Read = true;
+            }
         }
-        std::u16string Units(size_t(Span.Units), u'\0');
-        DecodeString(Span, Units.data());
-        return UnitsToBytes(Units);
-    }
-
-    // The span's text as a part of the shared buffer: one more reference to it, no copy. The
-    // closing quotation mark, already read, becomes the zero that ends a QByteArray's data.
-    QByteArray SharedSlice(const TStringSpan<Ch>& Span)
-    {
-        const qsizetype Offset = Span.Begin - FBase;
-        const qsizetype Length = Span.End - Span.Begin;
-        QByteArray::DataPointer Slice = FBuffer->data_ptr();
-        Slice.setBegin(FBase + Offset);
-        Slice.size = Length;
-        FBase[Offset + Length] = '\0';
-        return QByteArray(std::move(Slice));
+        if (!Read) {
+            std::u16string Units(size_t(Span.Units), u'\0');
+            DecodeString(Span, Units.data());
+            Text = UnitsToBytes(Units);
+            Bytes = DecodeBase64Picture(Text);
+        }
+        if (Bytes)
+            FPictureText += Span.End - Span.Begin;
+        Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
+        Image.ImageText = Bytes ? QByteArray() : std::move(Text);
     }
 
     static QByteArray UnitsToBytes(std::u16string_view Units)
@@ -498,11 +593,11 @@ private:
         const bool Negative = Unit(*P) == '-';
         if (Negative)
             ++P;
-        if (P == End || !IsDigit(Unit(*P)))
+        if (!Avail() || !IsDigit(Unit(*P)))
             Fail();
         std::string Digits;
         auto TakeDigits = [&] {
-            while (P < End && IsDigit(Unit(*P)))
+            while (Avail() && IsDigit(Unit(*P)))
                 Digits.push_back(char(Unit(*P++)));
         };
         if (Unit(*P) == '0')
@@ -510,7 +605,7 @@ private:
         else
             TakeDigits();
         qsizetype FractionDigits = 0;
-        if (P < End && Unit(*P) == '.') {
+        if (Avail() && Unit(*P) == '.') {
             ++P;
             const size_t Before = Digits.size();
             TakeDigits();
@@ -519,14 +614,14 @@ private:
                 Fail();
         }
         std::int64_t Exponent = 0;
-        if (P < End && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
+        if (Avail() && (Unit(*P) == 'e' || Unit(*P) == 'E')) {
             ++P;
             bool NegativeExponent = false;
-            if (P < End && (Unit(*P) == '+' || Unit(*P) == '-'))
+            if (Avail() && (Unit(*P) == '+' || Unit(*P) == '-'))
                 NegativeExponent = Unit(*P++) == '-';
-            if (P == End || !IsDigit(Unit(*P)))
+            if (!Avail() || !IsDigit(Unit(*P)))
                 Fail();
-            while (P < End && IsDigit(Unit(*P))) {
+            while (Avail() && IsDigit(Unit(*P))) {
                 if (Exponent < 1'000'000'000) // beyond this the answer no longer changes
                     Exponent = Exponent * 10 + (Unit(*P) - '0');
                 ++P;
@@ -671,6 +766,7 @@ private:
             Expect(':');
             PeekAfterSpace();
             OnMember(std::u16string_view(FKey));
+            MemberDone();
             const char16_t C = PeekAfterSpace();
             ++P;
             if (C == '}')
@@ -693,11 +789,13 @@ private:
                 }
                 Mismatch(Field.Key, "a string");
                 break;
-            case EFieldKind::Bytes:
-                if (C == '"') {
-                    ++P;
-                    Object.*Field.Bytes = ReadBytes();
-                    return;
+            case EFieldKind::Picture:
+                if constexpr (std::is_same_v<T, TJsonImage>) {
+                    if (C == '"') {
+                        ++P;
+                        ReadPicture(Object);
+                        return;
+                    }
                 }
                 Mismatch(Field.Key, "a string");
                 break;
@@ -738,6 +836,8 @@ private:
             return;
         }
         ++P;
+        if (!List.empty())
+            WaitForPictures();
         List.clear();
         if (PeekAfterSpace() == ']') {
             ++P;
@@ -746,9 +846,11 @@ private:
         for (;;) {
             if (PeekAfterSpace() == '{') {
                 ++P;
-                auto Element = std::make_unique<E>();
-                ReadInto(*Element);
-                List.push_back(std::move(Element));
+                // In the list before it is read: a picture decoded apart may still go to it
+                // while a failed read unwinds, until the document waits for its pictures.
+                List.push_back(std::make_unique<E>());
+                ReadInto(*List.back());
+                MemberDone();
             } else {
                 Mismatch(Key, "an array of objects");
                 SkipValue();
@@ -764,8 +866,15 @@ private:
 
     void ReadInto(TJsonImage& Image)
     {
+        bool HasPicture = false;
         ReadMembers([&](std::u16string_view Key) {
-            if (const TField<TJsonImage>* Field = FindField(KImageFields, Key))
+            const TField<TJsonImage>* Field = FindField(KImageFields, Key);
+            if (Field && Field->Kind == EFieldKind::Picture) {
+                if (HasPicture)
+                    WaitForPictures();
+                HasPicture = true;
+            }
+            if (Field)
                 ReadField(Image, *Field);
             else
                 SkipValue();
@@ -806,19 +915,206 @@ qsizetype ByteOrderMarkSize(QByteArrayView Bytes)
                : 0;
 }
 
-// Reads the UTF-8 text from Offset on; Shared, when given, holds Bytes and lends its memory to
-// the pictures' texts.
-std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset,
-                                             QByteArray* Shared = nullptr)
+EJsonReadError InvalidUtf8(qint64 Offset)
+{
+    return EJsonReadError(
+        QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Offset));
+}
+
+// A file's bytes read piece by piece into one buffer of the file's size, of which only the
+// pieces not yet read through take memory: each piece is checked for UTF-8 as it comes, and the
+// pieces behind the member being read are given back to the system.
+class TFilePieces final : public TPieceSource
+{
+public:
+    TFilePieces(qint64 Size, const TListPieceRead& Read, qint64 MaxText, qsizetype Piece)
+        : FBuffer(NewLargeBuffer(qsizetype(Size))), FBase(FBuffer.data()), FRead(Read), FMaxText(MaxText),
+          FPiece(Piece), FReleased(FBase)
+    {}
+
+    // Where the text starts, past a byte-order mark.
+    const char* Text()
+    {
+        while (FFilled < qsizetype(KByteOrderMark.size()) && Fill()) {
+        }
+        FText = FBase + ByteOrderMarkSize(QByteArrayView(FBase, FFilled));
+        FValid = FText;
+        return FText;
+    }
+
+    bool More(const char*& End) override
+    {
+        for (;;) {
+            const bool Got = Fill();
+            Validate(!Got);
+            if (FValid > End) {
+                End = FValid;
+                return true;
+            }
+            if (!Got)
+                return false;
+        }
+    }
+
+    ~TFilePieces() override
+    {
+        WaitForPictures();
+        if (FPool)
+            FPool->waitForDone();
+    }
+
+    void Done(const char* Before, qint64 Picture) override
+    {
+        if ((Before - FText) - (Picture - FFailedText) > FMaxText)
+            throw EJsonTooLarge();
+        const std::lock_guard Lock(FMutex);
+        DropDecoded();
+        Release(FApart.empty() ? Before : std::min(Before, FApart.front().Begin));
+    }
+
+    // Long pictures are decoded on the other cores while the text is read on, so that reading a
+    // list of photos takes about as long as reading its text.
+    bool DecodeApart(const char* Begin, const char* End, TJsonImage& Image) override
+    {
+        if (End - Begin < KApartBytes)
+            return false;
+        if (!FPool) {
+            FPool = std::make_unique<QThreadPool>();
+            FPool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        }
+        std::unique_lock Lock(FMutex);
+        // The text of a picture waiting for its decoding stays in memory: this much at most.
+        FDecoded.wait(Lock, [&] {
+            DropDecoded();
+            return FApartText < KMaxApartText;
+        });
+        TApart& Slot = FApart.emplace_back(TApart{Begin, End - Begin, false});
+        FApartText += Slot.Size;
+        Lock.unlock();
+        FPool->start([this, &Slot, &Image] { Decode(Slot, Image); });
+        return true;
+    }
+
+    void WaitForPictures() override
+    {
+        std::unique_lock Lock(FMutex);
+        FDecoded.wait(Lock, [&] {
+            DropDecoded();
+            return FApart.empty();
+        });
+    }
+
+private:
+    static constexpr qsizetype KApartBytes = qsizetype(256) << 10;
+    static constexpr qint64 KMaxApartText = qint64(256) << 20;
+
+    struct TApart
+    {
+        const char* Begin;
+        qsizetype Size;
+        bool Decoded;
+    };
+
+    void Decode(TApart& Slot, TJsonImage& Image)
+    {
+        const QByteArrayView Text(Slot.Begin, Slot.Size);
+        std::optional<QByteArray> Bytes;
+        try {
+            Bytes = DecodeBase64Picture(Text);
+            Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
+            Image.ImageText = Bytes ? QByteArray() : Text.toByteArray();
+        } catch (...) {
+            // Out of memory: the picture stays empty, and its text counts as text.
+            Bytes.reset();
+        }
+        if (!Bytes)
+            FFailedText += Slot.Size;
+        const std::lock_guard Lock(FMutex);
+        Slot.Decoded = true;
+        FDecoded.notify_all();
+    }
+
+    // Forgets the decoded pictures at the front, whose text is no longer needed. FMutex is held.
+    void DropDecoded()
+    {
+        while (!FApart.empty() && FApart.front().Decoded) {
+            FApartText -= FApart.front().Size;
+            FApart.pop_front();
+        }
+    }
+
+    bool Fill()
+    {
+        const qsizetype Room = std::min<qsizetype>(FPiece, FBuffer.size() - FFilled);
+        if (Room <= 0)
+            return false;
+        const qsizetype Count = FRead(FBase + FFilled, Room);
+        FFilled += std::max<qsizetype>(Count, 0);
+        return Count > 0;
+    }
+
+    // Checks what came in, up to the last character it holds whole unless All.
+    void Validate(bool All)
+    {
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(FBase);
+        qsizetype Limit = FFilled;
+        if (!All) {
+            for (qsizetype I = FFilled - 1; I >= std::max<qsizetype>(FValid - FBase, FFilled - 3); --I) {
+                if (Bytes[I] < 0xC0)
+                    continue;
+                const int Length = Bytes[I] >= 0xF0 ? 4 : Bytes[I] >= 0xE0 ? 3 : 2;
+                if (I + Length > FFilled)
+                    Limit = I;
+                break;
+            }
+        }
+        const qsizetype From = FValid - FBase;
+        const qsizetype Bad = FindInvalidUtf8(Bytes + From, Limit - From);
+        if (Bad >= 0)
+            throw InvalidUtf8(From + Bad);
+        FValid = FBase + Limit;
+    }
+
+    void Release([[maybe_unused]] const char* Before)
+    {
+#if defined(Q_OS_LINUX)
+        // Whole large pages, a few dozen megabytes at a time, to keep the calls few.
+        constexpr quintptr KPage = quintptr(2) << 20;
+        constexpr quintptr KAtOnce = quintptr(32) << 20;
+        const quintptr From = std::max((quintptr(FBase) + KPage - 1) & ~(KPage - 1), quintptr(FReleased));
+        const quintptr To = quintptr(Before) & ~(KPage - 1);
+        if (To < From + KAtOnce)
+            return;
+        madvise(reinterpret_cast<void*>(From), size_t(To - From), MADV_DONTNEED);
+        FReleased = reinterpret_cast<const char*>(To);
+#endif
+    }
+
+    QByteArray FBuffer;
+    char* const FBase;
+    const TListPieceRead& FRead;
+    const qint64 FMaxText;
+    const qsizetype FPiece;
+    qsizetype FFilled = 0;
+    const char* FText = nullptr;
+    const char* FValid = nullptr; // checked for UTF-8 up to here
+    const char* FReleased;
+    std::unique_ptr<QThreadPool> FPool;
+    std::mutex FMutex;
+    std::condition_variable FDecoded;
+    std::deque<TApart> FApart; // in the order of the text
+    qint64 FApartText = 0;
+    std::atomic<qint64> FFailedText{0}; // of pictures that are not base64
+};
+
+// Reads the UTF-8 text from Offset on.
+std::unique_ptr<TJsonSummaryReport> ReadUtf8(QByteArrayView Bytes, qsizetype Offset)
 {
     const QByteArrayView Text = Bytes.sliced(Offset);
     const qsizetype Bad = FindInvalidUtf8(reinterpret_cast<const unsigned char*>(Text.data()), Text.size());
     if (Bad >= 0)
-        throw EJsonReadError(
-            QStringLiteral("The text is not valid UTF-8 (invalid byte at offset %1)").arg(Bad + Offset));
+        throw InvalidUtf8(Bad + Offset);
     TListReader<char> Reader(Text.data(), Text.data() + Text.size());
-    if (Shared)
-        Reader.ShareBytesOf(*Shared);
     return Reader.Read();
 }
 
@@ -840,9 +1136,14 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView By
     return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes));
 }
 
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBuffer(QByteArray Bytes)
+EJsonTooLarge::EJsonTooLarge() : std::runtime_error("too large") {}
+
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFilePieces(qint64 Size, const TListPieceRead& Read,
+                                                                qint64 MaxText, qsizetype Piece)
 {
-    // Bytes becomes this read's own before any picture shares it: a caller's copy stays as it was.
-    Bytes.detach();
-    return ReadUtf8(Bytes, ByteOrderMarkSize(Bytes), &Bytes);
+    TFilePieces Pieces(Size, Read, MaxText, std::max<qsizetype>(Piece, 1));
+    const char* const Text = Pieces.Text();
+    TListReader<char> Reader(Text, Text);
+    Reader.ReadInPieces(Pieces);
+    return Reader.Read();
 }

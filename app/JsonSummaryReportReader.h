@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,6 +35,20 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportUtf8(QByteArrayView Utf8);
 // Reads the bytes of a list file: skips one leading UTF-8 byte-order mark, then as above.
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView Bytes);
 
-// The same, but the pictures' texts are parts of Bytes' memory, shared rather than copied: the
-// buffer lives as long as one of them does. Bytes itself is never changed for its other holders.
-std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBuffer(QByteArray Bytes);
+// A list file whose text outside its pictures is past the reader's limit.
+class EJsonTooLarge : public std::runtime_error
+{
+public:
+    EJsonTooLarge();
+};
+
+// Puts up to Max more bytes of a file at To; returns how many, 0 at its end.
+using TListPieceRead = std::function<qsizetype(char* To, qsizetype Max)>;
+inline constexpr qsizetype KListFilePiece = qsizetype(4) << 20;
+
+// Reads a list file of at most Size bytes as above, Piece bytes at a time: the file's text is
+// never held whole, only the pieces of the member being read, and each picture's bytes as it is
+// decoded. Throws EJsonTooLarge once more than MaxText bytes of the text lie outside pictures.
+std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFilePieces(qint64 Size, const TListPieceRead& Read,
+                                                                qint64 MaxText,
+                                                                qsizetype Piece = KListFilePiece);

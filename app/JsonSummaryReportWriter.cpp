@@ -1,12 +1,15 @@
 #include "app/JsonSummaryReportWriter.h"
 
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportFields.h"
 #include "app/LargeBuffer.h"
 #include "platform/richdoc/model/RDUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,7 +132,7 @@ char* AppendEscaped(char* D, const char16_t* S, qsizetype N)
     return D;
 }
 
-// Byte text (see TJsonImage::Image): runs of plain ASCII are copied as they stand; any other
+// Byte text (see TJsonImage::ImageText): runs of plain ASCII are copied as they stand; any other
 // byte starts a UTF-16 unit in UTF-8 form, or stands for itself when it starts no whole one.
 
 // The unit that starts at S, and where the next one starts.
@@ -191,7 +194,12 @@ struct TSizeSink
 
     void Raw(std::string_view S) { Size += qsizetype(S.size()); }
     void Str(const QString& S) { Size += 2 + EscapedSize(Units(S), S.size()); }
-    void Bytes(const QByteArray& S) { Size += 2 + EscapedBytesSize(S.constData(), S.constData() + S.size()); }
+    void Picture(const TJsonImage& Image)
+    {
+        const QByteArray& Text = Image.ImageText;
+        Size += 2 + (Text.isEmpty() ? Base64Size(Image.Image.size())
+                                    : EscapedBytesSize(Text.constData(), Text.constData() + Text.size()));
+    }
     void Bool(bool B) { Size += B ? 4 : 5; }
     void Int(int V)
     {
@@ -216,14 +224,99 @@ struct TFillSink
         D = AppendEscaped(D, Units(S), S.size());
         *D++ = '"';
     }
-    void Bytes(const QByteArray& S)
+    // Text that was not base64 goes back as it came; a picture file goes as base64.
+    void Picture(const TJsonImage& Image)
     {
+        const QByteArray& Text = Image.ImageText;
         *D++ = '"';
-        D = AppendEscapedBytes(D, S.constData(), S.constData() + S.size());
+        D = Text.isEmpty() ? EncodeBase64(Image.Image, D)
+                           : AppendEscapedBytes(D, Text.constData(), Text.constData() + Text.size());
         *D++ = '"';
     }
     void Bool(bool B) { Raw(B ? "true" : "false"); }
     void Int(int V) { D = std::to_chars(D, D + 16, V).ptr; }
+};
+
+// Writes the text a piece at a time, each piece handed on once the buffer is full, so that a
+// list of gigabytes of pictures is never held twice.
+class TPieceSink
+{
+public:
+    explicit TPieceSink(const TListPieceWrite& Write)
+        : FWrite(Write), FBuffer(KListWritePiece, Qt::Uninitialized)
+    {}
+
+    void Raw(std::string_view S)
+    {
+        char* D = Room(qsizetype(S.size()));
+        std::memcpy(D, S.data(), S.size());
+        FUsed += qsizetype(S.size());
+    }
+    void Str(const QString& S)
+    {
+        char* D = Room(2 + 6 * S.size());
+        *D++ = '"';
+        D = AppendEscaped(D, Units(S), S.size());
+        *D++ = '"';
+        FUsed = D - FBuffer.data();
+    }
+    void Picture(const TJsonImage& Image)
+    {
+        const QByteArray& Text = Image.ImageText;
+        if (!Text.isEmpty()) {
+            char* D = Room(2 + 6 * Text.size());
+            *D++ = '"';
+            D = AppendEscapedBytes(D, Text.constData(), Text.constData() + Text.size());
+            *D++ = '"';
+            FUsed = D - FBuffer.data();
+            return;
+        }
+        Raw("\"");
+        // Slices of whole groups of three bytes encode as the whole would.
+        constexpr qsizetype KSlice = 3 * (KListWritePiece / 16);
+        const QByteArrayView Bytes(Image.Image);
+        for (qsizetype At = 0; At < Bytes.size(); At += KSlice) {
+            const QByteArrayView Slice = Bytes.sliced(At, std::min(KSlice, Bytes.size() - At));
+            FUsed = EncodeBase64(Slice, Room(Base64Size(Slice.size()))) - FBuffer.data();
+        }
+        Raw("\"");
+    }
+    void Bool(bool B) { Raw(B ? "true" : "false"); }
+    void Int(int V)
+    {
+        char* D = Room(16);
+        FUsed = std::to_chars(D, D + 16, V).ptr - FBuffer.data();
+    }
+
+    // Hands on what is left; false when a piece could not be written.
+    bool Finish()
+    {
+        Flush();
+        return !FFailed;
+    }
+
+private:
+    // Room for Need more bytes at the end of the buffer, flushing it first when it is short.
+    char* Room(qsizetype Need)
+    {
+        if (FUsed + Need > FBuffer.size()) {
+            Flush();
+            if (Need > FBuffer.size())
+                FBuffer.resize(Need);
+        }
+        return FBuffer.data() + FUsed;
+    }
+    void Flush()
+    {
+        if (FUsed > 0 && !FFailed)
+            FFailed = !FWrite(QByteArrayView(FBuffer.constData(), FUsed));
+        FUsed = 0;
+    }
+
+    const TListPieceWrite& FWrite;
+    QByteArray FBuffer;
+    qsizetype FUsed = 0;
+    bool FFailed = false;
 };
 
 template <typename TSinkKind, typename T, size_t N, typename TOnArray>
@@ -241,8 +334,9 @@ void WriteObject(TSinkKind& Sink, const T& Object, const TField<T> (&Fields)[N],
             case EFieldKind::String:
                 Sink.Str(Object.*Field.Str);
                 break;
-            case EFieldKind::Bytes:
-                Sink.Bytes(Object.*Field.Bytes);
+            case EFieldKind::Picture:
+                if constexpr (std::is_same_v<T, TJsonImage>)
+                    Sink.Picture(Object);
                 break;
             case EFieldKind::Boolean:
                 Sink.Bool(Object.*Field.Bool);
@@ -328,4 +422,12 @@ QByteArray WriteSummaryReportUtf8(const TJsonSummaryReport& Report)
 QByteArray WriteSummaryReportFileBytes(const TJsonSummaryReport& Report)
 {
     return WriteWithPrefix(Report, KByteOrderMark);
+}
+
+bool WriteSummaryReportFilePieces(const TJsonSummaryReport& Report, const TListPieceWrite& Write)
+{
+    TPieceSink Sink(Write);
+    Sink.Raw(KByteOrderMark);
+    WriteReport(Sink, Report);
+    return Sink.Finish();
 }

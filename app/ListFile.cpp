@@ -2,7 +2,6 @@
 
 #include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
-#include "app/LargeBuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +12,15 @@
 #include <cstring>
 
 namespace {
-// A list of hundreds of findings with their pictures is tens of megabytes; far more is no list.
-constexpr qint64 KMaxListFileBytes = qint64(1) << 30;
+// A list of hundreds of findings is tens of megabytes of text; with full-size photos it reaches
+// gigabytes, but all of that is pictures, held as their bytes. Past these sizes it is no list.
+constexpr qint64 KMaxListTextBytes = qint64(1) << 30; // outside the pictures
+constexpr qint64 KMaxListFileBytes = qint64(8) << 30;
+// A file whose size is unknown beforehand (a pipe) is read whole, so it gets the text's limit.
+constexpr qint64 KMaxSequentialBytes = KMaxListTextBytes;
+// The stamp's hash is chained over blocks of this size, so that a file read in pieces hashes as
+// the same bytes written at once.
+constexpr qsizetype KHashBlock = qsizetype(1) << 20;
 
 // Why a write failed, in the system's words ("No space left on device").
 QString SystemReason(const QFileDevice& File)
@@ -50,40 +56,89 @@ QByteArray ReadSequentialBytes(QFile& File)
             throw ReadFailure(File);
         if (Part.isEmpty())
             return Bytes;
-        if (Bytes.size() + Part.size() > KMaxListFileBytes)
+        if (Bytes.size() + Part.size() > KMaxSequentialBytes)
             throw TooLarge(File);
         Bytes += Part;
     }
 }
 
-// The file's bytes in one buffer of our own. The file is read, not mapped: another program may
-// shorten it while the list is open, and a mapped page past its new end would be a signal, not
-// an error. A file that changes while it is read yields what was read; the list's own rules
-// then decide whether that is a list.
-QByteArray ReadFileBytes(QFile& File)
+// Only compared within one run of the program, and only against accidents, not attacks.
+class TBlockHash
 {
-    if (File.isSequential())
-        return ReadSequentialBytes(File);
+public:
+    void Add(QByteArrayView Bytes)
+    {
+        if (!FPending.isEmpty()) {
+            const qsizetype Take = std::min(KHashBlock - FPending.size(), Bytes.size());
+            FPending.append(Bytes.first(Take));
+            Bytes = Bytes.sliced(Take);
+            if (FPending.size() < KHashBlock)
+                return;
+            FHash = qHash(QByteArrayView(FPending), FHash);
+            FPending.clear();
+        }
+        while (Bytes.size() >= KHashBlock) {
+            FHash = qHash(Bytes.first(KHashBlock), FHash);
+            Bytes = Bytes.sliced(KHashBlock);
+        }
+        FPending.append(Bytes);
+    }
+    size_t Value() const { return FPending.isEmpty() ? FHash : qHash(QByteArrayView(FPending), FHash); }
+
+private:
+    size_t FHash = 0;
+    QByteArray FPending;
+};
+
+size_t HashOf(QByteArrayView Bytes)
+{
+    TBlockHash Hash;
+    Hash.Add(Bytes);
+    return Hash.Value();
+}
+
+// What a read of a list file found: the list, and the size and hash of the bytes it read.
+struct TReadList
+{
+    std::unique_ptr<TJsonSummaryReport> Report;
+    qint64 Size = 0;
+    size_t Hash = 0;
+};
+
+// Reads the list in a file, a piece at a time where the file has a size: the file's text is not
+// held whole, only its pictures' bytes. The file is read, not mapped: another program may shorten
+// it meanwhile, and a mapped page past its new end would be a signal, not an error. A file that
+// changes while it is read yields what was read; the list's own rules then decide whether that is
+// a list.
+TReadList ReadList(QFile& File)
+{
+    TReadList Read;
+    if (File.isSequential()) {
+        const QByteArray Bytes = ReadSequentialBytes(File);
+        Read.Size = Bytes.size();
+        Read.Hash = HashOf(Bytes);
+        Read.Report = ReadSummaryReportFileBytes(Bytes);
+        return Read;
+    }
     const qint64 Size = File.size();
     if (Size > KMaxListFileBytes)
         throw TooLarge(File);
-    QByteArray Bytes = NewLargeBuffer(qsizetype(Size));
-    qint64 Got = 0;
-    while (Got < Size) {
-        const qint64 Count = File.read(Bytes.data() + Got, Size - Got);
+    TBlockHash Hash;
+    const TListPieceRead Piece = [&](char* To, qsizetype Max) {
+        const qint64 Count = File.read(To, Max);
         if (Count < 0)
             throw ReadFailure(File);
-        if (Count == 0)
-            break;
-        Got += Count;
+        Hash.Add(QByteArrayView(To, qsizetype(Count)));
+        Read.Size += Count;
+        return qsizetype(Count);
+    };
+    try {
+        Read.Report = ReadSummaryReportFilePieces(Size, Piece, KMaxListTextBytes);
+    } catch (const EJsonTooLarge&) {
+        throw TooLarge(File);
     }
-    Bytes.truncate(qsizetype(Got));
-    return Bytes;
-}
-// Only compared within one run of the program, and only against accidents, not attacks.
-size_t HashOf(QByteArrayView Bytes)
-{
-    return qHash(Bytes, 0);
+    Read.Hash = Hash.Value();
+    return Read;
 }
 } // namespace
 
@@ -93,7 +148,7 @@ EListFileError::EListFileError(TKind Kind, const QString& Message)
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
 {
-    return ReadSummaryReportFileBuffer(ReadFileBytes(File));
+    return ReadList(File).Report;
 }
 
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp)
@@ -104,19 +159,18 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileS
                              QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
     // The time is taken before the bytes: a change while they are read then shows at the next save.
     const QDateTime Modified = File.fileTime(QFileDevice::FileModificationTime);
-    QByteArray Bytes = ReadFileBytes(File);
-    if (Stamp)
-        *Stamp = {Path, Bytes.size(), Modified, HashOf(Bytes)};
-    std::unique_ptr<TJsonSummaryReport> Report;
+    TReadList Read;
     try {
-        Report = ReadSummaryReportFileBuffer(std::move(Bytes));
+        Read = ReadList(File);
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }
-    if (!Report)
+    if (Stamp)
+        *Stamp = {Path, Read.Size, Modified, Read.Hash};
+    if (!Read.Report)
         throw EListFileError(EListFileError::TKind::Content,
                              QStringLiteral("The file \"%1\" holds no repair request list.").arg(Path));
-    return Report;
+    return std::move(Read.Report);
 }
 
 TListFileStamp WriteListFile(const TJsonSummaryReport& Report, const QString& Path)
@@ -130,10 +184,16 @@ TListFileStamp WriteListFile(const TJsonSummaryReport& Report, const QString& Pa
     if (!File.open(QIODevice::WriteOnly))
         throw EListFileError(EListFileError::TKind::Create,
                              QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.errorString()));
-    const QByteArray Bytes = WriteSummaryReportFileBytes(Report);
+    TBlockHash Hash;
+    qint64 Size = 0;
+    const TListPieceWrite Piece = [&](QByteArrayView Bytes) {
+        Hash.Add(Bytes);
+        Size += Bytes.size();
+        return File.write(Bytes.data(), Bytes.size()) == Bytes.size();
+    };
     // The reason is taken where the write fails, before the clean-up can replace it. Without a
     // commit the temporary file goes and the old file stays.
-    bool Written = File.write(Bytes) == Bytes.size() && File.flush();
+    bool Written = WriteSummaryReportFilePieces(Report, Piece) && File.flush();
     QString Reason = Written ? QString() : SystemReason(File);
     if (Written && !File.commit()) {
         Written = false;
@@ -142,7 +202,7 @@ TListFileStamp WriteListFile(const TJsonSummaryReport& Report, const QString& Pa
     if (!Written)
         throw EListFileError(EListFileError::TKind::Io,
                              QStringLiteral("Cannot write file \"%1\". %2").arg(Path, Reason));
-    return {Path, Bytes.size(), QFileInfo(Path).lastModified(), HashOf(Bytes)};
+    return {Path, Size, QFileInfo(Path).lastModified(), Hash.Value()};
 }
 
 bool ListFileChanged(const TListFileStamp& Stamp)
@@ -156,12 +216,19 @@ bool ListFileChanged(const TListFileStamp& Stamp)
         return true;
     // Same size and time: a program that keeps the time, or a clock too coarse to tell, may
     // still have changed the bytes.
-    try {
-        const QByteArray Bytes = ReadFileBytes(File);
-        return Bytes.size() != Stamp.Size || HashOf(Bytes) != Stamp.Hash;
-    } catch (const EListFileError&) {
-        return false;
+    TBlockHash Hash;
+    qint64 Size = 0;
+    QByteArray Block(KHashBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 Count = File.read(Block.data(), Block.size());
+        if (Count < 0)
+            return false;
+        if (Count == 0)
+            break;
+        Hash.Add(QByteArrayView(Block.constData(), qsizetype(Count)));
+        Size += Count;
     }
+    return Size != Stamp.Size || Hash.Value() != Stamp.Hash;
 }
 
 QString FileNamePart(const QString& Path)

@@ -25,8 +25,7 @@ private:
     TKind FKind;
 };
 
-// Reads the list in a file open for reading. The file's bytes are copied once, into one buffer
-// that the pictures' texts then share. Returns nullptr when it holds no list; throws
+// Reads the list in a file open for reading. Returns nullptr when it holds no list; throws
 // EJsonReadError as ReadSummaryReportFileBytes, EListFileError when the file cannot be read (Io)
 // or is far too large to be a list (Content).
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File);

@@ -73,7 +73,7 @@ struct TPrintFinding
     int CreditAmt = 0;
     QString Comment;
     std::vector<QString> PictureNames;
-    std::vector<QByteArray> Pictures; // base64 picture files
+    std::vector<QByteArray> Pictures; // picture files
 };
 
 // What the PDF write uses on the pool. The task keeps it alive, so that a window closed meanwhile

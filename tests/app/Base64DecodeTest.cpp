@@ -61,6 +61,14 @@ TEST(Base64Decode, DecodesEveryLengthAndByte)
             Byte = static_cast<char>(Random());
         const QByteArray Text = Bytes.toBase64();
         EXPECT_EQ(DecodeBase64Strict(Text), std::optional<QByteArray>(Bytes)) << Length;
+        QByteArray Ours(Base64Size(Length), Qt::Uninitialized);
+        EXPECT_EQ(EncodeBase64(Bytes, Ours.data()), Ours.data() + Ours.size()) << Length;
+        EXPECT_EQ(Ours, Text) << Length;
+        // Wrapped over lines, as mail and other tools do, the text decodes the same.
+        QByteArray Wrapped = Text;
+        for (qsizetype I = 76; I < Wrapped.size(); I += 78)
+            Wrapped.insert(I, "\r\n");
+        EXPECT_EQ(DecodeBase64Picture(Wrapped + " \t"), std::optional<QByteArray>(Bytes)) << Length;
         // One byte changed anywhere to something outside the alphabet is refused, as by Qt.
         if (!Text.isEmpty()) {
             QByteArray Damaged = Text;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -13,10 +14,24 @@ namespace {
 
 const QString KInvalid = QString::fromUtf16(KInvalidObjectMessage);
 
-// Reads through the text entry point, the UTF-8 one, and a file's buffer holding the text after
-// its byte-order mark (whose pictures share it); all must agree.
-enum class EEntry { Text, Utf8, Buffer };
-constexpr EEntry KEntries[] = {EEntry::Text, EEntry::Utf8, EEntry::Buffer};
+// A file's bytes read in pieces of the given size.
+std::unique_ptr<TJsonSummaryReport> ReadInPieces(const QByteArray& Bytes, qsizetype Piece,
+                                                 qint64 MaxText = qint64(1) << 40)
+{
+    qsizetype At = 0;
+    const TListPieceRead Read = [&](char* To, qsizetype Max) {
+        const qsizetype Count = std::min(Max, Bytes.size() - At);
+        std::memcpy(To, Bytes.constData() + At, size_t(Count));
+        At += Count;
+        return Count;
+    };
+    return ReadSummaryReportFilePieces(Bytes.size(), Read, MaxText, Piece);
+}
+
+// Reads through the text entry point, the UTF-8 one, and a file's bytes after its byte-order
+// mark, whole and a byte at a time; all must agree.
+enum class EEntry { Text, Utf8, Buffer, Pieces };
+constexpr EEntry KEntries[] = {EEntry::Text, EEntry::Utf8, EEntry::Buffer, EEntry::Pieces};
 
 std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Text)
 {
@@ -24,7 +39,9 @@ std::unique_ptr<TJsonSummaryReport> ReadVia(EEntry Entry, const std::string& Tex
     if (Entry == EEntry::Text)
         return ReadSummaryReport(QString::fromUtf8(Utf8));
     if (Entry == EEntry::Buffer)
-        return ReadSummaryReportFileBuffer("\xEF\xBB\xBF" + Utf8);
+        return ReadSummaryReportFileBytes("\xEF\xBB\xBF" + Utf8);
+    if (Entry == EEntry::Pieces)
+        return ReadInPieces("\xEF\xBB\xBF" + Utf8, 1);
     return ReadSummaryReportUtf8(Utf8);
 }
 
@@ -198,7 +215,8 @@ TEST(JsonSummaryReportRead, EveryFieldInAnyOrder)
     EXPECT_EQ(Item.Comment, QStringLiteral("Please fix"));
     ASSERT_EQ(Item.Images.size(), 1u);
     EXPECT_EQ(Item.Images[0]->Name, QStringLiteral("roof.png"));
-    EXPECT_EQ(Item.Images[0]->Image, QByteArray("iVBORw0KGgo="));
+    EXPECT_EQ(Item.Images[0]->Image, QByteArray("\x89PNG\r\n\x1A\n"));
+    EXPECT_TRUE(Item.Images[0]->ImageText.isEmpty());
 }
 
 TEST(JsonSummaryReportRead, KeysAreCaseSensitiveAndImageIndexIsNeverRead)
@@ -350,13 +368,50 @@ TEST(JsonSummaryReportRead, WholeNumbersInAnyJsonForm)
     }
 }
 
-TEST(JsonSummaryReportRead, Base64IsKeptExactlyAsRead)
+TEST(JsonSummaryReportRead, TextThatIsNotBase64IsKeptExactlyAsRead)
 {
     const auto Report = Read(R"({"Summary":[{"Images":[{"Name":"x","Image":"not base64 at all!\r\n=="}]}]})");
-    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("not base64 at all!\r\n=="));
+    EXPECT_TRUE(Report->Summary[0]->Images[0]->Image.isEmpty());
+    EXPECT_EQ(Report->Summary[0]->Images[0]->ImageText, QByteArray("not base64 at all!\r\n=="));
 }
 
-// Picture text is kept one byte a character: escapes are undone, and a character beyond ASCII
+// Base64 as other tools write it (wrapped, escaped, unpadded) is held as the picture's bytes,
+// and a save writes those bytes as plain padded base64.
+TEST(JsonSummaryReportRead, Base64OfAnyFormIsHeldAsTheBytesAndWrittenPlain)
+{
+    struct TCase
+    {
+        const char* Json;
+        QByteArray Bytes;
+        const char* Written;
+    };
+    const TCase Cases[] = {
+        {"iVBORw0KGgo=", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {R"(iVBO\r\nRw0K\nGgo=\r\n)", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {"iVBO Rw0K\\tGgo=", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+        {R"(\/9j\/4A\u0041Q)", QByteArray("\xFF\xD8\xFF\xE0\x00\x10", 6), "/9j/4AAQ"},
+        {"QUJDRA", "ABCD", "QUJDRA=="},
+        {"QUJDRA==", "ABCD", "QUJDRA=="},
+        {"QUI", "AB", "QUI="},
+        {"", "", ""},
+    };
+    for (const TCase& C : Cases) {
+        const std::string Text = std::string(R"({"Summary":[{"Images":[{"Image":")") + C.Json + "\"}]}]}";
+        for (EEntry Entry : KEntries) {
+            const auto Report = ReadVia(Entry, Text);
+            ASSERT_NE(Report, nullptr) << C.Json;
+            const TJsonImage& Image = *Report->Summary[0]->Images[0];
+            EXPECT_EQ(Image.Image, C.Bytes) << C.Json;
+            EXPECT_TRUE(Image.ImageText.isEmpty()) << C.Json;
+            const QByteArray Written = WriteSummaryReportUtf8(*Report);
+            EXPECT_TRUE(Written.contains(QByteArray("\"Image\":\"") + C.Written + '"'))
+                << Written.toStdString();
+            EXPECT_EQ(ReadSummaryReportUtf8(Written)->Summary[0]->Images[0]->Image, C.Bytes) << C.Json;
+        }
+    }
+}
+
+// Picture text that is not base64 is kept one byte a character: escapes are undone, and a character beyond ASCII
 // keeps its UTF-16 units, each in UTF-8 form, so that a lone surrogate survives too.
 TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
 {
@@ -366,7 +421,7 @@ TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
         QByteArray Kept;
     };
     const TCase Cases[] = {
-        {R"(iVBOR\/w0K\u0047go=)", "iVBOR/w0KGgo="},
+        {R"(iVBOR\/w0K\u0047go=!)", "iVBOR/w0KGgo=!"},
         {R"(a\"b\\c\r\n)", "a\"b\\c\r\n"},
         {"\xC3\xA7\xE2\x82\xAC", "\xC3\xA7\xE2\x82\xAC"},
         {R"(\u00e7\uD83D\uDE00)", "\xC3\xA7\xED\xA0\xBD\xED\xB8\x80"},
@@ -378,7 +433,7 @@ TEST(JsonSummaryReportRead, PictureTextKeepsEveryCharacter)
         for (EEntry Entry : KEntries) {
             const auto Report = ReadVia(Entry, Text);
             ASSERT_NE(Report, nullptr) << C.Json;
-            EXPECT_EQ(Report->Summary[0]->Images[0]->Image, C.Kept) << C.Json;
+            EXPECT_EQ(Report->Summary[0]->Images[0]->ImageText, C.Kept) << C.Json;
         }
     }
 }
@@ -412,24 +467,23 @@ TEST(JsonSummaryReportRead, LongStringsAroundEveryScanBoundary)
 
 // ---- UTF-8 and the byte-order mark of a file ----
 
-// The error of reading a file's bytes, the same whether they are read from a view or from a
-// buffer the pictures share.
+// The error of reading a file's bytes, the same whether they are read whole or in pieces of any
+// size.
 QString FileError(const QByteArray& Bytes)
 {
-    QString Errors[2];
-    for (int Road = 0; Road < 2; ++Road) {
-        Errors[Road] = QStringLiteral("<no error>");
+    const auto ErrorOf = [&](const std::function<void()>& Read) {
         try {
-            if (Road == 0)
-                ReadSummaryReportFileBytes(Bytes);
-            else
-                ReadSummaryReportFileBuffer(Bytes);
+            Read();
         } catch (const EJsonReadError& Error) {
-            Errors[Road] = Error.Message();
+            return Error.Message();
         }
-    }
-    EXPECT_EQ(Errors[0], Errors[1]) << Bytes.left(40).toStdString();
-    return Errors[0];
+        return QStringLiteral("<no error>");
+    };
+    const QString Whole = ErrorOf([&] { ReadSummaryReportFileBytes(Bytes); });
+    for (qsizetype Piece : {1, 2, 3, 5, 4096})
+        EXPECT_EQ(ErrorOf([&] { ReadInPieces(Bytes, Piece); }), Whole)
+            << Piece << ' ' << Bytes.left(40).toStdString();
+    return Whole;
 }
 
 TEST(JsonSummaryReportFileRead, ByteOrderMarkIsSkippedOnce)
@@ -487,66 +541,80 @@ TEST(JsonSummaryReportFileRead, ValidUtf8OfEveryLengthDecodes)
               u"\x7F \u0080 \u07FF \u0800 \uFFFF \U00010000 \U0010FFFF");
 }
 
-// ---- pictures' texts sharing the file's buffer ----
+// ---- reading a file in pieces ----
 
-const QByteArray KTwoPictures =
-    "\xEF\xBB\xBF{\"Summary\":[{\"Images\":[{\"Name\":\"a\",\"Image\":\"iVBORw0KGgo=\"},"
-    "{\"Name\":\"b\",\"Image\":\"/9j/4AAQ\"},{\"Image\":\"\"}]}]}";
-
-// The texts lie in the buffer itself, each ended by a zero as any QByteArray's data is, and
-// stay valid once the buffer and the document are gone.
-TEST(JsonSummaryReportFileBuffer, PictureTextsArePartsOfTheBuffer)
+// Only the text outside the pictures counts against the limit, wherever it stands.
+TEST(JsonSummaryReportFilePieces, TheLimitIsOnTheTextOutsideThePictures)
 {
-    QByteArray Bytes = KTwoPictures;
-    Bytes.detach();
-    const char* const Begin = Bytes.constData();
-    const char* const End = Begin + Bytes.size();
-    QByteArray Kept;
-    {
-        const auto Report = ReadSummaryReportFileBuffer(std::move(Bytes));
-        ASSERT_NE(Report, nullptr);
-        const auto& Images = Report->Summary[0]->Images;
-        ASSERT_EQ(Images.size(), 3u);
-        const QByteArray Expected[] = {"iVBORw0KGgo=", "/9j/4AAQ", ""};
-        for (size_t I = 0; I < 3; ++I) {
-            const QByteArray& Text = Images[I]->Image;
-            EXPECT_EQ(Text, Expected[I]);
-            EXPECT_EQ(Text.constData()[Text.size()], '\0') << I;
-            if (!Text.isEmpty()) {
-                EXPECT_TRUE(Text.constData() >= Begin && Text.constData() < End) << I;
-            }
-        }
-        Kept = Images[1]->Image;
+    const QByteArray Picture = QByteArray(3000, 'A');
+    const QByteArray Pictures = "\xEF\xBB\xBF{\"Summary\":[{\"Images\":[{\"Image\":\"" + Picture +
+                                "\"},{\"Image\":\"" + Picture + "\"}]}]}";
+    const auto Report = ReadInPieces(Pictures, 64, 100);
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(Report->Summary[0]->Images[1]->Image, QByteArray::fromBase64(Picture));
+
+    const QByteArray Texts[] = {
+        "{\"CoverPage\":\"" + QByteArray(200, 'x') + "\"}",
+        "{\"Summary\":[{\"Topic\":\"" + QByteArray(200, 'x') + "\"}]}",
+        "{\"Other\":[\"" + Picture + "\"]}",
+        // Pictures that are not base64 count as text, since nothing makes them smaller.
+        "{\"Summary\":[{\"Images\":[{\"Image\":\"" + QByteArray(200, '!') + "\"}]}]}",
+    };
+    for (const QByteArray& Text : Texts) {
+        EXPECT_THROW(ReadInPieces(Text, 64, 100), EJsonTooLarge) << Text.left(30).toStdString();
+        EXPECT_NE(ReadInPieces(Text, 64, 10'000), nullptr) << Text.left(30).toStdString();
     }
-    EXPECT_EQ(Kept, QByteArray("/9j/4AAQ"));
 }
 
-// What a read changes in its buffer never shows in the caller's copy, also when the read fails.
-TEST(JsonSummaryReportFileBuffer, TheCallersBytesStayAsTheyWere)
+// A file read in pieces reads as the same file read whole, at every piece size.
+TEST(JsonSummaryReportFilePieces, EveryPieceSizeReadsTheSameList)
 {
-    const QByteArray Bytes = KTwoPictures;
-    const auto Report = ReadSummaryReportFileBuffer(Bytes);
-    ASSERT_NE(Report, nullptr);
-    EXPECT_EQ(Bytes, KTwoPictures);
-
-    const QByteArray Broken = KTwoPictures.chopped(1);
-    EXPECT_EQ(FileError(Broken), KInvalid);
-    EXPECT_EQ(Broken, KTwoPictures.chopped(1));
+    QByteArray Text =
+        "\xEF\xBB\xBF{\"CoverPage\":\"{\\\\rtf1 caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80}\",\"Summary\":[";
+    for (int I = 0; I < 5; ++I)
+        Text += "{\"Topic\":\"T\\u00e9" + QByteArray::number(I) +
+                "\",\"FundAmt\":-12.5e1,\"Extra\":{\"a\":[1,2.5e-3,null,true]}," +
+                "\"Images\":[{\"Name\":\"n\",\"Image\":\"" + QByteArray(40 + I, char('a' + I)).toBase64() +
+                "\"}]},";
+    Text += "{}]}";
+    const QByteArray Expected = WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(Text));
+    for (qsizetype Piece = 1; Piece < 40; ++Piece)
+        EXPECT_EQ(WriteSummaryReportFileBytes(*ReadInPieces(Text, Piece)), Expected) << Piece;
 }
 
-// Changing one picture's text copies it first: the other texts and the text written stay.
-TEST(JsonSummaryReportFileBuffer, ChangingOnePictureTextLeavesTheOthers)
+// Long pictures are decoded apart while the text is read on: the list is the same as one read
+// whole, also where a picture is no base64, or a picture or the pictures come twice.
+TEST(JsonSummaryReportFilePieces, LongPicturesReadTheSameAsWhole)
 {
-    const auto Report = ReadSummaryReportFileBuffer(KTwoPictures);
+    const auto Photo = [](int I) {
+        QByteArray Bytes(300'000 + I, Qt::Uninitialized);
+        for (qsizetype K = 0; K < Bytes.size(); ++K)
+            Bytes[K] = char(K * 13 + I);
+        return Bytes.toBase64();
+    };
+    QByteArray Text = "{\"Summary\":[";
+    for (int I = 0; I < 12; ++I) {
+        const QByteArray Picture = I == 3 ? Photo(I) + "!" : Photo(I);
+        Text += "{\"Topic\":\"" + QByteArray::number(I) + "\",\"Images\":[{\"Image\":\"" + Picture + "\"";
+        if (I == 5)
+            Text += ",\"Image\":\"" + Photo(50) + "\"";
+        Text += "}]";
+        if (I == 7)
+            Text += ",\"Images\":[{\"Image\":\"" + Photo(70) + "\"}]";
+        Text += "},";
+    }
+    Text += "{}]}";
+    const QByteArray Expected = WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(Text));
+    const auto Report = ReadInPieces(Text, 65536);
     ASSERT_NE(Report, nullptr);
-    auto& Images = Report->Summary[0]->Images;
-    Images[0]->Image[0] = 'X';
-    Images[0]->Image.append("AAAA");
-    EXPECT_EQ(Images[0]->Image, QByteArray("XVBORw0KGgo=AAAA"));
-    EXPECT_EQ(Images[1]->Image, QByteArray("/9j/4AAQ"));
-    Images[0]->Image = "iVBORw0KGgo=";
-    EXPECT_EQ(WriteSummaryReportFileBytes(*Report),
-              WriteSummaryReportFileBytes(*ReadSummaryReportFileBytes(KTwoPictures)));
+    EXPECT_EQ(Report->Summary[3]->Images[0]->ImageText, Photo(3) + "!");
+    EXPECT_EQ(Report->Summary[5]->Images[0]->Image, QByteArray::fromBase64(Photo(50)));
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Expected);
+    // A picture that is no base64 counts as text.
+    EXPECT_THROW(ReadInPieces(Text, 65536, 300'000), EJsonTooLarge);
+    EXPECT_NE(ReadInPieces(Text, 65536, 500'000), nullptr);
+    // A read that fails while pictures are decoded apart waits for them.
+    EXPECT_THROW(ReadInPieces(Text.chopped(3), 65536), EJsonReadError);
 }
 
 } // namespace

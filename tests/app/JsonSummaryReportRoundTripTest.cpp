@@ -1,3 +1,4 @@
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportReader.h"
 #include "app/JsonSummaryReportWriter.h"
 
@@ -25,8 +26,7 @@ const QString KAppData = QStringLiteral(BRIVONE_TEST_DATA "/app/");
 TEST(JsonSummaryReportRoundTrip, CorpusListWritesBackByteForByte)
 {
     const QByteArray Original = ReadFileBytes(KCorpusList);
-    const std::unique_ptr<TJsonSummaryReport> Reports[] = {ReadSummaryReportFileBytes(Original),
-                                                           ReadSummaryReportFileBuffer(Original)};
+    const std::unique_ptr<TJsonSummaryReport> Reports[] = {ReadSummaryReportFileBytes(Original)};
     for (const auto& Report : Reports) {
         ASSERT_NE(Report, nullptr);
         EXPECT_EQ(Report->Summary.size(), 12u);
@@ -118,7 +118,12 @@ std::unique_ptr<TJsonSummaryReport> RandomReport(QRandomGenerator& Random)
         for (int K = Random.bounded(0, 3); K > 0; --K) {
             auto Image = std::make_unique<TJsonImage>();
             Image->Name = RandomText(Random);
-            Image->Image = RandomPictureText(Random);
+            // Text that is base64 is held as the bytes it stands for, as a read holds it.
+            const QByteArray Text = RandomPictureText(Random);
+            if (std::optional<QByteArray> Bytes = DecodeBase64Picture(Text))
+                Image->Image = *Bytes;
+            else
+                Image->ImageText = Text;
             Item->Images.push_back(std::move(Image));
         }
         Report->Summary.push_back(std::move(Item));
@@ -150,6 +155,7 @@ void ExpectEqualDocuments(const TJsonSummaryReport& A, const TJsonSummaryReport&
         for (size_t K = 0; K < X.Images.size(); ++K) {
             EXPECT_EQ(X.Images[K]->Name, Y.Images[K]->Name);
             EXPECT_EQ(X.Images[K]->Image, Y.Images[K]->Image);
+            EXPECT_EQ(X.Images[K]->ImageText, Y.Images[K]->ImageText);
         }
     }
 }
@@ -164,10 +170,12 @@ TEST(JsonSummaryReportRoundTrip, RandomDocumentsReadBackEqualAndWriteTheSameByte
         ASSERT_NE(Again, nullptr);
         ExpectEqualDocuments(*Report, *Again);
         ASSERT_EQ(WriteSummaryReportFileBytes(*Again), Bytes);
-        const auto ViaBuffer = ReadSummaryReportFileBuffer(Bytes);
-        ASSERT_NE(ViaBuffer, nullptr);
-        ExpectEqualDocuments(*Report, *ViaBuffer);
-        ASSERT_EQ(WriteSummaryReportFileBytes(*ViaBuffer), Bytes);
+        QByteArray Pieces;
+        ASSERT_TRUE(WriteSummaryReportFilePieces(*Again, [&](QByteArrayView Piece) {
+            Pieces += Piece;
+            return true;
+        }));
+        ASSERT_EQ(Pieces, Bytes);
         const auto ViaText = ReadSummaryReport(WriteSummaryReport(*Report));
         ASSERT_NE(ViaText, nullptr);
         ExpectEqualDocuments(*Report, *ViaText);
@@ -195,7 +203,7 @@ TEST(SampleList, ReadsAndHoldsARealisticList)
         EXPECT_TRUE(Item->LinkedText.startsWith(QStringLiteral("{\\rtf1"))) << Item->Topic.toStdString();
         WithPictures += Item->Images.empty() ? 0 : 1;
         for (const auto& Image : Item->Images) {
-            const QByteArray Data = QByteArray::fromBase64(Image->Image);
+            const QByteArray& Data = Image->Image;
             const QImage Picture = QImage::fromData(Data);
             EXPECT_FALSE(Picture.isNull()) << Image->Name.toStdString();
             EXPECT_GE(Picture.width(), 200) << Image->Name.toStdString();

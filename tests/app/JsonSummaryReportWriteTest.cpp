@@ -144,7 +144,7 @@ TEST(JsonSummaryReportWrite, KeysInTableOrderCompactAndWithoutImageIndex)
     for (int I = 0; I < 2; ++I) {
         auto Image = std::make_unique<TJsonImage>();
         Image->Name = QStringLiteral("panel%1.jpg").arg(I);
-        Image->Image = "/9j/4AAQ";
+        Image->Image = QByteArray::fromBase64("/9j/4AAQ");
         Image->ImageIndex = 12 + I;
         Item->Images.push_back(std::move(Image));
     }
@@ -175,7 +175,7 @@ TEST(JsonSummaryReportWrite, PictureTextIsEscapedLikeText)
         QByteArray Written;
     };
     const TCase Cases[] = {
-        {"iVBOR/w0KGgo=", "iVBOR/w0KGgo="},
+        {"iVBOR/w0KGgo=!", "iVBOR/w0KGgo=!"},
         {"a\"b\\c\r\n\x01\x7F", R"(a\"b\\c\r\n\u0001)"
                                 "\x7F"},
         {"\xC3\xA7\xE2\x82\xAC\xED\xA0\xBD\xED\xB8\x80", R"(\u00E7\u20AC\uD83D\uDE00)"},
@@ -189,11 +189,59 @@ TEST(JsonSummaryReportWrite, PictureTextIsEscapedLikeText)
         TJsonSummaryReport Report;
         Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
         Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
-        Report.Summary[0]->Images[0]->Image = C.Kept;
+        Report.Summary[0]->Images[0]->ImageText = C.Kept;
         const QByteArray Text = WriteSummaryReportUtf8(Report);
         EXPECT_TRUE(Text.contains(QByteArray("\"Image\":\"") + C.Written + "\"}")) << Text.toStdString();
         EXPECT_EQ(WriteSummaryReport(Report), QString::fromLatin1(Text));
     }
+}
+
+// A picture's bytes go as padded base64 of every length's remainder; text kept because it was
+// not base64 goes in their place.
+TEST(JsonSummaryReportWrite, PictureBytesAreWrittenAsBase64)
+{
+    for (int Length = 0; Length < 70; ++Length) {
+        QByteArray Bytes;
+        for (int I = 0; I < Length; ++I)
+            Bytes.append(char(I * 37 + Length));
+        TJsonSummaryReport Report;
+        Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+        Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
+        Report.Summary[0]->Images[0]->Image = Bytes;
+        EXPECT_TRUE(WriteSummaryReportUtf8(Report).contains("\"Image\":\"" + Bytes.toBase64() + "\"}"))
+            << Length;
+        Report.Summary[0]->Images[0]->ImageText = "?";
+        EXPECT_TRUE(WriteSummaryReportUtf8(Report).contains("\"Image\":\"?\"}")) << Length;
+    }
+}
+
+// A list of large pictures goes out in pieces no larger than the writer's, which together are the
+// bytes written at once; a piece that fails stops the write.
+TEST(JsonSummaryReportWrite, LargePicturesGoOutInPieces)
+{
+    TJsonSummaryReport Report;
+    Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
+    for (int I = 0; I < 3; ++I) {
+        Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
+        QByteArray& Bytes = Report.Summary[0]->Images[I]->Image;
+        Bytes.resize(KListWritePiece + 1000 * I + I);
+        for (qsizetype K = 0; K < Bytes.size(); ++K)
+            Bytes[K] = char(K * 7 + I);
+    }
+    QByteArray Joined;
+    int Pieces = 0;
+    EXPECT_TRUE(WriteSummaryReportFilePieces(Report, [&](QByteArrayView Piece) {
+        EXPECT_LE(Piece.size(), KListWritePiece);
+        Joined += Piece;
+        ++Pieces;
+        return true;
+    }));
+    EXPECT_GE(Pieces, 4);
+    EXPECT_EQ(Joined, WriteSummaryReportFileBytes(Report));
+
+    int Calls = 0;
+    EXPECT_FALSE(WriteSummaryReportFilePieces(Report, [&](QByteArrayView) { return ++Calls < 2; }));
+    EXPECT_EQ(Calls, 2);
 }
 
 TEST(JsonSummaryReportWrite, IntegerExtremes)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,7 +209,7 @@ protected:
             for (int K = 0; K < 2; ++K) {
                 auto Image = std::make_unique<TJsonImage>();
                 Image->Name = QStringLiteral("Picture %1.%2").arg(I).arg(K);
-                Image->Image = QByteArray(300'000 + 1000 * I + K, char('A' + I + K)).toBase64();
+                Image->Image = QByteArray(300'000 + 1000 * I + K, char('A' + I + K));
                 Item->Images.push_back(std::move(Image));
             }
             Report.Summary.push_back(std::move(Item));
@@ -243,7 +244,7 @@ TEST_F(ListFileChangeTest, TheListOutlivesChangesToItsFile)
         EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
     }
     ASSERT_TRUE(QFile::remove(Path));
-    EXPECT_EQ(QByteArray::fromBase64(Report->Summary[2]->Images[1]->Image), QByteArray(302'001, 'D'));
+    EXPECT_EQ(Report->Summary[2]->Images[1]->Image, QByteArray(302'001, 'D'));
     EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
 }
 
@@ -271,6 +272,32 @@ TEST_F(ListFileChangeTest, AFileChangedAfterItWasOpenedIsReadAsItIsThen)
     EXPECT_THROW(ReadSummaryReportFile(File), EJsonReadError); // ten zero bytes follow the list
 }
 
+// The stamp of a list read in pieces matches the file as written whole, over many of the hash's
+// blocks; one byte changed anywhere, with the size and the time kept, shows.
+TEST_F(ListFileChangeTest, TheStampOfAReadMatchesTheFileUntilAByteChanges)
+{
+    const QByteArray Original = ListBytes();
+    ASSERT_GT(Original.size(), 2 << 20);
+    const QString Path = WriteFile(Original);
+    TListFileStamp Stamp;
+    ReadListFile(Path, &Stamp);
+    EXPECT_EQ(Stamp.Size, Original.size());
+    EXPECT_FALSE(ListFileChanged(Stamp));
+    for (qsizetype At : {qsizetype(5), Original.size() / 2, Original.size() - 3}) {
+        QByteArray Changed = Original;
+        Changed[At] = Changed[At] == 'x' ? 'y' : 'x';
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Changed);
+        File.close();
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(File.setFileTime(Stamp.Modified, QFileDevice::FileModificationTime));
+        File.close();
+        ASSERT_EQ(QFileInfo(Path).lastModified(), Stamp.Modified);
+        EXPECT_TRUE(ListFileChanged(Stamp)) << At;
+    }
+}
+
 // A pipe has no size to take first; its list reads the same.
 TEST_F(ListFileChangeTest, AListFromAPipeReads)
 {
@@ -285,6 +312,6 @@ TEST_F(ListFileChangeTest, AListFromAPipeReads)
     ASSERT_TRUE(File.isSequential());
     const auto Report = ReadSummaryReportFile(File);
     ASSERT_NE(Report, nullptr);
-    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("QUJD"));
+    EXPECT_EQ(Report->Summary[0]->Images[0]->Image, QByteArray("ABC"));
     EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Bytes);
 }

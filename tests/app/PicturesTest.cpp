@@ -19,11 +19,11 @@ QByteArray PictureFile(const QImage& Image, const char* Format)
     return Bytes;
 }
 
-QByteArray Base64Picture(const QSize& Size, const char* Format)
+QByteArray FilledPicture(const QSize& Size, const char* Format)
 {
     QImage Image(Size, QImage::Format_RGB32);
     Image.fill(QColor(0x40, 0x80, 0xC0));
-    return PictureFile(Image, Format).toBase64();
+    return PictureFile(Image, Format);
 }
 
 quint32 Crc32(const QByteArray& Bytes)
@@ -38,7 +38,7 @@ quint32 Crc32(const QByteArray& Bytes)
 }
 
 // A PNG header that claims a size, with no pixel data behind it.
-QByteArray Base64PngHeader(quint32 Width, quint32 Height)
+QByteArray PngHeader(quint32 Width, quint32 Height)
 {
     QByteArray Png("\x89PNG\r\n\x1a\n", 8);
     QByteArray Ihdr("IHDR", 4);
@@ -51,7 +51,7 @@ QByteArray Base64PngHeader(quint32 Width, quint32 Height)
     for (int Shift = 24; Shift >= 0; Shift -= 8)
         Crc.append(static_cast<char>((Sum >> Shift) & 0xFF));
     Png.append(QByteArray("\x00\x00\x00\x0D", 4)).append(Ihdr).append(Crc);
-    return Png.toBase64();
+    return Png;
 }
 } // namespace
 
@@ -75,31 +75,26 @@ TEST(PicturesTest, DisplayAndPrintSizes)
 TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
 {
     for (const char* Format : {"PNG", "JPG"}) {
-        const QByteArray Picture = Base64Picture(QSize(1280, 960), Format);
+        const QByteArray Picture = FilledPicture(QSize(1280, 960), Format);
         EXPECT_EQ(DecodeDisplayPicture(Picture).size(), QSize(640, 480)) << Format;
         // Print keeps the file, with every stored pixel, drawn at three eighths.
         const TPrintPicture Print = ReadPrintPictureFile(Picture);
-        EXPECT_TRUE(Print.File == QByteArray::fromBase64(Picture)) << Format;
+        EXPECT_TRUE(Print.File == Picture) << Format;
         EXPECT_EQ(TRDDeferredGraphicFM(Print.File, KMaxPrintPictureSide).Decode().size(), QSize(1280, 960))
             << Format;
         EXPECT_EQ(Print.Size, QSize(480, 360)) << Format;
     }
     // Past the longest side print keeps, the pixels shrink but the print size does not.
-    const TPrintPicture Large = ReadPrintPictureFile(Base64Picture(QSize(4000, 1000), "JPG"));
+    const TPrintPicture Large = ReadPrintPictureFile(FilledPicture(QSize(4000, 1000), "JPG"));
     EXPECT_EQ(TRDDeferredGraphicFM(Large.File, KMaxPrintPictureSide).Decode().size(),
               QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
     EXPECT_EQ(Large.Size, QSize(1500, 375));
-    const TPrintPicture Tall = ReadPrintPictureFile(Base64Picture(QSize(600, 3000), "PNG"));
+    const TPrintPicture Tall = ReadPrintPictureFile(FilledPicture(QSize(600, 3000), "PNG"));
     EXPECT_EQ(TRDDeferredGraphicFM(Tall.File, KMaxPrintPictureSide).Decode().size(),
               QSize(KMaxPrintPictureSide / 5, KMaxPrintPictureSide));
     EXPECT_EQ(Tall.Size, QSize(225, 1125));
     // Too small to print (three eighths of one pixel): nothing, as for an undecodable picture.
-    EXPECT_TRUE(ReadPrintPictureFile(Base64Picture(QSize(1, 1), "PNG")).File.isEmpty());
-    // Base64 wrapped over lines decodes the same.
-    QByteArray Wrapped = Base64Picture(QSize(320, 240), "PNG");
-    for (qsizetype I = 76; I < Wrapped.size(); I += 78)
-        Wrapped.insert(I, "\r\n");
-    EXPECT_EQ(DecodeDisplayPicture(Wrapped).size(), QSize(640, 480));
+    EXPECT_TRUE(ReadPrintPictureFile(FilledPicture(QSize(1, 1), "PNG")).File.isEmpty());
 }
 
 // A photo with more pixels than print keeps is brought down while the print is composed: the
@@ -107,34 +102,33 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
 // its file, for the PDF to put its pixels in losslessly.
 TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
 {
-    const QByteArray Photo = Base64Picture(QSize(4000, 1000), "JPG");
+    const QByteArray Photo = FilledPicture(QSize(4000, 1000), "JPG");
     const TPrintPicture Print = ReadPrintPictureFile(Photo);
     const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
     ASSERT_TRUE(Jpeg.has_value());
     EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
-    EXPECT_LT(Print.File.size(), QByteArray::fromBase64(Photo).size());
+    EXPECT_LT(Print.File.size(), Photo.size());
     EXPECT_EQ(Print.Size, QSize(1500, 375));
     EXPECT_EQ(QImage::fromData(Print.File).pixelColor(800, 200), QColor(0x40, 0x80, 0xC0));
 
     QImage Clear(2000, 500, QImage::Format_ARGB32);
     Clear.fill(Qt::transparent);
     const QByteArray Png = PictureFile(Clear, "PNG");
-    EXPECT_TRUE(ReadPrintPictureFile(Png.toBase64()).File == Png);
+    EXPECT_TRUE(ReadPrintPictureFile(Png).File == Png);
     // What print keeps whole stays the file it is.
-    const QByteArray Small = Base64Picture(QSize(KMaxPrintPictureSide, 1200), "JPG");
-    EXPECT_TRUE(ReadPrintPictureFile(Small).File == QByteArray::fromBase64(Small));
+    const QByteArray Small = FilledPicture(QSize(KMaxPrintPictureSide, 1200), "JPG");
+    EXPECT_TRUE(ReadPrintPictureFile(Small).File == Small);
 }
 
 TEST(PicturesTest, WhatIsNoPictureDecodesToNothing)
 {
     const QByteArray Cases[] = {
-        QByteArray("not base64 at all!"),
-        QByteArray("plain text, no picture").toBase64(),
+        QByteArray("plain text, no picture"),
         QByteArray(),
         QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), // text that is not ASCII
         // Above the pixel limit: refused before any memory is taken.
-        Base64PngHeader(20000, 20000),
-        Base64PngHeader(0x7FFFFFFF, 2),
+        PngHeader(20000, 20000),
+        PngHeader(0x7FFFFFFF, 2),
     };
     for (const QByteArray& Text : Cases) {
         EXPECT_TRUE(DecodeDisplayPicture(Text).isNull()) << Text.left(40).toStdString();
@@ -197,7 +191,7 @@ TEST(PicturesTest, PixelLimitIsOneHundredMillion)
         QBuffer Buffer(&Bytes);
         Buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(Mono.save(&Buffer, "PNG"));
-        EXPECT_EQ(!DecodeDisplayPicture(Bytes.toBase64()).isNull(), Decodes) << Side;
+        EXPECT_EQ(!DecodeDisplayPicture(Bytes).isNull(), Decodes) << Side;
     }
 }
 
@@ -205,7 +199,7 @@ TEST(PicturesTest, PixelLimitIsOneHundredMillion)
 // size and every decoder sees the file without them.
 TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
 {
-    const QByteArray Jpeg = QByteArray::fromBase64(Base64Picture(QSize(800, 600), "JPG"));
+    const QByteArray Jpeg = FilledPicture(QSize(800, 600), "JPG");
     QByteArray Flood;
     for (int I = 0; I < 200'000; ++I)
         Flood.append("\xff\xe1\x00\x04"
@@ -213,8 +207,8 @@ TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
                      6);
     const QByteArray Flooded = Jpeg.left(2) + Flood + Jpeg.mid(2);
     EXPECT_EQ(RDGraphicHandler().PictureSize(Flooded), QSize(800, 600));
-    EXPECT_EQ(DecodeDisplayPicture(Flooded.toBase64()).size(), QSize(640, 480));
-    const TPrintPicture Print = ReadPrintPictureFile(Flooded.toBase64());
+    EXPECT_EQ(DecodeDisplayPicture(Flooded).size(), QSize(640, 480));
+    const TPrintPicture Print = ReadPrintPictureFile(Flooded);
     EXPECT_EQ(Print.Size, QSize(300, 225));
     const TRDDeferredGraphicFM Deferred(Print.File, KMaxPrintPictureSide);
     EXPECT_EQ(QSize(Deferred.Width(), Deferred.Height()), QSize(800, 600));

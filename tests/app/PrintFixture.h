@@ -100,7 +100,7 @@ inline QByteArray PrintListBytes(const std::vector<TPrintRow>& Findings, const Q
         for (size_t I = 0; I < Finding.Pictures.size(); ++I) {
             auto Image = std::make_unique<TJsonImage>();
             Image->Name = QStringLiteral("Photo %1").arg(I + 1);
-            Image->Image = Finding.Pictures[I];
+            SetPictureText(*Image, Finding.Pictures[I]);
             Item->Images.push_back(std::move(Image));
         }
         Report.Summary.push_back(std::move(Item));

@@ -4,6 +4,7 @@
 // were shown, and a window that opens lists and waits for its tasks.
 
 #include "app/AmountBox.h"
+#include "app/Base64Decode.h"
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "app/frmBrivone.h"
@@ -104,6 +105,15 @@ struct TFindingRow
     const char* Comment = "";
 };
 
+// A picture's "Image" text as a read holds it: the bytes when it is base64, else the text.
+inline void SetPictureText(TJsonImage& Image, const QByteArray& Text)
+{
+    if (std::optional<QByteArray> Bytes = DecodeBase64Picture(Text))
+        Image.Image = *Bytes;
+    else
+        Image.ImageText = Text;
+}
+
 inline QByteArray Base64TestPicture(int Width, int Height)
 {
     QImage Image(Width, Height, QImage::Format_RGB32);
@@ -143,7 +153,7 @@ inline QByteArray MakeListBytes(const std::vector<TFindingRow>& Findings,
         for (int I = 0; I < Finding.Pictures; ++I) {
             auto Image = std::make_unique<TJsonImage>();
             Image->Name = QStringLiteral("Picture %1").arg(I + 1);
-            Image->Image = BadPicture.isNull() ? Picture : BadPicture;
+            SetPictureText(*Image, BadPicture.isNull() ? Picture : BadPicture);
             Item->Images.push_back(std::move(Image));
         }
         Report.Summary.push_back(std::move(Item));
