@@ -13,7 +13,11 @@
 std::shared_ptr<TPictureStore> TPictureStore::Create()
 {
 #if defined(Q_OS_UNIX)
-    QByteArray Path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/brivone-pictures-XXXXXX"));
+    // Empty when the folder named for temporary files does not exist.
+    const QString Folder = QDir::tempPath();
+    if (Folder.isEmpty())
+        return nullptr;
+    QByteArray Path = QFile::encodeName(Folder + QStringLiteral("/brivone-pictures-XXXXXX"));
     const int Handle = mkostemp(Path.data(), O_CLOEXEC);
     if (Handle < 0)
         return nullptr;
@@ -53,7 +57,8 @@ qint64 TPictureStore::Add(QByteArrayView Bytes)
         FEnd += Bytes.size();
     }
     for (qsizetype Done = 0; Done < Bytes.size();) {
-        const ssize_t Count = pwrite(FHandle, Bytes.data() + Done, size_t(Bytes.size() - Done), Offset + Done);
+        const ssize_t Count =
+            pwrite(FHandle, Bytes.data() + Done, size_t(Bytes.size() - Done), Offset + Done);
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
