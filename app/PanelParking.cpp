@@ -3,12 +3,26 @@
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace {
 // How far above and below the view panels stay in the content, in content pixels: a short list
 // is never parked, and a scroll of a few pages finds its panels in place.
 constexpr int KKeepAround = 8000;
+
+// A text of this many items or more (a long note list) is freed on a pool thread: freeing it on
+// the main thread would freeze the window as a list closes.
+constexpr int KItemsFreedElsewhere = 1000;
+
+void FreeLongTextElsewhere(TFindingPanel& Panel)
+{
+    if (!Panel.Editor || Panel.Editor->RDData()->ItemCount() < KItemsFreedElsewhere)
+        return;
+    auto Remains = std::make_shared<TRichDocRemains>(Panel.Editor->ReleaseDocument());
+    QThreadPool::globalInstance()->start([Remains]() mutable { Remains.reset(); });
+}
 
 void MoveKeepingPlace(QWidget& Widget, QWidget* Parent)
 {
@@ -110,6 +124,7 @@ bool TPanelParking::IsParked(const TFindingPanel& Panel) const
 
 void TPanelParking::Free(TFindingPanel* Panel)
 {
+    FreeLongTextElsewhere(*Panel);
     // Panels are freed from the last, which is the last parked: looked for from the end.
     const auto It =
         std::find_if(FParked.rbegin(), FParked.rend(),

@@ -72,15 +72,13 @@ void TRDNoteReferenceItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDDat
                                        TRDRTFSavingData&, TRDRTFDocType DocType, bool HiddenParent)
 {
     const bool IsHidden = Hidden || HiddenParent;
-    if (DocType == rdrtfdtNote) {
+    TCustomRDNoteItemInfo* Note = DocType == rdrtfdtSidenote ? RDFindNoteOfDocument(ARDData) : nullptr;
+    if (!Note) {
+        // Outside a note's text the mark stands for no note, and readers show nothing for it; it
+        // is written all the same, so that its paragraph reads back as it was read.
         Stream.append(IsHidden ? "{\\v\\chftn}" : "\\chftn ");
         return;
     }
-    if (DocType != rdrtfdtSidenote)
-        return;
-    TCustomRDNoteItemInfo* Note = RDFindNoteOfDocument(ARDData);
-    if (!Note)
-        return;
     const TRDRTFHiddenGroup Hide(Stream, IsHidden);
     // The result is escaped like any field result: a mark may hold a brace.
     RDAppendWordInt(Stream, "{\\field{\\*\\fldinst REF _sidenote",

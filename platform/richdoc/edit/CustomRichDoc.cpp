@@ -10,7 +10,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
+
+namespace {
+// A layout of this many lines and nested layouts or more (a text with thousands of notes) is
+// freed on a pool thread: freeing it takes long enough to freeze the window.
+constexpr std::size_t KLayoutPartsFreedElsewhere = 2000;
+} // namespace
 
 TCustomRichDoc::TCustomRichDoc(QWidget* Parent)
     : TCustomRichDoc(std::make_unique<TRichDocRDData>(nullptr), Parent)
@@ -36,6 +43,23 @@ void TCustomRichDoc::ReplaceRDData(std::unique_ptr<TRichDocRDData> Data, bool Nu
     FRDData->SetHost(this);
     DocumentChanged();
     FNumbersCurrent = Numbered;
+}
+
+TRichDocRemains TCustomRichDoc::ReleaseRDData(std::unique_ptr<TRichDocRDData> Empty)
+{
+    // The run under way points into the data and the layout.
+    FLayoutRun.reset();
+    TRichDocRemains Remains;
+    Remains.Layout = std::move(FLayout);
+    FLayout = TRDDocLayout{};
+    FLayoutWidth = -1;
+    Remains.Data = std::move(FRDData);
+    Remains.Data->SetHost(nullptr);
+    FRDData = std::move(Empty);
+    FRDData->SetHost(this);
+    DocumentChanged();
+    FNumbersCurrent = false;
+    return Remains;
 }
 
 void TCustomRichDoc::Init()
@@ -200,6 +224,12 @@ void TCustomRichDoc::StartFormat(qreal Width, const QDeadlineTimer& Deadline)
     Opt.WordWrap = FWordWrap;
     Opt.NumbersCurrent = FNumbersCurrent;
     FLayoutRun.reset();
+    if (FLayout.Lines.size() + FLayout.SubLayouts.size() >= KLayoutPartsFreedElsewhere) {
+        // The layout holds only plain values and pointers into fonts that stay.
+        auto Old = std::make_shared<TRDDocLayout>(std::move(FLayout));
+        FLayout = TRDDocLayout{};
+        QThreadPool::globalInstance()->start([Old]() mutable { Old.reset(); });
+    }
     FLayoutRun = std::make_unique<TRDLayoutRun>(*FRDData, Opt, FLayout);
     FNumbersCurrent = true;
     FLayoutWidth = Width;

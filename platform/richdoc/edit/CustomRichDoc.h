@@ -16,6 +16,16 @@
 class QIODevice;
 class TRDLayoutRun;
 
+// A document and its layout once their control has let them go. They hold nothing of the
+// control or of the window, so they may be freed on any thread: a text with thousands of notes
+// takes long to free.
+struct TRichDocRemains
+{
+    std::unique_ptr<TRichDocRDData> Data;
+    // After the data: laid-out lines point into it.
+    TRDDocLayout Layout;
+};
+
 // What the RDF format saves (kept for the settings of the controls; this
 // program stores documents as RTF only).
 enum TRDFOption : uint8_t {
@@ -103,6 +113,8 @@ protected:
     // Shows Data in place of the document, which goes; Data is of the descendant's kind.
     // Numbered: RDPrepareNumbers has run on Data as it is.
     void ReplaceRDData(std::unique_ptr<TRichDocRDData> Data, bool Numbered);
+    // Shows Empty in place of the document and hands over the document with its layout.
+    TRichDocRemains ReleaseRDData(std::unique_ptr<TRichDocRDData> Empty);
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;

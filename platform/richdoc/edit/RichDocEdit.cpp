@@ -75,6 +75,15 @@ void TCustomRichDocEdit::TakeDocument(std::unique_ptr<TRDEditRDData> Data, bool 
     ReplaceRDData(std::move(Data), Numbered);
 }
 
+TRichDocRemains TCustomRichDocEdit::ReleaseDocument()
+{
+    ClearUndo();
+    FRangeAnchor.reset();
+    auto Empty = std::make_unique<TRDEditRDData>(RDData()->GetRDStyle());
+    Empty->SetHasHeaderFooter(RDData()->HasHeaderFooter());
+    return ReleaseRDData(std::move(Empty));
+}
+
 void TCustomRichDocEdit::DocumentChanged()
 {
     FPosValid = false;

@@ -52,6 +52,9 @@ public:
     // the caret goes to the start and the undo steps go. Data uses this editor's style collection.
     // Numbered: RDPrepareNumbers has run on Data as it is.
     void TakeDocument(std::unique_ptr<TRDEditRDData> Data, bool Numbered);
+    // Shows an empty document in its place and hands over the document, with its layout, to be
+    // freed elsewhere. The undo steps go.
+    TRichDocRemains ReleaseDocument();
 
     // ---- events
     TRDKeyEvent OnKeyDown;

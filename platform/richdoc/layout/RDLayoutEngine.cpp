@@ -1035,6 +1035,9 @@ struct TRDLayoutRun::TState
             int Last = First;
             while (Last + 1 < Count && !Data.IsParaStart(Last + 1))
                 ++Last;
+            Out.ItemPara.resize(Last + 1);
+            Out.ItemPos.resize(Last + 1);
+            Out.ItemLen.resize(Last + 1);
             Y = Out.Height = Builder.Run(First, Last, Y);
             First = Last + 1;
             if (First < Count)
@@ -1059,9 +1062,11 @@ TRDLayoutRun::TRDLayoutRun(const TCustomRDData& Data, const TRDLayoutOptions& Op
     const int Count = Data.ItemCount();
     if (!Style || Count == 0)
         return;
-    Out.ItemPara.assign(Count, 0);
-    Out.ItemPos.assign(Count, 0);
-    Out.ItemLen.assign(Count, 0);
+    // Filled a paragraph at a time: filling them all here, for a text of a few hundred thousand
+    // items, would make the first step alone longer than a step may take.
+    Out.ItemPara.reserve(Count);
+    Out.ItemPos.reserve(Count);
+    Out.ItemLen.reserve(Count);
     F = std::make_unique<TState>(Data, *Style, Options, Out);
     if (!Options.NumbersCurrent)
         RDPrepareNumbers(Data);

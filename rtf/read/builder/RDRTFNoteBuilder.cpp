@@ -107,6 +107,8 @@ void TRDRTFNoteBuilder::DoNote(TCustomRDMSWordReader*, TRDRTFNoteEventType What,
 void TRDRTFNoteBuilder::StartNote(TRDRTFPosition Position)
 {
     QString Mark;
+    if (P.LastNoteRefData != P.CurrentRDData)
+        P.LastNoteRefIndex = -1;
     if (P.LastNoteRefIndex < 0) {
         TakeLastCharAsNoteMark(Mark);
         DoNote(P.Reader, rtf_ne_Character, Position);
@@ -174,6 +176,7 @@ void TRDRTFNoteBuilder::EndSubDoc()
     P.EndOpenTables();
     if (!dynamic_cast<TRDNoteData*>(P.CurrentRDData))
         return;
+    EndNoteTextAfterTable();
     const int NoteItemNo = SubDataList.back().NoteItemNo;
     PopSubDocContext();
     P.LastNoteRefIndex = -1;
@@ -235,12 +238,35 @@ void TRDRTFNoteBuilder::PopAllSubDocContexts()
 {
     while (!SubDataList.empty()) {
         P.EndOpenTables();
+        EndNoteTextAfterTable();
         const int NoteItemNo = SubDataList.back().NoteItemNo;
         PopSubDocContext();
         if (NoteItemNo < P.CurrentRDData->ItemCount())
             if (auto* Note = dynamic_cast<TCustomRDNoteItemInfo*>(P.CurrentRDData->GetItem(NoteItemNo)))
                 Note->AfterReadNote(P.CurrentRDData, NoteItemNo);
     }
+}
+
+// A note's brace gives it a last paragraph after a table that ends its text (a written note ends
+// with that paragraph, never with a row). A note that the text's end leaves open, or that ends
+// inside another destination, gets the same paragraph here, so that it reads back as it was read.
+void TRDRTFNoteBuilder::EndNoteTextAfterTable()
+{
+    if (SubDataList.empty())
+        return;
+    const TSubDocContext& Top = SubDataList.back();
+    if (Top.NoteItemNo >= Top.RDData->ItemCount())
+        return;
+    const auto* Note = dynamic_cast<const TRDFootOrEndnoteItemInfo*>(Top.RDData->GetItem(Top.NoteItemNo));
+    if (!Note || Note->Document.get() != P.CurrentRDData)
+        return;
+    TCustomRDData& Doc = *P.CurrentRDData;
+    if (Doc.ItemCount() == 0 || Doc.GetItemStyle(Doc.ItemCount() - 1) != rdsoTable)
+        return;
+    const QString Empty;
+    QString Text;
+    std::unique_ptr<TCustomRDItemInfo> Item = P.CreateRunItem(nullptr, &Empty, rtf_ts_NewPara, Text);
+    P.InsertItem(Text, std::move(Item), rtf_ts_NewPara);
 }
 
 // A note without a reference character takes the character before it as its

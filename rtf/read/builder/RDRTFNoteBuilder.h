@@ -36,6 +36,7 @@ private:
     void StartNote(TRDRTFPosition Position);
     void MakeEndnote();
     void EndSubDoc();
+    void EndNoteTextAfterTable();
     void PlaceNote(TCustomRDData& Doc, int ItemNo, std::unique_ptr<TCustomRDNoteItemInfo> Note);
     void PushSubDocContext(int NoteItemNo);
     void PopSubDocContext();

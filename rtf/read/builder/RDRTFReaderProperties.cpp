@@ -273,6 +273,8 @@ void TRDRTFReaderProperties::SetupReader()
     AttachHandlers(*Reader);
     SetupStyleSheet();
     LastNoteRefIndex = -1;
+    LastNoteRefData = nullptr;
+    EarlyParaStartData = nullptr;
     NextNoteFormatString.clear();
     NoteCharTextStyleNo = -1;
     Reader->TabAsSeparateChar = FRDStyle->SpacesInTab == 0;
@@ -395,9 +397,12 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
+    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
+        Position = rtf_ts_NewPara;
     QString ItemText;
     std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(&Text, nullptr, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
+    NoteEarlyParagraphStart(ItemText, Position);
 }
 
 void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QString& Text,
@@ -409,9 +414,48 @@ void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QStr
         return;
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
+    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
+        Position = rtf_ts_NewPara;
     QString ItemText;
     std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(nullptr, &Text, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
+    NoteEarlyParagraphStart(ItemText, Position);
+}
+
+void TRDRTFReaderProperties::NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position)
+{
+    EarlyParaStartData = nullptr;
+    if (!Text.isEmpty() || Position == rtf_ts_ContinuePara || EditFlag ||
+        !Reader->DeliveringParagraphStartEarly())
+        return;
+    EarlyParaStartData = CurrentRDData;
+    EarlyParaStartItemNo = CurrentRDData == RDData ? InsertPoint - 1 : CurrentRDData->ItemCount() - 1;
+}
+
+// Removes the empty paragraph start noted above, while it is still the last item read and its
+// paragraph now has list words: the text that follows starts the paragraph again, marker first.
+bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart()
+{
+    TCustomRDData* Doc = CurrentRDData;
+    const int ItemNo = EarlyParaStartItemNo;
+    if (Doc != EarlyParaStartData || !FLists.NumberedParagraph())
+        return false;
+    EarlyParaStartData = nullptr;
+    const int Last = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
+    if (ItemNo != Last || ItemNo < 0 || ItemNo != Doc->ItemCount() - 1 || !Doc->IsParaStart(ItemNo))
+        return false;
+    const TCustomRDItemInfo* Item = Doc->GetItem(ItemNo);
+    if (!Item->IsText() || !Doc->GetItemText(ItemNo).isEmpty() || Item->Checkpoint || Item->PageBreakBefore())
+        return false;
+    Doc->DeleteItems(ItemNo, 1);
+    if (Doc == RDData) {
+        --InsertPoint;
+        if (NonFirstItemsAdded == 0)
+            FirstTime = true;
+        else
+            --NonFirstItemsAdded;
+    }
+    return true;
 }
 
 std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const TRDAnsiString* AnsiText,
@@ -562,6 +606,7 @@ void TRDRTFReaderProperties::InsertFirstItem(QString& Text, std::unique_ptr<TCus
     if (IsMarker)
         LastMarkerIndex = Index;
     LastNoteRefIndex = IsNoteRef ? Index : -1;
+    LastNoteRefData = RDData;
 }
 
 void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCustomRDItemInfo> Item)
@@ -578,6 +623,7 @@ void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCust
         RDData->UpdateCPPos(Placed->Checkpoint.get(), InsertPoint);
     Placed->AfterLoading(FDocFormat);
     LastNoteRefIndex = StyleNo == rdsoNoteReference ? InsertPoint : -1;
+    LastNoteRefData = RDData;
     if (StyleNo == rdsoListMarker)
         LastMarkerIndex = InsertPoint;
     ++InsertPoint;
@@ -608,8 +654,8 @@ void TRDRTFReaderProperties::InsertIntoSubData(QString& Text, std::unique_ptr<TC
         Sub->UpdateCPPos(Placed->Checkpoint.get(), ItemNo);
     if (HFType != rtf_hf_MainText || dynamic_cast<TRDNoteData*>(Sub))
         Placed->AfterLoading(FDocFormat);
-    if (StyleNo == rdsoNoteReference)
-        LastNoteRefIndex = ItemNo;
+    LastNoteRefIndex = StyleNo == rdsoNoteReference ? ItemNo : -1;
+    LastNoteRefData = Sub;
     if (StyleNo == rdsoListMarker)
         LastMarkerIndex = ItemNo;
 }

@@ -270,6 +270,8 @@ protected:
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
                                                       const QString& SymbolFontName);
     bool CurrentTextIsHidden();
+    void NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position);
+    bool TakeBackEarlyParagraphStart();
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
     void AttachFieldHandlers(TRDRTFReader& AReader);
@@ -414,7 +416,15 @@ protected:
     bool IgnoreLists = false;
     int LastMarkerIndex = -1;
     TRDStyleLength LastMarkerFirstIndent = 0;
+    // A paragraph start that hidden text had delivered on its own, before the paragraph's list
+    // words: the first text after it takes it back when the paragraph turns out numbered, so that
+    // the paragraph starts with its marker.
+    const TCustomRDData* EarlyParaStartData = nullptr;
+    int EarlyParaStartItemNo = -1;
     int LastNoteRefIndex = -1;
+    // The document LastNoteRefIndex counts in: a mark left in another (a header, the text around a
+    // cell) is no mark for a note that comes here.
+    const TCustomRDData* LastNoteRefData = nullptr;
     int NoteCharTextStyleNo = -1;
     QString NextNoteFormatString;
 };

@@ -81,6 +81,9 @@ void TRDRTFReaderProperties::DoHeaderFooter(TCustomRDMSWordReader*, TRDRTFHeader
         Supported = true;
         HFType = AHFType;
     } else if (HFType != rtf_hf_MainText) {
+        // The header's own tables end with it, a row it left unfinished too: the parser forgets
+        // them there, and a later cell end would carry the main text into the header.
+        EndOpenTables();
         CurrentRDData->MassSimpleConcateAll();
         CurrentRDData = RDData;
         HFType = rtf_hf_MainText;

@@ -706,6 +706,10 @@ void TRDRTFTableBuilder::PlaceRow(TRDTableItemInfo& T, TGrid& G, TTableStats& St
             MR = G.OwnerAt(R - 1, S) / G.Cols;
             MC = G.OwnerAt(R - 1, S) % G.Cols;
             Main = MC == S ? T.Cells(MR, MC) : nullptr;
+            // Only a cell as wide as the one above merges into it: widened or narrowed, the
+            // merged cell would cover cells of its neighbours. Such a cell stands on its own.
+            if (Main && MC + Main->ColSpan != End)
+                Main = nullptr;
         }
         if (Main) {
             Main->ColSpan = std::max(Main->ColSpan, End - MC);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace LayoutTest;
 using namespace TRDVirtualKeys;
@@ -449,6 +450,42 @@ TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
         EXPECT_TRUE(Dump(Edit.Layout()) == Dump(Whole)) << AskEarly;
         EXPECT_EQ(Bar->maximum(), Final);
     }
+}
+
+// A released document leaves the editor empty and working, even with its layout under way, and
+// is freed on another thread.
+TEST(EditorLongText, ReleasedWhileLaidOutItGoesWholeAndTheEditorStaysUsable)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < 4000; ++I)
+        Rtf += "Paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note.}}\\par ";
+    Rtf += "}";
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Edit;
+    Edit.SetStyle(Style.get());
+    Edit.resize(300, 120);
+    Edit.show();
+    QBuffer Stream(&Rtf);
+    ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+    QCoreApplication::processEvents();
+    const int Items = Edit.RDData()->ItemCount();
+    TRichDocRemains Remains = Edit.ReleaseDocument();
+    ASSERT_TRUE(Remains.Data);
+    EXPECT_EQ(Remains.Data->ItemCount(), Items);
+    EXPECT_FALSE(Remains.Layout.Empty());
+    std::thread([Gone = std::move(Remains)]() mutable { Gone = TRichDocRemains{}; }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Edit.RDData()->ItemCount(), 0);
+    EXPECT_EQ(Edit.RDData()->GetRDStyle(), Style.get());
+    Edit.setFocus();
+    QTest::keyClick(&Edit, Qt::Key_End);
+    QByteArray Next = "{\\rtf1\\ansi new}";
+    QBuffer NextStream(&Next);
+    ASSERT_TRUE(NextStream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(NextStream));
+    EXPECT_EQ(Edit.RDData()->GetItemText(0).toStdString(), "new");
+    EXPECT_FALSE(Edit.Layout().Empty());
 }
 
 } // namespace

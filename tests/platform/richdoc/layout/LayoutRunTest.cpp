@@ -59,6 +59,11 @@ TEST(LayoutRun, StepByStepMakesWhatOnePassMakes)
         EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString()) << Case.Name;
         EXPECT_EQ(Part.Height, Whole.Height) << Case.Name;
         EXPECT_EQ(Part.SubLayouts.size(), Whole.SubLayouts.size()) << Case.Name;
+        // Filled a paragraph at a time, they still end up holding every item.
+        EXPECT_EQ(Part.ItemPara, Whole.ItemPara) << Case.Name;
+        EXPECT_EQ(Part.ItemPos, Whole.ItemPos) << Case.Name;
+        EXPECT_EQ(Part.ItemLen, Whole.ItemLen) << Case.Name;
+        EXPECT_EQ(Part.ItemLen.size(), size_t(Doc.ItemCount())) << Case.Name;
         if (Case.Rtf.contains("footnote")) {
             EXPECT_GT(Steps, 2) << Case.Name;
         }

@@ -89,6 +89,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A note that ends with a row whose text was delivered before its \row: the row end starts
         // a paragraph, as it does after text delivered at the \row itself.
         TRoadCase{"road_note_ends_with_row.rtf", "Flashingliftednearthechimney.{1Measured:Gap6mm}"},
+        // A note whose text ends with a table, closed inside another destination or left open
+        // where the text ends: its last paragraph follows the table, as its brace would give it.
+        TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        // A cell's last paragraph holds only a note's mark with no note: the mark is written
+        // there all the same, so the paragraph is not lost.
+        TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},
+        // A note whose mark is taken from the text before it, while the last note mark read
+        // stands in another document (the text before a table, a header): that mark is no mark
+        // for this note, whose place would take an item of the text it comes in.
+        TRoadCase{"road_note_mark_before_cell.rtf",
+                  "RoofcoveringFlashingliftedAfterthetable.{*Measured:gap6mm}"},
+        TRoadCase{"road_note_mark_in_header.rtf", "Guttersoverflowattherear.{*Seethephoto.}"},
+        // A header that ends inside a table row: its table ends with it, so that a cell end in the
+        // main text does not carry the text after it, a note too, into the header.
+        TRoadCase{"road_header_row_unfinished.rtf",
+                  "GuttersoverflowattherearExtendthedownspouts.{*Seethephoto.}[Inspector:R.ValeReport2291]"},
+        // Hidden numbered paragraphs, one in a hidden row (written so): the \v before the list
+        // words delivers the paragraph's start, and the paragraph still gets its marker.
+        TRoadCase{"road_hidden_numbered_paragraph.rtf", "Guttersoverflowattherear.<marker>Recheckafterrain.<"
+                                                        "marker>RechecktheflashingExtendthedownspouts."},
+        // A cell merged into the cell above it but wider than it stands on its own, rather than
+        // widening that cell over its neighbours.
+        TRoadCase{"road_merged_cell_wider.rtf", "RoofShinglesWornFlashingliftedAfterthetable."},
         // A link first in the paragraph after a table: the table is placed when the link's text
         // comes, and is no object that loses the link.
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
