@@ -6,6 +6,8 @@
 // A list file is UTF-8 with a byte-order mark; its text is one compact JSON object whose keys
 // stand in a fixed order and whose strings are escaped to 7-bit ASCII.
 
+#include "app/PictureStore.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,8 +31,9 @@ public:
     QString Name; // "Name": the picture's name in the printed report
     // "Image": the picture file's bytes. The file holds them in base64, decoded as the list is
     // read and encoded again as it is written: pictures are most of a list's size, and as bytes
-    // they take three quarters of their text.
-    QByteArray Image;
+    // they take three quarters of their text. A list file's long pictures are kept in a picture
+    // store rather than in memory.
+    TPictureBytes Image;
     // The "Image" text as read when it is not base64 (Image is then empty): kept to be written
     // back unchanged, one byte a character where it is ASCII; any other character as its UTF-16
     // code units, each in UTF-8 form.

@@ -981,6 +981,8 @@ public:
         if (!FPool) {
             FPool = std::make_unique<QThreadPool>();
             FPool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+            // Without a store the pictures stay in memory, as a list of small ones does.
+            FStore = TPictureStore::Create();
         }
         std::unique_lock Lock(FMutex);
         // The text of a picture waiting for its decoding stays in memory: this much at most.
@@ -1021,7 +1023,7 @@ private:
         std::optional<QByteArray> Bytes;
         try {
             Bytes = DecodeBase64Picture(Text);
-            Image.Image = Bytes ? std::move(*Bytes) : QByteArray();
+            Image.Image = Bytes ? TPictureBytes::Keep(std::move(*Bytes), FStore) : TPictureBytes();
             Image.ImageText = Bytes ? QByteArray() : Text.toByteArray();
         } catch (...) {
             // Out of memory: the picture stays empty, and its text counts as text.
@@ -1100,6 +1102,7 @@ private:
     const char* FValid = nullptr; // checked for UTF-8 up to here
     const char* FReleased;
     std::unique_ptr<QThreadPool> FPool;
+    std::shared_ptr<TPictureStore> FStore; // the long pictures' bytes
     std::mutex FMutex;
     std::condition_variable FDecoded;
     std::deque<TApart> FApart; // in the order of the text

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 
@@ -208,6 +210,15 @@ struct TSizeSink
     }
 };
 
+// A picture's bytes for a text written whole; throws when its store cannot give them back.
+inline QByteArray StoredBytes(const TJsonImage& Image)
+{
+    std::optional<QByteArray> Bytes = Image.Image.Read();
+    if (!Bytes)
+        throw std::runtime_error("A picture could not be read back from its store.");
+    return std::move(*Bytes);
+}
+
 // Writes the text into a buffer that TSizeSink has measured.
 struct TFillSink
 {
@@ -229,7 +240,7 @@ struct TFillSink
     {
         const QByteArray& Text = Image.ImageText;
         *D++ = '"';
-        D = Text.isEmpty() ? EncodeBase64(Image.Image, D)
+        D = Text.isEmpty() ? EncodeBase64(StoredBytes(Image), D)
                            : AppendEscapedBytes(D, Text.constData(), Text.constData() + Text.size());
         *D++ = '"';
     }
@@ -271,10 +282,16 @@ public:
             FUsed = D - FBuffer.data();
             return;
         }
+        // A picture that its store cannot give back fails the write: the file would lose it.
+        const std::optional<QByteArray> Read = Image.Image.Read();
+        if (!Read) {
+            FFailed = true;
+            return;
+        }
         Raw("\"");
         // Slices of whole groups of three bytes encode as the whole would.
         constexpr qsizetype KSlice = 3 * (KListWritePiece / 16);
-        const QByteArrayView Bytes(Image.Image);
+        const QByteArrayView Bytes(*Read);
         for (qsizetype At = 0; At < Bytes.size(); At += KSlice) {
             const QByteArrayView Slice = Bytes.sliced(At, std::min(KSlice, Bytes.size() - At));
             FUsed = EncodeBase64(Slice, Room(Base64Size(Slice.size()))) - FBuffer.data();

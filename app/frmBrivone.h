@@ -6,6 +6,7 @@
 #include "app/FindingPanel.h"
 #include "app/Grouping.h"
 #include "app/ListFile.h"
+#include "app/PictureStore.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
@@ -255,7 +256,7 @@ private:
     void PlacePanels(const std::vector<int>& Order, const std::vector<TFindingPanel*>& ByIndex, size_t From,
                      size_t To);
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
-                      const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
+                      const std::vector<TFindingKeys>& Keys, const std::vector<TPictureBytes>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
     std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);

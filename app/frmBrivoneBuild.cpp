@@ -59,19 +59,19 @@ struct TTextPictures
 class TDisplayPictureDecoder
 {
 public:
-    TDisplayPictureDecoder(const std::vector<QByteArray>& Base64, const std::atomic<bool>& Cancel)
+    TDisplayPictureDecoder(const std::vector<TPictureBytes>& Base64, const std::atomic<bool>& Cancel)
         : FBase64(Base64), FCancel(Cancel), FPictures(Base64.size()), FFirstUse(Base64.size()),
           FDone(Base64.size(), false)
     {
         // One core is left to the main thread, which builds the panels meanwhile.
         FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        QHash<QByteArray, size_t> FirstOfText;
+        QHash<TPictureBytes::TKey, size_t> FirstOfText;
         for (size_t I = 0; I < Base64.size(); ++I) {
-            const auto Known = FirstOfText.constFind(Base64[I]);
+            const auto Known = FirstOfText.constFind(Base64[I].Key());
             FFirstUse[I] = Known != FirstOfText.cend() ? *Known : I;
             if (FFirstUse[I] != I)
                 continue;
-            FirstOfText.insert(Base64[I], I);
+            FirstOfText.insert(Base64[I].Key(), I);
             FPool.start([this, I] { Decode(I); });
         }
     }
@@ -98,7 +98,7 @@ private:
         QImage Picture;
         try {
             if (!FCancel)
-                Picture = DecodeDisplayPicture(FBase64[I]);
+                Picture = DecodeDisplayPicture(FBase64[I].Bytes());
         } catch (...) {
             // Shown as the broken picture; the panel waiting for it must not wait for ever.
         }
@@ -108,7 +108,7 @@ private:
         FReady.notify_all();
     }
 
-    const std::vector<QByteArray>& FBase64;
+    const std::vector<TPictureBytes>& FBase64;
     const std::atomic<bool>& FCancel;
     std::vector<QImage> FPictures;
     std::vector<size_t> FFirstUse;
@@ -142,7 +142,7 @@ std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel)
     // The task works on copies: the list's texts are shared, not copied, and the task never
     // reaches into the list itself except through calls on the main thread.
     std::vector<TFindingKeys> Keys;
-    std::vector<QByteArray> Pictures;
+    std::vector<TPictureBytes> Pictures;
     for (const auto& Item : fSummaryReport->Summary) {
         Keys.push_back({Item->Chapter, Item->Qualifiers});
         for (const auto& Image : Item->Images)
@@ -162,8 +162,9 @@ std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel)
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
 void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
-                               const std::vector<TFindingKeys>& Keys, const std::vector<QByteArray>& Pictures,
-                               std::vector<QImage> Decoded, bool FillGroupList)
+                               const std::vector<TFindingKeys>& Keys,
+                               const std::vector<TPictureBytes>& Pictures, std::vector<QImage> Decoded,
+                               bool FillGroupList)
 {
     auto Data = std::make_shared<TBuildData>();
     const bool Decode = Decoded.size() != Pictures.size() || Pictures.empty();

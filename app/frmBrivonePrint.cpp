@@ -73,7 +73,7 @@ struct TPrintFinding
     int CreditAmt = 0;
     QString Comment;
     std::vector<QString> PictureNames;
-    std::vector<QByteArray> Pictures; // picture files
+    std::vector<TPictureBytes> Pictures; // picture files
 };
 
 // What the PDF write uses on the pool. The task keeps it alive, so that a window closed meanwhile
@@ -164,17 +164,17 @@ bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 // findings or in those before (Decoded), is read once and shared, so that the PDF embeds it once.
 std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<const TPrintFinding*>& Findings,
                                                           const TPrintPicture& Broken,
-                                                          QHash<QByteArray, TPrintPicture>& Decoded,
+                                                          QHash<TPictureBytes::TKey, TPrintPicture>& Decoded,
                                                           const std::atomic<bool>& Cancel)
 {
     std::vector<std::vector<TPrintPicture>> Pictures(Findings.size());
     std::vector<std::pair<size_t, size_t>> Jobs;
-    QHash<QByteArray, size_t> JobOfText;
+    QHash<TPictureBytes::TKey, size_t> JobOfText;
     std::vector<std::pair<std::pair<size_t, size_t>, size_t>> Repeats; // a place and the job that fills it
     for (size_t F = 0; F < Findings.size(); ++F) {
         Pictures[F].resize(Findings[F]->Pictures.size());
         for (size_t P = 0; P < Findings[F]->Pictures.size(); ++P) {
-            const QByteArray& Text = Findings[F]->Pictures[P];
+            const TPictureBytes::TKey Text = Findings[F]->Pictures[P].Key();
             if (const auto Known = Decoded.constFind(Text); Known != Decoded.cend()) {
                 Pictures[F][P] = *Known;
             } else if (const auto Job = JobOfText.constFind(Text); Job != JobOfText.cend()) {
@@ -192,14 +192,14 @@ std::vector<std::vector<TPrintPicture>> ReadPrintPictures(const std::vector<cons
         if (Cancel)
             return;
         LowerThreadPriority(KPrintPictureNice);
-        TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second]);
+        TPrintPicture Picture = ReadPrintPictureFile(Findings[Job.first]->Pictures[Job.second].Bytes());
         Pictures[Job.first][Job.second] = Picture.File.isEmpty() ? Broken : std::move(Picture);
     });
     for (const auto& [Place, Job] : Repeats)
         Pictures[Place.first][Place.second] = Pictures[Jobs[Job].first][Jobs[Job].second];
     if (!Cancel) {
         for (const auto& [F, P] : Jobs)
-            Decoded.insert(Findings[F]->Pictures[P], Pictures[F][P]);
+            Decoded.insert(Findings[F]->Pictures[P].Key(), Pictures[F][P]);
     }
     return Pictures;
 }
@@ -285,7 +285,7 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
 {
     // Every picture file read for the print, kept until the task ends: their memory, taken on the
     // pool, goes back on the pool too, not when the main thread deletes the print document.
-    QHash<QByteArray, TPrintPicture> Decoded;
+    QHash<TPictureBytes::TKey, TPrintPicture> Decoded;
     try {
         if (!TMainThreadCall::Run(Cancel, [this, Job] {
                 Job->Composed = ComposeHeading(*Job);

@@ -203,7 +203,7 @@ TEST(SampleList, ReadsAndHoldsARealisticList)
         EXPECT_TRUE(Item->LinkedText.startsWith(QStringLiteral("{\\rtf1"))) << Item->Topic.toStdString();
         WithPictures += Item->Images.empty() ? 0 : 1;
         for (const auto& Image : Item->Images) {
-            const QByteArray& Data = Image->Image;
+            const QByteArray Data = Image->Image.Bytes();
             const QImage Picture = QImage::fromData(Data);
             EXPECT_FALSE(Picture.isNull()) << Image->Name.toStdString();
             EXPECT_GE(Picture.width(), 200) << Image->Name.toStdString();

@@ -223,10 +223,10 @@ TEST(JsonSummaryReportWrite, LargePicturesGoOutInPieces)
     Report.Summary.push_back(std::make_unique<TJsonSummaryReportListItem>());
     for (int I = 0; I < 3; ++I) {
         Report.Summary[0]->Images.push_back(std::make_unique<TJsonImage>());
-        QByteArray& Bytes = Report.Summary[0]->Images[I]->Image;
-        Bytes.resize(KListWritePiece + 1000 * I + I);
+        QByteArray Bytes(KListWritePiece + 1000 * I + I, Qt::Uninitialized);
         for (qsizetype K = 0; K < Bytes.size(); ++K)
             Bytes[K] = char(K * 7 + I);
+        Report.Summary[0]->Images[I]->Image = Bytes;
     }
     QByteArray Joined;
     int Pieces = 0;

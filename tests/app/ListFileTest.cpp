@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,64 @@ TEST_F(ListFileChangeTest, TheListOutlivesChangesToItsFile)
     ASSERT_TRUE(QFile::remove(Path));
     EXPECT_EQ(Report->Summary[2]->Images[1]->Image, QByteArray(302'001, 'D'));
     EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+}
+
+// The long pictures of a list file are held in the picture store, not in memory, and come back
+// from it as they were read: a save writes the file it read. Where the store cannot be made (no
+// temp folder) or fills up (here: the file-size limit), the pictures stay in memory, none lost.
+TEST_F(ListFileChangeTest, LongPicturesGoToTheStoreOrStayInMemory)
+{
+    const QByteArray Original = ListBytes();
+    const QString Path = WriteFile(Original);
+    const QByteArray SavedTemp = qgetenv("TMPDIR");
+    const auto RestoreTemp = qScopeGuard([&] {
+        if (SavedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", SavedTemp);
+    });
+    rlimit Saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+    struct TCase
+    {
+        const char* Name;
+        QString Temp;
+        rlim_t FileSizeLimit;
+        int Stored; // how many of the six pictures
+    };
+    const TCase Cases[] = {
+        {"store", Dir.path(), Saved.rlim_cur, 6},
+        {"no temp folder", Dir.filePath(QStringLiteral("missing")), Saved.rlim_cur, 0},
+        {"store full after one picture", Dir.path(), 400'000, 1},
+    };
+    for (const TCase& C : Cases) {
+        qputenv("TMPDIR", QFile::encodeName(C.Temp));
+        const auto SavedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Limit = Saved;
+        Limit.rlim_cur = C.FileSizeLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+        std::unique_ptr<TJsonSummaryReport> Report;
+        EXPECT_NO_THROW(Report = ReadListFile(Path)) << C.Name;
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, SavedSignal);
+        ASSERT_TRUE(Report) << C.Name;
+        int Stored = 0;
+        for (const auto& Item : Report->Summary)
+            for (const auto& Image : Item->Images)
+                Stored += Image->Image.Stored() ? 1 : 0;
+        EXPECT_EQ(Stored, C.Stored) << C.Name;
+        // The store's file is nobody else's: it has no name in the temp folder.
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.tzmo")})
+            << C.Name;
+        EXPECT_EQ(Report->Summary[2]->Images[1]->Image, QByteArray(302'001, 'D')) << C.Name;
+        const QString SavedPath = Dir.filePath(QStringLiteral("saved.tzmo"));
+        WriteListFile(*Report, SavedPath);
+        QFile SavedFile(SavedPath);
+        ASSERT_TRUE(SavedFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(SavedFile.readAll(), Original) << C.Name;
+        SavedFile.close();
+        QFile::remove(SavedPath);
+    }
 }
 
 // A file shortened or lengthened between its opening and its reading yields what it holds at
