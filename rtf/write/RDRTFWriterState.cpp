@@ -333,8 +333,9 @@ void TRDRTFWriterState::SaveTextStyleStart(int StyleNo, bool InStyleSheet, const
             WriteAssociatedFont(*TextStyle, FontNo);
     }
     TextStyle->SaveRTFToStream(Stream, SavingData.StyleToFont.get(), Tables(), RDStyle, InheritedStyle);
+    // The space after the words ends them; one more would be read as text.
     if (HiddenParent && !TextStyle->Options.Contains(rdteoHidden))
-        Stream.append("\\v ");
+        Stream.append("\\v");
     Stream.append(ExtraCode(rd_rtfs_TextStyle, TextStyle, StyleNo, InStyleSheet));
     Stream.append(' ');
 }

@@ -433,12 +433,13 @@ void TRDRTFReaderProperties::NoteEarlyParagraphStart(const QString& Text, TRDRTF
 }
 
 // Removes the empty paragraph start noted above, while it is still the last item read and its
-// paragraph now has list words: the text that follows starts the paragraph again, marker first.
-bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart()
+// paragraph now has list words (the text that follows starts the paragraph again, marker first),
+// or a table starts in it before any text.
+bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart(bool ForTable)
 {
     TCustomRDData* Doc = CurrentRDData;
     const int ItemNo = EarlyParaStartItemNo;
-    if (Doc != EarlyParaStartData || !FLists.NumberedParagraph())
+    if (Doc != EarlyParaStartData || !(ForTable || FLists.NumberedParagraph()))
         return false;
     EarlyParaStartData = nullptr;
     const int Last = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;

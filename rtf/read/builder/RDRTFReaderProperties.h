@@ -271,7 +271,7 @@ protected:
                                                       const QString& SymbolFontName);
     bool CurrentTextIsHidden();
     void NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position);
-    bool TakeBackEarlyParagraphStart();
+    bool TakeBackEarlyParagraphStart(bool ForTable = false);
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
     void AttachFieldHandlers(TRDRTFReader& AReader);
@@ -418,7 +418,8 @@ protected:
     TRDStyleLength LastMarkerFirstIndent = 0;
     // A paragraph start that hidden text had delivered on its own, before the paragraph's list
     // words: the first text after it takes it back when the paragraph turns out numbered, so that
-    // the paragraph starts with its marker.
+    // the paragraph starts with its marker; a table that starts in that paragraph takes it back
+    // too, as it takes the place of a paragraph start not yet delivered.
     const TCustomRDData* EarlyParaStartData = nullptr;
     int EarlyParaStartItemNo = -1;
     int LastNoteRefIndex = -1;

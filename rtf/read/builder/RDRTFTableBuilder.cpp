@@ -137,6 +137,10 @@ private:
 
 void TRDRTFTableBuilder::Start()
 {
+    // Hidden text may have delivered the start of the paragraph the table opens: the table
+    // stands in that paragraph's place, as it does when the start is still pending.
+    if (P.Reader && P.Reader->InParagraph())
+        P.TakeBackEarlyParagraphStart(true);
     auto E = std::make_unique<TTableEntry>();
     E->PrevRDData = P.CurrentRDData;
     if (P.PageBreak && P.PageBreakRDData == P.CurrentRDData) {

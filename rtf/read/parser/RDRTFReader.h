@@ -364,6 +364,8 @@ public:
     // True while hidden text that begins a paragraph has the paragraph's start delivered on its
     // own, before the words that follow it (list words among them) are read.
     bool DeliveringParagraphStartEarly() const { return ForceEvenEmptyNewLine; }
+    // True while the paragraph last started has not ended.
+    bool InParagraph() const { return Position == rtf_ts_ContinuePara; }
 
 private:
     // The innermost state (current or saved) whose field code is of the kind IsField accepts.

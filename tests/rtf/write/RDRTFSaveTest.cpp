@@ -117,12 +117,13 @@ TEST(RDRTFSave, StyleNumberPastTheCollectionFallsBackToStyleZero)
     EXPECT_EQ(BodyOf(R.Rtf), Str("\r\n") + KDefaultPara + KDefaultRun + "a\\par}");
 }
 
+// One space ends the words: a second would come back as text.
 TEST(RDRTFSave, HiddenParentHidesEveryRun)
 {
     TTestDoc Doc;
     Doc.AddNL(QStringLiteral("a"), 0, 0);
     EXPECT_EQ(BodyOf(SaveDoc(Doc, TAlphaColorNull, true).Rtf),
-              Str("\r\n") + KDefaultPara + "\\plain \\f0\\fs20\\v  a\\par}");
+              Str("\r\n") + KDefaultPara + "\\plain \\f0\\fs20\\v a\\par}");
 }
 
 TEST(RDRTFSave, TabItem)

@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_link_first_after_table.rtf", "RoofcoveringRoofingguidefortherepair."},
         // Two nested tables one right after the other stay two tables.
         TRoadCase{"road_nested_tables_side_by_side.rtf", "RafterSoundJoistNotchedAtticframingAfterthetable."},
+        // A nested table, then an empty paragraph and hidden text before the outer cell's end.
+        TRoadCase{"road_nested_table_then_hidden_text.rtf", "Leveltwo0hiddenafter"},
         // A header or a text box that ends with a table: no paragraph is added after it.
         TRoadCase{"road_table_in_text_box.rtf", "Moisturereadingstakenatthenorthwall.{Readings:Wall18%}"},
         TRoadCase{"road_table_in_header.rtf", "Thesouthslopeshowsgranuleloss.[Inspector:R.ValeReport2291]"},
