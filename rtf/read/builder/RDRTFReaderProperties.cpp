@@ -395,14 +395,7 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
         !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1) &&
         !(Position == rtf_ts_NewPara && FLists.NumberedParagraph()))
         return;
-    if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
-        Position = rtf_ts_NewPara;
-    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
-        Position = rtf_ts_NewPara;
-    QString ItemText;
-    std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(&Text, nullptr, Position, ItemText);
-    InsertItem(ItemText, std::move(Item), Position);
-    NoteEarlyParagraphStart(ItemText, Position);
+    InsertRun(&Text, nullptr, !Text.isEmpty(), Position);
 }
 
 void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QString& Text,
@@ -412,12 +405,20 @@ void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QStr
         LastMarkerIndex = -1;
     if (CurrentTextIsHidden())
         return;
+    InsertRun(nullptr, &Text, !Text.isEmpty(), Position);
+}
+
+// Both kinds of text go in alike: a line break may stand for a paragraph end, and text may take
+// back a paragraph start that hidden text delivered early.
+void TRDRTFReaderProperties::InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, bool HasText,
+                                       TRDRTFPosition Position)
+{
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
-    if (Position == rtf_ts_ContinuePara && !Text.isEmpty() && TakeBackEarlyParagraphStart())
+    if (Position == rtf_ts_ContinuePara && HasText && TakeBackEarlyParagraphStart())
         Position = rtf_ts_NewPara;
     QString ItemText;
-    std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(nullptr, &Text, Position, ItemText);
+    std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(AnsiText, WideText, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
     NoteEarlyParagraphStart(ItemText, Position);
 }
@@ -429,7 +430,13 @@ void TRDRTFReaderProperties::NoteEarlyParagraphStart(const QString& Text, TRDRTF
         !Reader->DeliveringParagraphStartEarly())
         return;
     EarlyParaStartData = CurrentRDData;
-    EarlyParaStartItemNo = CurrentRDData == RDData ? InsertPoint - 1 : CurrentRDData->ItemCount() - 1;
+    EarlyParaStartItemNo = LastItemRead(CurrentRDData);
+}
+
+// The main text is read at an insertion point; other documents grow at their end.
+int TRDRTFReaderProperties::LastItemRead(const TCustomRDData* Doc) const
+{
+    return Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
 }
 
 // Removes the empty paragraph start noted above, while it is still the last item read and its
@@ -442,8 +449,8 @@ bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart(bool ForTable)
     if (Doc != EarlyParaStartData || !(ForTable || FLists.NumberedParagraph()))
         return false;
     EarlyParaStartData = nullptr;
-    const int Last = Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
-    if (ItemNo != Last || ItemNo < 0 || ItemNo != Doc->ItemCount() - 1 || !Doc->IsParaStart(ItemNo))
+    if (ItemNo != LastItemRead(Doc) || ItemNo < 0 || ItemNo != Doc->ItemCount() - 1 ||
+        !Doc->IsParaStart(ItemNo))
         return false;
     const TCustomRDItemInfo* Item = Doc->GetItem(ItemNo);
     if (!Item->IsText() || !Doc->GetItemText(ItemNo).isEmpty() || Item->Checkpoint || Item->PageBreakBefore())

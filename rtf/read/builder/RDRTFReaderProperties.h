@@ -270,6 +270,9 @@ protected:
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
                                                       const QString& SymbolFontName);
     bool CurrentTextIsHidden();
+    void InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, bool HasText,
+                   TRDRTFPosition Position);
+    int LastItemRead(const TCustomRDData* Doc) const;
     void NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position);
     bool TakeBackEarlyParagraphStart(bool ForTable = false);
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
