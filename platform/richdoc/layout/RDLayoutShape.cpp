@@ -195,6 +195,9 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
                      [](const TGrapheme& A, const TGrapheme& B) { return A.Left < B.Left; });
 
     const qreal Baseline = Line.ascent();
+    // A glyph no face has is drawn as the fallback face's missing-glyph box: some faces draw
+    // nothing for it (Liberation Serif, the twin of Times New Roman), and the text would vanish.
+    int BoxFontNo = -1;
     const QList<QGlyphRun> Runs = Layout.glyphRuns();
     for (const QGlyphRun& Run : Runs) {
         // A run without a usable face draws the layout font's missing-glyph box.
@@ -217,6 +220,11 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
             TRDShapedGlyph G;
             G.Glyph = Usable ? Glyphs[I] : 0;
             G.Font = FontNo;
+            if (G.Glyph == 0 && Font.FallbackRaw().isValid()) {
+                if (BoxFontNo < 0)
+                    BoxFontNo = Fonts().Find(Font.FallbackRaw(), Font.Key().PixelSize);
+                G.Font = BoxFontNo;
+            }
             G.Unit = ByX[K].Start;
             G.Dx = float((X - ByX[K].Left) * Scale);
             G.Dy = float((Pos[I].y() - Baseline) * Scale);

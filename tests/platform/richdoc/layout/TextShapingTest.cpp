@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -148,6 +149,22 @@ TEST_F(TextShapingTest, FallbackFaceIsTheSystemsChoiceForTheScript)
     ASSERT_EQ(C->Glyphs.size(), 3u);
     EXPECT_NE(C->Glyphs[0].Font, C->Glyphs[1].Font);
     EXPECT_NE(RDShapeFont(C->Glyphs[1].Font).familyName(), QStringLiteral("Liberation Sans"));
+}
+
+// A character no face has (U+0378 is unassigned) shows as a box in every face, also in one whose
+// own missing glyph draws nothing (Liberation Serif, the twin of Times New Roman).
+TEST_F(TextShapingTest, ACharacterNoFaceHasShowsABox)
+{
+    for (const QString& Family : {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans"),
+                                  QStringLiteral("DejaVu Sans")}) {
+        const auto C = ShapeIn(Family, QStringLiteral("a\u0378b"));
+        EXPECT_EQ(C->MissingGlyphs, 1) << Family.toStdString();
+        for (const TRDShapedGlyph& G : C->Glyphs)
+            if (G.Unit == 1) {
+                EXPECT_EQ(G.Glyph, 0u);
+                EXPECT_FALSE(RDShapeFont(G.Font).pathForGlyph(0).isEmpty()) << Family.toStdString();
+            }
+    }
 }
 
 TEST_F(TextShapingTest, SymbolFontsTheSystemLacksShowUnicodeEquals)
