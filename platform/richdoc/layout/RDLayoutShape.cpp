@@ -141,7 +141,8 @@ struct TGrapheme
     int Start = 0;
 };
 
-std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
+std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With, const QString& Text,
+                                          bool Rtl)
 {
     auto Result = std::make_shared<TRDShapedChunk>();
     const int N = int(Text.size());
@@ -155,7 +156,7 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     Rtl = Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
               return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
           });
-    QTextLayout Layout(Text, Font.ShapeFont());
+    QTextLayout Layout(Text, With);
     QTextOption Option;
     Option.setUseDesignMetrics(true);
     Option.setWrapMode(QTextOption::NoWrap);
@@ -235,6 +236,21 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     }
     std::stable_sort(Result->Glyphs.begin(), Result->Glyphs.end(),
                      [](const TRDShapedGlyph& A, const TRDShapedGlyph& B) { return A.Unit < B.Unit; });
+    return Result;
+}
+
+std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
+{
+    std::shared_ptr<TRDShapedChunk> Result = ShapeWith(Font, Font.ShapeFont(), Text, Rtl);
+    // A script that the faces have only upright (Arabic in DejaVu Sans) comes out as missing
+    // glyphs when italic: such a chunk is shown upright, as word processors show it.
+    if (Result->MissingGlyphs > 0 && Font.ShapeFont().italic()) {
+        QFont Upright = Font.ShapeFont();
+        Upright.setItalic(false);
+        std::shared_ptr<TRDShapedChunk> Again = ShapeWith(Font, Upright, Text, Rtl);
+        if (Again->MissingGlyphs < Result->MissingGlyphs)
+            return Again;
+    }
     return Result;
 }
 
