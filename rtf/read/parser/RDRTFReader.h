@@ -283,9 +283,6 @@ struct TRDRTFParseState
     std::unique_ptr<TRDRTFMarkerProperties> FMarkerProps;
     bool FSpltPgPar = false;
     int32_t FCurPNSecLvl = 0;
-    // The list level's \f named no font of the table, so it took the default font only until an
-    // \af names one (LibreOffice writes "\f8\af7" with no font 8).
-    bool FLevelFontStandIn = false;
     bool ShpPictInserted = false;
     bool ObjectInserted = false;
     bool FHTMLDeEncapsulation = false;

@@ -93,7 +93,6 @@ TRDRTFErrorCode TRDRTFReader::ChangeListDest(TRTFIDEST Dest)
             }
             break;
         case idestListLevel:
-            FLevelFontStandIn = false;
             if (Rds == rdsList && FListTable.Count() > 0) {
                 FListTable.Last().AddNew(1);
                 S.rds = rdsListLevel;
@@ -409,14 +408,10 @@ void TRDRTFReader::ApplyListLevelProp(TRDRTFListLevel97& L, TRTFIPROP Prop, int3
         case ipropF:
             L.FFontIndex = FFontTable.GetFontIndex(Val, FRTFState->DefFontNumber);
             L.FDefinedProperties.Include(rtfmp_FontIndex);
-            FLevelFontStandIn = FFontTable.FindFontIndex(Val, Val) < 0;
             return;
         case ipropAF:
             if (L.FFontIndex < 0)
                 L.FFontIndex = FFontTable.GetFontIndex(Val, FRTFState->DefFontNumber);
-            else if (FLevelFontStandIn && FFontTable.FindFontIndex(Val, Val) >= 0)
-                L.FFontIndex = FFontTable.FindFontIndex(Val, Val);
-            FLevelFontStandIn = false;
             return;
         case ipropLeftInd:
             L.FLeftIndentTw = Val;

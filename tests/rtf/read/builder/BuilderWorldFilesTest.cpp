@@ -73,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ignorable groups whose star or word lost its backslash stay out of the text; a star
         // before a formatting word is text.
         TWorldCase{"damaged_star.rtf", u"Body *star text"},
-        TWorldCase{"wordpad_bullets.rtf", u"<marker>\u4F60\u597D"},
-        TWorldCase{"libreoffice_list_fonts.rtf",
-                   u"<marker>Clean gutters\n<marker>Seal chimney\n<marker>Replace tiles"}));
+        TWorldCase{"wordpad_bullets.rtf", u"<marker>\u4F60\u597D"}));
 
 // Groups nested as deep as mail programs write HTML in RTF are read to the end; past the
 // reader's budget the read stops with the stack error, keeping the text before it.
@@ -107,23 +105,6 @@ TEST(WorldBullets, OldBulletByteReadInItsOwnFont)
     const QString Shown =
         Level->FormatStringW.isEmpty() ? QString::fromUtf8(Level->FormatString) : Level->FormatStringW;
     EXPECT_EQ(Shown, QStringLiteral("\u00B7"));
-}
-
-// LibreOffice names a list level's font with a number its font table lacks, followed by the
-// font it means as the level's associated font ("\f6\rtlch\af5"): the bullet, a Symbol code,
-// is shown in that font, not as a missing glyph of the default font. With no such font either,
-// the default font stays.
-TEST(WorldBullets, ALevelFontTheTableLacksGivesWayToItsAssociatedFont)
-{
-    TRichDocRDData Doc(nullptr);
-    ASSERT_TRUE(ReadRtfAsEditorsWhole(WorldFixture("libreoffice_list_fonts.rtf"), Doc));
-    QStringList Fonts;
-    for (int I = 0; I < Doc.ItemCount(); ++I)
-        if (const auto* Marker = dynamic_cast<const TRDMarkerItemInfo*>(Doc.GetItem(I)))
-            if (const TRDListLevel* Level = Marker->GetLevelInfo(Doc.GetRDStyle()))
-                Fonts << Level->Font.Name;
-    EXPECT_EQ(Fonts, (QStringList{QStringLiteral("Symbol"), QStringLiteral("OpenSymbol"),
-                                  QStringLiteral("Liberation Serif")}));
 }
 
 } // namespace
