@@ -1089,13 +1089,13 @@ bool TRDLayoutRun::Done() const
     return !F || F->Phase == TState::TPhase::Done;
 }
 
-bool TRDLayoutRun::Step(const QDeadlineTimer& Deadline)
+bool TRDLayoutRun::Step(const QDeadlineTimer& Deadline, qreal UntilHeight)
 {
     if (Done())
         return true;
     do
         F->Next();
-    while (!Done() && !Deadline.hasExpired());
+    while (!Done() && !Deadline.hasExpired() && F->Out.Height <= UntilHeight);
     return Done();
 }
 

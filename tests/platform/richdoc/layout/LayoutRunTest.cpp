@@ -86,4 +86,26 @@ TEST(LayoutRun, NumbersDerivedBeforeLayOutTheSame)
     EXPECT_EQ(Dump(Again).toStdString(), Dump(Whole).toStdString());
 }
 
+// A step told a height stops at the paragraph that goes past it (what a view that tall shows),
+// whatever time is left, and the steps after it still end with what one pass makes.
+TEST(LayoutRun, StepStopsPastTheHeightAskedFor)
+{
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    ASSERT_TRUE(ReadRtf(Doc, Paragraphs(20, true)));
+    const TRDDocLayout Whole = Format(Doc, 300);
+    ASSERT_GT(Whole.Paras.size(), 3u);
+    for (const qreal Height : {qreal(0), Whole.Paras[1].Bottom, Whole.Paras[3].Top + 1}) {
+        TRDDocLayout Part;
+        TRDLayoutRun Run(Doc, TRDLayoutOptions{300, true, 0, 0}, Part);
+        EXPECT_FALSE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever), Height)) << Height;
+        EXPECT_GT(Part.Height, Height);
+        ASSERT_FALSE(Part.Paras.empty());
+        // The paragraph before the last one laid out ends within the height.
+        EXPECT_TRUE(Part.Paras.size() == 1 || Part.Paras[Part.Paras.size() - 2].Bottom <= Height) << Height;
+        EXPECT_TRUE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever)));
+        EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString()) << Height;
+    }
+}
+
 } // namespace
