@@ -351,15 +351,28 @@ void TCustomRichDoc::FormatUntil(const QDeadlineTimer& Deadline)
     // a paragraph.
     if (FLayoutRun && !(Started && Deadline.hasExpired()) && FLayoutRun->Step(Deadline))
         FLayoutRun.reset();
-    if (FitVerticalScrollBar() && TextWidth() != FLayoutWidth)
+    if (FitVerticalScrollBar() && TextWidth() != FLayoutWidth) {
         StartFormat(TextWidth(), Deadline);
+        Started = true;
+    }
     const bool NeedH = !FWordWrap && FLayout.ContentWidth > TextWidth() + 0.5;
     if (NeedH || !FLayoutRun)
         setHorizontalScrollBarPolicy(NeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    UpdateScrollBars();
+    if (Started || !FLayoutRun || ScrollRangeWorthShowing())
+        UpdateScrollBars();
     FFormatting = false;
     if (FLayoutRun)
         ScheduleContinue();
+}
+
+bool TCustomRichDoc::ScrollRangeWorthShowing()
+{
+    // While the rest of a long text is laid out, its scroll bar follows in steps of an eighth:
+    // each new range repaints the bar, which through the window's scene cost a few milliseconds
+    // a turn (tens on a loaded machine). A view at the end of what is laid out follows at once.
+    const QScrollBar* Bar = verticalScrollBar();
+    const int Range = int(std::ceil(FLayout.Height)) + 2 * KMargin - viewport()->height();
+    return Range >= Bar->maximum() + Bar->maximum() / 8 || Bar->value() >= Bar->maximum();
 }
 
 void TCustomRichDoc::UpdateScrollBars()

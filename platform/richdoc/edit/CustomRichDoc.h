@@ -157,6 +157,8 @@ private:
     // Starts the layout for Width, laying out what the view shows first.
     void StartFormat(qreal Width, const QDeadlineTimer& Deadline);
     void UpdateScrollBars();
+    // Whether a layout still under way has grown enough to show in the scroll bar.
+    bool ScrollRangeWorthShowing();
     qreal TextWidth() const;
 
     std::unique_ptr<TRichDocRDData> FRDData;
