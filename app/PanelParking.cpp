@@ -3,6 +3,8 @@
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -22,6 +24,23 @@ void FreeLongTextElsewhere(TFindingPanel& Panel)
         return;
     auto Remains = std::make_shared<TRichDocRemains>(Panel.Editor->ReleaseDocument());
     QThreadPool::globalInstance()->start([Remains]() mutable { Remains.reset(); });
+}
+
+// Every scroll area's viewport asks for the pan gesture, and Qt keeps one gesture object per
+// viewport, made at the viewport's first event, as a child of its one gesture manager: freeing
+// one looks it up among all of them, so with a long list freeing the panels cost the square of
+// it. Only the panels in the content, which the buyer can touch, have theirs.
+void SetPanning(TFindingPanel& Panel, bool On)
+{
+    for (QAbstractScrollArea* Area : {static_cast<QAbstractScrollArea*>(Panel.Editor),
+                                      static_cast<QAbstractScrollArea*>(Panel.sbPictures)}) {
+        if (!Area)
+            continue;
+        if (On)
+            Area->viewport()->grabGesture(Qt::PanGesture);
+        else
+            Area->viewport()->ungrabGesture(Qt::PanGesture);
+    }
 }
 
 void MoveKeepingPlace(QWidget& Widget, QWidget* Parent)
@@ -47,7 +66,10 @@ TPanelParking::TBand TPanelParking::Near() const
 
 bool TPanelParking::Holds(const TBand& Band, const QWidget& Panel) const
 {
-    return Panel.y() < Band.Bottom && Panel.y() + Panel.height() > Band.Top;
+    // The geometry, which a parked panel keeps: y() of a window would look for its frame too,
+    // and Update asks this of every parked panel.
+    const QRect& Place = Panel.geometry();
+    return Place.top() < Band.Bottom && Place.top() + Place.height() > Band.Top;
 }
 
 void TPanelParking::Park(TFindingPanel& Panel)
@@ -61,6 +83,7 @@ void TPanelParking::Park(TFindingPanel& Panel)
     // A waiting panel keeps the content's font and colours, so that coming back changes nothing.
     Panel.setFont(FContainer.font());
     Panel.setPalette(FContainer.palette());
+    SetPanning(Panel, false);
     MoveKeepingPlace(Panel, nullptr);
     FParked.emplace_back(&Panel);
 }
@@ -97,7 +120,7 @@ void TPanelParking::Update()
         }
         TFindingPanel& Back = *Panel.release();
         MoveKeepingPlace(Back, &FContainer); // the container owns it again
-        Back.show();
+        Show(Back);
     }
     // A copy: parking changes the list.
     const QObjectList InContent = FContainer.children();
@@ -115,6 +138,28 @@ std::vector<TFindingPanel*> TPanelParking::Panels() const
     for (const std::unique_ptr<TFindingPanel>& Panel : FParked)
         Panels.push_back(Panel.get());
     return Panels;
+}
+
+void TPanelParking::HoldPanning(TFindingPanel& Panel)
+{
+    SetPanning(Panel, false);
+}
+
+void TPanelParking::Show(TFindingPanel& Panel)
+{
+    SetPanning(Panel, true);
+    Panel.show();
+}
+
+TFindingPanel* TPanelParking::LastPanel() const
+{
+    if (!FParked.empty())
+        return FParked.back().get();
+    const QObjectList& InContent = FContainer.children();
+    for (auto It = InContent.rbegin(); It != InContent.rend(); ++It)
+        if (auto* Panel = qobject_cast<TFindingPanel*>(*It))
+            return Panel;
+    return nullptr;
 }
 
 bool TPanelParking::IsParked(const TFindingPanel& Panel) const

@@ -39,6 +39,13 @@ public:
     bool IsParked(const TFindingPanel& Panel) const;
     // Frees a panel, parked or not.
     void Free(TFindingPanel* Panel);
+    // The last panel Panels() gives, found without listing them all; none when there is none.
+    TFindingPanel* LastPanel() const;
+    // A new panel's scroll areas do not pan until it is shown: to be called as soon as they are
+    // made, before any event reaches them.
+    static void HoldPanning(TFindingPanel& Panel);
+    // Shows a panel of the container, panning again.
+    static void Show(TFindingPanel& Panel);
 
 private:
     struct TBand

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGesture>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -130,6 +131,40 @@ TEST_F(LongListTest, PanelsBuiltFarFromTheViewWaitWithoutHavingBeenShown)
     EXPECT_GT(Parked(), KFindings / 2);
     for (TFindingPanel* Panel : Window->Panels())
         EXPECT_EQ(Watch.Shown.count(Panel) == 0, Window->PanelParked(Panel)) << Panel->Index();
+}
+
+// Qt keeps one pan gesture object per scroll area, as a child of its one gesture manager, and
+// freeing one looked it up among all of them: a long list took seconds to go. Only the panels in
+// the content, which can be touched, have their editors pan.
+TEST_F(LongListTest, OnlyPanelsInTheContentPan)
+{
+    const auto PanGestures = [] { return int(qApp->findChildren<QPanGesture*>().size()); };
+    // An event for its editor makes the panel's gesture object if its editor pans.
+    const auto TouchAll = [this](bool Parked) {
+        int Touched = 0;
+        for (TFindingPanel* Panel : Window->Panels()) {
+            if (Window->PanelParked(Panel) != Parked)
+                continue;
+            QEvent Event(QEvent::Enter);
+            QCoreApplication::sendEvent(Panel->Editor->viewport(), &Event);
+            ++Touched;
+        }
+        return Touched;
+    };
+    // The window's own scroll areas have theirs too.
+    constexpr int KOthers = 10;
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    ASSERT_GT(Parked(), KFindings / 2);
+    for (const bool AtEnd : {false, true}) {
+        if (AtEnd)
+            ScrollToEnd();
+        const int InContent = TouchAll(false);
+        const int Touched = PanGestures();
+        EXPECT_GE(Touched, InContent) << AtEnd;
+        EXPECT_LE(Touched, InContent + KOthers) << AtEnd;
+        ASSERT_GT(TouchAll(true), KFindings / 2) << AtEnd;
+        EXPECT_EQ(PanGestures(), Touched) << AtEnd;
+    }
 }
 
 TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughARegroup)
