@@ -85,11 +85,11 @@ bool TfrmBrivone::ClearPanelBatch(int Count)
     fEditorList.clear();
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;
-    const std::vector<TFindingPanel*> Shown = Panels();
-    for (auto It = Shown.rbegin(); It != Shown.rend(); ++It) {
+    // From the last, one at a time: listing every panel for each batch would cost the list each.
+    while (TFindingPanel* Last = FParking->LastPanel()) {
         if (Count-- == 0)
             return true;
-        FParking->Free(*It);
+        FParking->Free(Last);
     }
     return false;
 }
