@@ -259,7 +259,7 @@ private:
                       const std::vector<TFindingKeys>& Keys, const std::vector<TPictureBytes>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
-    std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
+    void FillGroupByList(const std::vector<TGroupEntry>& Entries);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
     void AddFindingPictures(const TJsonSummaryReportListItem& Item, const std::vector<QImage>& Pictures,
                             size_t First);

@@ -171,8 +171,14 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
     try {
         if (!TMainThreadCall::Run(Cancel, [this] { BeginBuildStep(); }))
             return;
-        if (!TMainThreadCall::Run(Cancel, [this, Data, FillGroupList, Keys] {
-                Data->Entries = FillGroupList ? FillGroupByList(Keys) : GroupEntries();
+        // Made here: folding every finding's keys takes as long as the list.
+        if (FillGroupList)
+            Data->Entries = MakeGroupEntries(Keys);
+        if (!TMainThreadCall::Run(Cancel, [this, Data, FillGroupList] {
+                if (FillGroupList)
+                    FillGroupByList(Data->Entries);
+                else
+                    Data->Entries = GroupEntries();
             }))
             return;
         // The previous build's pictures go first, so that two sets are never held at once.
@@ -268,19 +274,17 @@ void TfrmBrivone::BeginBuildStep()
     rectRepairItems->show();
 }
 
-std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFindingKeys>& Keys)
+void TfrmBrivone::FillGroupByList(const std::vector<TGroupEntry>& Entries)
 {
     fGroupByLoading = true;
     const auto Done = qScopeGuard([this] {
         fGroupByLoaded = true;
         fGroupByLoading = false;
     });
-    const std::vector<TGroupEntry> Entries = MakeGroupEntries(Keys);
     cmbGroupBy->clear();
     for (const TGroupEntry& Entry : Entries)
         cmbGroupBy->addItem(Entry.Text, Entry.Kind);
     cmbGroupBy->setCurrentIndex(0);
-    return Entries;
 }
 
 // Puts the decoded pictures into the image list, in list order, and gives each picture its index.
