@@ -417,7 +417,7 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
         TFindingPanel* Panel = ByIndex.at(Order[I]);
         if (!Panel)
             continue;
-        Panel->move(0, static_cast<int>(fLastPanelBottom));
+        FParking->MoveTo(*Panel, QPoint(0, static_cast<int>(fLastPanelBottom)));
         fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();

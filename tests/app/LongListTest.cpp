@@ -210,3 +210,33 @@ TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughAReg
     EXPECT_FALSE(Window->PanelParked(PanelsInOrder().front()));
     EXPECT_TRUE(Window->PanelParked(PanelsInOrder().back()));
 }
+
+// A regroup moves the parked panels too: scrolled through, each is in the content wherever it
+// can be seen.
+TEST_F(LongListTest, AfterARegroupEveryPanelComesBackWhereItIsSeen)
+{
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
+    ASSERT_TRUE(WaitForIdle(*Window));
+    ASSERT_GT(Parked(), KFindings / 2);
+    TVertScrollBox* Box = Window->VertScrollBox1;
+    QScrollBar* Bar = Box->verticalScrollBar();
+    std::set<TFindingPanel*> Seen;
+    for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
+        Bar->setValue(Value);
+        QCoreApplication::processEvents();
+        const QRect View = Box->mapToScene(Box->viewport()->rect())
+                               .boundingRect()
+                               .toAlignedRect()
+                               .translated(0, -Window->rectRepairItems->y());
+        for (TFindingPanel* Panel : Window->Panels()) {
+            if (!Panel->geometry().intersects(View))
+                continue;
+            Seen.insert(Panel);
+            EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
+        }
+        if (Value == Bar->maximum())
+            break;
+    }
+    EXPECT_EQ(Seen.size(), size_t(KFindings));
+}
