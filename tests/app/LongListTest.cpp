@@ -240,3 +240,35 @@ TEST_F(LongListTest, AfterARegroupEveryPanelComesBackWhereItIsSeen)
     }
     EXPECT_EQ(Seen.size(), size_t(KFindings));
 }
+
+// Opening a list over a long one frees the old panels a few per turn. Meanwhile the old list is
+// still the open one: a save writes it whole, and a list handed over by the desktop waits.
+TEST_F(LongListTest, OpeningOverALongListFreesItsPanelsAcrossTurns)
+{
+    const QString Old = WriteList(QStringLiteral("old.tzmo"), LongList(2));
+    Open(Old);
+    const QString New = WriteList(QStringLiteral("new.tzmo"), {{}, {}, {}});
+    const QString Next = WriteList(QStringLiteral("next.tzmo"), {{}, {}});
+    Dialogs->OpenAnswers.push_back(New);
+    Window->btnOpenClick();
+    bool Midway = false;
+    QDeadlineTimer Deadline(30000);
+    while (Window->TaskRunning() && !Deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const size_t Left = Window->Panels().size();
+        if (Midway || Left == 0 || Left == size_t(KFindings))
+            continue;
+        Midway = true;
+        EXPECT_EQ(Window->FileToLoad(), Old);
+        Window->btnSaveClick(nullptr);
+        Window->OpenFileHandler(Next);
+    }
+    ASSERT_TRUE(Midway);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    const auto Saved = ReadListFile(Old);
+    ASSERT_EQ(Saved->Summary.size(), size_t(KFindings));
+    EXPECT_TRUE(Saved->Summary.back()->Fund);
+    EXPECT_EQ(Window->FileToLoad(), Next);
+    EXPECT_EQ(Window->Panels().size(), 2u);
+    EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
+}
