@@ -77,6 +77,15 @@ enum TVirtualKey : int {
     vkDown = 40,
 };
 
+// What a build of the panels takes from a list: each finding's keys, and the pictures in list
+// order. The list's texts are shared, not copied.
+struct TBuildInputs
+{
+    std::vector<TFindingKeys> Keys;
+    std::vector<TPictureBytes> Pictures;
+};
+TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report);
+
 class TfrmBrivone : public QWidget
 {
     Q_OBJECT
@@ -246,8 +255,8 @@ private:
 
     // Tasks.
     void StartBuild();
-    // The build of the open list's panels as a pool task, with its inputs taken now.
-    std::function<void()> MakeBuildTask(const TCancelFlag& Cancel);
+    // The build of the open list's panels as a pool task, with its inputs taken from the list.
+    std::function<void()> MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs);
     // Every finding of the open list has its panel: a change of grouping only moves them.
     bool PanelsComplete() const;
     void StartReorder();

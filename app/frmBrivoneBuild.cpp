@@ -134,20 +134,27 @@ void TfrmBrivone::StartBuild()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
-    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel));
+    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
 }
 
-std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel)
+// The task works on copies: it never reaches into the list itself except through calls on the
+// main thread.
+TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report)
 {
-    // The task works on copies: the list's texts are shared, not copied, and the task never
-    // reaches into the list itself except through calls on the main thread.
-    std::vector<TFindingKeys> Keys;
-    std::vector<TPictureBytes> Pictures;
-    for (const auto& Item : fSummaryReport->Summary) {
-        Keys.push_back({Item->Chapter, Item->Qualifiers});
+    TBuildInputs Inputs;
+    Inputs.Keys.reserve(Report.Summary.size());
+    for (const auto& Item : Report.Summary) {
+        Inputs.Keys.push_back({Item->Chapter, Item->Qualifiers});
         for (const auto& Image : Item->Images)
-            Pictures.push_back(Image->Image);
+            Inputs.Pictures.push_back(Image->Image);
     }
+    return Inputs;
+}
+
+std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs)
+{
+    std::vector<TFindingKeys> Keys = std::move(Inputs.Keys);
+    std::vector<TPictureBytes> Pictures = std::move(Inputs.Pictures);
     const bool FillGroupList = !fGroupByLoaded;
     // A list's first build shows it as received, as its freshly filled grouping list will say.
     const TGroupSelection Selection = FillGroupList ? TGroupSelection() : CurrentSelection();
