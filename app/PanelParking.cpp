@@ -3,6 +3,8 @@
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -22,6 +24,23 @@ void FreeLongTextElsewhere(TFindingPanel& Panel)
         return;
     auto Remains = std::make_shared<TRichDocRemains>(Panel.Editor->ReleaseDocument());
     QThreadPool::globalInstance()->start([Remains]() mutable { Remains.reset(); });
+}
+
+// Every scroll area's viewport asks for the pan gesture, and Qt keeps one gesture object per
+// viewport, made at the viewport's first event, as a child of its one gesture manager: freeing
+// one looks it up among all of them, so with a long list freeing the panels cost the square of
+// it. Only the panels in the content, which the buyer can touch, have theirs.
+void SetPanning(TFindingPanel& Panel, bool On)
+{
+    for (QAbstractScrollArea* Area : {static_cast<QAbstractScrollArea*>(Panel.Editor),
+                                      static_cast<QAbstractScrollArea*>(Panel.sbPictures)}) {
+        if (!Area)
+            continue;
+        if (On)
+            Area->viewport()->grabGesture(Qt::PanGesture);
+        else
+            Area->viewport()->ungrabGesture(Qt::PanGesture);
+    }
 }
 
 void MoveKeepingPlace(QWidget& Widget, QWidget* Parent)
@@ -47,7 +66,10 @@ TPanelParking::TBand TPanelParking::Near() const
 
 bool TPanelParking::Holds(const TBand& Band, const QWidget& Panel) const
 {
-    return Panel.y() < Band.Bottom && Panel.y() + Panel.height() > Band.Top;
+    // The geometry, which a parked panel keeps: y() of a window would look for its frame too,
+    // and Update asks this of every parked panel.
+    const QRect& Place = Panel.geometry();
+    return Place.top() < Band.Bottom && Place.top() + Place.height() > Band.Top;
 }
 
 void TPanelParking::Park(TFindingPanel& Panel)
@@ -61,8 +83,19 @@ void TPanelParking::Park(TFindingPanel& Panel)
     // A waiting panel keeps the content's font and colours, so that coming back changes nothing.
     Panel.setFont(FContainer.font());
     Panel.setPalette(FContainer.palette());
+    SetPanning(Panel, false);
     MoveKeepingPlace(Panel, nullptr);
-    FParked.emplace_back(&Panel);
+    FTallest = std::max(FTallest, Panel.height());
+    FParked.emplace(Panel.geometry().top(), &Panel);
+}
+
+std::multimap<int, std::unique_ptr<TFindingPanel>>::iterator TPanelParking::Find(const TFindingPanel& Panel)
+{
+    const auto Is = [&Panel](const auto& Parked) { return Parked.second.get() == &Panel; };
+    const auto [First, Last] = FParked.equal_range(Panel.geometry().top());
+    const auto It = std::find_if(First, Last, Is);
+    // A panel moved behind MoveTo's back is still ours to free: looked for among all.
+    return It != Last ? It : std::find_if(FParked.begin(), FParked.end(), Is);
 }
 
 void TPanelParking::ParkHeld()
@@ -88,16 +121,16 @@ void TPanelParking::Update()
 {
     FHeld.clear();
     const TBand Band = Near();
-    std::vector<std::unique_ptr<TFindingPanel>> Parked = std::move(FParked);
-    FParked.clear();
-    for (std::unique_ptr<TFindingPanel>& Panel : Parked) {
-        if (!Holds(Band, *Panel)) {
-            FParked.push_back(std::move(Panel));
+    for (auto It = FParked.lower_bound(Band.Top - FTallest);
+         It != FParked.end() && It->first < Band.Bottom;) {
+        if (!Holds(Band, *It->second)) {
+            ++It;
             continue;
         }
-        TFindingPanel& Back = *Panel.release();
+        TFindingPanel& Back = *It->second.release();
+        It = FParked.erase(It);
         MoveKeepingPlace(Back, &FContainer); // the container owns it again
-        Back.show();
+        Show(Back);
     }
     // A copy: parking changes the list.
     const QObjectList InContent = FContainer.children();
@@ -112,9 +145,44 @@ std::vector<TFindingPanel*> TPanelParking::Panels() const
     for (QObject* Child : FContainer.children())
         if (auto* Panel = qobject_cast<TFindingPanel*>(Child))
             Panels.push_back(Panel);
-    for (const std::unique_ptr<TFindingPanel>& Panel : FParked)
+    for (const auto& [Top, Panel] : FParked)
         Panels.push_back(Panel.get());
     return Panels;
+}
+
+void TPanelParking::MoveTo(TFindingPanel& Panel, const QPoint& Place)
+{
+    const auto It = IsParked(Panel) ? Find(Panel) : FParked.end();
+    if (It == FParked.end()) {
+        Panel.move(Place);
+        return;
+    }
+    auto Node = FParked.extract(It);
+    Panel.move(Place);
+    Node.key() = Panel.geometry().top();
+    FParked.insert(std::move(Node));
+}
+
+void TPanelParking::HoldPanning(TFindingPanel& Panel)
+{
+    SetPanning(Panel, false);
+}
+
+void TPanelParking::Show(TFindingPanel& Panel)
+{
+    SetPanning(Panel, true);
+    Panel.show();
+}
+
+TFindingPanel* TPanelParking::LastPanel() const
+{
+    if (!FParked.empty())
+        return std::prev(FParked.end())->second.get();
+    const QObjectList& InContent = FContainer.children();
+    for (auto It = InContent.rbegin(); It != InContent.rend(); ++It)
+        if (auto* Panel = qobject_cast<TFindingPanel*>(*It))
+            return Panel;
+    return nullptr;
 }
 
 bool TPanelParking::IsParked(const TFindingPanel& Panel) const
@@ -125,12 +193,9 @@ bool TPanelParking::IsParked(const TFindingPanel& Panel) const
 void TPanelParking::Free(TFindingPanel* Panel)
 {
     FreeLongTextElsewhere(*Panel);
-    // Panels are freed from the last, which is the last parked: looked for from the end.
-    const auto It =
-        std::find_if(FParked.rbegin(), FParked.rend(),
-                     [Panel](const std::unique_ptr<TFindingPanel>& Parked) { return Parked.get() == Panel; });
-    if (It != FParked.rend())
-        FParked.erase(std::next(It).base());
+    const auto It = IsParked(*Panel) ? Find(*Panel) : FParked.end();
+    if (It != FParked.end())
+        FParked.erase(It);
     else
         delete Panel;
 }

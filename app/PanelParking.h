@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,11 +35,22 @@ public:
     void Update();
     // Parks one panel of the container when it is far from the view.
     void ParkIfFar(TFindingPanel& Panel);
-    // Every panel, parked or not: those in the container first, each group in its own order.
+    // Every panel, parked or not: those in the container in their order, then the parked ones
+    // from the top.
     std::vector<TFindingPanel*> Panels() const;
+    // Moves a panel, parked or not, within the container. A parked panel is found by its place:
+    // it must move only through here.
+    void MoveTo(TFindingPanel& Panel, const QPoint& Place);
     bool IsParked(const TFindingPanel& Panel) const;
     // Frees a panel, parked or not.
     void Free(TFindingPanel* Panel);
+    // The last panel Panels() gives, found without listing them all; none when there is none.
+    TFindingPanel* LastPanel() const;
+    // A new panel's scroll areas do not pan until it is shown: to be called as soon as they are
+    // made, before any event reaches them.
+    static void HoldPanning(TFindingPanel& Panel);
+    // Shows a panel of the container, panning again.
+    static void Show(TFindingPanel& Panel);
 
 private:
     struct TBand
@@ -50,12 +62,18 @@ private:
     TBand Near() const;
     bool Holds(const TBand& Band, const QWidget& Panel) const;
     void Park(TFindingPanel& Panel);
+    // Where a parked panel stands in FParked; end when it is not there.
+    std::multimap<int, std::unique_ptr<TFindingPanel>>::iterator Find(const TFindingPanel& Panel);
     // Parks the panels kept in the content for the focus they no longer hold.
     void ParkHeld();
 
     TVertScrollBox& FBox;
     QWidget& FContainer;
-    std::vector<std::unique_ptr<TFindingPanel>> FParked; // each a hidden window, in parking order
+    // Each a hidden window, by its top: a scroll looks only at those near the view, where going
+    // through all of them cost a long list's length for every step.
+    std::multimap<int, std::unique_ptr<TFindingPanel>> FParked;
+    // The height of the tallest panel parked, which says how far above the view to look.
+    int FTallest = 0;
     // Far panels that stayed in the content because they held its focus.
     std::vector<QPointer<TFindingPanel>> FHeld;
 };

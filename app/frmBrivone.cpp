@@ -274,7 +274,11 @@ QWidget* TfrmBrivone::CreateScrollBox()
     rectRepairItems = new TRectangle(VertScrollBox1->Content());
     rectRepairItems->SetFill(0);
     rectRepairItems->SetStroke(0);
-    rectRepairItems->OnResize = [this](const QSize& Size) {
+    rectRepairItems->OnResize = [this, Width = -1](const QSize& Size) mutable {
+        // The build sets the height alone, at its start and end: that moves no panel.
+        if (Size.width() == Width)
+            return;
+        Width = Size.width();
         for (TFindingPanel* Panel : Panels())
             Panel->resize(Size.width(), Panel->height());
     };

@@ -77,6 +77,15 @@ enum TVirtualKey : int {
     vkDown = 40,
 };
 
+// What a build of the panels takes from a list: each finding's keys, and the pictures in list
+// order. The list's texts are shared, not copied.
+struct TBuildInputs
+{
+    std::vector<TFindingKeys> Keys;
+    std::vector<TPictureBytes> Pictures;
+};
+TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report);
+
 class TfrmBrivone : public QWidget
 {
     Q_OBJECT
@@ -181,7 +190,8 @@ public:
     bool Modified() const { return FModified; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
-    // The panels in build order (on a long list, those near the view come first).
+    // The panels in build order (on a long list, those near the view first, then the others from
+    // the top).
     std::vector<TFindingPanel*> Panels() const;
     // Whether a panel waits outside the scroll box's content, far from the view.
     bool PanelParked(const TFindingPanel* Panel) const;
@@ -246,8 +256,8 @@ private:
 
     // Tasks.
     void StartBuild();
-    // The build of the open list's panels as a pool task, with its inputs taken now.
-    std::function<void()> MakeBuildTask(const TCancelFlag& Cancel);
+    // The build of the open list's panels as a pool task, with its inputs taken from the list.
+    std::function<void()> MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs);
     // Every finding of the open list has its panel: a change of grouping only moves them.
     bool PanelsComplete() const;
     void StartReorder();
@@ -259,7 +269,7 @@ private:
                       const std::vector<TFindingKeys>& Keys, const std::vector<TPictureBytes>& Pictures,
                       std::vector<QImage> Decoded, bool FillGroupList);
     void BeginBuildStep();
-    std::vector<TGroupEntry> FillGroupByList(const std::vector<TFindingKeys>& Keys);
+    void FillGroupByList(const std::vector<TGroupEntry>& Entries);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);
     void AddFindingPictures(const TJsonSummaryReportListItem& Item, const std::vector<QImage>& Pictures,
                             size_t First);

@@ -134,20 +134,27 @@ void TfrmBrivone::StartBuild()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
-    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel));
+    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
 }
 
-std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel)
+// The task works on copies: it never reaches into the list itself except through calls on the
+// main thread.
+TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report)
 {
-    // The task works on copies: the list's texts are shared, not copied, and the task never
-    // reaches into the list itself except through calls on the main thread.
-    std::vector<TFindingKeys> Keys;
-    std::vector<TPictureBytes> Pictures;
-    for (const auto& Item : fSummaryReport->Summary) {
-        Keys.push_back({Item->Chapter, Item->Qualifiers});
+    TBuildInputs Inputs;
+    Inputs.Keys.reserve(Report.Summary.size());
+    for (const auto& Item : Report.Summary) {
+        Inputs.Keys.push_back({Item->Chapter, Item->Qualifiers});
         for (const auto& Image : Item->Images)
-            Pictures.push_back(Image->Image);
+            Inputs.Pictures.push_back(Image->Image);
     }
+    return Inputs;
+}
+
+std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs)
+{
+    std::vector<TFindingKeys> Keys = std::move(Inputs.Keys);
+    std::vector<TPictureBytes> Pictures = std::move(Inputs.Pictures);
     const bool FillGroupList = !fGroupByLoaded;
     // A list's first build shows it as received, as its freshly filled grouping list will say.
     const TGroupSelection Selection = FillGroupList ? TGroupSelection() : CurrentSelection();
@@ -171,8 +178,14 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
     try {
         if (!TMainThreadCall::Run(Cancel, [this] { BeginBuildStep(); }))
             return;
-        if (!TMainThreadCall::Run(Cancel, [this, Data, FillGroupList, Keys] {
-                Data->Entries = FillGroupList ? FillGroupByList(Keys) : GroupEntries();
+        // Made here: folding every finding's keys takes as long as the list.
+        if (FillGroupList)
+            Data->Entries = MakeGroupEntries(Keys);
+        if (!TMainThreadCall::Run(Cancel, [this, Data, FillGroupList] {
+                if (FillGroupList)
+                    FillGroupByList(Data->Entries);
+                else
+                    Data->Entries = GroupEntries();
             }))
             return;
         // The previous build's pictures go first, so that two sets are never held at once.
@@ -268,19 +281,17 @@ void TfrmBrivone::BeginBuildStep()
     rectRepairItems->show();
 }
 
-std::vector<TGroupEntry> TfrmBrivone::FillGroupByList(const std::vector<TFindingKeys>& Keys)
+void TfrmBrivone::FillGroupByList(const std::vector<TGroupEntry>& Entries)
 {
     fGroupByLoading = true;
     const auto Done = qScopeGuard([this] {
         fGroupByLoaded = true;
         fGroupByLoading = false;
     });
-    const std::vector<TGroupEntry> Entries = MakeGroupEntries(Keys);
     cmbGroupBy->clear();
     for (const TGroupEntry& Entry : Entries)
         cmbGroupBy->addItem(Entry.Text, Entry.Kind);
     cmbGroupBy->setCurrentIndex(0);
-    return Entries;
 }
 
 // Puts the decoded pictures into the image list, in list order, and gives each picture its index.
@@ -413,7 +424,7 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
         TFindingPanel* Panel = ByIndex.at(Order[I]);
         if (!Panel)
             continue;
-        Panel->move(0, static_cast<int>(fLastPanelBottom));
+        FParking->MoveTo(*Panel, QPoint(0, static_cast<int>(fLastPanelBottom)));
         fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();

@@ -23,6 +23,9 @@ struct TReadData
     std::unique_ptr<TJsonSummaryReport> Report;
     std::unique_ptr<TJsonSummaryReport> OldReport;
     TListFileStamp Stamp;
+    // Taken from the new list while only this task holds it: taking them from a list of
+    // 100,000 findings held the main thread 60 ms.
+    TBuildInputs Inputs;
     std::function<void()> Build;
     bool PanelsLeft = true;
 };
@@ -58,6 +61,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
         return;
     }
     try {
+        Data->Inputs = BuildInputsOf(*Data->Report);
         // The old panels act on the old list: they go before it does, a few per call.
         while (Data->PanelsLeft)
             if (!TMainThreadCall::Run(
@@ -66,7 +70,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
         if (!TMainThreadCall::Run(Cancel, [this, Data, Path, Cancel] {
                 Data->OldReport = std::move(fSummaryReport);
                 AdoptList(Path, std::move(Data->Report), Data->Stamp);
-                Data->Build = MakeBuildTask(Cancel);
+                Data->Build = MakeBuildTask(Cancel, std::move(Data->Inputs));
             }))
             return;
     } catch (...) {
@@ -85,11 +89,11 @@ bool TfrmBrivone::ClearPanelBatch(int Count)
     fEditorList.clear();
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;
-    const std::vector<TFindingPanel*> Shown = Panels();
-    for (auto It = Shown.rbegin(); It != Shown.rend(); ++It) {
+    // From the last, one at a time: listing every panel for each batch would cost the list each.
+    while (TFindingPanel* Last = FParking->LastPanel()) {
         if (Count-- == 0)
             return true;
-        FParking->Free(*It);
+        FParking->Free(Last);
     }
     return false;
 }

@@ -145,6 +145,8 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
         CreatePictureStrip(Panel, static_cast<int>(Item.Images.size()));
     CreateTextToolbar(Panel);
     Panel->Editor = CreateRichDocEdit(Panel->rectFindings);
+    // Until the panel is shown (see TPanelParking).
+    TPanelParking::HoldPanning(*Panel);
     fEditorList.push_back(Panel->Editor);
     Findings->addWidget(Panel->rectTextToolbar);
     Findings->addWidget(Panel->Editor, 1);
@@ -172,7 +174,7 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
     // accessibility object for each of its controls, which it keeps in one table for the list.
     FParking->ParkIfFar(*Panel);
     if (!FParking->IsParked(*Panel))
-        Panel->show();
+        TPanelParking::Show(*Panel);
     emit PanelBuilt(Index);
     return Reading;
 }
@@ -277,6 +279,7 @@ void TfrmBrivone::CreatePictureStrip(TFindingPanel* Panel, int PictureCount)
     Panel->sbPictures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Panel->sbPictures->setWidgetResizable(true);
     Panel->sbPictures->viewport()->setAutoFillBackground(false);
+    TPanelParking::HoldPanning(*Panel);
     fImagePanelHeights += KPictureStripHeight;
     Panel->flowPictures = new TFlowPanel;
     Panel->flowPictures->Flow()->SetHorizontalGap(5);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGesture>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -132,6 +133,40 @@ TEST_F(LongListTest, PanelsBuiltFarFromTheViewWaitWithoutHavingBeenShown)
         EXPECT_EQ(Watch.Shown.count(Panel) == 0, Window->PanelParked(Panel)) << Panel->Index();
 }
 
+// Qt keeps one pan gesture object per scroll area, as a child of its one gesture manager, and
+// freeing one looked it up among all of them: a long list took seconds to go. Only the panels in
+// the content, which can be touched, have their editors pan.
+TEST_F(LongListTest, OnlyPanelsInTheContentPan)
+{
+    const auto PanGestures = [] { return int(qApp->findChildren<QPanGesture*>().size()); };
+    // An event for its editor makes the panel's gesture object if its editor pans.
+    const auto TouchAll = [this](bool Parked) {
+        int Touched = 0;
+        for (TFindingPanel* Panel : Window->Panels()) {
+            if (Window->PanelParked(Panel) != Parked)
+                continue;
+            QEvent Event(QEvent::Enter);
+            QCoreApplication::sendEvent(Panel->Editor->viewport(), &Event);
+            ++Touched;
+        }
+        return Touched;
+    };
+    // The window's own scroll areas have theirs too.
+    constexpr int KOthers = 10;
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    ASSERT_GT(Parked(), KFindings / 2);
+    for (const bool AtEnd : {false, true}) {
+        if (AtEnd)
+            ScrollToEnd();
+        const int InContent = TouchAll(false);
+        const int Touched = PanGestures();
+        EXPECT_GE(Touched, InContent) << AtEnd;
+        EXPECT_LE(Touched, InContent + KOthers) << AtEnd;
+        ASSERT_GT(TouchAll(true), KFindings / 2) << AtEnd;
+        EXPECT_EQ(PanGestures(), Touched) << AtEnd;
+    }
+}
+
 TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughARegroup)
 {
     const QString Path = WriteList(QStringLiteral("changes.tzmo"), LongList(2));
@@ -174,4 +209,66 @@ TEST_F(LongListTest, ChangesInAPanelThatWaitedAreTotalledSavedAndKeptThroughAReg
     // After a regroup the view is at the top again: the first panels shown are in the content.
     EXPECT_FALSE(Window->PanelParked(PanelsInOrder().front()));
     EXPECT_TRUE(Window->PanelParked(PanelsInOrder().back()));
+}
+
+// A regroup moves the parked panels too: scrolled through, each is in the content wherever it
+// can be seen.
+TEST_F(LongListTest, AfterARegroupEveryPanelComesBackWhereItIsSeen)
+{
+    Open(WriteList(QStringLiteral("long.tzmo"), LongList(0)));
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
+    ASSERT_TRUE(WaitForIdle(*Window));
+    ASSERT_GT(Parked(), KFindings / 2);
+    TVertScrollBox* Box = Window->VertScrollBox1;
+    QScrollBar* Bar = Box->verticalScrollBar();
+    std::set<TFindingPanel*> Seen;
+    for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
+        Bar->setValue(Value);
+        QCoreApplication::processEvents();
+        const QRect View = Box->mapToScene(Box->viewport()->rect())
+                               .boundingRect()
+                               .toAlignedRect()
+                               .translated(0, -Window->rectRepairItems->y());
+        for (TFindingPanel* Panel : Window->Panels()) {
+            if (!Panel->geometry().intersects(View))
+                continue;
+            Seen.insert(Panel);
+            EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
+        }
+        if (Value == Bar->maximum())
+            break;
+    }
+    EXPECT_EQ(Seen.size(), size_t(KFindings));
+}
+
+// Opening a list over a long one frees the old panels a few per turn. Meanwhile the old list is
+// still the open one: a save writes it whole, and a list handed over by the desktop waits.
+TEST_F(LongListTest, OpeningOverALongListFreesItsPanelsAcrossTurns)
+{
+    const QString Old = WriteList(QStringLiteral("old.tzmo"), LongList(2));
+    Open(Old);
+    const QString New = WriteList(QStringLiteral("new.tzmo"), {{}, {}, {}});
+    const QString Next = WriteList(QStringLiteral("next.tzmo"), {{}, {}});
+    Dialogs->OpenAnswers.push_back(New);
+    Window->btnOpenClick();
+    bool Midway = false;
+    QDeadlineTimer Deadline(30000);
+    while (Window->TaskRunning() && !Deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const size_t Left = Window->Panels().size();
+        if (Midway || Left == 0 || Left == size_t(KFindings))
+            continue;
+        Midway = true;
+        EXPECT_EQ(Window->FileToLoad(), Old);
+        Window->btnSaveClick(nullptr);
+        Window->OpenFileHandler(Next);
+    }
+    ASSERT_TRUE(Midway);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    const auto Saved = ReadListFile(Old);
+    ASSERT_EQ(Saved->Summary.size(), size_t(KFindings));
+    EXPECT_TRUE(Saved->Summary.back()->Fund);
+    EXPECT_EQ(Window->FileToLoad(), Next);
+    EXPECT_EQ(Window->Panels().size(), 2u);
+    EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
 }

@@ -3,21 +3,86 @@
 #include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 
+#include <QBasicTimer>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QThreadPool>
-#include <QTimer>
+#include <QTimerEvent>
+
+#include <algorithm>
 
 namespace {
 // A layout of this many lines and nested layouts or more (a text with thousands of notes) is
 // freed on a pool thread: freeing it takes long enough to freeze the window.
 constexpr std::size_t KLayoutPartsFreedElsewhere = 2000;
+// How long one turn of the event loop lays out long texts, all of them together.
+constexpr int KFormatSliceMs = 8;
+// The turn the window should not wait longer than, layout and all else it runs together: the
+// layout of texts under way takes only what the rest left of it, and at least a little.
+constexpr qint64 KTurnMs = 16;
+constexpr qint64 KLeastSliceMs = 2;
 } // namespace
+
+// Lays out the long texts still under way, one slice per turn of the event loop shared by all of
+// them: each control taking a slice of its own would freeze the window as long as their sum.
+// A timer rather than a posted call: input, painting and the calls other threads wait on get
+// their turns in between.
+class TRDFormatPacer : public QObject
+{
+public:
+    static void Add(TCustomRichDoc* Doc)
+    {
+        // Goes with the application, before the event loop its timer needs.
+        if (!GPacer)
+            GPacer = new TRDFormatPacer(QCoreApplication::instance());
+        GPacer->FWaiting.push_back(Doc);
+        if (!GPacer->FTimer.isActive()) {
+            GPacer->FTimer.start(0, GPacer);
+            GPacer->FSinceLastSlice.start();
+        }
+    }
+    static void Remove(TCustomRichDoc* Doc)
+    {
+        if (GPacer)
+            GPacer->FWaiting.removeOne(Doc);
+    }
+
+protected:
+    void timerEvent(QTimerEvent* Event) override
+    {
+        if (Event->timerId() != FTimer.timerId()) {
+            QObject::timerEvent(Event);
+            return;
+        }
+        const qint64 Others = FSinceLastSlice.elapsed();
+        const QDeadlineTimer Deadline(std::clamp(KTurnMs - Others, KLeastSliceMs, qint64(KFormatSliceMs)));
+        // In turn: a control not done queues itself again at the back, so the next turn starts
+        // with the next one and no text waits for another to end.
+        while (!FWaiting.empty() && !Deadline.hasExpired()) {
+            TCustomRichDoc* Doc = FWaiting.takeFirst();
+            Doc->FContinuePending = false;
+            Doc->ContinueFormat(Deadline);
+        }
+        if (FWaiting.empty())
+            FTimer.stop();
+        FSinceLastSlice.start();
+    }
+
+private:
+    using QObject::QObject;
+    static inline QPointer<TRDFormatPacer> GPacer;
+    QList<TCustomRichDoc*> FWaiting;
+    QBasicTimer FTimer;
+    // Since the last slice ended (or the first text was queued): what else the event loop ran.
+    QElapsedTimer FSinceLastSlice;
+};
 
 TCustomRichDoc::TCustomRichDoc(QWidget* Parent)
     : TCustomRichDoc(std::make_unique<TRichDocRDData>(nullptr), Parent)
@@ -31,6 +96,8 @@ TCustomRichDoc::TCustomRichDoc(std::unique_ptr<TRichDocRDData> Data, QWidget* Pa
 
 TCustomRichDoc::~TCustomRichDoc()
 {
+    if (FContinuePending)
+        TRDFormatPacer::Remove(this);
     FLayoutRun.reset();
     FRDData->SetHost(nullptr);
 }
@@ -160,11 +227,6 @@ bool TCustomRichDoc::LoadRTF(const QString& FileName)
 
 // ------------------------------------------------------------------ layout
 
-namespace {
-// How long one turn of the event loop lays out a long text.
-constexpr int KFormatSliceMs = 8;
-} // namespace
-
 void TCustomRichDoc::DocumentChanged()
 {
     // Only mark: the reader calls this per item. A shown control lays out once
@@ -196,14 +258,19 @@ void TCustomRichDoc::ScheduleContinue()
     if (FContinuePending)
         return;
     FContinuePending = true;
-    // A timer rather than a posted call: input and painting get their turns in between.
-    QTimer::singleShot(0, this, [this] {
-        FContinuePending = false;
-        if (!FLayoutRun)
-            return;
-        FormatUntil(QDeadlineTimer(KFormatSliceMs));
+    TRDFormatPacer::Add(this);
+}
+
+void TCustomRichDoc::ContinueFormat(const QDeadlineTimer& Deadline)
+{
+    if (!FLayoutRun)
+        return;
+    const qreal Width = FLayoutWidth;
+    const qreal Shown = FLayout.Height;
+    FormatUntil(Deadline);
+    // Lines added below the view change nothing on screen (the scroll bar repaints itself).
+    if (FLayoutWidth != Width || Shown + KMargin < verticalScrollBar()->value() + viewport()->height())
         viewport()->update();
-    });
 }
 
 void TCustomRichDoc::showEvent(QShowEvent* Event)
@@ -234,7 +301,8 @@ void TCustomRichDoc::StartFormat(qreal Width, const QDeadlineTimer& Deadline)
     FNumbersCurrent = true;
     FLayoutWidth = Width;
     FLayoutDirty = false;
-    if (FLayoutRun->Step(Deadline))
+    // Just taller than the view: enough to tell whether the text needs its scroll bar.
+    if (FLayoutRun->Step(Deadline, viewport()->height() - 2 * KMargin + 1))
         FLayoutRun.reset();
 }
 
@@ -250,35 +318,61 @@ void TCustomRichDoc::FinishFormat()
         FormatUntil(QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
+bool TCustomRichDoc::FitVerticalScrollBar()
+{
+    // A text still being laid out gets its bar as soon as its first part is taller than the
+    // view, and loses none before it is all laid out.
+    const bool Need = FLayout.Height + 2 * KMargin > viewport()->height() + 0.5;
+    const bool Shown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (Need == Shown || (!Need && FLayoutRun))
+        return false;
+    setVerticalScrollBarPolicy(Need ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    return true;
+}
+
 void TCustomRichDoc::FormatUntil(const QDeadlineTimer& Deadline)
 {
     if (FFormatting)
         return;
     FFormatting = true;
-    if (FLayoutDirty || FLayoutWidth != TextWidth())
+    // A vertical scroll bar takes width from the text: the part the view shows decides it, and
+    // is laid out again for the width that is left, all within the one slice. The second pass
+    // cannot change the decision (narrower text is never shorter), so this never oscillates.
+    bool Started = false;
+    if (FLayoutDirty || FLayoutWidth != TextWidth()) {
         StartFormat(TextWidth(), Deadline);
-    else if (FLayoutRun && FLayoutRun->Step(Deadline))
+        Started = true;
+    }
+    if (FitVerticalScrollBar() && TextWidth() != FLayoutWidth) {
+        StartFormat(TextWidth(), Deadline);
+        Started = true;
+    }
+    // Then the rest, in what is left of the slice; a run from an earlier turn goes on by at least
+    // a paragraph.
+    if (FLayoutRun && !(Started && Deadline.hasExpired()) && FLayoutRun->Step(Deadline))
         FLayoutRun.reset();
-    // A vertical scroll bar takes width from the text: decide it, then lay out
-    // again for the width that is left. The second pass cannot change the
-    // decision (narrower text is never shorter), so this never oscillates. A
-    // text still being laid out gets its bar as soon as its first part is
-    // taller than the view, and loses none before it is all laid out.
-    const bool Need = FLayout.Height + 2 * KMargin > viewport()->height() + 0.5;
-    const bool Shown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    if (Need != Shown && (Need || !FLayoutRun)) {
-        setVerticalScrollBarPolicy(Need ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        // The first part again, for its new width: in a slice of its own.
-        if (TextWidth() != FLayoutWidth)
-            StartFormat(TextWidth(), Deadline.isForever() ? Deadline : QDeadlineTimer(KFormatSliceMs));
+    if (FitVerticalScrollBar() && TextWidth() != FLayoutWidth) {
+        StartFormat(TextWidth(), Deadline);
+        Started = true;
     }
     const bool NeedH = !FWordWrap && FLayout.ContentWidth > TextWidth() + 0.5;
     if (NeedH || !FLayoutRun)
         setHorizontalScrollBarPolicy(NeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    UpdateScrollBars();
+    if (Started || !FLayoutRun || ScrollRangeWorthShowing())
+        UpdateScrollBars();
     FFormatting = false;
     if (FLayoutRun)
         ScheduleContinue();
+}
+
+bool TCustomRichDoc::ScrollRangeWorthShowing()
+{
+    // While the rest of a long text is laid out, its scroll bar follows in steps of an eighth:
+    // each new range repaints the bar, which through the window's scene cost a few milliseconds
+    // a turn (tens on a loaded machine). A view at the end of what is laid out follows at once.
+    const QScrollBar* Bar = verticalScrollBar();
+    const int Range = int(std::ceil(FLayout.Height)) + 2 * KMargin - viewport()->height();
+    return Range >= Bar->maximum() + Bar->maximum() / 8 || Bar->value() >= Bar->maximum();
 }
 
 void TCustomRichDoc::UpdateScrollBars()

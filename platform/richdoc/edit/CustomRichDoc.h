@@ -14,6 +14,7 @@
 #include <memory>
 
 class QIODevice;
+class TRDFormatPacer;
 class TRDLayoutRun;
 
 // A document and its layout once their control has let them go. They hold nothing of the
@@ -45,6 +46,7 @@ using TRDFOptions = TRDSet<TRDFOption>;
 class TCustomRichDoc : public QAbstractScrollArea, public TRDDataHost
 {
     Q_OBJECT
+    friend class TRDFormatPacer;
 
 public:
     explicit TCustomRichDoc(QWidget* Parent = nullptr);
@@ -145,11 +147,18 @@ private:
     // Lays out all that is out of date, now: for whoever asks about positions in the text.
     void FinishFormat();
     void FormatUntil(const QDeadlineTimer& Deadline);
+    // Shows or hides the vertical scroll bar as the layout so far needs; true when it changed.
+    bool FitVerticalScrollBar();
     // Lays out once control returns to the event loop (changes come in bursts).
     void ScheduleFormat();
+    // Lays out the rest of a long text in later turns of the event loop (TRDFormatPacer).
     void ScheduleContinue();
+    void ContinueFormat(const QDeadlineTimer& Deadline);
+    // Starts the layout for Width, laying out what the view shows first.
     void StartFormat(qreal Width, const QDeadlineTimer& Deadline);
     void UpdateScrollBars();
+    // Whether a layout still under way has grown enough to show in the scroll bar.
+    bool ScrollRangeWorthShowing();
     qreal TextWidth() const;
 
     std::unique_ptr<TRichDocRDData> FRDData;

@@ -12,8 +12,13 @@
 #include "platform/richdoc/layout/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 // ------------------------------------------------------------------ the layout
 
@@ -1004,6 +1009,62 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     return Y + P.SpaceAfter;
 }
 
+// A laid-out table (lines, fragments) of a long text grows ahead of need, into memory a pool
+// thread has already touched: growing in place copies the whole table into fresh memory in one
+// step, and faulting in megabytes of it held the window for tens of milliseconds. The spare
+// is asked for once the table is half full and swapped in at three quarters, if ready by then;
+// otherwise the table grows as any vector does.
+template <class T>
+class TGrowAhead
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    void Before(std::vector<T>& Table)
+    {
+        if (Table.capacity() * sizeof(T) < KFromBytes)
+            return;
+        if (!FSpare) {
+            if (Table.size() >= Table.capacity() / 2)
+                Prepare(Table.capacity() * 2, Table.capacity() + Table.capacity() / 2);
+            return;
+        }
+        if (Table.size() < Table.capacity() / 4 * 3 || !FSpare->Ready.load(std::memory_order_acquire))
+            return;
+        std::vector<T> Grown = std::move(FSpare->Table);
+        FSpare.reset();
+        if (Grown.capacity() <= Table.capacity())
+            return FreeElsewhere(std::move(Grown)); // the table grew by itself meanwhile
+        Grown.insert(Grown.end(), Table.begin(), Table.end());
+        Table.swap(Grown);
+        FreeElsewhere(std::move(Grown));
+    }
+
+private:
+    static constexpr std::size_t KFromBytes = 512 * 1024;
+    struct TSpare
+    {
+        std::vector<T> Table;
+        std::atomic<bool> Ready{false};
+    };
+    // A table of Capacity items whose first Touched items' memory is faulted in.
+    void Prepare(std::size_t Capacity, std::size_t Touched)
+    {
+        FSpare = std::make_shared<TSpare>();
+        QThreadPool::globalInstance()->start([Spare = FSpare, Capacity, Touched] {
+            Spare->Table.reserve(Capacity);
+            std::memset(static_cast<void*>(Spare->Table.data()), 0, Touched * sizeof(T));
+            Spare->Ready.store(true, std::memory_order_release);
+        });
+    }
+    static void FreeElsewhere(std::vector<T>&& Table)
+    {
+        auto Old = std::make_shared<std::vector<T>>(std::move(Table));
+        QThreadPool::globalInstance()->start([Old]() mutable { Old.reset(); });
+    }
+    std::shared_ptr<TSpare> FSpare;
+};
+
 } // namespace
 
 struct TRDLayoutRun::TState
@@ -1027,10 +1088,14 @@ struct TRDLayoutRun::TState
     int First = 0; // the next paragraph's first item
     qreal Y = 0;
     TRDNotesArea Notes;
+    TGrowAhead<TRDLayoutLine> LinesAhead;
+    TGrowAhead<TRDLayoutFrag> FragsAhead;
 
     // Lays out the next paragraph, or the next note, or ends the run.
     void Next()
     {
+        LinesAhead.Before(Out.Lines);
+        FragsAhead.Before(Out.Frags);
         if (Phase == TPhase::Text) {
             int Last = First;
             while (Last + 1 < Count && !Data.IsParaStart(Last + 1))
@@ -1089,13 +1154,13 @@ bool TRDLayoutRun::Done() const
     return !F || F->Phase == TState::TPhase::Done;
 }
 
-bool TRDLayoutRun::Step(const QDeadlineTimer& Deadline)
+bool TRDLayoutRun::Step(const QDeadlineTimer& Deadline, qreal UntilHeight)
 {
     if (Done())
         return true;
     do
         F->Next();
-    while (!Done() && !Deadline.hasExpired());
+    while (!Done() && !Deadline.hasExpired() && F->Out.Height <= UntilHeight);
     return Done();
 }
 

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 class TCustomRDData;
@@ -40,9 +41,9 @@ public:
     TRDLayoutRun(const TRDLayoutRun&) = delete;
     TRDLayoutRun& operator=(const TRDLayoutRun&) = delete;
 
-    // Lays out at least one more paragraph or note, then more until Deadline has passed; true
-    // once the whole document is laid out.
-    bool Step(const QDeadlineTimer& Deadline);
+    // Lays out at least one more paragraph or note, then more until Deadline has passed or what
+    // is laid out is taller than UntilHeight; true once the whole document is laid out.
+    bool Step(const QDeadlineTimer& Deadline, qreal UntilHeight = std::numeric_limits<qreal>::infinity());
     bool Done() const;
 
 private:

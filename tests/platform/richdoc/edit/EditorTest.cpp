@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 #include <thread>
 
 using namespace LayoutTest;
@@ -450,6 +453,111 @@ TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
         EXPECT_TRUE(Dump(Edit.Layout()) == Dump(Whole)) << AskEarly;
         EXPECT_EQ(Bar->maximum(), Final);
     }
+}
+
+// Long texts laid out in later turns of the event loop share one slice a turn: no turn lays out
+// two of them while both go on (either alone fills the slice), neither waits for the other to
+// end, and each ends as one pass lays it out.
+TEST(EditorLongText, TextsUnderWayShareOneSliceATurn)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < 6000; ++I)
+        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
+               QByteArray::number(I) + ".}}\\par ";
+    Rtf += "}";
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    std::array<TRichDocEdit, 2> Edits;
+    std::array<int, 2> Final{};
+    std::array<QScrollBar*, 2> Bars{};
+    for (size_t E = 0; E < Edits.size(); ++E) {
+        TRichDocEdit& Edit = Edits[E];
+        Edit.SetStyle(Style.get());
+        Edit.resize(300, 120);
+        Edit.setFocusPolicy(Qt::NoFocus);
+        Edit.show();
+        QBuffer Stream(&Rtf);
+        ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+        Bars[E] = Edit.verticalScrollBar();
+    }
+    QDeadlineTimer Shown(30000);
+    while ((Bars[0]->maximum() == 0 || Bars[1]->maximum() == 0) && !Shown.hasExpired())
+        QCoreApplication::processEvents();
+    for (size_t E = 0; E < Edits.size(); ++E) {
+        const TRDDocLayout Whole =
+            Format(*Edits[E].RDData(), Edits[E].viewport()->width() - 2 * TCustomRichDoc::KMargin);
+        Final[E] = int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edits[E].viewport()->height();
+        ASSERT_LT(Bars[E]->maximum(), Final[E]);
+    }
+    int BothInOneTurn = 0;
+    std::array<bool, 2> WentOnWhileTheOtherDid{};
+    QDeadlineTimer Deadline(60000);
+    while ((Bars[0]->maximum() != Final[0] || Bars[1]->maximum() != Final[1]) && !Deadline.hasExpired()) {
+        // Views at the end of what is laid out: their scroll bars follow each part.
+        for (QScrollBar* Bar : Bars)
+            Bar->setValue(Bar->maximum());
+        const std::array<int, 2> Before{Bars[0]->maximum(), Bars[1]->maximum()};
+        QCoreApplication::processEvents();
+        std::array<bool, 2> Moved{}, Going{};
+        for (size_t E = 0; E < 2; ++E) {
+            Moved[E] = Bars[E]->maximum() != Before[E];
+            Going[E] = Bars[E]->maximum() != Final[E];
+        }
+        if (Moved[0] && Moved[1] && Going[0] && Going[1])
+            ++BothInOneTurn;
+        for (size_t E = 0; E < 2; ++E)
+            if (Moved[E] && Going[1 - E])
+                WentOnWhileTheOtherDid[E] = true;
+    }
+    EXPECT_EQ(BothInOneTurn, 0);
+    EXPECT_TRUE(WentOnWhileTheOtherDid[0]);
+    EXPECT_TRUE(WentOnWhileTheOtherDid[1]);
+    for (size_t E = 0; E < Edits.size(); ++E) {
+        EXPECT_EQ(Bars[E]->maximum(), Final[E]) << E;
+        const TRDDocLayout Whole =
+            Format(*Edits[E].RDData(), Edits[E].viewport()->width() - 2 * TCustomRichDoc::KMargin);
+        EXPECT_TRUE(Dump(Edits[E].Layout()) == Dump(Whole)) << E;
+    }
+}
+
+// While the rest of a long text is laid out, a view at its top sees the scroll bar follow in
+// steps of at least an eighth (each new range repaints the bar), and end on the whole range.
+TEST(EditorLongText, ScrollBarFollowsTheLayoutInSteps)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < 6000; ++I)
+        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
+               QByteArray::number(I) + ".}}\\par ";
+    Rtf += "}";
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocEdit Edit;
+    Edit.SetStyle(Style.get());
+    Edit.resize(300, 120);
+    Edit.setFocusPolicy(Qt::NoFocus);
+    Edit.show();
+    QBuffer Stream(&Rtf);
+    ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+    const QScrollBar* Bar = Edit.verticalScrollBar();
+    QDeadlineTimer Shown(30000);
+    while (Bar->maximum() == 0 && !Shown.hasExpired())
+        QCoreApplication::processEvents();
+    ASSERT_GT(Bar->maximum(), 0);
+    const TRDDocLayout Whole = Format(*Edit.RDData(), Edit.viewport()->width() - 2 * TCustomRichDoc::KMargin);
+    const int Final = int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edit.viewport()->height();
+    int Last = Bar->maximum();
+    int SmallSteps = 0;
+    QObject::connect(Bar, &QScrollBar::rangeChanged, &Edit, [&](int, int Max) {
+        if (Max != Final && Max < Last + Last / 8)
+            ++SmallSteps;
+        Last = Max;
+    });
+    QDeadlineTimer Deadline(60000);
+    while (Bar->maximum() != Final && !Deadline.hasExpired())
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->maximum(), Final);
+    EXPECT_EQ(Bar->value(), 0);
+    EXPECT_EQ(SmallSteps, 0);
 }
 
 // A released document leaves the editor empty and working, even with its layout under way, and

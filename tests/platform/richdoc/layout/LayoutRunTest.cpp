@@ -3,6 +3,7 @@
 
 #include "tests/platform/richdoc/LayoutTestUtil.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace LayoutTest;
@@ -84,6 +85,56 @@ TEST(LayoutRun, NumbersDerivedBeforeLayOutTheSame)
     TRDLayoutRun Run(Doc, Options, Again);
     EXPECT_TRUE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever)));
     EXPECT_EQ(Dump(Again).toStdString(), Dump(Whole).toStdString());
+}
+
+// A step told a height stops at the paragraph that goes past it (what a view that tall shows),
+// whatever time is left, and the steps after it still end with what one pass makes.
+TEST(LayoutRun, StepStopsPastTheHeightAskedFor)
+{
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    ASSERT_TRUE(ReadRtf(Doc, Paragraphs(20, true)));
+    const TRDDocLayout Whole = Format(Doc, 300);
+    ASSERT_GT(Whole.Paras.size(), 3u);
+    for (const qreal Height : {qreal(0), Whole.Paras[1].Bottom, Whole.Paras[3].Top + 1}) {
+        TRDDocLayout Part;
+        TRDLayoutRun Run(Doc, TRDLayoutOptions{300, true, 0, 0}, Part);
+        EXPECT_FALSE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever), Height)) << Height;
+        EXPECT_GT(Part.Height, Height);
+        ASSERT_FALSE(Part.Paras.empty());
+        // The paragraph before the last one laid out ends within the height.
+        EXPECT_TRUE(Part.Paras.size() == 1 || Part.Paras[Part.Paras.size() - 2].Bottom <= Height) << Height;
+        EXPECT_TRUE(Run.Step(QDeadlineTimer(QDeadlineTimer::Forever)));
+        EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString()) << Height;
+    }
+}
+
+// A long layout's tables grow into memory prepared on another thread while the run pauses
+// between steps: what was laid out before comes along unchanged.
+TEST(LayoutRun, TablesGrownAheadKeepWhatWasLaidOut)
+{
+    const std::unique_ptr<TRDStyle> Style = MakeStyle();
+    TRichDocRDData Doc(Style.get());
+    ASSERT_TRUE(ReadRtf(Doc, Paragraphs(10000, false)));
+    const TRDDocLayout Whole = Format(Doc, 300);
+    // Tables this long grow ahead (half a megabyte and more).
+    ASSERT_GT(Whole.Frags.size() * sizeof(TRDLayoutFrag), 1024u * 1024u);
+    TRDDocLayout Part;
+    TRDLayoutRun Run(Doc, TRDLayoutOptions{300, true, 0, 0}, Part);
+    int GrownAhead = 0;
+    for (;;) {
+        const std::size_t Capacity = Part.Frags.capacity();
+        const bool Done = Run.Step(QDeadlineTimer(0));
+        // Grown before it was full: into the spare.
+        if (Part.Frags.capacity() != Capacity && Part.Frags.size() <= Capacity)
+            ++GrownAhead;
+        if (Done)
+            break;
+        // The spare is ready whenever it is next looked for.
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    EXPECT_GT(GrownAhead, 0);
+    EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString());
 }
 
 } // namespace
