@@ -85,17 +85,7 @@ void TPanelParking::Park(TFindingPanel& Panel)
     Panel.setPalette(FContainer.palette());
     SetPanning(Panel, false);
     MoveKeepingPlace(Panel, nullptr);
-    FTallest = std::max(FTallest, Panel.height());
-    FParked.emplace(Panel.geometry().top(), &Panel);
-}
-
-std::multimap<int, std::unique_ptr<TFindingPanel>>::iterator TPanelParking::Find(const TFindingPanel& Panel)
-{
-    const auto Is = [&Panel](const auto& Parked) { return Parked.second.get() == &Panel; };
-    const auto [First, Last] = FParked.equal_range(Panel.geometry().top());
-    const auto It = std::find_if(First, Last, Is);
-    // A panel moved behind MoveTo's back is still ours to free: looked for among all.
-    return It != Last ? It : std::find_if(FParked.begin(), FParked.end(), Is);
+    FParked.emplace_back(&Panel);
 }
 
 void TPanelParking::ParkHeld()
@@ -121,14 +111,14 @@ void TPanelParking::Update()
 {
     FHeld.clear();
     const TBand Band = Near();
-    for (auto It = FParked.lower_bound(Band.Top - FTallest);
-         It != FParked.end() && It->first < Band.Bottom;) {
-        if (!Holds(Band, *It->second)) {
-            ++It;
+    std::vector<std::unique_ptr<TFindingPanel>> Parked = std::move(FParked);
+    FParked.clear();
+    for (std::unique_ptr<TFindingPanel>& Panel : Parked) {
+        if (!Holds(Band, *Panel)) {
+            FParked.push_back(std::move(Panel));
             continue;
         }
-        TFindingPanel& Back = *It->second.release();
-        It = FParked.erase(It);
+        TFindingPanel& Back = *Panel.release();
         MoveKeepingPlace(Back, &FContainer); // the container owns it again
         Show(Back);
     }
@@ -145,22 +135,9 @@ std::vector<TFindingPanel*> TPanelParking::Panels() const
     for (QObject* Child : FContainer.children())
         if (auto* Panel = qobject_cast<TFindingPanel*>(Child))
             Panels.push_back(Panel);
-    for (const auto& [Top, Panel] : FParked)
+    for (const std::unique_ptr<TFindingPanel>& Panel : FParked)
         Panels.push_back(Panel.get());
     return Panels;
-}
-
-void TPanelParking::MoveTo(TFindingPanel& Panel, const QPoint& Place)
-{
-    const auto It = IsParked(Panel) ? Find(Panel) : FParked.end();
-    if (It == FParked.end()) {
-        Panel.move(Place);
-        return;
-    }
-    auto Node = FParked.extract(It);
-    Panel.move(Place);
-    Node.key() = Panel.geometry().top();
-    FParked.insert(std::move(Node));
 }
 
 void TPanelParking::HoldPanning(TFindingPanel& Panel)
@@ -177,7 +154,7 @@ void TPanelParking::Show(TFindingPanel& Panel)
 TFindingPanel* TPanelParking::LastPanel() const
 {
     if (!FParked.empty())
-        return std::prev(FParked.end())->second.get();
+        return FParked.back().get();
     const QObjectList& InContent = FContainer.children();
     for (auto It = InContent.rbegin(); It != InContent.rend(); ++It)
         if (auto* Panel = qobject_cast<TFindingPanel*>(*It))
@@ -193,9 +170,12 @@ bool TPanelParking::IsParked(const TFindingPanel& Panel) const
 void TPanelParking::Free(TFindingPanel* Panel)
 {
     FreeLongTextElsewhere(*Panel);
-    const auto It = IsParked(*Panel) ? Find(*Panel) : FParked.end();
-    if (It != FParked.end())
-        FParked.erase(It);
+    // Panels are freed from the last, which is the last parked: looked for from the end.
+    const auto It =
+        std::find_if(FParked.rbegin(), FParked.rend(),
+                     [Panel](const std::unique_ptr<TFindingPanel>& Parked) { return Parked.get() == Panel; });
+    if (It != FParked.rend())
+        FParked.erase(std::next(It).base());
     else
         delete Panel;
 }

@@ -15,7 +15,6 @@
 
 #include <QPointer>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,12 +34,8 @@ public:
     void Update();
     // Parks one panel of the container when it is far from the view.
     void ParkIfFar(TFindingPanel& Panel);
-    // Every panel, parked or not: those in the container in their order, then the parked ones
-    // from the top.
+    // Every panel, parked or not: those in the container first, each group in its own order.
     std::vector<TFindingPanel*> Panels() const;
-    // Moves a panel, parked or not, within the container. A parked panel is found by its place:
-    // it must move only through here.
-    void MoveTo(TFindingPanel& Panel, const QPoint& Place);
     bool IsParked(const TFindingPanel& Panel) const;
     // Frees a panel, parked or not.
     void Free(TFindingPanel* Panel);
@@ -62,18 +57,12 @@ private:
     TBand Near() const;
     bool Holds(const TBand& Band, const QWidget& Panel) const;
     void Park(TFindingPanel& Panel);
-    // Where a parked panel stands in FParked; end when it is not there.
-    std::multimap<int, std::unique_ptr<TFindingPanel>>::iterator Find(const TFindingPanel& Panel);
     // Parks the panels kept in the content for the focus they no longer hold.
     void ParkHeld();
 
     TVertScrollBox& FBox;
     QWidget& FContainer;
-    // Each a hidden window, by its top: a scroll looks only at those near the view, where going
-    // through all of them cost a long list's length for every step.
-    std::multimap<int, std::unique_ptr<TFindingPanel>> FParked;
-    // The height of the tallest panel parked, which says how far above the view to look.
-    int FTallest = 0;
+    std::vector<std::unique_ptr<TFindingPanel>> FParked; // each a hidden window, in parking order
     // Far panels that stayed in the content because they held its focus.
     std::vector<QPointer<TFindingPanel>> FHeld;
 };

@@ -190,8 +190,7 @@ public:
     bool Modified() const { return FModified; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
-    // The panels in build order (on a long list, those near the view first, then the others from
-    // the top).
+    // The panels in build order (on a long list, those near the view come first).
     std::vector<TFindingPanel*> Panels() const;
     // Whether a panel waits outside the scroll box's content, far from the view.
     bool PanelParked(const TFindingPanel* Panel) const;

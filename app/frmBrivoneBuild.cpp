@@ -424,7 +424,7 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
         TFindingPanel* Panel = ByIndex.at(Order[I]);
         if (!Panel)
             continue;
-        FParking->MoveTo(*Panel, QPoint(0, static_cast<int>(fLastPanelBottom)));
+        Panel->move(0, static_cast<int>(fLastPanelBottom));
         fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();
