@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-// A member of the root or of a finding that this program does not know (another tool's, or a
-// newer version's), kept so that a save gives it back: its name, and its value as it stood, as
+// A member of the root, of a finding or of a picture that this program does not know (another
+// tool's, or a newer version's), kept so that a save gives it back: its name, and its value as it stood, as
 // compact JSON text in 7-bit ASCII. Such members are written after the known ones, in the order
 // they were read.
 struct TJsonExtraMember
@@ -39,6 +39,7 @@ public:
     // code units, each in UTF-8 form.
     QByteArray ImageText;
     int ImageIndex = 0; // index in the window's image list; never read from or written to a file
+    std::vector<TJsonExtraMember> ExtraMembers; // never one named "ImageIndex"
 };
 
 // One finding of the list with the buyer's request.

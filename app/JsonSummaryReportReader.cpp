@@ -876,8 +876,10 @@ private:
             }
             if (Field)
                 ReadField(Image, *Field);
-            else
+            else if (Key == u"ImageIndex") // the window's own index, which a file never holds
                 SkipValue();
+            else
+                KeepMember(Image.ExtraMembers, Key);
         });
     }
 

@@ -402,7 +402,8 @@ void WriteReport(TSinkKind& Sink, const TJsonSummaryReport& Report)
                     Sink, Item, KItemFields,
                     [&] {
                         WriteArray(Sink, Item.Images, [&](const TJsonImage& Image) {
-                            WriteObject(Sink, Image, KImageFields, [] {});
+                            WriteObject(
+                                Sink, Image, KImageFields, [] {}, Image.ExtraMembers);
                         });
                     },
                     Item.ExtraMembers);

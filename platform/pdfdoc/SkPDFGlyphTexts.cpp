@@ -171,7 +171,10 @@ void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QList<QStringView>& Text
     const QList<quint32> Glyphs = Run.glyphIndexes();
     // The writer draws as many glyphs as the run has positions for.
     const qsizetype Count = std::min(Glyphs.size(), Run.positions().size());
-    if (Count == 0)
+    // Text in a script no font on the machine has is shaped with Qt's box engine, which has no
+    // font definition (its pixel size stays unset) and no family to ask for: the writer draws its
+    // boxes as outlines, so there is no font of the PDF to note them in.
+    if (Count == 0 || Run.rawFont().pixelSize() < 0)
         return;
     TFace& Face = FFaces[size_t(FaceOf(Run.rawFont()))];
     if (Clusters.size() < Count) {

@@ -267,6 +267,32 @@ TEST(JsonSummaryReportRead, UnknownMembersOfAnyShapeAreKept)
     EXPECT_EQ(WriteSummaryReportUtf8(*Read(Written.toStdString())), Written);
 }
 
+// A picture's unknown members (a caption or the size another tool adds) go back with the picture;
+// "ImageIndex" alone is never kept there, since the window's own index has that name.
+TEST(JsonSummaryReportRead, UnknownMembersOfAPictureAreKeptButNeverImageIndex)
+{
+    const std::string Text =
+        R"({"Summary":[{"Images":[{"Caption":"Façade nº 3 😀","Name":"a.jpg","ImageIndex":7,)"
+        R"("Exif":{"w":[480, 360.0,1e2]},"Image":"/9j/4AAQ","image":"zz"},{"Name":"b"}]}]})";
+    const QByteArray Expected =
+        R"("Images":[{"Name":"a.jpg","Image":"/9j/4AAQ","Caption":"Fa\u00E7ade n\u00BA 3 \uD83D\uDE00",)"
+        R"("Exif":{"w":[480,360.0,1e2]},"image":"zz"},{"Name":"b","Image":""}])";
+    for (const EEntry Entry : KEntries) {
+        const auto Report = ReadVia(Entry, Text);
+        ASSERT_NE(Report, nullptr);
+        const TJsonImage& Image = *Report->Summary[0]->Images[0];
+        EXPECT_EQ(Image.ImageIndex, 0);
+        ASSERT_EQ(Image.ExtraMembers.size(), 3u);
+        EXPECT_EQ(Image.ExtraMembers[0].Name, QStringLiteral("Caption"));
+        EXPECT_EQ(Image.ExtraMembers[2].Name, QStringLiteral("image"));
+        EXPECT_TRUE(Report->Summary[0]->Images[1]->ExtraMembers.empty());
+        const QByteArray Written = WriteSummaryReportUtf8(*Report);
+        EXPECT_TRUE(Written.contains(Expected)) << Written.constData();
+        EXPECT_FALSE(Written.contains("ImageIndex"));
+        EXPECT_EQ(WriteSummaryReportUtf8(*Read(Written.toStdString())), Written);
+    }
+}
+
 // A name that starts with U+FEFF is a name like any other, not a byte order mark: it keeps the
 // character, so it never turns into a known member's name on the way back.
 TEST(JsonSummaryReportRead, AnUnknownNameStartingWithFeffKeepsIt)

@@ -141,7 +141,8 @@ struct TGrapheme
     int Start = 0;
 };
 
-std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
+std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With, const QString& Text,
+                                          bool Rtl)
 {
     auto Result = std::make_shared<TRDShapedChunk>();
     const int N = int(Text.size());
@@ -155,7 +156,7 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     Rtl = Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
               return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
           });
-    QTextLayout Layout(Text, Font.ShapeFont());
+    QTextLayout Layout(Text, With);
     QTextOption Option;
     Option.setUseDesignMetrics(true);
     Option.setWrapMode(QTextOption::NoWrap);
@@ -195,6 +196,9 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
                      [](const TGrapheme& A, const TGrapheme& B) { return A.Left < B.Left; });
 
     const qreal Baseline = Line.ascent();
+    // A glyph no face has is drawn as the fallback face's missing-glyph box: some faces draw
+    // nothing for it (Liberation Serif, the twin of Times New Roman), and the text would vanish.
+    int BoxFontNo = -1;
     const QList<QGlyphRun> Runs = Layout.glyphRuns();
     for (const QGlyphRun& Run : Runs) {
         // A run without a usable face draws the layout font's missing-glyph box.
@@ -217,6 +221,11 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
             TRDShapedGlyph G;
             G.Glyph = Usable ? Glyphs[I] : 0;
             G.Font = FontNo;
+            if (G.Glyph == 0 && Font.FallbackRaw().isValid()) {
+                if (BoxFontNo < 0)
+                    BoxFontNo = Fonts().Find(Font.FallbackRaw(), Font.Key().PixelSize);
+                G.Font = BoxFontNo;
+            }
             G.Unit = ByX[K].Start;
             G.Dx = float((X - ByX[K].Left) * Scale);
             G.Dy = float((Pos[I].y() - Baseline) * Scale);
@@ -227,6 +236,21 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
     }
     std::stable_sort(Result->Glyphs.begin(), Result->Glyphs.end(),
                      [](const TRDShapedGlyph& A, const TRDShapedGlyph& B) { return A.Unit < B.Unit; });
+    return Result;
+}
+
+std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
+{
+    std::shared_ptr<TRDShapedChunk> Result = ShapeWith(Font, Font.ShapeFont(), Text, Rtl);
+    // A script that the faces have only upright (Arabic in DejaVu Sans) comes out as missing
+    // glyphs when italic: such a chunk is shown upright, as word processors show it.
+    if (Result->MissingGlyphs > 0 && Font.ShapeFont().italic()) {
+        QFont Upright = Font.ShapeFont();
+        Upright.setItalic(false);
+        std::shared_ptr<TRDShapedChunk> Again = ShapeWith(Font, Upright, Text, Rtl);
+        if (Again->MissingGlyphs < Result->MissingGlyphs)
+            return Again;
+    }
     return Result;
 }
 

@@ -122,6 +122,24 @@ TEST_F(SkPDFGlyphTextsTest, GlyphsReadAsTheLettersNoted)
             << C.Name;
 }
 
+// Text in a script the machine has no font for is shaped with Qt's box engine; its boxes are
+// drawn as outlines and the words around it still read as noted.
+TEST_F(SkPDFGlyphTextsTest, TextInAScriptWithoutAFontIsDrawnAndTheRestReads)
+{
+    QString Word;
+    for (const QString& Candidate : {QStringLiteral("\u1780\u17D2\u1794\u17BF\u1784"), // Khmer
+                                     QStringLiteral("\u07CA\u07CB\u07CC"),             // N'Ko
+                                     QStringLiteral("\u1681\u1682\u1683")})            // Ogham
+        if (Shaped(Candidate).rawFont().pixelSize() < 0) {
+            Word = Candidate;
+            break;
+        }
+    if (Word.isEmpty())
+        GTEST_SKIP() << "every script tried has a font here";
+    EXPECT_EQ(Printed({{Word, {}}, {QStringLiteral("office"), KOffice}}), QStringLiteral("office"));
+    EXPECT_EQ(Printed({{QStringLiteral("office"), KOffice}, {Word, {}}}), QStringLiteral("office"));
+}
+
 TEST(SkPDFGlyphTextsCMap, ReadsTheWritersForms)
 {
     const QByteArray CMap = "begincmap\n2 beginbfrange\n<0000> <0000> <0000>\n"

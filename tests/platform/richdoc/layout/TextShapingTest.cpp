@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -73,8 +74,8 @@ protected:
 
 TEST_F(TextShapingTest, FixturesShowEveryCharacterTheSystemHasAFontFor)
 {
-    for (const char* Name : {"japanese-sjis.rtf", "hebrew.rtf", "arabic.rtf", "ligatures-kerning.rtf",
-                             "wingdings-bullets.rtf"}) {
+    for (const char* Name : {"japanese-sjis.rtf", "hebrew.rtf", "arabic.rtf", "arabic-italic.rtf",
+                             "ligatures-kerning.rtf", "wingdings-bullets.rtf"}) {
         SCOPED_TRACE(Name);
         TRichDocRDData D(Style.get());
         ASSERT_TRUE(ReadRtf(D, Fixture(Name)));
@@ -148,6 +149,41 @@ TEST_F(TextShapingTest, FallbackFaceIsTheSystemsChoiceForTheScript)
     ASSERT_EQ(C->Glyphs.size(), 3u);
     EXPECT_NE(C->Glyphs[0].Font, C->Glyphs[1].Font);
     EXPECT_NE(RDShapeFont(C->Glyphs[1].Font).familyName(), QStringLiteral("Liberation Sans"));
+}
+
+// A character no face has (U+0378 is unassigned) shows as a box in every face, also in one whose
+// own missing glyph draws nothing (Liberation Serif, the twin of Times New Roman).
+TEST_F(TextShapingTest, ACharacterNoFaceHasShowsABox)
+{
+    for (const QString& Family : {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans"),
+                                  QStringLiteral("DejaVu Sans")}) {
+        const auto C = ShapeIn(Family, QStringLiteral("a\u0378b"));
+        EXPECT_EQ(C->MissingGlyphs, 1) << Family.toStdString();
+        for (const TRDShapedGlyph& G : C->Glyphs)
+            if (G.Unit == 1) {
+                EXPECT_EQ(G.Glyph, 0u);
+                EXPECT_FALSE(RDShapeFont(G.Font).pathForGlyph(0).isEmpty()) << Family.toStdString();
+            }
+    }
+}
+
+// Text a face shows upright shows in italic too, upright where no face has it slanted (the
+// Arabic of DejaVu Sans has no oblique), never as missing glyphs.
+TEST_F(TextShapingTest, ItalicTextInAScriptWithOnlyUprightFacesShows)
+{
+    for (const QString& Text : {QStringLiteral("\u0628\u064A\u062A \u0627\u0644\u0633\u0642\u0641"),
+                                QStringLiteral("\u05E2\u05D1\u05E8\u05D9\u05EA"), QStringLiteral("roof")})
+        for (const bool Bold : {false, true}) {
+            TRDFontKey Key;
+            Key.Family = QStringLiteral("Liberation Serif");
+            Key.PixelSize = 16;
+            Key.Bold = Bold;
+            if (RDShapeChunk(*RDGetLayoutFont(Key), Text)->MissingGlyphs > 0)
+                continue; // no face on this machine has the script at all
+            Key.Italic = true;
+            EXPECT_EQ(RDShapeChunk(*RDGetLayoutFont(Key), Text)->MissingGlyphs, 0)
+                << Text.toStdString() << (Bold ? " bold" : "");
+        }
 }
 
 TEST_F(TextShapingTest, SymbolFontsTheSystemLacksShowUnicodeEquals)
