@@ -200,10 +200,12 @@ void TCustomRDMSWordReader::CreateListsFromOverrides()
         const int64_t NewIndex = FListTable.Count();
         TRDRTFList97& Source = FListTable[static_cast<int>(Override.FListIndex)];
         TRDRTFList97& Copy = FListTable.AddNew();
-        Copy.AddNew(Source.Count());
-        for (int J = 0; J < Source.Count(); ++J)
+        // Levels past those a list keeps are never used (and cannot be reached).
+        const int Kept = Source.KeptCount();
+        Copy.AddNew(Kept);
+        for (int J = 0; J < Kept; ++J)
             Copy.Get(J)->Assign(*Source.Get(J));
-        const int Levels = std::min(Override.Count(), Copy.Count());
+        const int Levels = std::min(Override.Count(), Kept);
         for (int J = 0; J < Levels; ++J)
             if (Override[J].FOverrideFormat && Override[J].ListLevelOrNull())
                 Copy.Get(J)->AssignDefinedProperties(*Override[J].ListLevelOrNull());

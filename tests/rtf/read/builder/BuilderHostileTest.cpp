@@ -54,6 +54,20 @@ TEST(BuilderHostile, ListWithTenLevelsReadTwiceIntoOneDocument)
         EXPECT_LE(Doc.GetRDStyle()->ListStyles.GetItem(I)->LevelCount(), 9);
 }
 
+// An override that changes the format of a list of ten levels copies only the nine a list keeps
+// (the tenth was copied into a level that does not exist).
+TEST(BuilderHostile, OverrideOfAListWithTenLevelsReadsAsTheOverrideSays)
+{
+    const QByteArray Source =
+        FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/hostile/list_ten_levels_override.rtf"));
+    ASSERT_FALSE(Source.isEmpty());
+    TRichDocRDData Doc(nullptr);
+    ASSERT_TRUE(Read(Doc, Source));
+    EXPECT_EQ(DocText(Doc), QStringLiteral("A"));
+    for (int I = 0; I < Doc.GetRDStyle()->ListStyles.Count(); ++I)
+        EXPECT_LE(Doc.GetRDStyle()->ListStyles.GetItem(I)->LevelCount(), 9);
+}
+
 // Rows whose narrow first cells all differ make more than 200 boundaries; on the
 // coarser grid those cells have no width left, and their text goes to a neighbour.
 TEST(BuilderHostile, CellsSqueezedOutOfACoarseGridKeepTheirText)
