@@ -413,26 +413,48 @@ TEST_F(EditorTest, ArrowKeysFollowTheScreenThroughRightToLeftText)
     EXPECT_EQ(Edit.GetSelText().size(), 2);
 }
 
+// A finding text of Count paragraphs, each with a footnote, as Word writes them.
+QByteArray LongNotesRtf(int Count)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi ";
+    for (int I = 0; I < Count; ++I)
+        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
+               QByteArray::number(I) + ".}}\\par ";
+    Rtf += "}";
+    return Rtf;
+}
+
+// Shows Edit as a finding's editor before it is clicked (its caret would need the whole layout)
+// and loads Rtf into it.
+void ShowAndLoad(TRichDocEdit& Edit, TRDStyle* Style, QByteArray Rtf)
+{
+    Edit.SetStyle(Style);
+    Edit.resize(300, 120);
+    Edit.setFocusPolicy(Qt::NoFocus);
+    Edit.show();
+    QBuffer Stream(&Rtf);
+    ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+}
+
+// The scroll bar's maximum once Edit's text is all laid out.
+int FinalMaximum(TRichDocEdit& Edit)
+{
+    const TRDDocLayout Whole = Format(*Edit.RDData(), Edit.viewport()->width() - 2 * TCustomRichDoc::KMargin);
+    return int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edit.viewport()->height();
+}
+
 // A long text shows at once with its first part laid out; the rest follows in later turns of the
 // event loop, and whoever asks about positions in the text gets it all laid out.
 TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
 {
-    QByteArray Rtf = "{\\rtf1\\ansi ";
-    for (int I = 0; I < 4000; ++I)
-        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
-               QByteArray::number(I) + ".}}\\par ";
-    Rtf += "}";
+    const QByteArray Rtf = LongNotesRtf(4000);
     const std::unique_ptr<TRDStyle> Style = MakeStyle();
     for (const bool AskEarly : {false, true}) {
         TRichDocEdit Edit;
-        Edit.SetStyle(Style.get());
-        Edit.resize(300, 120);
-        // As a finding's editor before it is clicked: its caret would need the whole layout.
-        Edit.setFocusPolicy(Qt::NoFocus);
-        Edit.show();
-        QBuffer Stream(&Rtf);
-        ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+        ShowAndLoad(Edit, Style.get(), Rtf);
+        if (HasFatalFailure())
+            return;
         // The first parts: taller than the view, which gets its scroll bar.
         const QScrollBar* Bar = Edit.verticalScrollBar();
         QDeadlineTimer Shown(30000);
@@ -442,8 +464,7 @@ TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
         ASSERT_GT(Partial, 0);
         const TRDDocLayout Whole =
             Format(*Edit.RDData(), Edit.viewport()->width() - 2 * TCustomRichDoc::KMargin);
-        const int Final =
-            int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edit.viewport()->height();
+        const int Final = FinalMaximum(Edit);
         EXPECT_LT(Partial, Final);
         if (!AskEarly) {
             QDeadlineTimer Deadline(30000);
@@ -460,33 +481,22 @@ TEST(EditorLongText, IsLaidOutAPartAtATimeAndWholeWhenAskedAbout)
 // end, and each ends as one pass lays it out.
 TEST(EditorLongText, TextsUnderWayShareOneSliceATurn)
 {
-    QByteArray Rtf = "{\\rtf1\\ansi ";
-    for (int I = 0; I < 6000; ++I)
-        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
-               QByteArray::number(I) + ".}}\\par ";
-    Rtf += "}";
+    const QByteArray Rtf = LongNotesRtf(6000);
     const std::unique_ptr<TRDStyle> Style = MakeStyle();
     std::array<TRichDocEdit, 2> Edits;
     std::array<int, 2> Final{};
     std::array<QScrollBar*, 2> Bars{};
     for (size_t E = 0; E < Edits.size(); ++E) {
-        TRichDocEdit& Edit = Edits[E];
-        Edit.SetStyle(Style.get());
-        Edit.resize(300, 120);
-        Edit.setFocusPolicy(Qt::NoFocus);
-        Edit.show();
-        QBuffer Stream(&Rtf);
-        ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
-        Bars[E] = Edit.verticalScrollBar();
+        ShowAndLoad(Edits[E], Style.get(), Rtf);
+        if (HasFatalFailure())
+            return;
+        Bars[E] = Edits[E].verticalScrollBar();
     }
     QDeadlineTimer Shown(30000);
     while ((Bars[0]->maximum() == 0 || Bars[1]->maximum() == 0) && !Shown.hasExpired())
         QCoreApplication::processEvents();
     for (size_t E = 0; E < Edits.size(); ++E) {
-        const TRDDocLayout Whole =
-            Format(*Edits[E].RDData(), Edits[E].viewport()->width() - 2 * TCustomRichDoc::KMargin);
-        Final[E] = int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edits[E].viewport()->height();
+        Final[E] = FinalMaximum(Edits[E]);
         ASSERT_LT(Bars[E]->maximum(), Final[E]);
     }
     int BothInOneTurn = 0;
@@ -524,27 +534,17 @@ TEST(EditorLongText, TextsUnderWayShareOneSliceATurn)
 // steps of at least an eighth (each new range repaints the bar), and end on the whole range.
 TEST(EditorLongText, ScrollBarFollowsTheLayoutInSteps)
 {
-    QByteArray Rtf = "{\\rtf1\\ansi ";
-    for (int I = 0; I < 6000; ++I)
-        Rtf += "Finding paragraph " + QByteArray::number(I) + "{\\chftn{\\footnote\\pard Note " +
-               QByteArray::number(I) + ".}}\\par ";
-    Rtf += "}";
     const std::unique_ptr<TRDStyle> Style = MakeStyle();
     TRichDocEdit Edit;
-    Edit.SetStyle(Style.get());
-    Edit.resize(300, 120);
-    Edit.setFocusPolicy(Qt::NoFocus);
-    Edit.show();
-    QBuffer Stream(&Rtf);
-    ASSERT_TRUE(Stream.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(Edit.LoadRTFFromStream(Stream));
+    ShowAndLoad(Edit, Style.get(), LongNotesRtf(6000));
+    if (HasFatalFailure())
+        return;
     const QScrollBar* Bar = Edit.verticalScrollBar();
     QDeadlineTimer Shown(30000);
     while (Bar->maximum() == 0 && !Shown.hasExpired())
         QCoreApplication::processEvents();
     ASSERT_GT(Bar->maximum(), 0);
-    const TRDDocLayout Whole = Format(*Edit.RDData(), Edit.viewport()->width() - 2 * TCustomRichDoc::KMargin);
-    const int Final = int(std::ceil(Whole.Height)) + 2 * TCustomRichDoc::KMargin - Edit.viewport()->height();
+    const int Final = FinalMaximum(Edit);
     int Last = Bar->maximum();
     int SmallSteps = 0;
     QObject::connect(Bar, &QScrollBar::rangeChanged, &Edit, [&](int, int Max) {
