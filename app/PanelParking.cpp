@@ -1,11 +1,11 @@
 #include "app/PanelParking.h"
 
 #include "platform/gui/Rectangle.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollArea>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void FreeLongTextElsewhere(TFindingPanel& Panel)
     if (!Panel.Editor || Panel.Editor->RDData()->ItemCount() < KItemsFreedElsewhere)
         return;
     auto Remains = std::make_shared<TRichDocRemains>(Panel.Editor->ReleaseDocument());
-    QThreadPool::globalInstance()->start([Remains]() mutable { Remains.reset(); });
+    TTaskPool::Start([Remains]() mutable { Remains.reset(); });
 }
 
 // Every scroll area's viewport asks for the pan gesture, and Qt keeps one gesture object per

@@ -12,6 +12,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDPendingPictures.h"
@@ -134,7 +135,7 @@ void TfrmBrivone::StartBuild()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
-    QThreadPool::globalInstance()->start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
+    TTaskPool::Start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
 }
 
 // The task works on copies: it never reaches into the list itself except through calls on the
@@ -378,10 +379,8 @@ void TfrmBrivone::StartReorder()
     std::vector<TFindingKeys> Keys;
     for (const auto& Item : fSummaryReport->Summary)
         Keys.push_back({Item->Chapter, Item->Qualifiers});
-    QThreadPool::globalInstance()->start(
-        [this, Cancel, Selection = CurrentSelection(), Keys = std::move(Keys), Entries = GroupEntries()] {
-            RunReorderTask(Cancel, Selection, Keys, Entries);
-        });
+    TTaskPool::Start([this, Cancel, Selection = CurrentSelection(), Keys = std::move(Keys),
+                      Entries = GroupEntries()] { RunReorderTask(Cancel, Selection, Keys, Entries); });
 }
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.

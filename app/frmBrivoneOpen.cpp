@@ -6,10 +6,10 @@
 #include "app/JsonSummaryReport.h"
 #include "app/ListFile.h"
 #include "app/PanelParking.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QLabel>
-#include <QThreadPool>
 
 namespace {
 // Freeing a panel with its controls and editor takes up to a millisecond: this many per call
@@ -40,7 +40,7 @@ void TfrmBrivone::StartRead(const QString& Path)
     // the new list is read. The scroll box passes input on to its content, so this one switch
     // holds them all.
     VertScrollBox1->setEnabled(false);
-    QThreadPool::globalInstance()->start([this, Cancel, Path] { RunReadTask(Cancel, Path); });
+    TTaskPool::Start([this, Cancel, Path] { RunReadTask(Cancel, Path); });
 }
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.

@@ -21,6 +21,7 @@
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/richdoc/print/RDPrint.h"
 #include "platform/richdoc/print/RDPrintStyle.h"
 #include "platform/richdoc/model/RDStyle.h"
@@ -275,7 +276,7 @@ void TfrmBrivone::StartPrint()
     }
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
-    QThreadPool::globalInstance()->start([this, Cancel, Job] { RunPrintTask(Cancel, Job); });
+    TTaskPool::Start([this, Cancel, Job] { RunPrintTask(Cancel, Job); });
 }
 
 // Runs on a pool thread. Touches the window and the print document only inside

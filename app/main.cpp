@@ -6,8 +6,8 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/TaskPool.h"
 
-#include <QThreadPool>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         Delegate.FOnActivate = nullptr;
     }
     // The window has stopped its task; let it wind down before the application goes.
-    QThreadPool::globalInstance()->waitForDone();
+    TTaskPool::WaitForDone();
     UnregisterRDSkiaPDFSaver();
     return Result;
 }

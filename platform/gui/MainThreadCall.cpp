@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <exception>
 
 namespace {
 std::atomic<qint64> GMaxCallNs{0};
 std::atomic<int> GCallCount{0};
+std::atomic<int> GSharedPoolCalls{0};
 
 struct TCallState
 {
@@ -54,6 +57,18 @@ bool TMainThreadCall::Run(const TCancelFlag& Cancel, std::function<void()> Fn)
     if (QThread::currentThread() == App->thread()) {
         Execute(*State);
     } else {
+        // A caller on Qt's shared pool holds a thread the main thread may be waiting for: give it
+        // back to the pool for the wait. No task of ours runs there; this is counted for the tests.
+        QThreadPool* Shared = QThreadPool::globalInstance();
+        const bool OnShared = Shared->contains(QThread::currentThread());
+        if (OnShared) {
+            ++GSharedPoolCalls;
+            Shared->releaseThread();
+        }
+        const auto Reserve = qScopeGuard([&] {
+            if (OnShared)
+                Shared->reserveThread();
+        });
         QMetaObject::invokeMethod(
             App,
             [State] {
@@ -80,8 +95,14 @@ int TMainThreadCall::CallCount()
     return GCallCount.load();
 }
 
+int TMainThreadCall::SharedPoolCallCount()
+{
+    return GSharedPoolCalls.load();
+}
+
 void TMainThreadCall::ResetStatistics()
 {
     GMaxCallNs = 0;
     GCallCount = 0;
+    GSharedPoolCalls = 0;
 }

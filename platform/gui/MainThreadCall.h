@@ -25,5 +25,8 @@ public:
     // last reset: figures for the benchmarks.
     static qint64 MaxCallNanoseconds();
     static int CallCount();
+    // Calls made from a thread of Qt's shared pool: none should be, since the main thread waits
+    // on that pool while it paints.
+    static int SharedPoolCallCount();
     static void ResetStatistics();
 };

@@ -6,6 +6,8 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/MainThreadCall.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
@@ -251,6 +253,33 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     EXPECT_GT(PixelsNear(Page, QColor(30, 30, 220)), 1000);
 }
 
+// Qt's shared pool as a one-CPU machine has it: one thread, which the main thread waits on while
+// it paints. Open, regroup, print and reopen run their tasks elsewhere: none of them waits there
+// for the main thread.
+TEST_F(PrintTest, NoTaskWaitsForTheMainThreadOnQtsSharedPool)
+{
+    QThreadPool* Shared = QThreadPool::globalInstance();
+    const int Threads = Shared->maxThreadCount();
+    Shared->setMaxThreadCount(1);
+    const auto Restore = qScopeGuard([&] { Shared->setMaxThreadCount(Threads); });
+    TMainThreadCall::ResetStatistics();
+    const QByteArray Photo = TwoHalvesFile(640, 480, "JPG");
+    OpenPrintList(QStringLiteral("road.tzmo"),
+                  {{"Roof", "Loose shingles.", true, 0, 0, "", {Photo.toBase64()}},
+                   {"Attic", "Wet insulation.", true, 2, 150}});
+    ASSERT_EQ(Window->Panels().size(), 2U);
+    ASSERT_GT(Window->cmbGroupBy->count(), 1);
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->count() - 1);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    (void)Window->grab();
+    Print(PdfPath());
+    EXPECT_EQ(Finished, std::vector<bool>{true});
+    Open(CorpusList());
+    EXPECT_GT(Window->Panels().size(), 2U);
+    EXPECT_GT(TMainThreadCall::CallCount(), 0);
+    EXPECT_EQ(TMainThreadCall::SharedPoolCallCount(), 0);
+}
+
 // Each finding's sequence fields count from its own start, as its panel shows them, though the
 // print puts all findings into one document.
 TEST_F(PrintTest, EachFindingNumbersItsOwnSequences)
@@ -436,7 +465,7 @@ TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
     Window->close();
     EXPECT_FALSE(Window->TaskRunning());
     Window.reset();
-    while (!QThreadPool::globalInstance()->waitForDone(10))
+    while (!TTaskPool::WaitForDone(10))
         QCoreApplication::processEvents();
     EXPECT_TRUE(Opened.isEmpty());
 }

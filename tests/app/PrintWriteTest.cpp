@@ -4,11 +4,11 @@
 #include "PrintFixture.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/richdoc/print/RDPDFSaver.h"
 
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 
@@ -96,7 +96,7 @@ TEST_F(PrintWriteTest, ClosingTheWindowDuringTheWriteFreesNothingUnderIt)
     Window->close();
     Window.reset();
     Gate->Released = true;
-    while (!QThreadPool::globalInstance()->waitForDone(10))
+    while (!TTaskPool::WaitForDone(10))
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Opened.isEmpty());

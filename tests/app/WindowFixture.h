@@ -9,6 +9,7 @@
 #include "app/ListFile.h"
 #include "app/frmBrivone.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/TaskPool.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
@@ -20,7 +21,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -203,7 +203,7 @@ protected:
     {
         Window.reset();
         // A task that was stopped ends on its own; let it go before the next test.
-        while (!QThreadPool::globalInstance()->waitForDone(10))
+        while (!TTaskPool::WaitForDone(10))
             QCoreApplication::processEvents();
     }
 

@@ -1,5 +1,6 @@
 #include "platform/richdoc/edit/CustomRichDoc.h"
 
+#include "platform/gui/TaskPool.h"
 #include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -295,7 +295,7 @@ void TCustomRichDoc::StartFormat(qreal Width, const QDeadlineTimer& Deadline)
         // The layout holds only plain values and pointers into fonts that stay.
         auto Old = std::make_shared<TRDDocLayout>(std::move(FLayout));
         FLayout = TRDDocLayout{};
-        QThreadPool::globalInstance()->start([Old]() mutable { Old.reset(); });
+        TTaskPool::Start([Old]() mutable { Old.reset(); });
     }
     FLayoutRun = std::make_unique<TRDLayoutRun>(*FRDData, Opt, FLayout);
     FNumbersCurrent = true;

@@ -6,13 +6,13 @@
 #include "platform/richdoc/layout/RDLayoutBidi.h"
 #include "platform/richdoc/layout/RDLayoutFonts.h"
 #include "platform/richdoc/layout/RDLayoutLists.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/richdoc/layout/RDLayoutMeasure.h"
 #include "platform/richdoc/layout/RDLayoutNotes.h"
 #include "platform/richdoc/layout/RDLayoutObjects.h"
 #include "platform/richdoc/layout/RDLayoutShape.h"
 
 #include <QTextBoundaryFinder>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -1051,7 +1051,7 @@ private:
     void Prepare(std::size_t Capacity, std::size_t Touched)
     {
         FSpare = std::make_shared<TSpare>();
-        QThreadPool::globalInstance()->start([Spare = FSpare, Capacity, Touched] {
+        TTaskPool::Start([Spare = FSpare, Capacity, Touched] {
             Spare->Table.reserve(Capacity);
             std::memset(static_cast<void*>(Spare->Table.data()), 0, Touched * sizeof(T));
             Spare->Ready.store(true, std::memory_order_release);
@@ -1060,7 +1060,7 @@ private:
     static void FreeElsewhere(std::vector<T>&& Table)
     {
         auto Old = std::make_shared<std::vector<T>>(std::move(Table));
-        QThreadPool::globalInstance()->start([Old]() mutable { Old.reset(); });
+        TTaskPool::Start([Old]() mutable { Old.reset(); });
     }
     std::shared_ptr<TSpare> FSpare;
 };

@@ -6,6 +6,7 @@
 #include "platform/gui/MainThreadCall.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
+#include "platform/gui/TaskPool.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <future>
 
@@ -211,6 +214,56 @@ TEST(MainThreadCallTest, RunsOnTheMainThreadAndPassesErrorsBack)
     while (Future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QApplication::processEvents();
     EXPECT_TRUE(Future.get());
+}
+
+// Qt's shared pool as a one-CPU machine has it: one thread. A caller waiting there for the main
+// thread gives its thread back, so that the main thread, itself waiting on that pool (as it does
+// while it paints), gets its job run and then runs the call.
+TEST(MainThreadCallTest, ACallerOnQtsSharedPoolLetsTheMainThreadUseThePool)
+{
+    QThreadPool* Shared = QThreadPool::globalInstance();
+    const int Threads = Shared->maxThreadCount();
+    Shared->setMaxThreadCount(1);
+    auto Cancel = std::make_shared<std::atomic<bool>>(false);
+    TMainThreadCall::ResetStatistics();
+    QSemaphore Waiting;
+    std::atomic<bool> Ran{false};
+    Shared->start([&] {
+        Waiting.release();
+        TMainThreadCall::Run(Cancel, [&] { Ran = true; });
+    });
+    ASSERT_TRUE(Waiting.tryAcquire(1, 10000));
+    QThread::msleep(20); // the caller is inside its wait
+    QSemaphore PaintJob;
+    Shared->start([&] { PaintJob.release(); });
+    const bool JobRan = PaintJob.tryAcquire(1, 10000);
+    // Without this, a failed wait would leave the caller blocked for good.
+    *Cancel = !JobRan;
+    while (!Shared->waitForDone(10))
+        QApplication::processEvents();
+    Shared->setMaxThreadCount(Threads);
+    EXPECT_TRUE(JobRan);
+    EXPECT_TRUE(Ran);
+    EXPECT_EQ(TMainThreadCall::SharedPoolCallCount(), 1);
+}
+
+// The program's tasks have threads of their own even where Qt's pool has one.
+TEST(TaskPoolTest, KeepsItsFloorOfThreadsAndIsNotQtsPool)
+{
+    EXPECT_NE(&TTaskPool::Instance(), QThreadPool::globalInstance());
+    EXPECT_GE(TTaskPool::Instance().maxThreadCount(), TTaskPool::KMinThreads);
+    // Two tasks that wait for each other both run.
+    QSemaphore First;
+    QSemaphore Second;
+    TTaskPool::Start([&] {
+        First.release();
+        Second.acquire();
+    });
+    TTaskPool::Start([&] {
+        First.acquire();
+        Second.release();
+    });
+    EXPECT_TRUE(TTaskPool::WaitForDone(10000));
 }
 
 // A caller waiting for a main thread that does not come round is released by its cancel flag,

@@ -3,7 +3,8 @@
 
 #include "tests/platform/richdoc/LayoutTestUtil.h"
 
-#include <QThreadPool>
+#include "platform/gui/TaskPool.h"
+
 #include <gtest/gtest.h>
 
 using namespace LayoutTest;
@@ -131,7 +132,7 @@ TEST(LayoutRun, TablesGrownAheadKeepWhatWasLaidOut)
         if (Done)
             break;
         // The spare is ready whenever it is next looked for.
-        QThreadPool::globalInstance()->waitForDone();
+        TTaskPool::WaitForDone();
     }
     EXPECT_GT(GrownAhead, 0);
     EXPECT_EQ(Dump(Part).toStdString(), Dump(Whole).toStdString());
