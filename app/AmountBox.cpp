@@ -1,6 +1,8 @@
 #include "app/AmountBox.h"
 
+#include <QKeyEvent>
 #include <QLocale>
+#include <QToolTip>
 
 #include <utility>
 
@@ -73,7 +75,32 @@ bool TAmountBox::Storable(const QString& Text) const
            Amount.Value <= qint64(maximum());
 }
 
-QValidator::State TAmountBox::validate(QString& Input, int&) const
+// Many locales group thousands by a space (12 000, or a no-break space): spaces are left out as
+// they are typed or pasted, so that the digits after one are still taken.
+QValidator::State TAmountBox::validate(QString& Input, int& Pos) const
+{
+    QString Packed;
+    Packed.reserve(Input.size());
+    int PackedPos = 0;
+    for (qsizetype I = 0; I < Input.size(); ++I) {
+        if (Input[I].isSpace())
+            continue;
+        if (I < Pos)
+            ++PackedPos;
+        Packed.append(Input[I]);
+    }
+    const QValidator::State State = Check(Packed);
+    if (State == QValidator::Invalid) {
+        if (FTyping)
+            FKeyRefused = true;
+        return State;
+    }
+    Input = Packed;
+    Pos = PackedPos;
+    return State;
+}
+
+QValidator::State TAmountBox::Check(const QString& Input) const
 {
     if (Storable(Input))
         return QValidator::Acceptable;
@@ -111,6 +138,22 @@ void TAmountBox::NoteRefusal()
 QString TAmountBox::TakeRefusedText()
 {
     return std::exchange(FRefusedText, QString());
+}
+
+QString TAmountBox::KeyRefusedText()
+{
+    return QStringLiteral("Amounts are whole dollars: type digits only (commas may group thousands).");
+}
+
+// A key the box cannot take is said at once, so that a refused digit is never lost unseen.
+void TAmountBox::keyPressEvent(QKeyEvent* Event)
+{
+    FTyping = true;
+    FKeyRefused = false;
+    TNumberBox::keyPressEvent(Event);
+    FTyping = false;
+    if (std::exchange(FKeyRefused, false))
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), KeyRefusedText(), this);
 }
 
 void TAmountBox::focusOutEvent(QFocusEvent* Event)

@@ -36,11 +36,19 @@ public:
     // The text refused when the box was last left, once; empty when none was.
     QString TakeRefusedText();
 
+    // What a refused keystroke is told with, beside the box.
+    static QString KeyRefusedText();
+
 protected:
     void focusOutEvent(QFocusEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     bool Storable(const QString& Text) const;
+    QValidator::State Check(const QString& Input) const;
 
     QString FRefusedText;
+    // Set while a keystroke is being taken, when the box's check refused the text it would make.
+    mutable bool FTyping = false;
+    mutable bool FKeyRefused = false;
 };

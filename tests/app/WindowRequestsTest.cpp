@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 QStringList Totals(const TfrmBrivone& Window)
@@ -33,6 +34,13 @@ bool RunsTimers(const TAmountBox& Box)
         if (!Dispatcher->registeredTimers(const_cast<QObject*>(Part)).isEmpty())
             return true;
     return false;
+}
+// Types Text as keystrokes, also characters past ASCII (a no-break space), which QTest's own
+// typing cannot.
+void Type(QWidget* Widget, const QString& Text)
+{
+    for (QChar C : Text)
+        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(C), Qt::NoModifier);
 }
 } // namespace
 
@@ -235,6 +243,11 @@ TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
         {"1000000", 1000000, "1000000"},
         {"1,500", 1500, "1500"},
         {"12.00", 12, "12"},
+        // Spaces that group thousands are left out as they are typed, never ending the amount.
+        {"12 000", 12000, "12000"},
+        {"1\u00a0500", 1500, "1500"},
+        {"1\u202f000 000", 1000000, "1000000"},
+        {" 75 ", 75, "75"},
         // Keys that make no amount are not taken: an emptied box is 0, and no minus sign goes in.
         {"", 0, "0"},
         {"abc", 0, "0"},
@@ -248,7 +261,7 @@ TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
         Box->setFocus();
         Box->selectAll();
         QTest::keyClick(Box, Qt::Key_Delete);
-        QTest::keyClicks(Box, QString::fromUtf8(C.Typed));
+        Type(Box, QString::fromUtf8(C.Typed));
         Panels[1]->txtComment->setFocus();
         EXPECT_EQ(Item->FundAmt, C.Stored);
         EXPECT_EQ(Box->text(), QString::fromUtf8(C.Shown));
@@ -265,6 +278,33 @@ TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
             EXPECT_TRUE(Dialogs->Messages.isEmpty());
         }
         EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(1, Item->FundAmt));
+    }
+}
+
+// A keystroke the box cannot take is said beside the box; a space is left out without a word.
+TEST_F(WindowTest, RefusedKeystrokesAreSaid)
+{
+    Window->activateWindow();
+    Open(WriteList(QStringLiteral("keys.tzmo"), {{"A", "x", true, 2, 5}, {"A", "x", true}}));
+    const auto Panels = PanelsInOrder();
+    TAmountBox* Box = Panels[0]->nbFundAmt;
+    struct TCase
+    {
+        const char* Typed;
+        bool Said;
+        int Stored;
+    };
+    const TCase Cases[] = {{"12 000", false, 12000}, {"12k", true, 12}, {"3-", true, 3}, {"7$", true, 7}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        QToolTip::hideText();
+        Box->setFocus();
+        Box->selectAll();
+        QTest::keyClick(Box, Qt::Key_Delete);
+        QTest::keyClicks(Box, QString::fromUtf8(C.Typed));
+        EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == TAmountBox::KeyRefusedText(), C.Said);
+        Panels[1]->txtComment->setFocus();
+        EXPECT_EQ(Window->SummaryReport()->Summary[0]->FundAmt, C.Stored);
     }
 }
 

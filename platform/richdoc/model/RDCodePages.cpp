@@ -38,7 +38,7 @@ constexpr TCodePageName KCodePageNames[] = {
     {1258, "ibm-5354_P100-1998"},
     {10000, "macos-0_2-10.2"},
     // Mac Japanese, Chinese and Korean are Shift-JIS, Big5, EUC-KR and GB 2312 but for a few
-    // single bytes; ICU has no tables of their own.
+    // single bytes (KMacCjkSingles); ICU has no tables of their own.
     {10001, "ibm-943_P15A-2003"},
     {10002, "windows-950-2000"},
     {10003, "windows-949-2000"},
@@ -227,6 +227,92 @@ TRDAnsiString IcuFromUnicode(UConverter* C, const QString& Text)
     return Result;
 }
 
+// The single bytes in which the Mac's Japanese, Chinese and Korean code pages differ from the
+// Windows ones they are read by (from Apple's tables, without its transcoding hints). Bytes that
+// Apple gives only a private character read as "?", so that they never join the next byte.
+struct TMacCjkSingle
+{
+    TRDCodePage CodePage;
+    uint8_t Byte;
+    char16_t Char;
+};
+
+constexpr TMacCjkSingle KMacCjkSingles[] = {
+    {10001, 0x80, u'\\'},  {10001, 0xA0, 0x00A0}, {10001, 0xFD, 0x00A9}, {10001, 0xFE, 0x2122},
+    {10001, 0xFF, 0x2026}, {10002, 0x80, u'\\'},  {10002, 0x81, u'?'},   {10002, 0x82, u'?'},
+    {10002, 0xA0, 0x00A0}, {10002, 0xFD, 0x00A9}, {10002, 0xFE, 0x2122}, {10002, 0xFF, 0x2026},
+    {10003, 0x80, 0x00A0}, {10003, 0x81, 0x20A9}, {10003, 0x82, 0x2013}, {10003, 0x83, 0x00A9},
+    {10003, 0x84, 0xFF3F}, {10003, 0xFF, 0x2026}, {10008, 0x80, 0x00FC}, {10008, 0x81, u'?'},
+    {10008, 0x82, u'?'},   {10008, 0xA0, 0x00A0}, {10008, 0xFD, 0x00A9}, {10008, 0xFE, 0x2122},
+    {10008, 0xFF, 0x2026},
+};
+
+bool IsMacCjk(TRDCodePage CodePage)
+{
+    return CodePage == 10001 || CodePage == 10002 || CodePage == 10003 || CodePage == 10008;
+}
+
+const TMacCjkSingle* MacCjkSingleOf(TRDCodePage CodePage, uint8_t Byte)
+{
+    for (const auto& S : KMacCjkSingles)
+        if (S.CodePage == CodePage && S.Byte == Byte)
+            return &S;
+    return nullptr;
+}
+
+// Characters outside ASCII that stand for one of the Mac's own single bytes.
+const TMacCjkSingle* MacCjkSingleFor(TRDCodePage CodePage, char16_t C)
+{
+    if (C < 0x80)
+        return nullptr;
+    for (const auto& S : KMacCjkSingles)
+        if (S.CodePage == CodePage && S.Char == C)
+            return &S;
+    return nullptr;
+}
+
+// Pairs go to ICU whole; a Mac single byte between them is read by the table above.
+QString MacCjkToUnicode(TRDCodePage CodePage, UConverter* C, const TRDAnsiString& Text)
+{
+    QString Result;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const auto Byte = static_cast<uint8_t>(Text[I]);
+        if (RDIsLeadByte(CodePage, Byte)) {
+            ++I;
+            continue;
+        }
+        const TMacCjkSingle* Single = MacCjkSingleOf(CodePage, Byte);
+        if (!Single)
+            continue;
+        if (I > Start)
+            Result += IcuToUnicode(C, Text.mid(Start, I - Start));
+        Result += QChar(Single->Char);
+        Start = I + 1;
+    }
+    if (Start < Text.size())
+        Result += IcuToUnicode(C, Text.mid(Start));
+    return Result;
+}
+
+TRDAnsiString MacCjkFromUnicode(TRDCodePage CodePage, UConverter* C, const QString& Text)
+{
+    TRDAnsiString Result;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const TMacCjkSingle* Single = MacCjkSingleFor(CodePage, Text[I].unicode());
+        if (!Single || Single->Char == u'?')
+            continue;
+        if (I > Start)
+            Result += IcuFromUnicode(C, Text.mid(Start, I - Start));
+        Result += static_cast<char>(Single->Byte);
+        Start = I + 1;
+    }
+    if (Start < Text.size())
+        Result += IcuFromUnicode(C, Text.mid(Start));
+    return Result;
+}
+
 } // namespace
 
 TRDCodePage RDResolveCodePage(TRDCodePage CodePage)
@@ -258,7 +344,7 @@ QString RDAnsiToUnicode(TRDCodePage CodePage, const TRDAnsiString& Text)
         return RDMacToUnicode(*Mac, Text);
     if (Cp != 1252)
         if (UConverter* C = ConverterFor(Cp))
-            return IcuToUnicode(C, Text);
+            return IsMacCjk(Cp) ? MacCjkToUnicode(Cp, C, Text) : IcuToUnicode(C, Text);
     return Cp1252ToUnicode(Text);
 }
 
@@ -271,7 +357,7 @@ TRDAnsiString RDUnicodeToAnsi(TRDCodePage CodePage, const QString& Text)
         return RDMacFromUnicode(*Mac, Text);
     if (Cp != 1252)
         if (UConverter* C = ConverterFor(Cp))
-            return IcuFromUnicode(C, Text);
+            return IsMacCjk(Cp) ? MacCjkFromUnicode(Cp, C, Text) : IcuFromUnicode(C, Text);
     return UnicodeToCp1252(Text);
 }
 
@@ -286,7 +372,7 @@ struct TLeadByteRange
 
 constexpr TLeadByteRange KLeadByteRanges[] = {
     {932, 0x81, 0x9F},   {932, 0xE0, 0xFC},  {10001, 0x81, 0x9F}, {10001, 0xE0, 0xFC}, {936, 0x81, 0xFE},
-    {10008, 0xA1, 0xFE}, {949, 0x81, 0xFE},  {10003, 0xA1, 0xFE}, {950, 0x81, 0xFE},   {10002, 0x81, 0xFE},
+    {10008, 0xA1, 0xFC}, {949, 0x81, 0xFE},  {10003, 0xA1, 0xFE}, {950, 0x81, 0xFE},   {10002, 0xA1, 0xFC},
     {1361, 0x84, 0xD3},  {1361, 0xD8, 0xDE}, {1361, 0xE0, 0xF9},
 };
 
@@ -317,12 +403,16 @@ struct TCharsetRow
     int Language;
 };
 
-// Code pages follow the RTF reader's table; languages the RTF writer's.
+// Code pages follow the RTF reader's table; languages the RTF writer's. The Mac character sets
+// (77 to 89) take the language of their Windows twins.
 constexpr TCharsetRow KCharsetTable[] = {
-    {0, 1252, 0},      {1, 0, 0},         {77, 2, 1024},     {128, 932, 1041},  {129, 949, 1042},
-    {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},  {161, 1253, 1032}, {162, 1254, 1055},
-    {163, 1258, 1066}, {177, 1255, 1037}, {178, 1256, 0},    {186, 1257, 0},    {204, 1251, 1049},
-    {222, 874, 1054},  {238, 1250, 0},    {254, 1252, 1024}, {255, 1, 1024},
+    {0, 1252, 0},      {1, 0, 0},         {77, 2, 1024},     {78, 10001, 1041}, {79, 10003, 1042},
+    {80, 10008, 2052}, {81, 10002, 1028}, {82, 1361, 2066},  {83, 10005, 1037}, {84, 10004, 0},
+    {85, 10006, 1032}, {86, 10081, 1055}, {87, 10021, 1054}, {88, 10029, 0},    {89, 10007, 1049},
+    {128, 932, 1041},  {129, 949, 1042},  {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},
+    {161, 1253, 1032}, {162, 1254, 1055}, {163, 1258, 1066}, {177, 1255, 1037}, {178, 1256, 0},
+    {186, 1257, 0},    {204, 1251, 1049}, {222, 874, 1054},  {238, 1250, 0},    {254, 1252, 1024},
+    {255, 1, 1024},
 };
 
 const TCharsetRow* FindCharset(TRDFontCharset Charset)

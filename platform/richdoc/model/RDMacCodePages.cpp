@@ -29,7 +29,9 @@ char ByteOf(const TRDMacCodePage& Page, char16_t C)
 {
     if (C < 0x80)
         return static_cast<char>(C);
-    for (std::size_t I = 0; I < Page.High.size(); ++I) {
+    // Of two bytes for one character the later is the common one (Mac Thai keeps its positional
+    // variants of the marks below 0xA0).
+    for (std::size_t I = Page.High.size(); I-- > 0;) {
         const auto Byte = static_cast<uint8_t>(0x80 + I);
         // A byte that stands for a sequence is no single character's.
         if (Page.High[I] == C && !SequenceOf(Page, Byte))

@@ -1,4 +1,4 @@
-// The Mac code pages ICU has no tables for (Arabic, Hebrew, Icelandic, Croatian): their
+// The Mac code pages ICU has no tables for (Arabic, Hebrew, Thai, Icelandic, Croatian): their
 // tables (RDMacCodePageTables.cpp, made by scripts/make-mac-code-pages) and conversions.
 #pragma once
 

@@ -151,6 +151,19 @@ TEST_F(TextShapingTest, FallbackFaceIsTheSystemsChoiceForTheScript)
     EXPECT_NE(RDShapeFont(C->Glyphs[1].Font).familyName(), QStringLiteral("Liberation Sans"));
 }
 
+// Every script of a finding shows in a face that has it (scripts/setup installs one for each).
+TEST_F(TextShapingTest, FallbackFindsAFaceForEveryScript)
+{
+    const char16_t* Words[] = {u"नमस्ते", u"สวัสดี",  u"ܫܠܡܐ", u"నమస్కారం", u"ನಮಸ್ಕಾರ",
+                               u"ދިވެހި",  u"مرحبا", u"שלום", u"日本語"};
+    for (const char16_t* Word : Words) {
+        const QString Text = QString::fromUtf16(Word);
+        SCOPED_TRACE(Text.toStdString());
+        for (const QString& Family : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Serif")})
+            EXPECT_EQ(ShapeIn(Family, Text)->MissingGlyphs, 0) << Family.toStdString();
+    }
+}
+
 // A character no face has (U+0378 is unassigned) shows as a box in every face, also in one whose
 // own missing glyph draws nothing (Liberation Serif, the twin of Times New Roman).
 TEST_F(TextShapingTest, ACharacterNoFaceHasShowsABox)
