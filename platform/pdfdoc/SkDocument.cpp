@@ -153,6 +153,7 @@ public:
 
 private:
     void StartPage();
+    bool NewWriterPage();
     void EndWriter();
     void ThrowIfFailed();
 
@@ -230,7 +231,7 @@ void TSkPDFDocument::StartPage()
     if (FPageCount == 0) {
         if (!FPainter.begin(&FWriter))
             throw ESkDocumentError(QStringLiteral("The PDF document cannot be started"));
-    } else if (!FWriter.newPage()) {
+    } else if (!NewWriterPage()) {
         throw ESkDocumentError(QStringLiteral("A new PDF page cannot be started"));
     }
     ++FPageCount;
@@ -267,6 +268,24 @@ void TSkPDFDocument::Close()
     ThrowIfFailed();
 }
 
+// The writer writes the page drawn last as it starts the next: the spans that say the text of
+// glyph groups go into its content then.
+bool TSkPDFDocument::NewWriterPage()
+{
+    if (!FGlyphTexts.PageHasSpans()) {
+        FGlyphTexts.PageWritten();
+        return FWriter.newPage();
+    }
+    FStream.BeginCapture();
+    const bool Started = FWriter.newPage();
+    const qint64 From = FStream.CaptureStart();
+    QByteArray Page = FStream.EndCapture();
+    qsizetype Split = 0;
+    FGlyphTexts.RewritePage(Page, From, FOffsets, Split);
+    FStream.Forward(Page);
+    return Started;
+}
+
 // The writer's last bytes hold its fonts, whose maps to text are replaced, and the
 // cross-reference table, which must point where the objects are once pictures and
 // maps have replaced some.
@@ -280,8 +299,14 @@ void TSkPDFDocument::EndWriter()
     FPainter.end();
     const qint64 From = FStream.CaptureStart();
     QByteArray Tail = FStream.EndCapture();
+    // The last page comes first, then the fonts; the moves are recorded in that order.
+    qsizetype Split = 0;
+    const qint64 PageGrowth = FGlyphTexts.RewritePage(Tail, From, FOffsets, Split);
+    QByteArray Rest = Tail.sliced(Split);
+    Tail.truncate(Split);
     // The table stands that much further into the rewritten bytes.
-    const qint64 Growth = FGlyphTexts.Rewrite(Tail, From, FOffsets);
+    const qint64 Growth = PageGrowth + FGlyphTexts.Rewrite(Rest, From + Split - PageGrowth, FOffsets);
+    Tail += Rest;
     FStream.Forward(FOffsets.Unmoved() ? Tail : FOffsets.RewriteXref(Tail, From - Growth));
 }
 

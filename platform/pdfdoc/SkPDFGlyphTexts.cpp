@@ -15,6 +15,8 @@ constexpr qsizetype KMaxGlyphText = 32;
 constexpr int KMaxCMapBlock = 100;
 // A glyph number past this is in no font.
 constexpr quint32 KMaxGlyph = 0xFFFF;
+// The most clusters a group of glyphs that reads rightly may join: a glyph strays no further.
+constexpr int KMaxGroupClusters = 8;
 
 // A private-use character (a symbol font's code) or a control character tells a reader nothing.
 bool UsableText(QStringView Text)
@@ -176,18 +178,66 @@ void TSkPDFGlyphTexts::Note(const QGlyphRun& Run, const QList<QStringView>& Text
     // boxes as outlines, so there is no font of the PDF to note them in.
     if (Count == 0 || Run.rawFont().pixelSize() < 0)
         return;
-    TFace& Face = FFaces[size_t(FaceOf(Run.rawFont()))];
-    if (Clusters.size() < Count) {
-        for (qsizetype I = 0; I < Count; ++I)
-            SlotOf(Face, Glyphs[I]);
+    const int Ordinal = FPageRunCount++;
+    const int FaceNo = FaceOf(Run.rawFont());
+    TFace& Face = FFaces[size_t(FaceNo)];
+    // Numbered in the order drawn, as the writer numbers them.
+    std::vector<quint32> Slots(static_cast<size_t>(Count));
+    for (qsizetype I = 0; I < Count; ++I)
+        Slots[size_t(I)] = quint32(SlotOf(Face, Glyphs[I]));
+    if (Clusters.size() < Count)
         return;
+    auto Known = [&](qsizetype At) { return Clusters[At] >= 0 && Clusters[At] < Texts.size(); };
+    auto ClusterEnd = [&](qsizetype At) {
+        qsizetype End = At + 1;
+        while (End < Count && Clusters[End] == Clusters[At])
+            ++End;
+        return End;
+    };
+    std::vector<TSpan> Spans;
+    std::vector<QString> Parts;
+    for (qsizetype From = 0; From < Count;) {
+        const qsizetype FirstTo = ClusterEnd(From);
+        if (!Known(From)) {
+            From = FirstTo;
+            continue;
+        }
+        const QStringView First = Texts[Clusters[From]];
+        // Most glyphs read as they did before.
+        if (const TSlot& S = Face.Slots[Slots[size_t(From)]];
+            FirstTo - From == 1 && (S.Own || S.Fixed) && S.Text == First) {
+            From = FirstTo;
+            continue;
+        }
+        // The shaping may give a glyph to the cluster beside its letters' own (a mark standing
+        // past its base): a group of clusters can read rightly where each alone does not.
+        QString Text;
+        qsizetype To = From;
+        bool Read = false;
+        for (int N = 0; N < KMaxGroupClusters && To < Count && Known(To); ++N) {
+            if (N > 0 && Clusters[To] != Clusters[To - 1] + 1)
+                break;
+            Text += Texts[Clusters[To]];
+            To = ClusterEnd(To);
+            if (Propose(Face, Slots, From, To, Text, Parts)) {
+                for (qsizetype K = From; K < To; ++K) {
+                    TSlot& S = Face.Slots[Slots[size_t(K)]];
+                    NoteText(Face, int(Slots[size_t(K)]), Parts[size_t(K - From)]);
+                    S.Fixed = true;
+                }
+                Read = true;
+                break;
+            }
+        }
+        if (!Read) {
+            NoteOwn(Face, Slots, From, FirstTo, First);
+            Spans.push_back(TSpan{From, FirstTo, First.toString()});
+            To = FirstTo;
+        }
+        From = To;
     }
-    for (qsizetype From = 0, To = 1; From < Count; From = To++) {
-        while (To < Count && Clusters[To] == Clusters[From])
-            ++To;
-        const bool Known = Clusters[From] >= 0 && Clusters[From] < Texts.size();
-        NoteCluster(Face, Glyphs, From, To, Known ? Texts[Clusters[From]] : QStringView());
-    }
+    if (!Spans.empty())
+        FPageRuns.push_back(TPageRun{Ordinal, FaceNo, std::move(Slots), std::move(Spans)});
 }
 
 int TSkPDFGlyphTexts::FaceOf(const QRawFont& Raw)
@@ -222,12 +272,12 @@ int TSkPDFGlyphTexts::SlotOf(TFace& Face, quint32 Glyph)
 }
 
 // A glyph drawn for several texts keeps the first, unless a later one is the character the
-// font maps to it: a glyph shared by A and Greek Alpha reads as the first drawn, a glyph drawn
-// as a letter of a ligature cluster still reads as itself.
+// font maps to it and no group of glyphs reads rightly by the first: a glyph drawn as a letter of
+// a ligature cluster still reads as itself.
 void TSkPDFGlyphTexts::NoteText(TFace& Face, int Slot, QStringView Text)
 {
     TSlot& S = Face.Slots[size_t(Slot)];
-    if (Slot == 0 || S.Own || S.Text == Text || !UsableText(Text))
+    if (Slot == 0 || S.Own || S.Text == Text || !UsableText(Text) || (S.Fixed && !S.Text.isEmpty()))
         return;
     const bool Own = CharLength(Text, 0) == Text.size() && CharGlyph(Face.Raw, Text) == S.Glyph;
     if (S.Text.isEmpty() || Own) {
@@ -236,36 +286,84 @@ void TSkPDFGlyphTexts::NoteText(TFace& Face, int Slot, QStringView Text)
     }
 }
 
-// One glyph shows the whole cluster (a ligature, a joined letter). Of several, each shows the
-// characters the font maps to it; the characters no glyph of the cluster is the font's own for
-// go to the first glyph that has none.
-void TSkPDFGlyphTexts::NoteCluster(TFace& Face, const QList<quint32>& Glyphs, qsizetype From, qsizetype To,
-                                   QStringView Text)
+// Shares Text out among the glyphs From..To: each glyph takes a character the font maps to it; the
+// characters that no glyph is the font's own for go to the first glyph that has none. True when
+// the glyphs, with the texts they would have, read as Text in the order drawn, each with a text
+// (a glyph without one leaves a gap that readers take for a space).
+bool TSkPDFGlyphTexts::Propose(const TFace& Face, const std::vector<quint32>& Slots, qsizetype From,
+                               qsizetype To, QStringView Text, std::vector<QString>& Parts)
 {
-    if (To - From == 1) {
-        NoteText(Face, SlotOf(Face, Glyphs[From]), Text);
-        return;
-    }
-    // Numbered in the order drawn, before the letters are shared out.
-    for (qsizetype K = From; K < To; ++K)
-        SlotOf(Face, Glyphs[K]);
-    std::vector<QString> Parts(size_t(To - From));
+    const size_t N = size_t(To - From);
+    Parts.assign(N, QString());
     QString Rest;
     for (qsizetype I = 0; I < Text.size();) {
         const QStringView Char = Text.sliced(I, CharLength(Text, I));
         const quint32 Glyph = CharGlyph(Face.Raw, Char);
-        qsizetype K = From;
-        while (K < To && (Glyph == 0 || Glyphs[K] != Glyph || !Parts[size_t(K - From)].isEmpty()))
+        size_t K = 0;
+        while (K < N &&
+               (Glyph == 0 || Face.Slots[Slots[size_t(From) + K]].Glyph != Glyph || !Parts[K].isEmpty()))
             ++K;
-        (K < To ? Parts[size_t(K - From)] : Rest) += Char;
+        (K < N ? Parts[K] : Rest) += Char;
         I += Char.size();
     }
-    for (qsizetype K = From; K < To; ++K) {
-        QString& Part = Parts[size_t(K - From)];
-        if (Part.isEmpty())
-            Part = std::exchange(Rest, QString());
-        if (!Part.isEmpty())
-            NoteText(Face, SlotOf(Face, Glyphs[K]), Part);
+    for (size_t K = 0; K < N && !Rest.isEmpty(); ++K)
+        if (Parts[K].isEmpty())
+            Parts[K] = std::exchange(Rest, QString());
+    if (!Rest.isEmpty())
+        return false;
+    // The texts the glyphs end with, as NoteText would leave them.
+    struct TEnd
+    {
+        quint32 Slot;
+        QString Text;
+        bool Own;
+    };
+    std::vector<TEnd> Ends;
+    auto EndOf = [&Ends](quint32 Slot) {
+        return std::find_if(Ends.begin(), Ends.end(), [Slot](const TEnd& E) { return E.Slot == Slot; });
+    };
+    for (size_t K = 0; K < N; ++K) {
+        const quint32 Slot = Slots[size_t(From) + K];
+        const TSlot& S = Face.Slots[Slot];
+        auto It = EndOf(Slot);
+        if (It == Ends.end()) {
+            Ends.push_back(TEnd{Slot, S.Text, S.Own});
+            It = Ends.end() - 1;
+        }
+        const QString& Part = Parts[K];
+        if (Slot == 0 || It->Own || It->Text == Part || !UsableText(Part) || (S.Fixed && !S.Text.isEmpty()))
+            continue;
+        const bool Own = CharLength(Part, 0) == Part.size() && CharGlyph(Face.Raw, Part) == S.Glyph;
+        if (It->Text.isEmpty() || Own) {
+            It->Text = Part;
+            It->Own = Own;
+        }
+    }
+    qsizetype At = 0;
+    for (size_t K = 0; K < N; ++K) {
+        const quint32 Slot = Slots[size_t(From) + K];
+        const QString& End = EndOf(Slot)->Text;
+        if (Slot == 0 || End.isEmpty() || !Text.sliced(At).startsWith(End))
+            return false;
+        At += End.size();
+    }
+    return At == Text.size();
+}
+
+// The glyphs From..To whose letters are said as a whole: each keeps the one character the font
+// maps to it, where Text has it; the others get no text of their own.
+void TSkPDFGlyphTexts::NoteOwn(TFace& Face, const std::vector<quint32>& Slots, qsizetype From, qsizetype To,
+                               QStringView Text)
+{
+    for (qsizetype I = 0; I < Text.size();) {
+        const QStringView Char = Text.sliced(I, CharLength(Text, I));
+        const quint32 Glyph = CharGlyph(Face.Raw, Char);
+        for (qsizetype K = From; K < To && Glyph != 0; ++K)
+            if (Face.Slots[Slots[size_t(K)]].Glyph == Glyph) {
+                NoteText(Face, int(Slots[size_t(K)]), Char);
+                break;
+            }
+        I += Char.size();
     }
 }
 
@@ -353,6 +451,166 @@ qint64 TSkPDFGlyphTexts::Rewrite(QByteArray& Tail, qint64 WriterStart, TSkPDFOff
     const qint64 Growth = Out.size() - Tail.size();
     Tail = std::move(Out);
     return Growth;
+}
+
+namespace {
+
+// The glyphs of the writer's text objects in a page's content: it writes each glyph run as
+// "BT", its font line and one "x y Td <glyph> Tj" line per glyph (a synthetic bold's second
+// pass follows in a span of its own, after the first).
+struct TTextObject
+{
+    QByteArrayView Font;
+    std::vector<quint32> Codes;
+    std::vector<qsizetype> Lines; // where each glyph's line starts
+    qsizetype End = 0;            // where the line after the last glyph's starts
+};
+
+std::vector<TTextObject> TextObjects(const QByteArray& Content)
+{
+    std::vector<TTextObject> Objects;
+    for (qsizetype At = Content.indexOf("BT\n"); At >= 0; At = Content.indexOf("BT\n", At)) {
+        if (At > 0 && Content[At - 1] != '\n') {
+            At += 3;
+            continue;
+        }
+        TTextObject Object;
+        qsizetype Line = At + 3;
+        qsizetype LineEnd = Content.indexOf('\n', Line);
+        if (LineEnd < 0)
+            break;
+        const QByteArrayView FontLine = QByteArrayView(Content).sliced(Line, LineEnd - Line);
+        const qsizetype Space = FontLine.indexOf(' ');
+        Object.Font = FontLine.first(Space < 0 ? 0 : Space);
+        for (Line = LineEnd + 1; (LineEnd = Content.indexOf('\n', Line)) >= 0; Line = LineEnd + 1) {
+            const QByteArrayView Text = QByteArrayView(Content).sliced(Line, LineEnd - Line);
+            const qsizetype Open = Text.indexOf(" Td <");
+            if (Open < 0 || !Text.endsWith("> Tj") || Text.size() - Open != 13)
+                break;
+            bool Ok = false;
+            const uint Code = Text.sliced(Open + 5, 4).toUInt(&Ok, 16);
+            if (!Ok)
+                break;
+            Object.Codes.push_back(Code);
+            Object.Lines.push_back(Line);
+        }
+        Object.End = Line;
+        At = Line;
+        if (!Object.Font.isEmpty() && !Object.Codes.empty())
+            Objects.push_back(std::move(Object));
+    }
+    return Objects;
+}
+
+} // namespace
+
+// Each run with spans is found among the page's text objects: the one drawn as many runs before
+// it as it is, or, where runs before it were drawn as outlines, an earlier one, with the same
+// glyphs in a font that stands for no other face.
+QByteArray TSkPDFGlyphTexts::SpannedContent(const QByteArray& Content, const std::vector<TPageRun>& Runs)
+{
+    const std::vector<TTextObject> Objects = TextObjects(Content);
+    std::vector<std::pair<qsizetype, QByteArray>> Inserts;
+    QHash<QByteArrayView, int> FaceOfFont;
+    QHash<int, QByteArrayView> FontOfFace;
+    qsizetype Next = 0;
+    for (const TPageRun& Run : Runs) {
+        qsizetype Found = -1;
+        for (qsizetype O = std::min<qsizetype>(Run.Ordinal, qsizetype(Objects.size()) - 1); O >= Next; --O) {
+            const TTextObject& Object = Objects[size_t(O)];
+            if (Object.Codes == Run.Codes && FaceOfFont.value(Object.Font, Run.Face) == Run.Face &&
+                FontOfFace.value(Run.Face, Object.Font) == Object.Font) {
+                Found = O;
+                break;
+            }
+        }
+        if (Found < 0)
+            continue;
+        const TTextObject& Object = Objects[size_t(Found)];
+        FaceOfFont.insert(Object.Font, Run.Face);
+        FontOfFace.insert(Run.Face, Object.Font);
+        Next = Found + 1;
+        for (const TSpan& Span : Run.Spans) {
+            Inserts.emplace_back(Object.Lines[size_t(Span.From)],
+                                 "/Span <</ActualText <" +
+                                     (Span.Text.isEmpty() ? QByteArray() : "FEFF" + ToHex(Span.Text)) +
+                                     ">>> BDC\n");
+            Inserts.emplace_back(Span.To < qsizetype(Object.Lines.size()) ? Object.Lines[size_t(Span.To)]
+                                                                          : Object.End,
+                                 "EMC\n");
+        }
+    }
+    if (Inserts.empty())
+        return {};
+    QByteArray Out;
+    Out.reserve(Content.size() + qsizetype(Inserts.size()) * 32);
+    qsizetype Copied = 0;
+    for (const auto& [At, Bytes] : Inserts) {
+        Out += QByteArrayView(Content).sliced(Copied, At - Copied);
+        Out += Bytes;
+        Copied = At;
+    }
+    Out += QByteArrayView(Content).sliced(Copied);
+    return Out;
+}
+
+// The writer writes a page as its dictionary, its resources and its content stream, whose length
+// follows in an object of its own: "N 0 obj\n<<\n/Length L 0 R\n/Filter /FlateDecode\n>>\nstream\n",
+// the bytes, "\nendstream\nendobj\nL 0 obj\n" and the length.
+qint64 TSkPDFGlyphTexts::RewritePage(QByteArray& Bytes, qint64 WriterStart, TSkPDFOffsets& Offsets,
+                                     qsizetype& Split)
+{
+    Split = 0;
+    const std::vector<TPageRun> Runs = std::exchange(FPageRuns, {});
+    FPageRunCount = 0;
+    const qsizetype Contents = Bytes.indexOf("/Contents ");
+    if (Runs.empty() || Contents < 0)
+        return 0;
+    const QByteArray Head = QByteArray::number(NumberFrom(Bytes, Contents + 10)) + " 0 obj\n";
+    const qsizetype Start = Bytes.indexOf("\n" + Head, Contents) + 1;
+    const qsizetype Stream = Start > 0 ? Bytes.indexOf(">>\nstream\n", Start) : -1;
+    if (Start <= 0 || Stream < 0)
+        return 0;
+    const QByteArrayView Dict =
+        QByteArrayView(Bytes).sliced(Start + Head.size(), Stream - Start - Head.size());
+    const QByteArrayView LengthRef = ValueAfter(Dict, "/Length ");
+    const bool Compressed = Dict.contains("/Filter /FlateDecode");
+    if (LengthRef.isEmpty() || !Dict.contains(QByteArray(LengthRef.toByteArray() + " 0 R")) ||
+        (Dict.contains("/Filter") && !Compressed))
+        return 0;
+    const qsizetype Data = Stream + 10;
+    const QByteArray LengthHead = "\nendstream\nendobj\n" + LengthRef.toByteArray() + " 0 obj\n";
+    const qsizetype DataEnd = Bytes.indexOf(LengthHead, Data);
+    const qsizetype LengthEnd = DataEnd < 0 ? -1 : Bytes.indexOf("\nendobj\n", DataEnd + LengthHead.size());
+    if (DataEnd < 0 || LengthEnd < 0 || NumberFrom(Bytes, DataEnd + LengthHead.size()) != DataEnd - Data)
+        return 0;
+    QByteArray Content = QByteArrayView(Bytes).sliced(Data, DataEnd - Data).toByteArray();
+    if (Compressed) {
+        // qUncompress wants the size first; it grows its buffer past a guess too small.
+        const quint32 Guess = quint32(std::min<qint64>(qint64(Content.size()) * 8 + 64, 0x7FFFFFFF));
+        Content.prepend(char(Guess & 0xFF))
+            .prepend(char((Guess >> 8) & 0xFF))
+            .prepend(char((Guess >> 16) & 0xFF))
+            .prepend(char(Guess >> 24));
+        Content = qUncompress(Content);
+    }
+    const QByteArray Spanned = Content.isEmpty() ? QByteArray() : SpannedContent(Content, Runs);
+    if (Spanned.isEmpty())
+        return 0;
+    const QByteArray NewData = Compressed ? qCompress(Spanned).sliced(4) : Spanned;
+    const QByteArray Object =
+        QByteArrayView(Bytes).sliced(Start, Data - Start).toByteArray() + NewData + "\nendstream\nendobj\n";
+    const QByteArray Length =
+        LengthRef.toByteArray() + " 0 obj\n" + QByteArray::number(NewData.size()) + "\nendobj\n";
+    const qsizetype ObjectEnd = DataEnd + 18; // after "\nendstream\nendobj\n"
+    const qsizetype End = LengthEnd + 8;
+    const qint64 ObjectGrowth = Object.size() - (ObjectEnd - Start);
+    const qint64 LengthGrowth = Length.size() - (End - ObjectEnd);
+    Offsets.Moved(WriterStart + ObjectEnd, ObjectGrowth);
+    Offsets.Moved(WriterStart + End, LengthGrowth);
+    Bytes = Bytes.left(Start) + Object + Length + Bytes.sliced(End);
+    Split = Start + Object.size() + Length.size();
+    return ObjectGrowth + LengthGrowth;
 }
 
 std::map<int, QString> TSkPDFGlyphTexts::ParseCMap(QByteArrayView CMap)

@@ -93,4 +93,48 @@ TEST_F(RDSkiaPDFTextTest, ArabicAndHebrewAreFoundAsTyped)
     EXPECT_EQ(Utf8(PrintedWords()), Expected.toStdString());
 }
 
+// Scripts whose glyphs stand for several letters, several for one, or out of the letters' order
+// read as typed, on every page: where the font's map cannot say a group of glyphs, the page says
+// its letters once. A right-to-left group said as a whole comes out of pdftotext in visual
+// order, as a ligature does: its letters are all there, none twice.
+TEST_F(RDSkiaPDFTextTest, ComplexScriptsAreFoundAsTyped)
+{
+    struct TCase
+    {
+        QFontDatabase::WritingSystem System;
+        const char* Words;
+        bool Rtl;
+    };
+    const TCase Cases[] = {
+        {QFontDatabase::Devanagari, "नमस्ते किताब क्षत्रिय", false},
+        {QFontDatabase::Thai, "สวัสดี หลังคา", false},
+        {QFontDatabase::Telugu, "నమస్కారం పైకప్పు", false},
+        {QFontDatabase::Kannada, "ನಮಸ್ಕಾರ ಛಾವಣಿ", false},
+        {QFontDatabase::Syriac, "ܫܠܡܐ", true},
+    };
+    constexpr int KLines = 40; // two pages and more
+    QStringList Expected;
+    QString RtlLetters;
+    for (const TCase& C : Cases) {
+        if (QFontDatabase::families(C.System).isEmpty())
+            continue;
+        const QString Words = QString::fromUtf8(C.Words);
+        for (int L = 0; L < KLines; ++L)
+            Source.RDData()->AddNL(Words, 0, C.Rtl ? 1 : 0);
+        for (int L = 0; L < KLines && !C.Rtl; ++L)
+            Expected += Words.split(QLatin1Char(' '));
+        for (int L = 0; L < KLines && C.Rtl; ++L)
+            RtlLetters += QString(Words).remove(QLatin1Char(' '));
+    }
+    if (Expected.isEmpty())
+        GTEST_SKIP() << "no font for the scripts is installed";
+    const QStringList Words = PrintedWords();
+    ASSERT_GT(PdfTools::PageCount(Path(QStringLiteral("text.pdf"))), 1);
+    QString Letters = Words.mid(Expected.size()).join(QString());
+    std::sort(Letters.begin(), Letters.end());
+    std::sort(RtlLetters.begin(), RtlLetters.end());
+    EXPECT_EQ(Utf8(Words.first(std::min(Words.size(), Expected.size()))), Utf8(Expected));
+    EXPECT_EQ(Letters.toStdString(), RtlLetters.toStdString());
+}
+
 } // namespace

@@ -36,7 +36,8 @@ TEST(BuilderMacCodePages, TextEditFilesReadInTheirScript)
     for (const TMacCase& C : KMacCases) {
         SCOPED_TRACE(C.File);
         TRichDocRDData Doc(nullptr);
-        ASSERT_TRUE(Read(Doc, FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/mac/") + QString::fromLatin1(C.File))));
+        ASSERT_TRUE(Read(Doc, FileBytes(QStringLiteral(BRIVONE_TEST_DATA "/rtf/read/mac/") +
+                                        QString::fromLatin1(C.File))));
         EXPECT_EQ(DocText(Doc), QString::fromUtf16(C.Text));
         TRichDocRDData Back(nullptr);
         ASSERT_TRUE(Read(Back, Written(Doc)));
@@ -53,7 +54,8 @@ TEST(BuilderMacCodePages, FontCharsetNamesTheMacCodePage)
         const char16_t* Text;
     };
     const TCase Cases[] = {
-        {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset78 Osaka;}}\f0 \'93\'fa\'96\'7b\par})", u"日本"},
+        {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset78 Osaka;}}\f0 \'93\'fa\'96\'7b\par})",
+         u"日本"},
         {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset89 Geneva;}}\f0 \'8f\'e8\par})", u"Пи"},
         {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset87 Thonburi;}}\f0 \'ca\'c7\'d1\'ca\'b4\'d5\par})",
          u"สวัสดี"},
