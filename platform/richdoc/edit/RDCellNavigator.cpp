@@ -326,6 +326,12 @@ bool TRDCellNavigator::MoveVertically(const TEditDoc& Doc, const TCellPath& Path
     }
     if (Path.empty())
         return false;
+    if (Path.back().IsBox()) {
+        // A selection stays inside the box's text.
+        if (!Extend)
+            Go(PlaceOutOfBox(Path, X, Up), false);
+        return true;
+    }
     // At a cell's first or last line: to the cell above or below, or out of the table.
     const TCellPath Holder(Path.begin(), Path.end() - 1);
     const int ItemNo = Path.back().ItemNo;
@@ -376,4 +382,33 @@ bool TRDCellNavigator::MoveVertically(const TEditDoc& Doc, const TCellPath& Path
     const qreal Y = Up ? O.Top + O.Height - 0.5 : O.Top + 0.5;
     Go(PlaceAtPoint(QPointF(X, H.Origin.y() + Y), Holder, /*Descend=*/true), false);
     return true;
+}
+
+TRDCellNavigator::TEditPlace TRDCellNavigator::PlaceOutOfBox(const TCellPath& Path, qreal X, bool Up) const
+{
+    TEditPlace Place;
+    Place.Path.assign(Path.begin(), Path.end() - 1);
+    TEditDoc H;
+    if (!ResolveDoc(Place.Path, H) || H.Layout->Paras.empty())
+        return Place;
+    const int ItemNo = Path.back().ItemNo;
+    const TRDDocLayout& L = *H.Layout;
+    const TRDLayoutFrag* Box = FragOf(L, ItemNo, TRDFragKind::Box);
+    const int BoxFrag = Box ? int(Box - L.Frags.data()) : -1;
+    for (int I = 0; I < int(L.Lines.size()); ++I) {
+        const TRDLayoutLine& Line = L.Lines[size_t(I)];
+        if (BoxFrag < Line.FirstFrag || BoxFrag >= Line.FirstFrag + Line.FragCount)
+            continue;
+        // To the line above or below the box's line, under the caret.
+        const int Out = I + (Up ? -1 : 1);
+        if (Out >= 0 && Out < int(L.Lines.size())) {
+            const TRDLayoutLine& O = L.Lines[size_t(Out)];
+            return PlaceAtPoint(QPointF(X, H.Origin.y() + (Up ? O.Top + O.Height - 0.5 : O.Top + 0.5)),
+                                Place.Path, /*Descend=*/true);
+        }
+        break;
+    }
+    // No line there: before the box going up, after it going down.
+    Place.Pos = TRDLayoutGeometry(*H.Data, L).ItemToPos(ItemNo, Up ? 0 : 1);
+    return Place;
 }

@@ -64,6 +64,10 @@ public:
                         TVerticalMove& Move) const;
 
 private:
+    // Where an up or down arrow from the first or last line of the box Path leads to: the line
+    // above or below the box's, or beside the box when there is none.
+    TEditPlace PlaceOutOfBox(const TCellPath& Path, qreal X, bool Up) const;
+
     TCustomRDFormattedData& FRoot;
     const TRDDocLayout& FLayout;
 };

@@ -227,6 +227,20 @@ TEST_F(EditorBoxesTest, KeysSelectInsideABoxAndArrowsLeaveItAtItsEdges)
     EXPECT_EQ(Edit.RDData()->GetChosenRDData(), nullptr);
     Key(Qt::Key_Left, Qt::ShiftModifier, 5);
     EXPECT_EQ(Edit.GetSelText().toStdString(), "open ");
+
+    // Down from the box's one line: the line below; up: the text's first line has none above,
+    // so the caret goes before the box.
+    Click(BoxPoint(1));
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(InBox());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Edit.RDData()->GetChosenRDData(), nullptr);
+    EXPECT_EQ(Edit.CaretPos().Para, 1);
+    Click(BoxPoint(1));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Edit.RDData()->GetChosenRDData(), nullptr);
+    Key(Qt::Key_Left, Qt::ShiftModifier, 5);
+    EXPECT_EQ(Edit.GetSelText().toStdString(), "open ");
 }
 
 TEST_F(EditorBoxesTest, ASelectionHoldingTheWholeBoxMarksAllOfItsText)
