@@ -2,6 +2,9 @@
 #include "platform/richdoc/edit/RDCellNavigator.h"
 
 #include "platform/richdoc/layout/RDLayoutGeometry.h"
+#include "platform/richdoc/layout/RDLayoutNotes.h"
+#include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTableItem.h"
 
 #include <algorithm>
@@ -12,8 +15,9 @@ namespace {
 // Tables nest no deeper than the reader lets them; this only bounds the walks.
 constexpr int KMaxCellDepth = 64;
 
-// The first fragment that shows table item ItemNo in L; nullptr when L shows none.
-const TRDLayoutFrag* TableFragOf(const TRDDocLayout& L, int ItemNo)
+// The first fragment of kind Kind (a table or a box) that shows item ItemNo in L; nullptr when L
+// shows none.
+const TRDLayoutFrag* FragOf(const TRDDocLayout& L, int ItemNo, TRDFragKind Kind)
 {
     if (ItemNo < 0 || ItemNo >= int(L.ItemPara.size()))
         return nullptr;
@@ -25,7 +29,7 @@ const TRDLayoutFrag* TableFragOf(const TRDDocLayout& L, int ItemNo)
         const TRDLayoutLine& Line = L.Lines[I];
         for (int J = Line.FirstFrag; J < Line.FirstFrag + Line.FragCount; ++J) {
             const TRDLayoutFrag& F = L.Frags[J];
-            if (F.Kind == TRDFragKind::Table && F.ItemNo == ItemNo && F.SubLayout >= 0 &&
+            if (F.Kind == Kind && F.ItemNo == ItemNo && F.SubLayout >= 0 &&
                 F.SubLayout < int(L.SubLayouts.size()))
                 return &F;
         }
@@ -47,7 +51,7 @@ bool TableViewOf(const TCustomRDData& Data, const TRDDocLayout& L, int ItemNo, T
         return false;
     View.Table = dynamic_cast<TRDTableItemInfo*>(Data.GetItem(ItemNo));
     View.Cols = View.Table ? View.Table->ColCount() : 0;
-    const TRDLayoutFrag* F = View.Cols > 0 ? TableFragOf(L, ItemNo) : nullptr;
+    const TRDLayoutFrag* F = View.Cols > 0 ? FragOf(L, ItemNo, TRDFragKind::Table) : nullptr;
     if (!F)
         return false;
     View.Cells = L.SubLayouts[size_t(F->SubLayout)].get();
@@ -94,12 +98,74 @@ TRDEditRDData::TChosenCell StepOf(int ItemNo, const TTableView& V, const TRDLayo
     return {ItemNo, F.ItemNo / V.Cols, F.ItemNo % V.Cols};
 }
 
+// The document of the box that fragment F of Holder shows, placed where the painter draws its text.
+bool BoxDocOf(const TRDCellNavigator::TEditDoc& Holder, const TRDLayoutFrag& F,
+              TRDCellNavigator::TEditDoc& Doc)
+{
+    const TCustomRDData& Data = *Holder.Data;
+    const TRDDocLayout& L = *Holder.Layout;
+    if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
+        F.SubLayout >= int(L.SubLayouts.size()) || !Data.GetRDStyle())
+        return false;
+    const auto* Box = dynamic_cast<const TRDSidenoteItemInfo*>(Data.GetItem(F.ItemNo));
+    const TRDDocLayout& Sub = *L.SubLayouts[size_t(F.SubLayout)];
+    if (!Box || Sub.Paras.empty())
+        return false;
+    const TRDStyle& Style = *Data.GetRDStyle();
+    const TRDNoteBoxInsets I = RDNoteBoxInsets(*Box, Style);
+    const qreal Top = RDNoteBoxTextTop(*Box, Style, Sub, F.ContentRect.height());
+    Doc = {Box->Document.get(), &Sub,
+           Holder.Origin + F.ContentRect.topLeft() + QPointF(I.Border + I.Left, Top)};
+    return true;
+}
+
+// A step into the table cell nearest to Q when Line shows a table row.
+bool CellAtPoint(const TRDCellNavigator::TEditDoc& Doc, const TRDLayoutLine& Line, const QPointF& Q,
+                 TRDEditRDData::TChosenCell& Step, TRDCellNavigator::TEditDoc& Inner)
+{
+    const TRDDocLayout& L = *Doc.Layout;
+    TTableView V;
+    if (Line.FragCount < 1 || L.Frags[size_t(Line.FirstFrag)].Kind != TRDFragKind::Table ||
+        !TableViewOf(*Doc.Data, L, L.Frags[size_t(Line.FirstFrag)].ItemNo, V))
+        return false;
+    const TRDLayoutFrag* F = NearestCell(V, Q);
+    if (!F)
+        return false;
+    Step = StepOf(L.Frags[size_t(Line.FirstFrag)].ItemNo, V, *F);
+    TRDTableCellData* Cell = V.Table->Cells(Step.Row, Step.Col);
+    if (!Cell)
+        return false;
+    Inner = {Cell, V.Cells->SubLayouts[size_t(F->SubLayout)].get(), Doc.Origin + F->ContentRect.topLeft()};
+    return true;
+}
+
+// A step into the text box under Q on Line.
+bool BoxAtPoint(const TRDCellNavigator::TEditDoc& Doc, const TRDLayoutLine& Line, const QPointF& Q,
+                TRDEditRDData::TChosenCell& Step, TRDCellNavigator::TEditDoc& Inner)
+{
+    const TRDDocLayout& L = *Doc.Layout;
+    for (int J = Line.FirstFrag; J < Line.FirstFrag + Line.FragCount && J < int(L.Frags.size()); ++J) {
+        const TRDLayoutFrag& F = L.Frags[size_t(J)];
+        if (F.Kind == TRDFragKind::Box && F.ContentRect.contains(Q) && BoxDocOf(Doc, F, Inner)) {
+            Step = TRDEditRDData::TChosenCell::Box(F.ItemNo);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool TRDCellNavigator::ResolveDoc(const TCellPath& Path, TEditDoc& Doc) const
 {
     Doc = {&FRoot, &FLayout, QPointF()};
     for (const TRDEditRDData::TChosenCell& Step : Path) {
+        if (Step.IsBox()) {
+            const TRDLayoutFrag* F = FragOf(*Doc.Layout, Step.ItemNo, TRDFragKind::Box);
+            if (!F || !BoxDocOf(TEditDoc(Doc), *F, Doc))
+                return false;
+            continue;
+        }
         TTableView V;
         if (!TableViewOf(*Doc.Data, *Doc.Layout, Step.ItemNo, V))
             return false;
@@ -153,19 +219,12 @@ TRDCellNavigator::TEditPlace TRDCellNavigator::PlaceAtPoint(const QPointF& Layou
             break;
         const QPointF Q = LayoutPoint - Doc.Origin;
         const TRDLayoutLine& Line = L.Lines[size_t(L.LineAtY(Q.y()))];
-        TTableView V;
-        if (Line.FragCount < 1 || L.Frags[size_t(Line.FirstFrag)].Kind != TRDFragKind::Table ||
-            !TableViewOf(*Doc.Data, L, L.Frags[size_t(Line.FirstFrag)].ItemNo, V))
-            break;
-        const TRDLayoutFrag* F = NearestCell(V, Q);
-        if (!F)
-            break;
-        const TRDEditRDData::TChosenCell Step = StepOf(L.Frags[size_t(Line.FirstFrag)].ItemNo, V, *F);
-        TRDTableCellData* Cell = V.Table->Cells(Step.Row, Step.Col);
-        if (!Cell)
+        TRDEditRDData::TChosenCell Step;
+        TEditDoc Inner;
+        if (!CellAtPoint(Doc, Line, Q, Step, Inner) && !BoxAtPoint(Doc, Line, Q, Step, Inner))
             break;
         Place.Path.push_back(Step);
-        Doc = {Cell, V.Cells->SubLayouts[size_t(F->SubLayout)].get(), Doc.Origin + F->ContentRect.topLeft()};
+        Doc = Inner;
     }
     Place.Pos = PosAtPoint(*Doc.Data, *Doc.Layout, LayoutPoint - Doc.Origin, Place.AtLineEnd);
     return Place;
@@ -174,6 +233,9 @@ TRDCellNavigator::TEditPlace TRDCellNavigator::PlaceAtPoint(const QPointF& Layou
 TRDCellNavigator::TEditPlace TRDCellNavigator::PlaceInTableAtPoint(const QPointF& LayoutPoint,
                                                                    const TCellPath& Anchor) const
 {
+    // A drag that began in a box stays in its text.
+    if (Anchor.back().IsBox())
+        return PlaceAtPoint(LayoutPoint, Anchor, /*Descend=*/false);
     const TCellPath Holder(Anchor.begin(), Anchor.end() - 1);
     TEditDoc Doc;
     TTableView V;
@@ -264,6 +326,12 @@ bool TRDCellNavigator::MoveVertically(const TEditDoc& Doc, const TCellPath& Path
     }
     if (Path.empty())
         return false;
+    if (Path.back().IsBox()) {
+        // A selection stays inside the box's text.
+        if (!Extend)
+            Go(PlaceOutOfBox(Path, X, Up), false);
+        return true;
+    }
     // At a cell's first or last line: to the cell above or below, or out of the table.
     const TCellPath Holder(Path.begin(), Path.end() - 1);
     const int ItemNo = Path.back().ItemNo;
@@ -314,4 +382,33 @@ bool TRDCellNavigator::MoveVertically(const TEditDoc& Doc, const TCellPath& Path
     const qreal Y = Up ? O.Top + O.Height - 0.5 : O.Top + 0.5;
     Go(PlaceAtPoint(QPointF(X, H.Origin.y() + Y), Holder, /*Descend=*/true), false);
     return true;
+}
+
+TRDCellNavigator::TEditPlace TRDCellNavigator::PlaceOutOfBox(const TCellPath& Path, qreal X, bool Up) const
+{
+    TEditPlace Place;
+    Place.Path.assign(Path.begin(), Path.end() - 1);
+    TEditDoc H;
+    if (!ResolveDoc(Place.Path, H) || H.Layout->Paras.empty())
+        return Place;
+    const int ItemNo = Path.back().ItemNo;
+    const TRDDocLayout& L = *H.Layout;
+    const TRDLayoutFrag* Box = FragOf(L, ItemNo, TRDFragKind::Box);
+    const int BoxFrag = Box ? int(Box - L.Frags.data()) : -1;
+    for (int I = 0; I < int(L.Lines.size()); ++I) {
+        const TRDLayoutLine& Line = L.Lines[size_t(I)];
+        if (BoxFrag < Line.FirstFrag || BoxFrag >= Line.FirstFrag + Line.FragCount)
+            continue;
+        // To the line above or below the box's line, under the caret.
+        const int Out = I + (Up ? -1 : 1);
+        if (Out >= 0 && Out < int(L.Lines.size())) {
+            const TRDLayoutLine& O = L.Lines[size_t(Out)];
+            return PlaceAtPoint(QPointF(X, H.Origin.y() + (Up ? O.Top + O.Height - 0.5 : O.Top + 0.5)),
+                                Place.Path, /*Descend=*/true);
+        }
+        break;
+    }
+    // No line there: before the box going up, after it going down.
+    Place.Pos = TRDLayoutGeometry(*H.Data, L).ItemToPos(ItemNo, Up ? 0 : 1);
+    return Place;
 }

@@ -1,6 +1,7 @@
-// The way into the table cells of a document, over the document and its layout: following a
-// path of chosen cells to the document it leads to, the place a point hits, and the cell an
-// arrow key leads to. It holds no caret; the editor moves its caret to what it answers.
+// The way into the table cells and text boxes of a document, over the document and its layout:
+// following a path of chosen cells and boxes to the document it leads to, the place a point hits,
+// and the cell an arrow key leads to. It holds no caret; the editor moves its caret to what it
+// answers.
 #pragma once
 
 #include "platform/richdoc/edit/RDEditRDData.h"
@@ -15,7 +16,7 @@ class TRDCellNavigator
 {
 public:
     using TCellPath = std::vector<TRDEditRDData::TChosenCell>;
-    // A document (the root or a table cell), its layout, and the point of the root's layout
+    // A document (the root, a table cell or a box's text), its layout, and the point of the root's layout
     // where that layout's origin lies.
     struct TEditDoc
     {
@@ -44,9 +45,10 @@ public:
     // Follows Path through the documents and their layouts; false when it does not fit.
     bool ResolveDoc(const TCellPath& Path, TEditDoc& Doc) const;
     // The place a point of the root's layout hits: inside the document Prefix leads to,
-    // and with Descend inside the table cells under the point.
+    // and with Descend inside the table cells and text boxes under the point.
     TEditPlace PlaceAtPoint(const QPointF& LayoutPoint, const TCellPath& Prefix, bool Descend) const;
-    // The place in the cell of Anchor's last table nearest to the point (a drag across cells).
+    // The place in the cell of Anchor's last table nearest to the point (a drag across cells);
+    // when Anchor ends in a box, the place in the box's text.
     TEditPlace PlaceInTableAtPoint(const QPointF& LayoutPoint, const TCellPath& Anchor) const;
     // The caret's first or last place in the table that item ItemNo of the document Holder
     // leads to is, entering nested tables.
@@ -62,6 +64,10 @@ public:
                         TVerticalMove& Move) const;
 
 private:
+    // Where an up or down arrow from the first or last line of the box Path leads to: the line
+    // above or below the box's, or beside the box when there is none.
+    TEditPlace PlaceOutOfBox(const TCellPath& Path, qreal X, bool Up) const;
+
     TCustomRDFormattedData& FRoot;
     const TRDDocLayout& FLayout;
 };

@@ -3,6 +3,7 @@
 // once the reader has placed them.
 #include "platform/richdoc/edit/RDEditRDData.h"
 #include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTableItem.h"
 
@@ -299,6 +300,12 @@ void TRDEditRDData::DoAfterInsertingFromStream(int, int, bool)
 
 // ------------------------------------------------------------------ the cell being edited
 
+TRDNoteData* RDBoxDocument(const TCustomRDItemInfo& Item)
+{
+    const auto* Box = dynamic_cast<const TRDSidenoteItemInfo*>(&Item);
+    return Box ? Box->Document.get() : nullptr;
+}
+
 void TRDEditRDData::SetChosenCells(std::vector<TChosenCell> Path, bool Range)
 {
     FChosenCells = std::move(Path);
@@ -312,8 +319,12 @@ TCustomRDFormattedData* TRDEditRDData::ChosenDocAt(size_t Depth) const
         const TChosenCell& Step = FChosenCells[I];
         if (Step.ItemNo < 0 || Step.ItemNo >= Doc->ItemCount())
             return nullptr;
-        const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc->GetItem(Step.ItemNo));
-        Doc = Table ? Table->Cells(Step.Row, Step.Col) : nullptr;
+        if (Step.IsBox()) {
+            Doc = RDBoxDocument(*Doc->GetItem(Step.ItemNo));
+        } else {
+            const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Doc->GetItem(Step.ItemNo));
+            Doc = Table ? Table->Cells(Step.Row, Step.Col) : nullptr;
+        }
         if (!Doc)
             return nullptr;
     }

@@ -36,14 +36,19 @@ public:
     // The last insertion was refused because of protected text.
     bool InsertRefused() const { return FInsertRefused; }
 
-    // ---- the table cell being edited (RDEditRDData.cpp): the way from this document to it, one
-    // table item and cell place per nesting level. With Range the selection covers whole cells of
-    // the way's last table, and the document holding that table is the one written as selected.
+    // ---- the table cell or text box being edited (RDEditRDData.cpp): the way from this document
+    // to it, one table item and cell place, or one box item, per nesting level. With Range the
+    // selection covers whole cells of the way's last table, and the document holding that table is
+    // the one written as selected.
     struct TChosenCell
     {
+        static constexpr int KBoxRow = -1;
         int ItemNo = -1;
         int Row = 0;
         int Col = 0;
+        // A step into the document of the text box or sidenote ItemNo.
+        static TChosenCell Box(int ItemNo) { return {ItemNo, KBoxRow, 0}; }
+        bool IsBox() const { return Row == KBoxRow; }
         bool operator==(const TChosenCell&) const = default;
     };
     void SetChosenCells(std::vector<TChosenCell> Path, bool Range = false);
@@ -75,3 +80,6 @@ private:
     std::vector<TChosenCell> FChosenCells;
     bool FChosenRange = false;
 };
+
+// The document of a text box or sidenote, which the caret may enter; nullptr for any other item.
+TRDNoteData* RDBoxDocument(const TCustomRDItemInfo& Item);

@@ -357,9 +357,16 @@ void TCustomRichDocEdit::ConvertItemStyles(TCustomRDData& Data, const TSelectedI
                 !Data.GetItemText(I).isEmpty())
                 continue;
             Item->StyleNo = Convert(Item->StyleNo, true);
-        } else if (Item->AssociatedTextStyleNo() >= 0) {
+            continue;
+        }
+        if (Item->AssociatedTextStyleNo() >= 0)
             Item->SetAssociatedTextStyleNo(Convert(Item->AssociatedTextStyleNo(), false));
-        } else if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item); Table && Recursive) {
+        if (!Recursive)
+            continue;
+        // A box selected whole changes all through, as a table's cells do.
+        if (TRDNoteData* Box = RDBoxDocument(*Item)) {
+            ConvertAllStyles(*Box, Convert);
+        } else if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item)) {
             for (const TRDTableRow& Row : Table->Rows)
                 for (const auto& Cell : Row.Cells)
                     if (Cell)

@@ -77,7 +77,8 @@ public:
     int CurTextStyleNo();
     // Gives every text style of the selection the style OnStyleConversion
     // returns for it, splitting text items at the selection's ends; lays out
-    // again and raises OnChange. Recursive also converts table cells.
+    // again and raises OnChange. Recursive also converts table cells and the text of boxes
+    // selected whole.
     void ApplyStyleConversion(int UserData, bool Recursive = true);
     void SetFocus();
 
@@ -151,7 +152,7 @@ private:
     // characters change; answers the items between.
     static TSelectedItems SplitSelectionEnds(const TEditDoc& Doc, const TRDLayoutPos& Start,
                                              const TRDLayoutPos& End);
-    // Recursive also converts the text of the tables among the items.
+    // Recursive also converts the text of the tables and text boxes among the items.
     static void ConvertItemStyles(TCustomRDData& Data, const TSelectedItems& Items,
                                   const TStyleConverter& Convert, bool Recursive);
     static void ConvertAllStyles(TCustomRDData& Data, const TStyleConverter& Convert);
@@ -172,8 +173,8 @@ private:
     void RestartBlink();
     QRectF CaretRect();
 
-    // ---- table cells (RichDocEditCells.cpp)
-    // The document the caret is in; the editor's own when the way to a cell no longer fits.
+    // ---- table cells and text boxes (RichDocEditCells.cpp)
+    // The document the caret is in; the editor's own when the way to a cell or box no longer fits.
     TEditDoc EditDoc();
     // The way through the cells of the editor's document as laid out now.
     TRDCellNavigator Navigator();
@@ -184,6 +185,8 @@ private:
     bool MoveAcrossCells(int Key, bool Extend);
     bool MoveHorizontallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Left, bool Extend);
     bool MoveVerticallyAcrossCells(const TEditDoc& Doc, const TRDLayoutPos& Caret, bool Up, bool Extend);
+    // An arrow key at the edge of a box's text: the caret goes beside the box.
+    bool LeaveBox(bool Left, bool Extend);
     // The cells a selection across cells covers (empty without one).
     std::vector<TCustomRDFormattedData*> RangeCells();
     bool InCellRange() const { return FRangeAnchor.has_value(); }

@@ -44,7 +44,8 @@ void TCustomRichDocEdit::MoveToPlace(const TEditPlace& Place, bool Extend)
     if (Extend) {
         TRDLayoutPos A, C;
         ReadSelection(A, C);
-        const bool SameTable = !AnchorPath.empty() && Place.Path.size() == AnchorPath.size() &&
+        const bool SameTable = !AnchorPath.empty() && !AnchorPath.back().IsBox() &&
+                               Place.Path.size() == AnchorPath.size() &&
                                std::equal(AnchorPath.begin(), AnchorPath.end() - 1, Place.Path.begin()) &&
                                Place.Path.back().ItemNo == AnchorPath.back().ItemNo;
         if (Place.Path == AnchorPath) {
@@ -153,6 +154,8 @@ bool TCustomRichDocEdit::MoveHorizontallyAcrossCells(const TEditDoc& Doc, const 
     const TCellPath Path = RDData()->ChosenCells();
     // At the edge the arrow leads out of the document (in right-to-left text, its screen edge).
     const bool AtEdge = L.Paras.empty() || (Left ? PosLeft(Doc, Caret) : PosRight(Doc, Caret)) == Caret;
+    if (!Path.empty() && AtEdge && Path.back().IsBox())
+        return LeaveBox(Left, Extend);
     if (!Path.empty() && AtEdge) {
         const TRDCellNavigator Nav = Navigator();
         const TCellPath Holder(Path.begin(), Path.end() - 1);
@@ -208,5 +211,21 @@ bool TCustomRichDocEdit::MoveVerticallyAcrossCells(const TEditDoc& Doc, const TR
         MoveToPlace(*Move.Place, Move.Extend);
         FDesiredX = X;
     }
+    return true;
+}
+
+bool TCustomRichDocEdit::LeaveBox(bool Left, bool Extend)
+{
+    if (Extend)
+        return true; // a selection stays inside the box's text
+    const TCellPath& Path = RDData()->ChosenCells();
+    TEditPlace Place;
+    Place.Path.assign(Path.begin(), Path.end() - 1);
+    TEditDoc H;
+    if (!Navigator().ResolveDoc(Place.Path, H) || H.Layout->Paras.empty())
+        return false;
+    // Before the box going left, after it going right.
+    Place.Pos = TRDLayoutGeometry(*H.Data, *H.Layout).ItemToPos(Path.back().ItemNo, Left ? 0 : 1);
+    MoveToPlace(Place, false);
     return true;
 }

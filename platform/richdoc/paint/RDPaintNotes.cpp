@@ -50,7 +50,8 @@ std::vector<TFrameLine> FrameLines(const TRDBoxBorder& Border, qreal Total)
 } // namespace
 
 void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
-                                 const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset)
+                                 const TRDLayoutFrag& F, TRDFMXCanvas& Canvas, const QPointF& Offset,
+                                 const TRDPaintSelection* Selection)
 {
     if (F.ItemNo < 0 || F.ItemNo >= Data.ItemCount() || F.SubLayout < 0 ||
         F.SubLayout >= int(Layout.SubLayouts.size()))
@@ -73,7 +74,7 @@ void TRDPainter::DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& 
         return;
     const qreal Top = RDNoteBoxTextTop(*Box, *Data.GetRDStyle(), Sub, F.ContentRect.height());
     DrawLines(*Box->Document, Sub, Canvas, R.topLeft() + QPointF(I.Border + I.Left, Top), 0,
-              int(Sub.Lines.size()) - 1);
+              int(Sub.Lines.size()) - 1, Selection);
 }
 
 void TRDPainter::DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,

@@ -209,7 +209,7 @@ void TPainter::DrawFrag(const TRDLayoutFrag& F, bool LastInLine)
             DrawLabel(F);
             break;
         case TRDFragKind::Box:
-            TRDPainter::DrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset);
+            TRDPainter::DrawNoteBoxFrag(FData, FLayout, F, FCanvas, FOffset, FSel);
             break;
         case TRDFragKind::NoteRule:
         case TRDFragKind::NoteText:

@@ -44,9 +44,11 @@ public:
     static void DrawTableFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
                               TRDFMXCanvas& Canvas, const QPointF& Offset,
                               const TRDPaintSelection* Selection = nullptr);
-    // Draws the text box or sidenote of fragment F with the document inside it.
+    // Draws the text box or sidenote of fragment F with the document inside it (and the selection
+    // when it lies there).
     static void DrawNoteBoxFrag(const TCustomRDData& Data, const TRDDocLayout& Layout, const TRDLayoutFrag& F,
-                                TRDFMXCanvas& Canvas, const QPointF& Offset);
+                                TRDFMXCanvas& Canvas, const QPointF& Offset,
+                                const TRDPaintSelection* Selection = nullptr);
     // Draws the notes area's rule or a note's text; Notes is RDNotesAreaNotes(Data), gathered once
     // for all the area's fragments.
     static void DrawNotesAreaFrag(const TCustomRDData& Data, const TRDDocLayout& Layout,
