@@ -510,6 +510,7 @@ private:
     TRDRTFErrorCode ApplyHidden(int32_t Val);
     void ApplyFontNumber(int32_t Val);
     void ApplyAssociatedFont(int32_t Val);
+    static bool IsShapeFieldCode(const QString& Code);
     void ApplyPlain();
     TRDRTFErrorCode ApplyPage();
     TRDRTFErrorCode ApplyNoteCharacter();
