@@ -592,9 +592,11 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
                                         TRDRTFPosition Position)
 {
     // A numbered paragraph begins with its marker. A table never does: the list
-    // properties it meets belong to the paragraph after it.
+    // properties it meets belong to the paragraph after it. Nor do items moved out of a row
+    // that never ended: they bring their markers with them, and the list properties in force
+    // are those of wherever the move happens.
     if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && Item->StyleNo != rdsoTable &&
-        FLists.CreateParagraphMarker(Item->ParaNo))
+        !IgnoreLists && FLists.CreateParagraphMarker(Item->ParaNo))
         Position = rtf_ts_ContinuePara;
     if (Position == rtf_ts_ContinuePara)
         Item->SetSameAsPrev(true);

@@ -144,13 +144,15 @@ TEST(WrittenBackWhole, BoxLinesKeepTheirStyleAndSettle)
     for (int LineStyle = 0; LineStyle < 5; ++LineStyle)
         for (int Width : {9525, 12700, 19050, 25400, 38100, 57150}) {
             SCOPED_TRACE(std::to_string(LineStyle) + " " + std::to_string(Width));
-            const QByteArray Rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard A {\\shp{\\*\\shpinst"
-                                                  "\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn shapeType}{\\sv 202}}"
-                                                  "{\\sp{\\sn lineStyle}{\\sv %1}}{\\sp{\\sn lineWidth}{\\sv %2}}"
-                                                  "{\\shptxt \\pard Box\\par}}}B\\par}")
-                                       .arg(LineStyle)
-                                       .arg(Width)
-                                       .toLatin1();
+            const QByteArray Rtf =
+                QStringLiteral(
+                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard A {\\shp{\\*\\shpinst"
+                    "\\shpleft0\\shptop0\\shpright2880\\shpbottom1440{\\sp{\\sn shapeType}{\\sv 202}}"
+                    "{\\sp{\\sn lineStyle}{\\sv %1}}{\\sp{\\sn lineWidth}{\\sv %2}}"
+                    "{\\shptxt \\pard Box\\par}}}B\\par}")
+                    .arg(LineStyle)
+                    .arg(Width)
+                    .toLatin1();
             TTestDoc First;
             const TRead Read = ReadWhole(First, Rtf);
             ASSERT_TRUE(Read.Whole);

@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         // where the text ends: its last paragraph follows the table, as its brace would give it.
         TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
         TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        // A note that ends with a table, in a list paragraph and in a list paragraph of a cell: the
+        // note's last paragraph has no marker, though the list is in force when the note ends.
+        TRoadCase{"road_note_table_in_list_paragraph.rtf", "<marker>AB<marker>CDafter{1inner}{2celled}"},
         // A cell's last paragraph holds only a note's mark with no note: the mark is written
         // there all the same, so the paragraph is not lost.
         TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},
