@@ -39,12 +39,12 @@ struct TRtfBenchDocResult
 // The dropped kinds as a comma-separated list, "-" for none.
 inline QString RtfBenchDroppedNames(TRDRTFDroppedContents Dropped)
 {
-    static constexpr const char* KNames[] = {"table", "list", "picture",      "object",
-                                             "field", "note", "headerfooter", "shape"};
+    static constexpr const char* KNames[] = {"table", "list",         "picture", "object",    "field",
+                                             "note",  "headerfooter", "shape",   "formatting"};
     // A kind added to the reader must get its name here.
-    static_assert(std::size(KNames) == rdrtfdcShape + 1);
+    static_assert(std::size(KNames) == rdrtfdcFormatting + 1);
     QStringList Names;
-    for (int Kind = rdrtfdcTable; Kind <= rdrtfdcShape; ++Kind)
+    for (int Kind = rdrtfdcTable; Kind <= rdrtfdcFormatting; ++Kind)
         if (Dropped.Contains(static_cast<TRDRTFDroppedContent>(Kind)))
             Names << QString::fromLatin1(KNames[Kind]);
     return Names.isEmpty() ? QStringLiteral("-") : Names.join(u',');

@@ -73,7 +73,21 @@ void TRDLabelItemInfo::DoSaveRTF(QByteArray& Stream, TCustomRDData* ARDData)
         if (S != Stored && Stored != KParaDefaultStyle)
             TCustomRDData::ModifyStyleNoByTemplate(*this, S);
     }
-    Stream.append(MakeRTFText(Text, Style->GetStyleCodePage(S), {.DuplicateAnsi = DuplicateFor(ARDData)}));
+    const TRDCodePage CodePage = Style->GetStyleCodePage(S);
+    const bool Duplicate = DuplicateFor(ARDData);
+    // A line end as a byte escape would read back as a line end of the RTF itself, which means
+    // nothing (a note's mark may be one): it goes as a Unicode character.
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
+        if (C != u'\r' && C != u'\n')
+            continue;
+        Stream.append(MakeRTFText(Text.mid(Start, I - Start), CodePage, {.DuplicateAnsi = Duplicate}));
+        RDAppendWordInt(Stream, "\\u", C);
+        Stream.append(Duplicate ? " ?" : " ");
+        Start = I + 1;
+    }
+    Stream.append(MakeRTFText(Text.mid(Start), CodePage, {.DuplicateAnsi = Duplicate}));
 }
 
 void TRDLabelItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, int,

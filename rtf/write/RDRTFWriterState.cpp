@@ -325,14 +325,17 @@ void TRDRTFWriterState::SaveTextStyleStart(int StyleNo, bool InStyleSheet, const
         if (!GroupOpen)
             LastTextStyle = StyleNo;
     }
+    int FontNo = -1;
     if (StyleNo >= 0 && SavingData.StyleToFont) {
-        const int FontNo = SavingData.StyleToFont->Get(StyleNo, -1);
+        FontNo = SavingData.StyleToFont->Get(StyleNo, -1);
         if (FontNo >= 0)
             RDAppendWordInt(Stream, "\\f", FontNo);
-        if (FontNo >= 0 && TextStyle->BiDiMode == rdbdRightToLeft)
-            WriteAssociatedFont(*TextStyle, FontNo);
     }
     TextStyle->SaveRTFToStream(Stream, SavingData.StyleToFont.get(), Tables(), RDStyle, InheritedStyle);
+    // After the \rtlch that the style wrote: readers take an associated word before it for
+    // left-to-right text.
+    if (FontNo >= 0 && TextStyle->BiDiMode == rdbdRightToLeft)
+        WriteAssociatedFont(*TextStyle, FontNo);
     // The space after the words ends them; one more would be read as text.
     if (HiddenParent && !TextStyle->Options.Contains(rdteoHidden))
         Stream.append("\\v");

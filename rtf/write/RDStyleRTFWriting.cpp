@@ -35,6 +35,8 @@ void WriteCharacterEffects(QByteArray& Stream, const TCustomRDFontInfo& F, TCust
     }
     if (F.Style.Contains(fsStrikeOut))
         Stream.append("\\strike");
+    if (F.StyleEx.Contains(rdfsDoubleStrikeOut))
+        Stream.append("\\striked1");
     if (F.SubSuperScriptType == rdsssSubscript)
         Stream.append("\\sub");
     else if (F.SubSuperScriptType == rdsssSuperScript)
@@ -49,6 +51,8 @@ void WriteCharacterEffects(QByteArray& Stream, const TCustomRDFontInfo& F, TCust
         RDAppendWordInt(Stream, "\\expndtw", ARDStyle->GetAsTwips(F.CharSpacing));
     if (F.StyleEx.Contains(rdfsAllCaps))
         Stream.append("\\caps");
+    if (F.StyleEx.Contains(rdfsSmallCaps))
+        Stream.append("\\scaps");
     if (F.BiDiMode == rdbdLeftToRight)
         Stream.append("\\ltrch");
     else if (F.BiDiMode == rdbdRightToLeft)

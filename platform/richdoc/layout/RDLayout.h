@@ -29,8 +29,9 @@ struct TRDTextLook
     TRDLookUnderline Underline = TRDLookUnderline::None;
     TAlphaColor UnderlineColor = 0; // 0: the text colour
     bool StrikeOut = false;
+    bool DoubleStrikeOut = false;
     bool Overline = false;
-    bool AllCaps = false;
+    bool AllCaps = false; // small capitals show as capitals too
     bool Hidden = false;
     float Spacing = 0;       // added after each character
     float Scale = 1;         // horizontal scale of the glyphs

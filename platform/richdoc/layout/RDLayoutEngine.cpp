@@ -175,8 +175,9 @@ TRDTextLook TRDLayoutEngine::MakeTextLook(const TRDStyle& Style, int StyleNo)
         L.Underline = UnderlineOf(F.UnderlineType);
     L.UnderlineColor = F.UnderlineColor;
     L.StrikeOut = F.Style.Contains(fsStrikeOut);
+    L.DoubleStrikeOut = F.StyleEx.Contains(rdfsDoubleStrikeOut);
     L.Overline = F.StyleEx.Contains(rdfsOverline);
-    L.AllCaps = F.StyleEx.Contains(rdfsAllCaps);
+    L.AllCaps = F.StyleEx.Contains(rdfsAllCaps) || F.StyleEx.Contains(rdfsSmallCaps);
     L.Hidden = F.Options.Contains(rdteoHidden);
     L.Scale = float(std::clamp(F.CharScale, 1, 1000) / 100.0);
     L.Spacing = float(std::clamp<qreal>(RDStylePixels(Style, F.CharSpacing), -Key.PixelSize / 2, 1000));

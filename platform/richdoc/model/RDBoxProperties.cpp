@@ -33,14 +33,17 @@ void TRDBoxBorder::SetFromTotalWidth(TRDBorderStyle AStyle, TRDStyleLength Total
         Width = InternalWidth = 0;
         return;
     }
+    // A thin frame still has whole strokes and gaps of a pixel at least: rounded to none, the
+    // line would vanish. Such a frame comes out wider, once; read again it splits the same way.
+    const TRDStyleLength Least = std::max<TRDStyleLength>(OnePixel, 1);
     if (AStyle == rdbDouble) {
-        Width = RoundEven(Total / 3.0);
-        InternalWidth = std::max(Total - 2 * Width, 1);
+        Width = std::max(RoundEven(Total / 3.0), Least);
+        InternalWidth = std::max(Total - 2 * Width, Least);
     } else if (AStyle == rdbTriple) {
-        Width = RoundEven(Total / 5.0);
-        InternalWidth = RoundEven((Total - 3 * Width) / 2.0);
+        Width = std::max(RoundEven(Total / 5.0), Least);
+        InternalWidth = std::max(RoundEven((Total - 3 * Width) / 2.0), Least);
     } else {
-        Width = RoundEven(Total / 4.0);
-        InternalWidth = std::max(Total - 3 * Width, 1);
+        Width = std::max(RoundEven(Total / 4.0), Least);
+        InternalWidth = std::max(Total - 3 * Width, Least);
     }
 }

@@ -20,7 +20,7 @@ class TParaInfos;
 
 // ---------------------------------------------------------------- enumerations
 
-enum TRDFontStyleEx : uint8_t { rdfsOverline, rdfsAllCaps };
+enum TRDFontStyleEx : uint8_t { rdfsOverline, rdfsAllCaps, rdfsSmallCaps, rdfsDoubleStrikeOut };
 using TRDFontStyles = TRDSet<TRDFontStyleEx>;
 
 enum TRDUnderlineType : uint8_t {

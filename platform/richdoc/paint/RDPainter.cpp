@@ -287,9 +287,15 @@ void TPainter::DrawTextDecorations(const TRDLayoutFrag& F, const TRDTextLook& Lo
                 break;
         }
     }
-    if (Look.StrikeOut) {
+    if (Look.StrikeOut || Look.DoubleStrikeOut) {
         const qreal Y = B - (Font.XHeight() > 0 ? Font.XHeight() / 2 : Px * 0.25);
-        FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), Look.Color, T);
+        if (Look.DoubleStrikeOut) {
+            // Two lines around the middle of the small letters, a stroke apart.
+            FCanvas.DrawLine(Map(QPointF(X0, Y - T)), Map(QPointF(X1, Y - T)), Look.Color, T);
+            FCanvas.DrawLine(Map(QPointF(X0, Y + T)), Map(QPointF(X1, Y + T)), Look.Color, T);
+        } else {
+            FCanvas.DrawLine(Map(QPointF(X0, Y)), Map(QPointF(X1, Y)), Look.Color, T);
+        }
     }
     if (Look.Overline) {
         const qreal Y = B - Font.Ascent() + T / 2;

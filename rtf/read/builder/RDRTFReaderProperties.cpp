@@ -46,6 +46,34 @@ void CheckHeaderFooterTemplates(const TCustomRDData& Main, const TCustomRDData& 
         throw ERichDocError(Mismatch);
 }
 
+enum class TRunDirection : uint8_t { Neutral, LeftToRight, RightToLeft };
+
+// Right-to-left letters make complex-script text: word processors format them with the
+// associated words (\ab, \afs, \af), whichever direction word is in force.
+TRunDirection DirectionOf(QStringView Text)
+{
+    TRunDirection Result = TRunDirection::Neutral;
+    for (const QChar C : Text) {
+        const QChar::Direction D = C.direction();
+        if (D == QChar::DirR || D == QChar::DirAL)
+            return TRunDirection::RightToLeft;
+        if (D == QChar::DirL)
+            Result = TRunDirection::LeftToRight;
+    }
+    return Result;
+}
+
+bool HasHighBytes(const TRDAnsiString& Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](char Ch) { return static_cast<uint8_t>(Ch) >= 0x80; });
+}
+
+bool HasAsciiLetters(const TRDAnsiString& Text)
+{
+    return std::any_of(Text.begin(), Text.end(),
+                       [](char Ch) { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z'); });
+}
+
 } // namespace
 
 // The document hands its settings around as TPersistent; every one of them is made by
@@ -473,7 +501,24 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const T
 {
     const int ParaNo = GetItemParaNo(Position);
     QString SymbolFontName;
+    TRDRTFCharProperties& CP = Reader->CurCharProps();
+    const bool SavedCS = CP.FIsCS;
+    // Spaces and digits between right-to-left words go with them in a right-to-left paragraph.
+    const bool RtlPara = Reader->CurParaProps().FBiDiMode == rtf_bidi_RTL;
+    TRunDirection Direction = TRunDirection::LeftToRight;
+    if (CP.FBiDiMode == rtf_bidi_RTL)
+        Direction = TRunDirection::RightToLeft;
+    else if (WideText)
+        Direction = DirectionOf(*WideText);
+    else if (AnsiText && HasHighBytes(*AnsiText) && Reader->FontTable().Count() > 0)
+        Direction = DirectionOf(RDAnsiToUnicode(Reader->GetCurrentCodePage(), *AnsiText));
+    else if (AnsiText && RtlPara && !HasAsciiLetters(*AnsiText))
+        Direction = TRunDirection::Neutral;
+    CP.FIsCS = Direction == TRunDirection::RightToLeft || (Direction == TRunDirection::Neutral && RtlPara);
     const int StyleNo = GetCurrentTextStyleNo(false, ParaNo, SymbolFontName);
+    CP.FIsCS = SavedCS;
+    if (CP.HasUnkeptEffect())
+        Reader->NoteDroppedContent(rdrtfdcFormatting);
     const bool LoneTab = AnsiText ? *AnsiText == "\t" : *WideText == QStringLiteral("\t");
     if (FRDStyle->SpacesInTab == 0 && LoneTab) {
         std::unique_ptr<TRDTabItemInfo> Tab = RDItemFactory().CreateTabItem(CurrentRDData);
@@ -547,9 +592,11 @@ void TRDRTFReaderProperties::InsertItem(QString& Text, std::unique_ptr<TCustomRD
                                         TRDRTFPosition Position)
 {
     // A numbered paragraph begins with its marker. A table never does: the list
-    // properties it meets belong to the paragraph after it.
+    // properties it meets belong to the paragraph after it. Nor do items moved out of a row
+    // that never ended: they bring their markers with them, and the list properties in force
+    // are those of wherever the move happens.
     if (Position == rtf_ts_NewPara && Item->StyleNo != rdsoListMarker && Item->StyleNo != rdsoTable &&
-        FLists.CreateParagraphMarker(Item->ParaNo))
+        !IgnoreLists && FLists.CreateParagraphMarker(Item->ParaNo))
         Position = rtf_ts_ContinuePara;
     if (Position == rtf_ts_ContinuePara)
         Item->SetSameAsPrev(true);

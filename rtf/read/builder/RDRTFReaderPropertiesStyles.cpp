@@ -242,6 +242,8 @@ void TRDRTFReaderProperties::TextStyleFromCharProps(const TRDRTFCharProperties& 
     TS.VShift = RDRound(static_cast<double>(CP.FVShiftPt) * 100.0 / Size);
     TS.StyleEx = {};
     TS.StyleEx.Set(rdfsAllCaps, CP.FStyleEx.Contains(rtf_fs_AllCaps));
+    TS.StyleEx.Set(rdfsSmallCaps, CP.FStyleEx.Contains(rtf_fs_SmallCaps));
+    TS.StyleEx.Set(rdfsDoubleStrikeOut, CP.FStyleEx.Contains(rtf_fs_DoubleStrike));
     TS.UnderlineType = static_cast<TRDUnderlineType>(CP.FUnderlineType);
     TS.UnderlineColor = CP.FUnderlineColor;
     TS.Options.Set(rdteoHidden, CP.FHidden);
@@ -249,9 +251,14 @@ void TRDRTFReaderProperties::TextStyleFromCharProps(const TRDRTFCharProperties& 
     // paragraph, keep their direction whatever the document's: a word processor
     // must see them as they were when the text is written back.
     const bool RtlPara = Reader->CurParaProps().FBiDiMode == rtf_bidi_RTL;
-    TS.BiDiMode = CurrentRDData->GetBiDiMode() != rdbdUnspecified || CP.FBiDiMode == rtf_bidi_RTL || RtlPara
-                      ? static_cast<TRDBiDiMode>(CP.FBiDiMode)
-                      : rdbdUnspecified;
+    // Complex-script text is written back as right-to-left, with its associated words.
+    if (CP.FIsCS)
+        TS.BiDiMode = rdbdRightToLeft;
+    else
+        TS.BiDiMode =
+            CurrentRDData->GetBiDiMode() != rdbdUnspecified || CP.FBiDiMode == rtf_bidi_RTL || RtlPara
+                ? static_cast<TRDBiDiMode>(CP.FBiDiMode)
+                : rdbdUnspecified;
     TS.Protection = CP.FIsProtected ? KProtectedTextOptions : TRDProtectOptions{};
     if (UseComparer && StyleComparer)
         StyleComparer->AssignFromRTF(TS, CP);

@@ -197,7 +197,9 @@ void TRDRTFTableBuilder::CellEnd(bool ForRootTable)
         E = &Top();
     }
     E->RowFinished = false;
-    if (P.CurrentRDData->IsEmpty())
+    // A paragraph start that hidden text delivered before the paragraph's list words gives way
+    // to the numbered paragraph, marker first, as text after it would.
+    if (P.CurrentRDData->IsEmpty() || P.TakeBackEarlyParagraphStart(false))
         P.DoNewText(P.Reader, TRDAnsiString(), rtf_ts_NewPara);
     ++P.CurrentCol;
     if (P.CurrentCol >= static_cast<int>(E->Scratch.size()))

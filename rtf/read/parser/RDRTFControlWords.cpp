@@ -168,6 +168,24 @@ constexpr TRDRTFsymbol KUnsorted[] = {
     Par("charscalex", ipropCharScaleX, 100, KC),
     Par("expndtw", ipropCharSpacing, 0, KC),
     Par("caps", ipropAllCaps, 1, KC),
+    Par("scaps", ipropSmallCaps, 1, KC),
+    Par("striked", ipropDoubleStrike, 1, KC),
+    // Effects the document has no place for: the text that has them is marked.
+    Par("outl", ipropOutline, 1, KC),
+    Par("shad", ipropShadow, 1, KC),
+    Par("embo", ipropEmboss, 1, KC),
+    Par("impr", ipropImprint, 1, KC),
+    Par("ulw", ipropUnkeptUnderline, 1, KC),
+    Par("ulwave", ipropUnkeptUnderline, 1, KC),
+    Par("ulhwave", ipropUnkeptUnderline, 1, KC),
+    Par("ululdbwave", ipropUnkeptUnderline, 1, KC),
+    // The associated words: what right-to-left (complex-script) characters take.
+    Par("ab", ipropBoldCS, 1, KC),
+    Par("ai", ipropItalicCS, 1, KC),
+    Par("afs", ipropFontSizeCS, 24, KC),
+    Fix("loch", ipropAssocRange, 1, KC),
+    Fix("hich", ipropAssocRange, 1, KC),
+    Fix("dbch", ipropAssocRange, 1, KC),
     Fix("sub", ipropSScript, 1, KC),
     Fix("super", ipropSScript, 2, KC),
     Fix("nosupersub", ipropSScript, 0, KC),
@@ -519,11 +537,11 @@ constexpr std::size_t CountKind(TRDRTFKeywordType Kind)
 
 constexpr auto KSorted = SortTable();
 
-static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 436 control words");
+static_assert(std::size(KUnsorted) == KRdrtfSymbolCount, "the table holds 452 control words");
 static_assert(CountKind(rtf_kwd_Char) == 9);
 static_assert(CountKind(rtf_kwd_WideChar) == 17);
 static_assert(CountKind(rtf_kwd_Dest) == 60);
-static_assert(CountKind(rtf_kwd_Prop) == 347);
+static_assert(CountKind(rtf_kwd_Prop) == 363);
 static_assert(CountKind(rtf_kwd_Spec) == 3);
 static_assert(std::is_sorted(KSorted.begin(), KSorted.end(), KeywordLess), "sorted by keyword");
 static_assert(KSorted.front().Keyword == "\n" && KSorted.back().Keyword == "~");

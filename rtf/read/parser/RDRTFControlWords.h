@@ -21,7 +21,7 @@ struct TRDRTFsymbol
     TRDRTFKeywordAffect AffectTo;
 };
 
-constexpr std::size_t KRdrtfSymbolCount = 436;
+constexpr std::size_t KRdrtfSymbolCount = 452;
 
 // The table in byte order of the keywords (a keyword that is a prefix of
 // another sorts first).

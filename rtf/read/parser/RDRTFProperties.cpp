@@ -68,6 +68,16 @@ void TRDRTFCharProperties::Reset(uint32_t DefLanguage, int64_t DefFontIndex)
     FUnderlineType = rtf_rdut_Normal;
     FBorderType = rtf_brdr_None;
     FIsCS = false;
+    FAssocNotCS = false;
+}
+
+bool TRDRTFCharProperties::HasUnkeptEffect() const
+{
+    for (TRDRTFFontStyleEx E :
+         {rtf_fs_Outline, rtf_fs_Shadow, rtf_fs_Emboss, rtf_fs_Imprint, rtf_fs_UnkeptUnderline})
+        if (FStyleEx.Contains(E))
+            return true;
+    return false;
 }
 
 bool TRDRTFCharProperties::CanParseKeyword(const TRDAnsiString&) const

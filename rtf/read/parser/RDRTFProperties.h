@@ -67,7 +67,18 @@ enum TRDRTFBorderType : uint8_t {
 constexpr int KRdrtfBorderTypeCount = rtf_brdr_Outset + 1;
 
 enum TRDRTFSScriptType : uint8_t { rtf_ss_Normal, rtf_ss_Subscript, rtf_ss_Superscript };
-enum TRDRTFFontStyleEx : uint8_t { rtf_fs_AllCaps };
+enum TRDRTFFontStyleEx : uint8_t {
+    rtf_fs_AllCaps,
+    rtf_fs_SmallCaps,
+    rtf_fs_DoubleStrike,
+    // Effects the document cannot keep: text with any of them marks the read as dropped.
+    rtf_fs_Outline,
+    rtf_fs_Shadow,
+    rtf_fs_Emboss,
+    rtf_fs_Imprint,
+    // A word or wave underline.
+    rtf_fs_UnkeptUnderline,
+};
 using TRDRTFFontStylesEx = TRDSet<TRDRTFFontStyleEx>;
 
 enum TRDRTFAlignment : uint8_t {
@@ -168,6 +179,11 @@ public:
     TRDRTFUnderlineType FUnderlineType;
     TRDRTFBorderType FBorderType;
     bool FIsCS;
+    // An associated word (\af, \ab, \ai, \afs) after \loch, \hich or \dbch is for Latin or
+    // East Asian text, not for complex-script text; \rtlch makes them complex-script again.
+    bool FAssocNotCS;
+    // Some effect that the document cannot keep is on.
+    bool HasUnkeptEffect() const;
 };
 
 // One side of a border.

@@ -579,9 +579,10 @@ TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
 
 TRDRTFErrorCode TRDRTFReader::FinishParse()
 {
-    // The last text of a truncated document is delivered before the error.
+    // The last text of a truncated document is delivered before the error, and that of a text
+    // without braces before the tables it is in end (after them it would start a table again).
     TRDRTFErrorCode FlushCode = rtf_ec_OK;
-    if (cGroup > 0)
+    if (cGroup > 0 || (cGroup == 0 && (!Text.isEmpty() || !TextW.isEmpty())))
         FlushCode = FlushContinue();
     RaiseUpdateMarker();
     for (int32_t I = 0; I < CurrentNestingLevel; ++I)
@@ -598,8 +599,6 @@ TRDRTFErrorCode TRDRTFReader::FinishParse()
         return FlushCode;
     if (cGroup > 0)
         return rtf_ec_UnmatchedBrace;
-    if (!Text.isEmpty() || !TextW.isEmpty())
-        return FlushContinue();
     return rtf_ec_OK;
 }
 

@@ -228,6 +228,9 @@ enum TRDRTFDroppedContent : uint8_t {
     rdrtfdcHeaderFooter,
     // A drawing shape other than a text box (its fallback result is read).
     rdrtfdcShape,
+    // A character effect the document has no place for (outline, shadow, emboss, engrave,
+    // word and wave underlines).
+    rdrtfdcFormatting,
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
@@ -506,6 +509,8 @@ private:
     TRDRTFErrorCode ApplyUnicodeChar(int32_t Val);
     TRDRTFErrorCode ApplyHidden(int32_t Val);
     void ApplyFontNumber(int32_t Val);
+    void ApplyAssociatedFont(int32_t Val);
+    static bool IsShapeFieldCode(const QString& Code);
     void ApplyPlain();
     TRDRTFErrorCode ApplyPage();
     TRDRTFErrorCode ApplyNoteCharacter();

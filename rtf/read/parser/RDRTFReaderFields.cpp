@@ -66,7 +66,23 @@ void TRDRTFReader::EndFieldInstruction()
         Code.remove(0, 1);
     if (ProcessSpecialFieldCode(Code))
         return;
+    if (IsShapeFieldCode(Code))
+        return;
     NoteDroppedContent(rdrtfdcField);
+}
+
+// LibreOffice puts a drawing with text (its text box) in a SHAPE field whose result is the shape:
+// the field holds nothing but its result, which is read as any other text (a shape that cannot
+// be kept marks the read itself). Formatting switches (\* MERGEFORMAT) change nothing there.
+bool TRDRTFReader::IsShapeFieldCode(const QString& Code)
+{
+    const QStringList Words = Code.split(u' ', Qt::SkipEmptyParts);
+    if (Words.isEmpty() || Words.front().compare(QLatin1String("SHAPE"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (qsizetype I = 1; I < Words.size(); I += 2)
+        if (Words[I] != QLatin1String("\\*") || I + 1 >= Words.size())
+            return false;
+    return true;
 }
 
 bool TRDRTFReader::ProcessSpecialFieldCode(const QString& Code)

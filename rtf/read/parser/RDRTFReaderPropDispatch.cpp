@@ -294,6 +294,17 @@ void TRDRTFReader::ApplyFontNumber(int32_t Val)
     }
 }
 
+void TRDRTFReader::ApplyAssociatedFont(int32_t Val)
+{
+    TRDRTFReaderState& S = *FRTFState;
+    TRDRTFCharProperties& C = S.CharProps();
+    if (C.FAssocNotCS || (S.rds != rdsNorm && S.rds != rdsStyleSheetEntry && S.rds != rdsFldTextFromResult))
+        return;
+    const int64_t Index = FFontTable.FindFontIndex(Val, -1);
+    if (Index >= 0 && Index < FFontTable.Count())
+        C.FFontNameCS = FFontTable[Index].Name;
+}
+
 int64_t TRDRTFReader::DefaultFontIndex()
 {
     TRDRTFReaderState& S = *FRTFState;
@@ -348,9 +359,11 @@ TRDRTFErrorCode TRDRTFReader::ApplyCharProp(TRTFIPROP Prop, int32_t Val, bool& H
         case ipropUnderline:
             C.ChangeFontStyleNormal(fsUnderline, Val);
             C.FUnderlineType = rtf_rdut_Normal;
+            C.ChangeFontStyleEx(rtf_fs_UnkeptUnderline, 0);
             break;
         case ipropUnderlineType:
             C.ChangeFontStyleNormal(fsUnderline, Val);
+            C.ChangeFontStyleEx(rtf_fs_UnkeptUnderline, 0);
             // An explicit parameter outside the kinds keeps the kind as it was.
             if (Val > 0 && Val <= rtf_rdut_ThickDashDotDotted)
                 C.FUnderlineType = static_cast<TRDRTFUnderlineType>(Val);
@@ -361,8 +374,46 @@ TRDRTFErrorCode TRDRTFReader::ApplyCharProp(TRTFIPROP Prop, int32_t Val, bool& H
         case ipropAllCaps:
             C.ChangeFontStyleEx(rtf_fs_AllCaps, Val);
             break;
+        case ipropSmallCaps:
+            C.ChangeFontStyleEx(rtf_fs_SmallCaps, Val);
+            break;
+        case ipropDoubleStrike:
+            C.ChangeFontStyleEx(rtf_fs_DoubleStrike, Val);
+            break;
+        case ipropOutline:
+            C.ChangeFontStyleEx(rtf_fs_Outline, Val);
+            break;
+        case ipropShadow:
+            C.ChangeFontStyleEx(rtf_fs_Shadow, Val);
+            break;
+        case ipropEmboss:
+            C.ChangeFontStyleEx(rtf_fs_Emboss, Val);
+            break;
+        case ipropImprint:
+            C.ChangeFontStyleEx(rtf_fs_Imprint, Val);
+            break;
+        case ipropUnkeptUnderline:
+            C.ChangeFontStyleEx(rtf_fs_UnkeptUnderline, Val);
+            break;
         case ipropTextBiDi:
             C.FBiDiMode = static_cast<TRDRTFBiDiMode>(Val);
+            if (C.FBiDiMode == rtf_bidi_RTL)
+                C.FAssocNotCS = false;
+            break;
+        case ipropAssocRange:
+            C.FAssocNotCS = true;
+            break;
+        case ipropBoldCS:
+            if (!C.FAssocNotCS)
+                C.ChangeFontStyleCS(fsBold, Val);
+            break;
+        case ipropItalicCS:
+            if (!C.FAssocNotCS)
+                C.ChangeFontStyleCS(fsItalic, Val);
+            break;
+        case ipropFontSizeCS:
+            if (!C.FAssocNotCS)
+                C.FSizeDoubleCS = Val;
             break;
         case ipropProtect:
             C.FIsProtected = Val != 0;
@@ -407,6 +458,7 @@ TRDRTFErrorCode TRDRTFReader::ApplyCharProp(TRTFIPROP Prop, int32_t Val, bool& H
             ApplyFontNumber(Val);
             break;
         case ipropAF:
+            ApplyAssociatedFont(Val);
             break;
         case ipropDefF:
             if (S.rds == rdsNorm || S.rds == rdsFldInst || S.rds == rdsFldTextFromResult)

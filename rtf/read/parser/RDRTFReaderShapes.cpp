@@ -196,11 +196,6 @@ constexpr TShapeProperty KShapeProperties[] = {
      [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
          Pos.FPositionInText = N != 0 ? rdrtfpitBelowText : rdrtfpitAboveText;
      }},
-    {"fFilled",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
-         if (N == 0)
-             P.FColor = 0;
-     }},
     {"fFitShapeToText",
      [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
          if (N != 0)
@@ -208,8 +203,6 @@ constexpr TShapeProperty KShapeProperties[] = {
      }},
     {"fLayoutInCell",
      [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) { Pos.FRelativeToCell = N != 0; }},
-    {"fillColor",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FColor = ShapeColor(V); }},
     {"lineColor",
      [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t V, int32_t) { P.FBorderColor = ShapeColor(V); }},
     {"pctHoriz",
@@ -311,6 +304,11 @@ void TRDRTFReader::ApplyShapeProperty()
         Sh.Line = V != 0;
     } else if (Name == "lineStyle") {
         Sh.LineStyle = std::clamp<int32_t>(Clamped(V), 0, 4);
+    } else if (Name == "fFilled") {
+        Sh.Filled = V != 0 ? 1 : 0;
+    } else if (Name == "fillColor") {
+        Sh.Box.BoxProperties.FColor = ShapeColor(V);
+        Sh.HasFillColor = true;
     } else if (Name == "lineWidth") {
         Sh.Box.BoxProperties.FBorderWidthEMU = std::max(Clamped(V), 0);
         Sh.HasLineWidth = true;
@@ -330,6 +328,10 @@ void TRDRTFReader::ApplyShapeLine()
     P.FBorderType = Sh.Line ? KStyles[Sh.LineStyle] : rdrtfbbtNone;
     if (Sh.Line && !Sh.HasLineWidth)
         P.FBorderWidthEMU = KDefaultLineWidthEMU;
+    if (Sh.Filled == 0)
+        P.FColor = 0;
+    else if (Sh.Filled == 1 && !Sh.HasFillColor)
+        P.FColor = TAlphaColors::White;
 }
 
 void TRDRTFReader::EndShapeGroups(TRTFrds LiveRds, TRTFrds SavedRds, bool EndsTextBox, bool EndsShape)

@@ -122,4 +122,8 @@ struct TRDRTFShapeReading
     bool Line = true;
     int32_t LineStyle = 0;
     bool HasLineWidth = false;
+    // fFilled as the shape said it (-1: not said), and whether it named a colour: a filled shape
+    // without one has the drawing's default fill, white. Also put together when the text starts.
+    int8_t Filled = -1;
+    bool HasFillColor = false;
 };

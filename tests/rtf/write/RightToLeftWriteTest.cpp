@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "LibreOfficeConvert.h"
@@ -73,8 +74,9 @@ TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
         // Hand-written: \rtlpar, \rtlch runs and an English word in \ltrch.
         {"layout/hebrew.rtf", "\nP:rtl rtl ltr rtl "},
         {"layout/arabic.rtf", "\nP:rtl rtl ltr rtl "},
-        // LibreOffice's RTF of an HTML text: \rtlpar, runs without a direction.
-        {"rtf/write/libreoffice-rtl.rtf", "\nP:rtl - \nP:rtl - "},
+        // LibreOffice's RTF of an HTML text: \rtlpar, runs without a direction; their letters make
+        // them right to left.
+        {"rtf/write/libreoffice-rtl.rtf", "\nP:rtl rtl \nP:rtl rtl "},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -121,6 +123,35 @@ TEST(RightToLeftWrite, LibreOfficeLaysTheSavedTextOutRightToLeft)
         LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull()) << "LibreOffice could not convert the file";
     EXPECT_TRUE(Html.contains(QStringLiteral("dir=\"rtl\""))) << Html.toStdString();
+}
+
+// Word's bold 20-point Hebrew heading (\ab and \afs beside \b and \fs, then \ltrch) keeps, in
+// LibreOffice's reading of our copy, the bold and the size that right-to-left letters take.
+TEST(RightToLeftWrite, LibreOfficeSeesTheHeadingBoldAndLarge)
+{
+    REQUIRE_LIBREOFFICE();
+    TTestDoc Doc;
+    ASSERT_TRUE(Read(Doc, Fixture(QStringLiteral("rtf/write/rtl-bold-heading.rtf"))));
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
+    QFile F(RtfFile);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
+    F.close();
+    const QString Flat =
+        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("fodt"), QStringLiteral("fodt"));
+    ASSERT_FALSE(Flat.isNull()) << "LibreOffice could not convert the file";
+    // The heading's span, and the automatic style it names.
+    const QRegularExpression Span(QStringLiteral("<text:span text:style-name=\"([^\"]+)\">\u05DB"));
+    const QRegularExpressionMatch M = Span.match(Flat);
+    ASSERT_TRUE(M.hasMatch()) << Flat.toStdString();
+    const QRegularExpression StyleDef(
+        QStringLiteral("<style:style style:name=\"%1\".*?</style:style>").arg(M.captured(1)),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString Style = StyleDef.match(Flat).captured(0);
+    EXPECT_TRUE(Style.contains(QStringLiteral("style:font-size-complex=\"20pt\""))) << Style.toStdString();
+    EXPECT_TRUE(Style.contains(QStringLiteral("style:font-weight-complex=\"bold\""))) << Style.toStdString();
 }
 
 } // namespace

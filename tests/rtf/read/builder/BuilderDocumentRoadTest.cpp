@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         // where the text ends: its last paragraph follows the table, as its brace would give it.
         TRoadCase{"road_note_ends_in_shape_words.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
         TRoadCase{"road_note_open_at_text_end.rtf", "Guttersoverflowattherear{1Measured:Slope1%}"},
+        // A note that ends with a table, in a list paragraph and in a list paragraph of a cell: the
+        // note's last paragraph has no marker, though the list is in force when the note ends.
+        // A text without braces that sets a table depth with no row: its last text is kept, not
+        // put into a table that starts after the open ones ended.
+        TRoadCase{"road_table_depth_without_braces.rtf", "nad4A"},
+        // A note without a mark of its own takes the character before it, here a line feed: the
+        // mark is written as that character, not as a line end of the RTF, which means nothing.
+        TRoadCase{"road_line_feed_note_mark.rtf", "Roof{\nNote.}"},
+        TRoadCase{"road_note_table_in_list_paragraph.rtf", "<marker>AB<marker>CDafter{1inner}{2celled}"},
         // A cell's last paragraph holds only a note's mark with no note: the mark is written
         // there all the same, so the paragraph is not lost.
         TRoadCase{"road_note_mark_alone_ends_cell.rtf", "DownspoutDisconnectedatthebaseExtendthedownspout."},

@@ -57,6 +57,40 @@ const TTextCase KTextCases[] = {
     {"Spacing", "\\f0\\expndtw60 x", [](const TFontInfo& S) { EXPECT_EQ(S.CharSpacing, 4); }},
     {"VerticalShift", "\\f0\\fs24\\up6 x", [](const TFontInfo& S) { EXPECT_EQ(S.VShift, 25); }},
     {"Subscript", "\\f0\\sub x", [](const TFontInfo& S) { EXPECT_EQ(S.SubSuperScriptType, rdsssSubscript); }},
+    {"SmallCapsAndDoubleStrike", "\\f0\\scaps\\striked1 x",
+     [](const TFontInfo& S) {
+         EXPECT_EQ(S.StyleEx, (TRDFontStyles{rdfsSmallCaps, rdfsDoubleStrikeOut}));
+         EXPECT_FALSE(S.Style.Contains(fsStrikeOut));
+     }},
+    {"DoubleStrikeOff", "\\f0\\striked1\\scaps\\striked0\\scaps0 x",
+     [](const TFontInfo& S) { EXPECT_TRUE(S.StyleEx.IsEmpty()); }},
+    // Word's form: the associated words before \ltrch give right-to-left letters their look.
+    {"HebrewTakesAssociatedWords", "\\rtlch\\ab\\ai\\af1\\afs40 \\ltrch\\f0\\fs22 \\u1499?",
+     [](const TFontInfo& S) {
+         EXPECT_EQ(S.SizeDouble, 40);
+         EXPECT_EQ(S.Style, (TFontStyles{fsBold, fsItalic}));
+         EXPECT_EQ(S.FontName, QStringLiteral("Times New Roman"));
+         EXPECT_EQ(S.BiDiMode, rdbdRightToLeft);
+     }},
+    {"LatinTakesPlainWords", "\\rtlch\\ab\\af1\\afs40 \\ltrch\\f0\\fs22 x",
+     [](const TFontInfo& S) {
+         EXPECT_EQ(S.SizeDouble, 22);
+         EXPECT_FALSE(S.Style.Contains(fsBold));
+         EXPECT_EQ(S.FontName, QStringLiteral("Arial"));
+         EXPECT_NE(S.BiDiMode, rdbdRightToLeft);
+     }},
+    {"RightToLeftRunTakesAssociatedWords", "\\f0\\fs22\\rtlch\\afs30\\ab x",
+     [](const TFontInfo& S) {
+         EXPECT_EQ(S.SizeDouble, 30);
+         EXPECT_TRUE(S.Style.Contains(fsBold));
+     }},
+    // After \loch, \hich or \dbch an associated font is for other letters.
+    {"EastAsianFontIsNotRightToLefts",
+     "\\rtlch\\af0\\afs24 \\ltrch\\loch\\af1\\hich\\af1\\dbch\\af1\\afs50 \\u1499?",
+     [](const TFontInfo& S) {
+         EXPECT_EQ(S.FontName, QStringLiteral("Arial"));
+         EXPECT_EQ(S.SizeDouble, 24);
+     }},
     {"Protected", "\\f0\\protect x",
      [](const TFontInfo& S) {
          EXPECT_EQ(S.Protection, (TRDProtectOptions{rdprStyleProtect, rdprModifyProtect, rdprDeleteProtect,
@@ -319,3 +353,34 @@ TEST(BuilderStyles, TabsTellParagraphStylesApart)
 }
 
 } // namespace
+
+// Character effects the document has no place for are shown without, and the read says so; the
+// words that switch them off, or text outside them, mark nothing.
+TEST(BuilderStyles, UnkeptCharacterEffectsMarkTheRead)
+{
+    const struct
+    {
+        const char* Body;
+        bool Dropped;
+    } Cases[] = {
+        {"\\outl x", true},
+        {"\\shad x", true},
+        {"\\embo x", true},
+        {"\\impr x", true},
+        {"\\ulw x", true},
+        {"\\ulwave x", true},
+        {"\\outl0\\shad0\\embo0\\impr0 x", false},
+        {"\\ulwave\\ulnone x", false},
+        {"\\ulwave\\ul x", false},
+        {"{\\shad}x", false},
+        {"\\shad\\plain x", false},
+        {"\\scaps\\striked1 x", false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Body);
+        TRichDocRDData Doc;
+        ASSERT_TRUE(Read(Doc, Rtf(C.Body)));
+        EXPECT_EQ(Props(Doc).DroppedContent().Contains(rdrtfdcFormatting), C.Dropped);
+        EXPECT_EQ(DocText(Doc), QStringLiteral("x"));
+    }
+}

@@ -64,6 +64,11 @@ const TDroppedCase KDroppedCases[] = {
     {"LinkWithoutLinkOwner", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt y}}}", {rdrtfdcField}},
     {"PageField", "{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}", {rdrtfdcField}},
     {"FieldWithoutInstruction", "{\\rtf1 {\\field{\\fldrslt y}}}", {}},
+    // A SHAPE field is its result: LibreOffice's text box.
+    {"ShapeField", "{\\rtf1 {\\field{\\*\\fldinst SHAPE }{\\fldrslt y}}}", {}},
+    {"ShapeFieldMergeFormat", "{\\rtf1 {\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt y}}}", {}},
+    {"ShapeFieldWithArgument", "{\\rtf1 {\\field{\\*\\fldinst SHAPE x}{\\fldrslt y}}}", {rdrtfdcField}},
+    {"ShapeFieldLoneSwitch", "{\\rtf1 {\\field{\\*\\fldinst SHAPE \\\\*}{\\fldrslt y}}}", {rdrtfdcField}},
     {"Bookmark", "{\\rtf1 {\\*\\bkmkstart b}y{\\*\\bkmkend b}}", {}},
     {"Footnote", "{\\rtf1 a{\\footnote b}}", {rdrtfdcNote}},
     {"Object", "{\\rtf1 {\\object{\\*\\objdata 00}{\\result r}}}", {rdrtfdcObject}},

@@ -155,7 +155,7 @@ TEST(RTFParserEngineKeywords, WordsAcrossTheEndOfAReadBlock)
 TEST(RTFParserEngineKeywords, TableIsSortedAndComplete)
 {
     const auto& Table = RDRTFSymbols();
-    ASSERT_EQ(Table.size(), 436u);
+    ASSERT_EQ(Table.size(), 452u);
     for (size_t I = 0; I < Table.size(); ++I) {
         const int Found = RDRTFFindKeyword(Table[I].Keyword);
         ASSERT_GE(Found, 0) << Table[I].Keyword;
