@@ -251,6 +251,52 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     EXPECT_GT(PixelsNear(Page, QColor(30, 30, 220)), 1000);
 }
 
+// Phones' photos print upright: the one turned by a quarter that print brings down goes in turned,
+// one that print keeps whole goes in as its own bytes (turned by its placement). A JPEG with a
+// broken segment and one built to hold a decoder for minutes print as the broken picture.
+TEST_F(PrintTest, PhonePhotosPrintUprightAndBrokenJpegsAsBrokenPictures)
+{
+    const auto Fixture = [](const char* Name) {
+        QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+        return File.readAll();
+    };
+    const QByteArray Phone = Fixture("photo-exif-orientation-6.jpg");
+    const QByteArray Small = Fixture("orientation-6.jpg");
+    const QByteArray Broken = Fixture("jpeg-restart-segment-length-2.jpg");
+    const QByteArray Hostile = Fixture("progressive-scans-600.jpg");
+    OpenPrintList(QStringLiteral("phones.tzmo"),
+                  {{"Roof", "Phone", true, 0, 0, "", {Phone.toBase64(), Small.toBase64()}},
+                   {"Attic", "Broken", true, 0, 0, "", {Broken.toBase64(), Hostile.toBase64()}}});
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+
+    QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
+    QStringList Images;
+    for (const QString& Line : Lines.mid(2)) {
+        const QStringList C = Line.simplified().split(u' ');
+        if (C.size() > 11)
+            Images << QStringList{C[3], C[4], C[8]}.join(u' ');
+    }
+    Images.sort();
+    // The phone's photo is taller than wide; the small one is stored lying, as the camera held it.
+    EXPECT_EQ(Images, (QStringList{"1200 1600 jpeg", "320 240 jpeg", "320 240 jpeg", "40 60 jpeg"}))
+        << Lines.join(u'\n').toStdString();
+
+    const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
+    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
+    int Kept = 0;
+    for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
+        QFile In(File.filePath());
+        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = In.readAll();
+        Kept += Bytes == Small;
+        EXPECT_FALSE(Bytes == Broken);
+    }
+    EXPECT_EQ(Kept, 1);
+}
+
 // Each finding's sequence fields count from its own start, as its panel shows them, though the
 // print puts all findings into one document.
 TEST_F(PrintTest, EachFindingNumbersItsOwnSequences)
