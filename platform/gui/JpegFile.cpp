@@ -119,13 +119,11 @@ quint32 Read32(const uchar* P, bool Motorola)
                     : (quint32(Read16(P + 2, false)) << 16) | Read16(P, false);
 }
 
-// The Orientation tag of an APP1 segment's EXIF data (its first directory); 0 when it has none.
-int ExifOrientation(const uchar* Body, int Length)
+// The Orientation tag of EXIF data (a TIFF header and its first directory); 0 when it has none.
+int TiffOrientation(const uchar* Tiff, qint64 Size)
 {
-    if (Length < 14 || std::memcmp(Body, "Exif\0\0", 6) != 0)
+    if (Size < 8)
         return 0;
-    const uchar* Tiff = Body + 6;
-    const qint64 Size = Length - 6;
     const bool Motorola = Tiff[0] == 'M' && Tiff[1] == 'M';
     if (!Motorola && !(Tiff[0] == 'I' && Tiff[1] == 'I'))
         return 0;
@@ -145,6 +143,14 @@ int ExifOrientation(const uchar* Body, int Length)
             return Read16(E + 2, Motorola) == 3 && Read32(E + 4, Motorola) == 1 ? Read16(E + 8, Motorola) : 0;
     }
     return 0;
+}
+
+// The Orientation tag of an APP1 segment's EXIF data; 0 when it has none.
+int ExifOrientation(const uchar* Body, int Length)
+{
+    if (Length < 6 || std::memcmp(Body, "Exif\0\0", 6) != 0)
+        return 0;
+    return TiffOrientation(Body + 6, Length - 6);
 }
 
 bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Header)
@@ -292,6 +298,25 @@ QImageIOHandler::Transformations ExifOrientationTurn(int Orientation)
         default:
             return QImageIOHandler::TransformationNone;
     }
+}
+
+QImageIOHandler::Transformations PngOrientationTurn(const QByteArray& Bytes)
+{
+    const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
+    const qsizetype Size = Bytes.size();
+    if (!Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QImageIOHandler::TransformationNone;
+    // Chunks: length, type, data, CRC. Only an eXIf before the pixels counts, as browsers read it.
+    for (qsizetype At = 8; At + 8 <= Size;) {
+        const qint64 Length = Read32(B + At, true);
+        const QByteArrayView Type(B + At + 4, 4);
+        if (Type == "IDAT" || Length > Size - At - 12)
+            break;
+        if (Type == "eXIf")
+            return ExifOrientationTurn(TiffOrientation(B + At + 8, Length));
+        At += 12 + Length;
+    }
+    return QImageIOHandler::TransformationNone;
 }
 
 QSize TurnedSize(const QSize& Stored, QImageIOHandler::Transformations Turn)

@@ -51,6 +51,8 @@ QByteArray JpegForDecoder(const QByteArray& Bytes);
 
 // The turn that an EXIF Orientation value (1 to 8) asks for; none for any other value.
 QImageIOHandler::Transformations ExifOrientationTurn(int Orientation);
+// The turn that a PNG file's eXIf chunk asks for (Qt's reader takes no notice of it).
+QImageIOHandler::Transformations PngOrientationTurn(const QByteArray& Bytes);
 // The size of a picture of the stored size once turned.
 QSize TurnedSize(const QSize& Stored, QImageIOHandler::Transformations Turn);
 // The stored pixels turned as Turn says: mirrored and flipped first, then turned a quarter right.

@@ -81,6 +81,13 @@ TPictureHeader JpegPictureHeader(const QByteArray& Bytes, bool WalkScans)
     return {QSize(Header->Width, Header->Height), Header->Orientation};
 }
 
+// How a picture other than a JPEG is to be turned: Qt reads TIFF's own tag, not PNG's eXIf.
+QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteArray& Decoder,
+                                             const QByteArray& Bytes)
+{
+    return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
+}
+
 // Reads the header first so that an absurd size is refused before any pixel memory is
 // allocated. Only the raster format that the bytes begin with is asked: a plugin that reads other
 // files (SVG with external references, say) never sees document data. A JPEG is read at the
@@ -113,7 +120,7 @@ QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QS
     Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
     if (!Jpeg)
-        Header = {Reader.size(), Reader.transformation()};
+        Header = {Reader.size(), PictureTurn(Reader, Decoder, Bytes)};
     const QSize Size = Header.Stored;
     if (Size.isValid() && !AcceptableSize(Size))
         throw ERichDocError(
@@ -352,7 +359,7 @@ QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
     QImageReader Reader(&Buffer, Decoder);
     Reader.setAutoDetectImageFormat(false);
     const QSize Size = Reader.size();
-    return Size.isValid() ? TurnedSize(Size, Reader.transformation()) : Size;
+    return Size.isValid() ? TurnedSize(Size, PictureTurn(Reader, Decoder, Bytes)) : Size;
 }
 
 std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const

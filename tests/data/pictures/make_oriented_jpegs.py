@@ -5,6 +5,8 @@
       green top right, blue bottom left, yellow bottom right), stored turned the way a camera held
       it and carrying EXIF Orientation N, which says how to turn it back. Shown as its orientation
       says, every file shows the same 60 x 40 picture.
+  orientation-6.tif, orientation-6.png: the same picture of orientation 6 as TIFF (its own
+      Orientation tag) and as PNG (an eXIf chunk).
   progressive-scans-N.jpg (N = 40, 600): a 64 x 64 progressive JPEG whose last scan is repeated
       until the file has N scans, as a file built to hold decoders for minutes is made.
 
@@ -100,6 +102,11 @@ def main():
     for orientation in range(1, 9):
         with open(os.path.join(args.outdir, "orientation-%d.jpg" % orientation), "wb") as f:
             f.write(oriented_jpeg(width, height, orientation))
+    stored = upright(width, height).transpose(STORE[6])
+    stored.save(os.path.join(args.outdir, "orientation-6.tif"), tiffinfo={0x0112: 6}, compression="tiff_deflate")
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    stored.save(os.path.join(args.outdir, "orientation-6.png"), exif=exif.tobytes())
     scans_w, scans_h = (int(v) for v in args.scans_size.split("x"))
     for count in args.scans:
         with open(os.path.join(args.outdir, "progressive-scans-%d.jpg" % count), "wb") as f:

@@ -221,6 +221,14 @@ TEST(RDGraphic, PhotosStandAsTheirOrientationSays)
         Graphic->SaveToStream(Saved);
         EXPECT_TRUE(Saved == Jpeg) << Name;
     }
+    // Other formats say it their own way: TIFF in its Orientation tag, PNG in an eXIf chunk.
+    for (const char* Other : {"orientation-6.tif", "orientation-6.png"}) {
+        const QByteArray File = PictureFixture(QLatin1String(Other));
+        EXPECT_EQ(RDGraphicHandler().PictureSize(File), QSize(60, 40)) << Other;
+        ExpectUpright(RDDecodePictureFile(File), QSize(60, 40), Other);
+        ExpectUpright(RDDecodePictureFile(File, [](const QSize& Shown) { return Shown / 2; }), QSize(30, 20),
+                      Other);
+    }
 }
 
 // A progressive JPEG of more scans than any encoder writes holds a decoder for minutes: it is
