@@ -6,6 +6,8 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/gui/AniIndicator.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FlowLayout.h"
+#include "platform/gui/Image.h"
 #include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
@@ -251,10 +253,11 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     EXPECT_GT(PixelsNear(Page, QColor(30, 30, 220)), 1000);
 }
 
-// Phones' photos print upright: the one turned by a quarter that print brings down goes in turned,
-// one that print keeps whole goes in as its own bytes (turned by its placement). A JPEG with a
-// broken segment and one built to hold a decoder for minutes print as the broken picture.
-TEST_F(PrintTest, PhonePhotosPrintUprightAndBrokenJpegsAsBrokenPictures)
+// Phones' photos stand upright in the panel and in print: the one turned by a quarter that print
+// brings down goes in turned, one that print keeps whole goes in as its own bytes (turned by its
+// placement). A JPEG with a broken segment and one built to hold a decoder for minutes show as the
+// broken picture, saying why, and print as it.
+TEST_F(PrintTest, PhonePhotosStandUprightAndBrokenJpegsShowAsBrokenPictures)
 {
     const auto Fixture = [](const char* Name) {
         QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
@@ -268,6 +271,22 @@ TEST_F(PrintTest, PhonePhotosPrintUprightAndBrokenJpegsAsBrokenPictures)
     OpenPrintList(QStringLiteral("phones.tzmo"),
                   {{"Roof", "Phone", true, 0, 0, "", {Phone.toBase64(), Small.toBase64()}},
                    {"Attic", "Broken", true, 0, 0, "", {Broken.toBase64(), Hostile.toBase64()}}});
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 2u);
+    const auto Phones = Panels[0]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Phones.size(), 2);
+    EXPECT_EQ(Phones[0]->Bitmap().size(), QSize(640, 853));
+    EXPECT_EQ(Phones[1]->Bitmap().size(), QSize(640, 427));
+    EXPECT_TRUE(Phones[0]->toolTip().isEmpty());
+    const auto Refused = Panels[1]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Refused.size(), 2);
+    for (TImage* Image : Refused)
+        EXPECT_EQ(Image->Bitmap(), Window->imgBrokenImage->Bitmap());
+    EXPECT_EQ(Refused[0]->toolTip(), QStringLiteral("The picture cannot be decoded: its file is damaged"));
+    EXPECT_EQ(
+        Refused[1]->toolTip(),
+        QStringLiteral("The picture cannot be decoded: it has 600 scans, more than any camera or program "
+                       "writes"));
     const QString Pdf = PdfPath();
     Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});

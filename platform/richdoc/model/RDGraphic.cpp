@@ -162,6 +162,24 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
     Canvas.restore();
 }
 
+QString RDPictureProblem(const QByteArray& Bytes)
+{
+    try {
+        const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
+        if (Decoder.isEmpty())
+            throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
+        const QSize Stored =
+            Decoder == "jpeg" ? JpegPictureHeader(Bytes, true).Stored : RDGraphicHandler().PictureSize(Bytes);
+        if (Stored.isValid() && !AcceptableSize(Stored))
+            throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
+                                    .arg(Stored.width())
+                                    .arg(Stored.height()));
+    } catch (const ERichDocError& E) {
+        return E.Message();
+    }
+    return QStringLiteral("The picture cannot be decoded: its file is damaged");
+}
+
 QImage RDDecodePictureFile(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
                            QString* Reason)
 {

@@ -166,6 +166,10 @@ TRDGraphicHandler& RDGraphicHandler();
 // The broken-picture picture: a torn frame over the picture's place.
 void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect);
 
+// Why a picture file that could not be decoded is refused, as far as its header says without
+// decoding it; a general reason when the header has none.
+QString RDPictureProblem(const QByteArray& Bytes);
+
 // Decodes a picture file with the limits of the model, turned as its orientation says, at the
 // size Wanted gives for its turned size (all of it without Wanted); a null image when it cannot,
 // with the reason in Reason when given. Safe on any thread.
