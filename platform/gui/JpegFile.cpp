@@ -278,8 +278,8 @@ QByteArray JpegForDecoder(const QByteArray& Bytes)
 
 QImageIOHandler::Transformations ExifOrientationTurn(int Orientation)
 {
-    // The turns as the EXIF standard's rows name them: 2 mirrored, 3 upside down, 4 flipped,
-    // 5 transposed, 6 turned a quarter left by the camera, 7 transversed, 8 turned a quarter right.
+    // As EXIF numbers them: 2 mirrored, 3 upside down, 4 flipped, 5 transposed, 6 to be turned a
+    // quarter clockwise, 7 transversed, 8 to be turned a quarter anticlockwise.
     switch (Orientation) {
         case 2:
             return QImageIOHandler::TransformationMirror;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A walk over a JPEG file's markers: its size and kind from the frame header, and whether its
-// scan data reach the end marker, without any decoder. Qt's reader keeps every comment and APP1
+// A walk over a JPEG file's markers: its size and kind from the frame header, how its EXIF
+// orientation turns it, whether its segments are sound, and its scans, without any decoder. Qt's reader keeps every comment and APP1
 // segment while it reads a header, at a cost that grows with the square of their number, so
 // decoders are handed JpegForDecoder's bytes, never a file with more of them than a camera
 // writes.
@@ -49,6 +49,7 @@ std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScan
 // APP14 (which say how the colours are stored). Other bytes come back as they are.
 QByteArray JpegForDecoder(const QByteArray& Bytes);
 
+// Phones store a photo as the sensor saw it and say in EXIF how to turn it upright.
 // The turn that an EXIF Orientation value (1 to 8) asks for; none for any other value.
 QImageIOHandler::Transformations ExifOrientationTurn(int Orientation);
 // The turn that a PNG file's eXIf chunk asks for (Qt's reader takes no notice of it).
