@@ -119,6 +119,33 @@ TEST_F(WindowTest, PhonePhotosInFindingTextsStandUpright)
         << Written.toStdString();
 }
 
+// A picture in a finding's text that would hold a decoder for minutes is never decoded: it shows
+// as the broken picture, and the text written back after marking still holds its file.
+TEST_F(WindowTest, HostileJpegsInFindingTextsAreKeptUndecoded)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/progressive-scans-600.jpg"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Jpeg = File.readAll();
+    Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
+    ASSERT_EQ(PanelsInOrder().size(), 1u);
+    TFindingPanel* Panel = PanelsInOrder()[0];
+    EXPECT_FALSE(Panel->TextIncomplete);
+    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
+    ASSERT_EQ(Shown.size(), 2u);
+    for (const TRDRasterGraphicFM* Picture : Shown) {
+        ASSERT_TRUE(Picture);
+        EXPECT_TRUE(Picture->IsUndecoded());
+    }
+    Window->RichDocEdit1Enter(Panel->Editor);
+    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
+    Window->btnUnderlineClick(Panel->btnUnderline);
+    QString Data = LinkedText(0);
+    Data.remove(u'\r').remove(u'\n');
+    const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
+    EXPECT_GE(Jpegs, 2);
+    EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs);
+}
+
 TEST_F(WindowTest, PictureBulletFindingCanBeMarked)
 {
     const QString Finding = PictureBulletFinding();
