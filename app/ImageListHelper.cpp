@@ -73,8 +73,15 @@ TPrintPicture ReadPrintPictureFile(const QByteArray& File)
         return {};
     // A picture with more pixels than print keeps would be decoded and encoded again while the
     // PDF is written; done now, on the caller's pool, the print holds the smaller file instead.
-    if (std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide) {
-        QByteArray Smaller = SkEncodeOpaqueJpeg(TRDDeferredGraphicFM(Bytes, KMaxPrintPictureSide).Decode());
+    // So is a JPEG that cannot go into the PDF as it is. One that cannot be decoded prints as the
+    // broken picture, never as the blank a PDF reader may make of its file.
+    const bool Large = std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide;
+    const bool Jpeg = RDGraphicHandler().DetectGraphicType(Bytes) == rdgtJPEG;
+    if (Large || (Jpeg && !SkPassThroughJpeg(Bytes))) {
+        const QImage Pixels = TRDDeferredGraphicFM(Bytes, KMaxPrintPictureSide).Decode();
+        if (Pixels.isNull())
+            return {};
+        QByteArray Smaller = SkEncodeOpaqueJpeg(Pixels);
         if (!Smaller.isEmpty())
             Bytes = std::move(Smaller);
     }

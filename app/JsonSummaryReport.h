@@ -38,7 +38,8 @@ public:
     // back unchanged, one byte a character where it is ASCII; any other character as its UTF-16
     // code units, each in UTF-8 form.
     QByteArray ImageText;
-    int ImageIndex = 0; // index in the window's image list; never read from or written to a file
+    int ImageIndex = 0;  // index in the window's image list; never read from or written to a file
+    bool Broken = false; // the window shows the broken picture for it; never in a file
     std::vector<TJsonExtraMember> ExtraMembers; // never one named "ImageIndex"
 };
 

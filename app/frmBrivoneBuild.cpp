@@ -312,6 +312,7 @@ void TfrmBrivone::AddFindingPictures(const TJsonSummaryReportListItem& Item,
 {
     for (size_t I = 0; I < Item.Images.size(); ++I) {
         const QImage& Picture = First + I < Pictures.size() ? Pictures[First + I] : QImage();
+        Item.Images[I]->Broken = Picture.isNull();
         Item.Images[I]->ImageIndex = Picture.isNull()
                                          ? TImageListHelper::Add(ilImages, imgBrokenImage->Bitmap(), false)
                                          : TImageListHelper::Add(ilImages, Picture, false);

@@ -10,6 +10,7 @@
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
+#include "platform/richdoc/model/RDGraphic.h"
 
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -45,6 +46,14 @@ constexpr TChoiceDesign KChoices[] = {
     {u"Fund: $", 140},
     {u"Credit: $", 140},
 };
+
+// Why a picture shows as the broken picture, from its file's header.
+QString BrokenPictureHint(const TJsonImage& Image)
+{
+    if (Image.Image.isEmpty())
+        return QStringLiteral("The picture cannot be shown: the list file holds no picture file for it");
+    return RDPictureProblem(Image.Image.Bytes());
+}
 
 QVBoxLayout* NewColumn(QWidget* Parent, const QMargins& Padding)
 {
@@ -341,6 +350,9 @@ void TfrmBrivone::AddPictures(TFindingPanel* Panel, const TJsonSummaryReportList
         Picture->setFixedSize(KPictureSize, KPictureSize);
         const QSize Size = ilImages.BestSize(Image->ImageIndex, QSize(INT_MAX, INT_MAX));
         Picture->SetBitmap(ilImages.Bitmap(Image->ImageIndex, Size));
+        // The buyer sees why: a damaged file reads differently from one refused for what it is.
+        if (Image->Broken)
+            Picture->setToolTip(BrokenPictureHint(*Image));
         Panel->flowPictures->AddControl(Picture);
     }
 }

@@ -51,6 +51,108 @@ qsizetype ScanDataEnd(const uchar* B, qsizetype Size, qsizetype At)
     return -1;
 }
 
+// Whether tables of the given sizes fill Body exactly: SizeAt gives the size of the table that
+// starts at an offset, or 0 when it cannot be one.
+template <typename TSizeAt>
+bool TablesFill(const uchar* Body, int Length, TSizeAt SizeAt)
+{
+    int At = 0;
+    while (At < Length) {
+        const int Size = SizeAt(Body + At, Length - At);
+        if (Size <= 0 || Size > Length - At)
+            return false;
+        At += Size;
+    }
+    return Length > 0;
+}
+
+int QuantTableSize(const uchar* Table, int)
+{
+    const int Precision = Table[0] >> 4;
+    return Precision > 1 ? 0 : 1 + 64 * (Precision + 1);
+}
+
+int HuffmanTableSize(const uchar* Table, int Left)
+{
+    if (Left < 17 || (Table[0] >> 4) > 1)
+        return 0;
+    int Symbols = 0;
+    for (int I = 1; I <= 16; ++I)
+        Symbols += Table[I];
+    return 17 + Symbols;
+}
+
+// Whether a segment's length is one its kind allows. Decoders and PDF readers differ on what they
+// do with any other: libjpeg refuses the file, a reader may show nothing where it stands. Frame
+// headers are checked as they are read; kinds not known here allow no length.
+bool LengthAllowed(uchar Marker, const uchar* Segment, int Length)
+{
+    const uchar* Body = Segment + 4;
+    const int BodyLength = Length - 2;
+    if (IsMetadata(Marker) || IsFrameHeader(Marker))
+        return true;
+    switch (Marker) {
+        case 0xDB: // quantisation tables
+            return TablesFill(Body, BodyLength, QuantTableSize);
+        case 0xC4: // Huffman tables
+            return TablesFill(Body, BodyLength, HuffmanTableSize);
+        case 0xDA: // start of scan: one to four components
+            return BodyLength >= 1 && Body[0] >= 1 && Body[0] <= 4 && BodyLength == 4 + 2 * Body[0];
+        case 0xDD: // restart interval
+        case 0xDC: // number of lines
+            return BodyLength == 2;
+        case 0xCC: // arithmetic coding conditioning: two bytes a table
+            return BodyLength > 0 && BodyLength % 2 == 0;
+        default:
+            return false;
+    }
+}
+
+quint16 Read16(const uchar* P, bool Motorola)
+{
+    return Motorola ? quint16((P[0] << 8) | P[1]) : quint16((P[1] << 8) | P[0]);
+}
+
+quint32 Read32(const uchar* P, bool Motorola)
+{
+    return Motorola ? (quint32(Read16(P, true)) << 16) | Read16(P + 2, true)
+                    : (quint32(Read16(P + 2, false)) << 16) | Read16(P, false);
+}
+
+// The Orientation tag of EXIF data (a TIFF header and its first directory); 0 when it has none.
+int TiffOrientation(const uchar* Tiff, qint64 Size)
+{
+    if (Size < 8)
+        return 0;
+    const bool Motorola = Tiff[0] == 'M' && Tiff[1] == 'M';
+    if (!Motorola && !(Tiff[0] == 'I' && Tiff[1] == 'I'))
+        return 0;
+    if (Read16(Tiff + 2, Motorola) != 42)
+        return 0;
+    const qint64 Directory = Read32(Tiff + 4, Motorola);
+    if (Directory + 2 > Size)
+        return 0;
+    const int Entries = Read16(Tiff + Directory, Motorola);
+    for (int I = 0; I < Entries; ++I) {
+        const qint64 Entry = Directory + 2 + qint64(I) * 12;
+        if (Entry + 12 > Size)
+            return 0;
+        const uchar* E = Tiff + Entry;
+        // A SHORT value of one, held in the entry itself.
+        if (Read16(E, Motorola) == 0x0112)
+            return Read16(E + 2, Motorola) == 3 && Read32(E + 4, Motorola) == 1 ? Read16(E + 8, Motorola) : 0;
+    }
+    return 0;
+}
+
+// The Orientation tag of an APP1 segment's EXIF data; 0 when it has none.
+int ExifOrientation(const uchar* Body, int Length)
+{
+    if (Length < 6 || std::memcmp(Body, "Exif\0\0", 6) != 0)
+        return 0;
+    return TiffOrientation(Body + 6, Length - 6);
+}
+
 bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Header)
 {
     if (Length < 8)
@@ -76,6 +178,7 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
     TJpegHeader Header;
     bool HaveFrame = false;
     bool Scanned = false;
+    bool HaveExif = false;
     qsizetype At = 2;
     const auto Stop = [&](qsizetype Where) {
         Result.StoppedAt = Where;
@@ -106,6 +209,13 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
             return Stop(At);
         if (IsMetadata(Marker))
             ++Header.MetadataSegments;
+        if (!LengthAllowed(Marker, B + At, Length))
+            Header.SegmentsSound = false;
+        // The first EXIF segment is the camera's; later ones are no reader's concern.
+        if (Marker == 0xE1 && !HaveExif && Length >= 8 && std::memcmp(B + At + 4, "Exif\0\0", 6) == 0) {
+            HaveExif = true;
+            Header.Orientation = ExifOrientationTurn(ExifOrientation(B + At + 4, Length - 2));
+        }
         if (IsFrameHeader(Marker)) {
             if (HaveFrame || !ReadFrame(B + At, Length, Marker, Header))
                 return Result;
@@ -116,6 +226,7 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
         if (Marker == 0xDA) {
             if (!HaveFrame || Until == weFirstScan)
                 return Stop(At);
+            ++Header.Scans;
             const qsizetype End = ScanDataEnd(B, Size, At + 2 + Length);
             if (End < 0)
                 return Stop(Size);
@@ -163,4 +274,76 @@ QByteArray JpegForDecoder(const QByteArray& Bytes)
     }
     Kept.append(QByteArrayView(Bytes).sliced(Header.StoppedAt));
     return Kept;
+}
+
+QImageIOHandler::Transformations ExifOrientationTurn(int Orientation)
+{
+    // As EXIF numbers them: 2 mirrored, 3 upside down, 4 flipped, 5 transposed, 6 to be turned a
+    // quarter clockwise, 7 transversed, 8 to be turned a quarter anticlockwise.
+    switch (Orientation) {
+        case 2:
+            return QImageIOHandler::TransformationMirror;
+        case 3:
+            return QImageIOHandler::TransformationRotate180;
+        case 4:
+            return QImageIOHandler::TransformationFlip;
+        case 5:
+            return QImageIOHandler::TransformationFlipAndRotate90;
+        case 6:
+            return QImageIOHandler::TransformationRotate90;
+        case 7:
+            return QImageIOHandler::TransformationMirrorAndRotate90;
+        case 8:
+            return QImageIOHandler::TransformationRotate270;
+        default:
+            return QImageIOHandler::TransformationNone;
+    }
+}
+
+QImageIOHandler::Transformations PngOrientationTurn(const QByteArray& Bytes)
+{
+    const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
+    const qsizetype Size = Bytes.size();
+    if (!Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QImageIOHandler::TransformationNone;
+    // Chunks: length, type, data, CRC. Only an eXIf before the pixels counts, as browsers read it.
+    for (qsizetype At = 8; At + 8 <= Size;) {
+        const qint64 Length = Read32(B + At, true);
+        const QByteArrayView Type(B + At + 4, 4);
+        if (Type == "IDAT" || Length > Size - At - 12)
+            break;
+        if (Type == "eXIf")
+            return ExifOrientationTurn(TiffOrientation(B + At + 8, Length));
+        At += 12 + Length;
+    }
+    return QImageIOHandler::TransformationNone;
+}
+
+QSize TurnedSize(const QSize& Stored, QImageIOHandler::Transformations Turn)
+{
+    return Turn.testFlag(QImageIOHandler::TransformationRotate90) ? Stored.transposed() : Stored;
+}
+
+QImage TurnedImage(const QImage& Stored, QImageIOHandler::Transformations Turn)
+{
+    if (Turn == QImageIOHandler::TransformationNone || Stored.isNull())
+        return Stored;
+    QImage Image = Stored.mirrored(Turn.testFlag(QImageIOHandler::TransformationMirror),
+                                   Turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (Turn.testFlag(QImageIOHandler::TransformationRotate90))
+        Image = Image.transformed(QTransform().rotate(90));
+    return Image;
+}
+
+QTransform TurnedPlacement(QImageIOHandler::Transformations Turn, const QRectF& Target)
+{
+    // In the unit square, in the order TurnedImage turns pixels.
+    QTransform Unit;
+    if (Turn.testFlag(QImageIOHandler::TransformationMirror))
+        Unit *= QTransform(-1, 0, 0, 1, 1, 0);
+    if (Turn.testFlag(QImageIOHandler::TransformationFlip))
+        Unit *= QTransform(1, 0, 0, -1, 0, 1);
+    if (Turn.testFlag(QImageIOHandler::TransformationRotate90))
+        Unit *= QTransform(0, 1, -1, 0, 1, 0);
+    return Unit * QTransform(Target.width(), 0, 0, Target.height(), Target.x(), Target.y());
 }

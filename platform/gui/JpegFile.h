@@ -1,17 +1,25 @@
 #pragma once
 
-// A walk over a JPEG file's markers: its size and kind from the frame header, and whether its
-// scan data reach the end marker, without any decoder. Qt's reader keeps every comment and APP1
+// A walk over a JPEG file's markers: its size and kind from the frame header, how its EXIF
+// orientation turns it, whether its segments are sound, and its scans, without any decoder. Qt's reader keeps every comment and APP1
 // segment while it reads a header, at a cost that grows with the square of their number, so
 // decoders are handed JpegForDecoder's bytes, never a file with more of them than a camera
 // writes.
 
 #include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QRectF>
+#include <QTransform>
 
 #include <optional>
 
 // More metadata segments (APPn, COM) than any camera or editor writes.
 inline constexpr int KMaxJpegMetadataSegments = 1000;
+// More scans than any encoder writes: a standard progressive file has about ten, an optimised one
+// a few dozen. Each scan is a pass over all of the picture's coefficients, so a file of many tiny
+// scans holds a decoder for minutes; libjpeg-turbo advises refusing such files past 500.
+inline constexpr int KMaxJpegScans = 500;
 
 struct TJpegHeader
 {
@@ -22,6 +30,12 @@ struct TJpegHeader
     // The frame header's marker: 0xC0 baseline, 0xC1 extended, 0xC2 progressive, ...
     int FrameMarker = 0;
     int MetadataSegments = 0;
+    // How the picture is to be turned to stand upright, from the EXIF Orientation tag.
+    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
+    // Every segment walked has a length its kind allows.
+    bool SegmentsSound = true;
+    // The scans walked: all of them when the scans are walked.
+    int Scans = 0;
     // The file's scans reach its end marker (every scan walked, not a search for FF D9).
     bool Complete = false;
 };
@@ -34,3 +48,16 @@ std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScan
 // KMaxJpegMetadataSegments, a copy without its comments and APPn segments other than APP0 and
 // APP14 (which say how the colours are stored). Other bytes come back as they are.
 QByteArray JpegForDecoder(const QByteArray& Bytes);
+
+// Phones store a photo as the sensor saw it and say in EXIF how to turn it upright.
+// The turn that an EXIF Orientation value (1 to 8) asks for; none for any other value.
+QImageIOHandler::Transformations ExifOrientationTurn(int Orientation);
+// The turn that a PNG file's eXIf chunk asks for (Qt's reader takes no notice of it).
+QImageIOHandler::Transformations PngOrientationTurn(const QByteArray& Bytes);
+// The size of a picture of the stored size once turned.
+QSize TurnedSize(const QSize& Stored, QImageIOHandler::Transformations Turn);
+// The stored pixels turned as Turn says: mirrored and flipped first, then turned a quarter right.
+QImage TurnedImage(const QImage& Stored, QImageIOHandler::Transformations Turn);
+// The placement that draws the stored picture, given as the unit square (0, 0, 1, 1), turned into
+// Target: for a device that embeds the stored file as it is.
+QTransform TurnedPlacement(QImageIOHandler::Transformations Turn, const QRectF& Target);

@@ -1,5 +1,7 @@
 #include "platform/pdfdoc/SkDocument.h"
 
+#include "platform/gui/JpegFile.h"
+
 #include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/pdfdoc/SkPDFGlyphTexts.h"
@@ -337,7 +339,14 @@ bool TSkPDFDocument::DrawEncodedImage(QPainter& Painter, const QRectF& Target, c
     Painter.setRenderHint(QPainter::LosslessImageRendering, true);
     const qint64 FileFrom = FStream.Written();
     FStream.BeginCapture();
-    Painter.drawImage(Target, FImages->Placeholder(Index));
+    // A file embedded as it is stores its pixels as the camera held it; the placement turns them.
+    if (const QImageIOHandler::Transformations Turn = FImages->Turn(Index);
+        Turn != QImageIOHandler::TransformationNone) {
+        Painter.setTransform(TurnedPlacement(Turn, Target), true);
+        Painter.drawImage(QRectF(0, 0, 1, 1), FImages->Placeholder(Index));
+    } else {
+        Painter.drawImage(Target, FImages->Placeholder(Index));
+    }
     const qint64 From = FStream.CaptureStart();
     const QByteArray Written = FStream.EndCapture();
     Painter.restore();

@@ -56,10 +56,12 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
     const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
     // Baseline, extended and progressive Huffman frames only: readers differ on the rest. Four
     // components are CMYK, which Adobe's files store inverted: decoded, they print right.
-    if (!Header || !Header->Complete || Header->FrameMarker > 0xC2 || Header->Precision != 8 ||
+    // A segment of a length its kind does not allow makes readers differ: some show nothing.
+    if (!Header || !Header->Complete || !Header->SegmentsSound || Header->Scans > KMaxJpegScans ||
+        Header->FrameMarker > 0xC2 || Header->Precision != 8 ||
         (Header->Components != 1 && Header->Components != 3))
         return std::nullopt;
-    return TSkJpegInfo{Header->Width, Header->Height, Header->Components};
+    return TSkJpegInfo{Header->Width, Header->Height, Header->Components, Header->Orientation};
 }
 
 QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels)
@@ -108,6 +110,7 @@ bool TSkPDFImageStore::TakeAsItIs(TImage& Image, const QByteArray& Encoded, int 
     Image.Height = Jpeg->Height;
     Image.Gray = Jpeg->Components == 1;
     Image.Dct = true;
+    Image.Turn = Jpeg->Turn;
     Image.Data = Encoded;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QImageIOHandler>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,12 +22,15 @@ struct TSkJpegInfo
     int Width = 0;
     int Height = 0;
     int Components = 0;
+    // How it is turned on the page to stand upright.
+    QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
 };
 
 // The JPEG's facts when every PDF reader shows it right as it is: 8 bits,
-// baseline or progressive, grey or colour, ended by its end marker. None for
-// anything else (CMYK, 12 bits, arithmetic coding, a cut-off file), which is
-// embedded from its decoded pixels instead.
+// baseline or progressive, grey or colour, every segment of a length its kind
+// allows, no more scans than encoders write, ended by its end marker. None for
+// anything else (CMYK, 12 bits, arithmetic coding, a broken segment, a cut-off
+// file), which is embedded from its decoded pixels instead.
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes);
 
 // The JPEG that a lossy PDF document embeds for opaque pixels which cannot go in as their own
@@ -48,6 +52,8 @@ public:
     // What to draw for picture Index; the writer embeds it the first time only.
     const QImage& Placeholder(int Index) const { return FImages[size_t(Index)].Placeholder; }
     bool Embedded(int Index) const { return FImages[size_t(Index)].Embedded; }
+    // How picture Index, embedded as its file stores it, is turned where it is drawn.
+    QImageIOHandler::Transformations Turn(int Index) const { return FImages[size_t(Index)].Turn; }
     // The bytes a writer wrote with one image object replaced.
     struct TReplaced
     {
@@ -73,6 +79,7 @@ private:
         int Height = 0;
         bool Gray = false;
         bool Dct = false;
+        QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
         QByteArray Data;
         QByteArray Mask; // Flate-encoded alpha; empty when opaque
         bool Embedded = false;

@@ -5,6 +5,7 @@
 #include "platform/gui/Controls.h"
 
 #include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
 
 #include <QFile>
@@ -42,7 +43,108 @@ QStringList BulletPictures(const TCustomRDData& Data)
     return Out;
 }
 
+// A finding written by a word processor with a phone's photo as its picture bullet and in its text:
+// the JPEG stored lying (40 x 60) with EXIF orientation 6.
+QString PhonePhotoFinding(const QByteArray& Jpeg)
+{
+    return QString::fromLatin1(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+        "{\\f3\\froman\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\*\\listpicture{\\shppict{\\pict\\picwgoal180\\pichgoal120\\jpegblip " +
+        Jpeg.toHex() +
+        "}}}{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1"
+        "\\levelpicture0{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3\\fi-360\\li720\\jclisttab\\tx720}"
+        "\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\f0\\fs20 The gutter at the corner:\\par "
+        "{\\pict\\jpegblip " +
+        Jpeg.toHex() +
+        "}\\par"
+        "\\pard{\\listtext\\f3\\'b7\\tab}\\ls1\\fi-360\\li720\\tx720 Loose hanger\\par}");
+}
+
+// The pictures of a document's text, then of its bullets.
+std::vector<const TRDRasterGraphicFM*> Pictures(const TCustomRDData& Data)
+{
+    std::vector<const TRDRasterGraphicFM*> Out;
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (auto* Picture = dynamic_cast<const TRDGraphicItemInfo*>(Data.GetItem(I)))
+            Out.push_back(dynamic_cast<const TRDRasterGraphicFM*>(Picture->Image.get()));
+    for (int I = 0; I < Data.ItemCount(); ++I)
+        if (auto* M = dynamic_cast<const TRDMarkerItemInfo*>(Data.GetItem(I))) {
+            const TRDListLevel* L = M->GetLevelInfo(Data.GetRDStyle());
+            Out.push_back(dynamic_cast<const TRDRasterGraphicFM*>(L ? L->Picture.Get() : nullptr));
+        }
+    return Out;
+}
+
 } // namespace
+
+// A phone's photo in a finding's text and as its picture bullet stands upright in the panel, and
+// the text written back after marking holds the photo's file as it came.
+TEST_F(WindowTest, PhonePhotosInFindingTextsStandUpright)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/orientation-6.jpg"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Jpeg = File.readAll();
+    Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
+    ASSERT_EQ(PanelsInOrder().size(), 1u);
+    TFindingPanel* Panel = PanelsInOrder()[0];
+    EXPECT_FALSE(Panel->TextIncomplete);
+    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
+    ASSERT_EQ(Shown.size(), 2u);
+    for (const TRDRasterGraphicFM* Picture : Shown) {
+        ASSERT_TRUE(Picture);
+        EXPECT_FALSE(Picture->IsPending());
+        EXPECT_EQ(QSize(Picture->Width(), Picture->Height()), QSize(60, 40));
+        const QImage& Pixels = Picture->Bitmap();
+        ASSERT_EQ(Pixels.size(), QSize(60, 40));
+        // Red top left, yellow bottom right, as the photo was taken.
+        EXPECT_GT(Pixels.pixelColor(15, 10).red(), 180);
+        EXPECT_LT(Pixels.pixelColor(15, 10).green(), 80);
+        EXPECT_GT(Pixels.pixelColor(45, 30).green(), 180);
+        EXPECT_GT(Pixels.pixelColor(45, 30).red(), 180);
+    }
+
+    Window->RichDocEdit1Enter(Panel->Editor);
+    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
+    Window->btnUnderlineClick(Panel->btnUnderline);
+    const QString Written = LinkedText(0);
+    // The writer breaks picture data into lines.
+    QString Data = Written;
+    Data.remove(u'\r').remove(u'\n');
+    const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
+    EXPECT_GE(Jpegs, 2);
+    EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs)
+        << Written.toStdString();
+}
+
+// A picture in a finding's text that would hold a decoder for minutes is never decoded: it shows
+// as the broken picture, and the text written back after marking still holds its file.
+TEST_F(WindowTest, HostileJpegsInFindingTextsAreKeptUndecoded)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/progressive-scans-600.jpg"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Jpeg = File.readAll();
+    Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
+    ASSERT_EQ(PanelsInOrder().size(), 1u);
+    TFindingPanel* Panel = PanelsInOrder()[0];
+    EXPECT_FALSE(Panel->TextIncomplete);
+    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
+    ASSERT_EQ(Shown.size(), 2u);
+    for (const TRDRasterGraphicFM* Picture : Shown) {
+        ASSERT_TRUE(Picture);
+        EXPECT_TRUE(Picture->IsUndecoded());
+    }
+    Window->RichDocEdit1Enter(Panel->Editor);
+    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
+    Window->btnUnderlineClick(Panel->btnUnderline);
+    QString Data = LinkedText(0);
+    Data.remove(u'\r').remove(u'\n');
+    const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
+    EXPECT_GE(Jpegs, 2);
+    EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs);
+}
 
 TEST_F(WindowTest, PictureBulletFindingCanBeMarked)
 {

@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@ QByteArray PngHeader(quint32 Width, quint32 Height)
         Crc.append(static_cast<char>((Sum >> Shift) & 0xFF));
     Png.append(QByteArray("\x00\x00\x00\x0D", 4)).append(Ihdr).append(Crc);
     return Png;
+}
+QByteArray PictureFixture(const char* Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+    return File.readAll();
 }
 } // namespace
 
@@ -214,4 +221,42 @@ TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
     EXPECT_EQ(QSize(Deferred.Width(), Deferred.Height()), QSize(800, 600));
     EXPECT_EQ(Deferred.Decode().size(), QSize(800, 600));
     EXPECT_FALSE(RDDecodePictureFile(Flooded).isNull());
+}
+
+// A phone's photo (4000 x 3000 as the sensor saw it, EXIF orientation 6) stands upright in the
+// panel and in print; one that print keeps whole keeps its file, for the PDF to turn.
+TEST(PicturesTest, PhonePhotosStandUprightOnScreenAndInPrint)
+{
+    const QByteArray Phone = PictureFixture("photo-exif-orientation-6.jpg");
+    EXPECT_EQ(DecodeDisplayPicture(Phone).size(), QSize(640, 853));
+    const TPrintPicture Print = ReadPrintPictureFile(Phone);
+    EXPECT_EQ(Print.Size, QSize(1125, 1500));
+    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+    ASSERT_TRUE(Jpeg.has_value());
+    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
+    EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+
+    const QByteArray Small = PictureFixture("orientation-6.jpg");
+    EXPECT_EQ(DecodeDisplayPicture(Small).size(), QSize(640, 427));
+    const TPrintPicture SmallPrint = ReadPrintPictureFile(Small);
+    EXPECT_TRUE(SmallPrint.File == Small);
+    EXPECT_EQ(SmallPrint.Size, QSize(22, 15));
+}
+
+// What the PDF cannot take as it is and no decoder can read, and what would hold a decoder for
+// minutes, show as the broken picture on screen and in print.
+TEST(PicturesTest, BrokenAndHostileJpegsAreBrokenPictures)
+{
+    for (const char* Name : {"jpeg-restart-segment-length-2.jpg", "progressive-scans-600.jpg"}) {
+        const QByteArray Jpeg = PictureFixture(Name);
+        EXPECT_TRUE(DecodeDisplayPicture(Jpeg).isNull()) << Name;
+        EXPECT_TRUE(ReadPrintPictureFile(Jpeg).File.isEmpty()) << Name;
+    }
+    // One that the PDF cannot take as it is but a decoder reads (CMYK) prints from its pixels.
+    const QByteArray Cmyk = PictureFixture("cmyk-red.jpg");
+    ASSERT_FALSE(SkPassThroughJpeg(Cmyk).has_value());
+    const TPrintPicture Print = ReadPrintPictureFile(Cmyk);
+    ASSERT_TRUE(SkPassThroughJpeg(Print.File).has_value());
+    EXPECT_EQ(QImage::fromData(Print.File).size(), QSize(8, 8));
+    EXPECT_EQ(Print.Size, QSize(3, 3));
 }

@@ -149,6 +149,8 @@ TEST_F(WindowTest, PictureStripRowsAndBrokenPictures)
     for (TImage* Image : Images) {
         EXPECT_EQ(Image->size(), QSize(150, 150));
         EXPECT_EQ(Image->Bitmap(), Window->imgBrokenImage->Bitmap());
+        EXPECT_EQ(Image->toolTip(),
+                  QStringLiteral("The picture cannot be shown: the list file holds no picture file for it"));
     }
     // Every picture got an index of its own, also the broken ones.
     EXPECT_EQ(Window->SummaryReport()->Summary[1]->Images[2]->ImageIndex, 6);

@@ -58,10 +58,42 @@ bool AcceptableSize(const QSize& Size)
            static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
 }
 
+// How a picture is stored and how it is to be turned to stand upright, from its header.
+struct TPictureHeader
+{
+    QSize Stored;
+    QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
+};
+
+// A JPEG's header comes from our own walk (Qt's reader would keep every metadata segment on the
+// way); WalkScans counts its scans too. Other formats are asked through Reader.
+TPictureHeader JpegPictureHeader(const QByteArray& Bytes, bool WalkScans)
+{
+    const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, WalkScans);
+    if (!Header)
+        throw ERichDocError(QStringLiteral("The picture cannot be decoded: its header is broken"));
+    // A decoder makes a pass over all of the picture for each scan: refused before it starts.
+    if (Header->Scans > KMaxJpegScans)
+        throw ERichDocError(
+            QStringLiteral("The picture cannot be decoded: it has %1 scans, more than any camera or "
+                           "program writes")
+                .arg(Header->Scans));
+    return {QSize(Header->Width, Header->Height), Header->Orientation};
+}
+
+// How a picture other than a JPEG is to be turned: Qt reads TIFF's own tag, not PNG's eXIf.
+QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteArray& Decoder,
+                                             const QByteArray& Bytes)
+{
+    return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
+}
+
 // Reads the header first so that an absurd size is refused before any pixel memory is
 // allocated. Only the raster format that the bytes begin with is asked: a plugin that reads other
 // files (SVG with external references, say) never sees document data. A JPEG is read at the
-// smallest scale of its DCT that still gives the wanted size, then brought to that size.
+// smallest scale of its DCT that still gives the wanted size, then brought to that size. The
+// picture comes back turned as its orientation says, the way cameras and every viewer show it;
+// Wanted is asked with the turned size.
 QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
                      QByteArray& Format)
 {
@@ -75,24 +107,26 @@ QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QS
     const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
     if (Decoder.isEmpty())
         throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
-    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
-    if (Decoder == "jpeg" && !Stored.isValid())
-        throw ERichDocError(QStringLiteral("The picture cannot be decoded: its header is broken"));
-    if (Stored.isValid() && !AcceptableSize(Stored))
+    const bool Jpeg = Decoder == "jpeg";
+    TPictureHeader Header = Jpeg ? JpegPictureHeader(Bytes, true) : TPictureHeader();
+    if (Header.Stored.isValid() && !AcceptableSize(Header.Stored))
         throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
-                                .arg(Stored.width())
-                                .arg(Stored.height()));
+                                .arg(Header.Stored.width())
+                                .arg(Header.Stored.height()));
     QBuffer Buffer;
-    Buffer.setData(Decoder == "jpeg" ? JpegForDecoder(Bytes) : Bytes);
+    Buffer.setData(Jpeg ? JpegForDecoder(Bytes) : Bytes);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Decoder);
     Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    const QSize Size = Stored.isValid() ? Stored : Reader.size();
+    if (!Jpeg)
+        Header = {Reader.size(), PictureTurn(Reader, Decoder, Bytes)};
+    const QSize Size = Header.Stored;
     if (Size.isValid() && !AcceptableSize(Size))
         throw ERichDocError(
             QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(Size.width()).arg(Size.height()));
-    const QSize Target = Wanted && Size.isValid() ? Wanted(Size) : Size;
+    const QSize Shown = TurnedSize(Size, Header.Turn);
+    const QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Shown), Header.Turn) : Size;
     if (Target.isValid() && !AcceptableSize(Target))
         throw ERichDocError(QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
                                 .arg(Target.width())
@@ -107,7 +141,7 @@ QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QS
         throw ERichDocError(QStringLiteral("The picture is too large"));
     if (Target.isValid() && Image.size() != Target)
         Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return Image;
+    return TurnedImage(Image, Header.Turn);
 }
 
 } // namespace
@@ -128,12 +162,33 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
     Canvas.restore();
 }
 
-QImage RDDecodePictureFile(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted)
+QString RDPictureProblem(const QByteArray& Bytes)
+{
+    try {
+        const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
+        if (Decoder.isEmpty())
+            throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
+        const QSize Stored =
+            Decoder == "jpeg" ? JpegPictureHeader(Bytes, true).Stored : RDGraphicHandler().PictureSize(Bytes);
+        if (Stored.isValid() && !AcceptableSize(Stored))
+            throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
+                                    .arg(Stored.width())
+                                    .arg(Stored.height()));
+    } catch (const ERichDocError& E) {
+        return E.Message();
+    }
+    return QStringLiteral("The picture cannot be decoded: its file is damaged");
+}
+
+QImage RDDecodePictureFile(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
+                           QString* Reason)
 {
     try {
         QByteArray Format;
         return DecodePicture(Bytes, Wanted, Format);
-    } catch (const ERichDocError&) {
+    } catch (const ERichDocError& E) {
+        if (Reason)
+            *Reason = E.Message();
         return QImage();
     }
 }
@@ -314,14 +369,15 @@ QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
     // Our own walk: Qt's reader would keep every metadata segment on the way.
     if (Decoder == "jpeg") {
         const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes);
-        return Header ? QSize(Header->Width, Header->Height) : QSize();
+        return Header ? TurnedSize(QSize(Header->Width, Header->Height), Header->Orientation) : QSize();
     }
     QBuffer Buffer;
     Buffer.setData(Bytes);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Decoder);
     Reader.setAutoDetectImageFormat(false);
-    return Reader.size();
+    const QSize Size = Reader.size();
+    return Size.isValid() ? TurnedSize(Size, PictureTurn(Reader, Decoder, Bytes)) : Size;
 }
 
 std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -146,7 +147,8 @@ public:
     // A picture from file bytes; nullptr when the bytes are no picture we can
     // decode (or one above RDMaxPicturePixels).
     std::unique_ptr<TRDGraphicFM> MakeGraphicFromBytes(const QByteArray& Bytes) const;
-    // The size a picture file's header gives, without decoding; invalid when unknown.
+    // The size a picture file's header gives, without decoding, turned as the picture's
+    // orientation says (as it is shown); invalid when unknown.
     QSize PictureSize(const QByteArray& Bytes) const;
     std::unique_ptr<TRDGraphicFM> MakeGraphicFromStream(QIODevice& Stream) const;
     std::unique_ptr<TRDGraphicFM> CreateGraphic(TRDGraphicType Type) const;
@@ -164,7 +166,13 @@ TRDGraphicHandler& RDGraphicHandler();
 // The broken-picture picture: a torn frame over the picture's place.
 void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect);
 
-// Decodes a picture file with the limits of the model, at the size Wanted gives for its stored
-// size (all of it without Wanted); a null image when it cannot. Safe on any thread.
+// Why a picture file that could not be decoded is refused, as far as its header says without
+// decoding it; a general reason when the header has none.
+QString RDPictureProblem(const QByteArray& Bytes);
+
+// Decodes a picture file with the limits of the model, turned as its orientation says, at the
+// size Wanted gives for its turned size (all of it without Wanted); a null image when it cannot,
+// with the reason in Reason when given. Safe on any thread.
 QImage RDDecodePictureFile(const QByteArray& Bytes,
-                           const std::function<QSize(const QSize&)>& Wanted = nullptr);
+                           const std::function<QSize(const QSize&)>& Wanted = nullptr,
+                           QString* Reason = nullptr);

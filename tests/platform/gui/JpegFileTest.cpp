@@ -1,10 +1,14 @@
 #include "platform/gui/JpegFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,43 @@ QByteArray WithMetadataFlood(const QByteArray& Jpeg, int Count)
                      "ab",
                      6);
     return Jpeg.left(2) + Flood + Jpeg.mid(2);
+}
+
+QByteArray Fixture(const QString& Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + Name);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return File.readAll();
+}
+
+QByteArray Segment(uchar Marker, const QByteArray& Body)
+{
+    QByteArray S("\xff");
+    S += char(Marker);
+    S += char((Body.size() + 2) >> 8);
+    S += char((Body.size() + 2) & 0xff);
+    return S + Body;
+}
+
+// An APP1 segment of EXIF data whose first directory holds Entries, in either byte order.
+QByteArray Exif(bool Motorola, const std::vector<std::array<quint32, 4>>& Entries)
+{
+    const auto Put = [Motorola](QByteArray& Out, quint32 Value, int Bytes) {
+        for (int I = 0; I < Bytes; ++I)
+            Out += char(Value >> (8 * (Motorola ? Bytes - 1 - I : I)));
+    };
+    QByteArray Tiff = Motorola ? "MM" : "II";
+    Put(Tiff, 42, 2);
+    Put(Tiff, 8, 4);
+    Put(Tiff, quint32(Entries.size()), 2);
+    for (const auto& [Tag, Type, Count, Value] : Entries) {
+        Put(Tiff, Tag, 2);
+        Put(Tiff, Type, 2);
+        Put(Tiff, Count, 4);
+        Put(Tiff, Value, 2);
+        Put(Tiff, 0, 2);
+    }
+    return Segment(0xE1, QByteArray("Exif\0\0", 6) + Tiff);
 }
 
 } // namespace
@@ -92,4 +133,144 @@ TEST(JpegFile, BrokenHeadersGiveNoSize)
     };
     for (const QByteArray& Bytes : Cases)
         EXPECT_FALSE(JpegReadHeader(Bytes)) << Bytes.toHex().left(40).toStdString();
+}
+
+// Phones store a photo as the sensor saw it and say in EXIF how to turn it: each of the eight
+// orientations, in either byte order, and what is not one of them leaves the picture as stored.
+TEST(JpegFile, ReadsTheOrientationPhonesWrite)
+{
+    using T = QImageIOHandler::Transformation;
+    const QImageIOHandler::Transformations Turns[] = {T::TransformationNone,
+                                                      T::TransformationMirror,
+                                                      T::TransformationRotate180,
+                                                      T::TransformationFlip,
+                                                      T::TransformationFlipAndRotate90,
+                                                      T::TransformationRotate90,
+                                                      T::TransformationMirrorAndRotate90,
+                                                      T::TransformationRotate270};
+    for (int Orientation = 1; Orientation <= 8; ++Orientation) {
+        const QByteArray Jpeg = Fixture(QStringLiteral("orientation-%1.jpg").arg(Orientation));
+        const std::optional<TJpegHeader> Header = JpegReadHeader(Jpeg);
+        ASSERT_TRUE(Header) << Orientation;
+        EXPECT_EQ(Header->Orientation, Turns[Orientation - 1]) << Orientation;
+        EXPECT_EQ(ExifOrientationTurn(Orientation), Turns[Orientation - 1]) << Orientation;
+    }
+    const QByteArray Jpeg = Photo(16, 8);
+    const QByteArray Soi = Jpeg.left(2);
+    QByteArray MoreEntriesThanHeld = Exif(true, {{0x010F, 2, 1, 0}});
+    MoreEntriesThanHeld[19] = 5; // the directory's count of entries
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QImageIOHandler::Transformations Turn;
+    };
+    const TCase Cases[] = {
+        {"Motorola order", Soi + Exif(true, {{0x010F, 2, 1, 0}, {0x0112, 3, 1, 6}}) + Jpeg.mid(2),
+         T::TransformationRotate90},
+        {"Intel order", Soi + Exif(false, {{0x0112, 3, 1, 8}}) + Jpeg.mid(2), T::TransformationRotate270},
+        {"only the first EXIF segment",
+         Soi + Exif(false, {{0x0112, 3, 1, 3}}) + Exif(false, {{0x0112, 3, 1, 6}}) + Jpeg.mid(2),
+         T::TransformationRotate180},
+        {"no tag", Soi + Exif(true, {{0x010F, 2, 1, 0}}) + Jpeg.mid(2), T::TransformationNone},
+        {"value out of range", Soi + Exif(true, {{0x0112, 3, 1, 9}}) + Jpeg.mid(2), T::TransformationNone},
+        {"not a short", Soi + Exif(true, {{0x0112, 4, 1, 6}}) + Jpeg.mid(2), T::TransformationNone},
+        {"directory past the segment",
+         Soi + Segment(0xE1, QByteArray("Exif\0\0MM\0\x2a\x7f\xff\xff\xff", 14)) + Jpeg.mid(2),
+         T::TransformationNone},
+        {"entries past the segment", Soi + MoreEntriesThanHeld + Jpeg.mid(2), T::TransformationNone},
+        {"no EXIF", Jpeg, T::TransformationNone},
+    };
+    for (const TCase& C : Cases) {
+        const std::optional<TJpegHeader> Header = JpegReadHeader(C.Bytes);
+        ASSERT_TRUE(Header) << C.Name;
+        EXPECT_EQ(Header->Orientation, C.Turn) << C.Name;
+        EXPECT_EQ(QSize(Header->Width, Header->Height), QSize(16, 8)) << C.Name;
+    }
+}
+
+// Pixels turned and a stored picture placed turned on a page must agree: the placement takes each
+// stored pixel's centre to where the turned picture has that pixel.
+TEST(JpegFile, TurnedPixelsAndTurnedPlacementsAgree)
+{
+    QImage Stored(3, 2, QImage::Format_RGB32);
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X = 0; X < 3; ++X)
+            Stored.setPixel(X, Y, qRgb(X * 100, Y * 100, 7));
+    for (int Orientation = 1; Orientation <= 8; ++Orientation) {
+        const QImageIOHandler::Transformations Turn = ExifOrientationTurn(Orientation);
+        const QImage Turned = TurnedImage(Stored, Turn);
+        ASSERT_EQ(Turned.size(), TurnedSize(Stored.size(), Turn)) << Orientation;
+        EXPECT_EQ(Turned.size(), Orientation >= 5 ? QSize(2, 3) : QSize(3, 2)) << Orientation;
+        const QRectF Target(10, 20, Turned.width() * 4, Turned.height() * 4);
+        const QTransform Placement = TurnedPlacement(Turn, Target);
+        for (int Y = 0; Y < 2; ++Y)
+            for (int X = 0; X < 3; ++X) {
+                const QPointF At = Placement.map(QPointF((X + 0.5) / 3, (Y + 0.5) / 2));
+                const QPoint Pixel(int((At.x() - Target.x()) / 4), int((At.y() - Target.y()) / 4));
+                EXPECT_EQ(Turned.pixel(Pixel), Stored.pixel(X, Y)) << Orientation << " " << X << "," << Y;
+            }
+    }
+    // The upright picture: pixels and placement as they are.
+    EXPECT_EQ(TurnedImage(Stored, QImageIOHandler::TransformationNone), Stored);
+    EXPECT_EQ(TurnedPlacement(QImageIOHandler::TransformationNone, QRectF(1, 2, 30, 20)),
+              QTransform(30, 0, 0, 20, 1, 2));
+}
+
+// Every segment's length must be one its kind allows; the walk says so and carries on, so that a
+// decoder can still be asked.
+TEST(JpegFile, TellsSegmentsOfLengthsTheirKindsDoNotAllow)
+{
+    const QByteArray Jpeg = Photo(16, 16);
+    const QByteArray Soi = Jpeg.left(2);
+    const QByteArray Rest = Jpeg.mid(2);
+    const QByteArray Dqt8 = QByteArray(1, '\0') + QByteArray(64, '\1');
+    const QByteArray Dqt16 = QByteArray(1, '\x10') + QByteArray(128, '\1');
+    QByteArray Dht = QByteArray(1, '\0') + QByteArray(1, '\2') + QByteArray(15, '\0') + "ab";
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Sound;
+    };
+    const TCase Cases[] = {
+        {"a camera's file", Jpeg, true},
+        {"restart interval", Soi + Segment(0xDD, QByteArray(2, '\0')) + Rest, true},
+        {"restart interval of length 2", Soi + Segment(0xDD, {}) + Rest, false},
+        {"restart interval of length 6", Soi + Segment(0xDD, QByteArray(4, '\0')) + Rest, false},
+        {"two quantisation tables", Soi + Segment(0xDB, Dqt8 + Dqt16) + Rest, true},
+        {"quantisation table cut short", Soi + Segment(0xDB, Dqt8.chopped(1)) + Rest, false},
+        {"quantisation table of 4 bits precision", Soi + Segment(0xDB, "\x20" + Dqt8.mid(1)) + Rest, false},
+        {"Huffman table", Soi + Segment(0xC4, Dht) + Rest, true},
+        {"Huffman table with a byte more", Soi + Segment(0xC4, Dht + "c") + Rest, false},
+        {"empty Huffman segment", Soi + Segment(0xC4, {}) + Rest, false},
+        {"comment of any length", Soi + Segment(0xFE, {}) + Segment(0xFE, "text") + Rest, true},
+        {"a kind not known", Soi + Segment(0xF0, "ab") + Rest, false},
+        {"the fixture", Fixture(QStringLiteral("jpeg-restart-segment-length-2.jpg")), false},
+    };
+    for (const TCase& C : Cases) {
+        const std::optional<TJpegHeader> Header = JpegReadHeader(C.Bytes, true);
+        ASSERT_TRUE(Header) << C.Name;
+        EXPECT_EQ(Header->SegmentsSound, C.Sound) << C.Name;
+        EXPECT_TRUE(Header->Complete) << C.Name;
+    }
+    // A scan header whose length does not fit its number of components.
+    const qsizetype Sos = Jpeg.indexOf("\xff\xda");
+    ASSERT_GT(Sos, 0);
+    QByteArray BadScan = Jpeg;
+    BadScan[Sos + 4] = 2; // two components in a header sized for three
+    EXPECT_FALSE(JpegReadHeader(BadScan, true)->SegmentsSound);
+}
+
+TEST(JpegFile, CountsTheScans)
+{
+    EXPECT_EQ(JpegReadHeader(Photo(16, 16), true)->Scans, 1);
+    EXPECT_GT(JpegReadHeader(Photo(16, 16, true), true)->Scans, 1);
+    for (const int Scans : {40, 600}) {
+        const std::optional<TJpegHeader> Header =
+            JpegReadHeader(Fixture(QStringLiteral("progressive-scans-%1.jpg").arg(Scans)), true);
+        ASSERT_TRUE(Header) << Scans;
+        EXPECT_EQ(Header->Scans, Scans);
+        EXPECT_TRUE(Header->Complete) << Scans;
+    }
 }

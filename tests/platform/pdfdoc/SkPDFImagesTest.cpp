@@ -1,3 +1,4 @@
+#include "platform/gui/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/pdfdoc/SkPDFImages.h"
@@ -343,6 +344,74 @@ TEST_F(SkPDFImagesTest, UndecodablePicturesDrawNothingAndBreakNothing)
     EXPECT_EQ(ListImages(File).front().Width, 240);
 }
 
+// A phone's JPEG goes in as its own bytes, stored as the camera held it; the page's placement
+// turns it as its orientation says, for each of the eight, and any size of target.
+TEST_F(SkPDFImagesTest, PhotosGoInAsTheyAreAndStandAsTheirOrientationSays)
+{
+    std::vector<TDrawing> Drawings;
+    std::vector<QByteArray> Files;
+    for (int Orientation = 1; Orientation <= 8; ++Orientation) {
+        Files.push_back(
+            Fixture(QStringLiteral("orientation-%1.jpg").arg(Orientation).toLatin1().constData()));
+        const int Column = (Orientation - 1) % 4;
+        const int Row = (Orientation - 1) / 4;
+        Drawings.push_back({QRectF(10 + Column * 72, 20 + Row * 80, 60, 40), Files.back(), 1600, [] {
+                                ADD_FAILURE() << "decoded";
+                                return QImage();
+                            }});
+    }
+    std::vector<bool> Drawn;
+    const QString File = Write(Drawings, 1, &Drawn);
+    EXPECT_EQ(Drawn, std::vector<bool>(8, true));
+    ExpectXrefPointsAtObjects(File);
+    const std::vector<TListedImage> Images = ListImages(File);
+    ASSERT_EQ(Images.size(), 8u);
+    for (int I = 0; I < 8; ++I) {
+        EXPECT_EQ(Images[size_t(I)].Encoding, QLatin1String("jpeg")) << I + 1;
+        EXPECT_EQ(Images[size_t(I)].Width, I + 1 >= 5 ? 40 : 60) << I + 1;
+    }
+    const QImage Page = PdfTools::Render(File, 1, 72);
+    ASSERT_FALSE(Page.isNull());
+    const QColor Quarters[] = {QColor(220, 30, 30), QColor(30, 180, 30), QColor(30, 30, 220),
+                               QColor(240, 220, 40)};
+    for (int I = 0; I < 8; ++I) {
+        const QRectF& Target = Drawings[size_t(I)].Target;
+        const QColor Seen[] = {At(Page, Target, 0.25, 0.25), At(Page, Target, 0.75, 0.25),
+                               At(Page, Target, 0.25, 0.75), At(Page, Target, 0.75, 0.75)};
+        for (int Q = 0; Q < 4; ++Q)
+            EXPECT_TRUE(Near(Seen[Q], Quarters[Q], 40))
+                << "orientation " << I + 1 << " quarter " << Q << ": " << Seen[Q].name().toStdString();
+    }
+}
+
+// A JPEG with a segment of a length its kind does not allow is never passed on (a reader may show
+// nothing where it stands): it goes in from its pixels, or, when it cannot be decoded, is not drawn.
+TEST_F(SkPDFImagesTest, JpegsWithBrokenSegmentsAreDecodedInstead)
+{
+    const QByteArray Broken = Fixture("jpeg-restart-segment-length-2.jpg");
+    const QByteArray Jpeg = Encode(TwoHalves(240, 160), "jpeg");
+    // The same picture with its restart interval segment cut to the length 2.
+    const QByteArray Cut = Jpeg.left(2) + QByteArray("\xff\xdd\x00\x02", 4) + Jpeg.mid(2);
+    int Asked = 0;
+    const std::vector<TDrawing> Drawings = {{QRectF(20, 20, 120, 80), Broken, 1600,
+                                             [&] {
+                                                 ++Asked;
+                                                 return QImage();
+                                             }},
+                                            {QRectF(160, 20, 120, 80), Cut, 1600, [&] {
+                                                 ++Asked;
+                                                 return TwoHalves(240, 160);
+                                             }}};
+    std::vector<bool> Drawn;
+    const QString File = Write(Drawings, 1, &Drawn);
+    EXPECT_EQ(Drawn, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Asked, 2);
+    const std::vector<TListedImage> Images = ListImages(File);
+    ASSERT_EQ(Images.size(), 1u);
+    const QImage Page = PdfTools::Render(File, 1, 72);
+    EXPECT_TRUE(Near(At(Page, Drawings[1].Target, 0.25, 0.5), KRed));
+}
+
 // A page's pictures got ready together are decoded once each, on any thread, and drawn as they
 // would have been; a JPEG that goes in as it is is not decoded, nor is one drawn again.
 TEST_F(SkPDFImagesTest, PreparedPicturesAreDecodedOnceAndDrawnAlike)
@@ -442,7 +511,10 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
     const QByteArray Soi("\xff\xd8");
     const QByteArray Eoi("\xff\xd9");
     const QByteArray App = Segment(0xE0, "JFIF\0\1\1\0\0\1\0\1\0\0");
-    const QByteArray Scan = Segment(0xDA, QByteArray(10, '\0')) + "data";
+    // Three components, each with its tables, then the spectral selection and approximation.
+    const QByteArray Scan = Segment(0xDA, QByteArray("\3\1\0\2\0\3\0\0\x3f\0", 10)) + "data";
+    const QByteArray Tables =
+        Segment(0xC4, QByteArray(1, '\x10') + QByteArray(1, '\1') + QByteArray(15, '\0') + "a");
     const THeaderCase Cases[] = {
         {"baseline colour", Soi + App + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
         {"extended", Soi + Frame(0xC1, 8, 30, 40, 3) + Scan + Eoi, true},
@@ -464,10 +536,18 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
                         10) +
              Eoi,
          true},
-        {"progressive, tables between scans",
-         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan + Eoi, true},
-        {"cut in the second scan", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan,
+        {"progressive, tables between scans", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Tables + Scan + Eoi,
+         true},
+        {"cut in the second scan", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Tables + Scan, false},
+        {"restart interval",
+         Soi + Segment(0xDD, QByteArray(2, '\0')) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
+        {"restart interval of length 2", Soi + Segment(0xDD, {}) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi,
          false},
+        {"broken tables between scans",
+         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan + Eoi, false},
+        {"as many scans as encoders write",
+         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan.repeated(KMaxJpegScans) + Eoi, true},
+        {"more scans", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan.repeated(KMaxJpegScans + 1) + Eoi, false},
         {"scan first", Soi + Scan + Frame(0xC0, 8, 30, 40, 3) + Eoi, false},
         {"segment past the end", Soi + Frame(0xC0, 8, 30, 40, 3).left(8), false},
         {"not a marker", Soi + "xx" + Frame(0xC0, 8, 30, 40, 3) + Eoi, false},

@@ -1,6 +1,7 @@
 #include "platform/richdoc/model/RDDeferredGraphic.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ TEST(RDDeferredGraphic, SizeIsThatOfTheDecodedPixels)
             << C.Stored.width() << "x" << C.MaxSide;
         EXPECT_EQ(Graphic.Decode().size(), C.Expected) << C.Stored.width() << "x" << C.MaxSide;
     }
+    // A phone's photo turned a quarter: the size it shows at, capped the same way.
+    QFile Turned(QStringLiteral(BRIVONE_TEST_DATA "/pictures/orientation-6.jpg"));
+    ASSERT_TRUE(Turned.open(QIODevice::ReadOnly));
+    const TRDDeferredGraphicFM Phone(Turned.readAll(), 30);
+    EXPECT_EQ(QSize(Phone.Width(), Phone.Height()), QSize(30, 20));
+    EXPECT_EQ(Phone.Decode().size(), QSize(30, 20));
     const TRDDeferredGraphicFM NoPicture(QByteArray("not a picture"), 1600);
     EXPECT_EQ(QSize(NoPicture.Width(), NoPicture.Height()), QSize(0, 0));
     EXPECT_TRUE(NoPicture.Decode().isNull());

@@ -1,6 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -164,4 +165,87 @@ TEST(RDGraphic, OnlyTheFormatTheBytesBeginWithDecodes)
     EXPECT_TRUE(RDGraphicHandler().DecoderFormat(Wbmp).isEmpty());
     EXPECT_EQ(RDGraphicHandler().MakeGraphicFromBytes(Wbmp), nullptr);
     EXPECT_EQ(RDGraphicHandler().DecoderFormat(Encode(SampleImage(), "png")), QByteArray("png"));
+}
+
+namespace {
+
+QByteArray PictureFixture(const QString& Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + Name);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return File.readAll();
+}
+
+// The fixtures' upright picture: red, green, blue and yellow quarters, 60 x 40.
+void ExpectUpright(const QImage& Image, const QSize& Size, const std::string& Name)
+{
+    ASSERT_EQ(Image.size(), Size) << Name;
+    const QColor Quarters[] = {QColor(220, 30, 30), QColor(30, 180, 30), QColor(30, 30, 220),
+                               QColor(240, 220, 40)};
+    const QPointF Centres[] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    for (int I = 0; I < 4; ++I) {
+        const QColor C =
+            Image.pixelColor(int(Centres[I].x() * Size.width()), int(Centres[I].y() * Size.height()));
+        EXPECT_LT(std::abs(C.red() - Quarters[I].red()) + std::abs(C.green() - Quarters[I].green()) +
+                      std::abs(C.blue() - Quarters[I].blue()),
+                  60)
+            << Name << " quarter " << I << ": " << C.name().toStdString();
+    }
+}
+
+} // namespace
+
+// A phone's photo shows as its EXIF orientation says, whichever of the eight, at full size and at
+// a size asked for by its turned size; its size is the turned one before any decoding, and its
+// file is written back as it came.
+TEST(RDGraphic, PhotosStandAsTheirOrientationSays)
+{
+    for (int Orientation = 1; Orientation <= 8; ++Orientation) {
+        const std::string Name = "orientation " + std::to_string(Orientation);
+        const QByteArray Jpeg = PictureFixture(QStringLiteral("orientation-%1.jpg").arg(Orientation));
+        EXPECT_EQ(RDGraphicHandler().PictureSize(Jpeg), QSize(60, 40)) << Name;
+        ExpectUpright(RDDecodePictureFile(Jpeg), QSize(60, 40), Name);
+        QSize Asked;
+        const QImage Half = RDDecodePictureFile(Jpeg, [&](const QSize& Shown) {
+            Asked = Shown;
+            return Shown / 2;
+        });
+        EXPECT_EQ(Asked, QSize(60, 40)) << Name;
+        ExpectUpright(Half, QSize(30, 20), Name);
+
+        auto Graphic = RDGraphicHandler().MakeGraphicFromBytes(Jpeg);
+        ASSERT_TRUE(Graphic) << Name;
+        EXPECT_EQ(QSize(Graphic->Width(), Graphic->Height()), QSize(60, 40)) << Name;
+        ExpectUpright(static_cast<const TRDRasterGraphicFM&>(*Graphic).Bitmap(), QSize(60, 40), Name);
+        QByteArray Saved;
+        Graphic->SaveToStream(Saved);
+        EXPECT_TRUE(Saved == Jpeg) << Name;
+    }
+    // Other formats say it their own way: TIFF in its Orientation tag, PNG in an eXIf chunk.
+    for (const char* Other : {"orientation-6.tif", "orientation-6.png"}) {
+        const QByteArray File = PictureFixture(QLatin1String(Other));
+        EXPECT_EQ(RDGraphicHandler().PictureSize(File), QSize(60, 40)) << Other;
+        ExpectUpright(RDDecodePictureFile(File), QSize(60, 40), Other);
+        ExpectUpright(RDDecodePictureFile(File, [](const QSize& Shown) { return Shown / 2; }), QSize(30, 20),
+                      Other);
+    }
+}
+
+// A progressive JPEG of more scans than any encoder writes holds a decoder for minutes: it is
+// refused, with the reason, before any decoding; one of a few dozen scans decodes.
+TEST(RDGraphic, JpegsOfMoreScansThanEncodersWriteAreRefused)
+{
+    QString Reason;
+    EXPECT_FALSE(
+        RDDecodePictureFile(PictureFixture(QStringLiteral("progressive-scans-40.jpg")), nullptr, &Reason)
+            .isNull())
+        << Reason.toStdString();
+    const QByteArray Hostile = PictureFixture(QStringLiteral("progressive-scans-600.jpg"));
+    EXPECT_TRUE(RDDecodePictureFile(Hostile, nullptr, &Reason).isNull());
+    EXPECT_EQ(Reason,
+              QStringLiteral("The picture cannot be decoded: it has 600 scans, more than any camera or "
+                             "program writes"));
+    EXPECT_FALSE(RDGraphicHandler().MakeGraphicFromBytes(Hostile));
+    // Its size still comes from its header: a document keeps its place and its bytes.
+    EXPECT_EQ(RDGraphicHandler().PictureSize(Hostile), QSize(64, 64));
 }
