@@ -1,7 +1,9 @@
 #include "platform/richdoc/layout/RDLayoutFonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QMutex>
 
 size_t qHash(const TRDFontKey& Key, size_t Seed)
 {
@@ -109,6 +111,57 @@ const TRDGlyphInfo& TRDLayoutFont::Glyph(char32_t CodePoint)
     if (It == FSparse.end())
         It = FSparse.insert(CodePoint, Resolve(CodePoint));
     return *It;
+}
+
+namespace {
+
+// The first family of the system with a face that has the character, known per script for the
+// whole program (empty: none has it). Loading every face takes a quarter of a second, so it is
+// done at most once for each script that needs it.
+QString ScriptFamily(QChar::Script Script, char32_t CodePoint)
+{
+    static QMutex Lock;
+    static QHash<int, QString> Known;
+    QMutexLocker Locker(&Lock);
+    auto It = Known.constFind(int(Script));
+    if (It != Known.constEnd())
+        return *It;
+    QString Found;
+    for (const QString& Family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(Family))
+            continue;
+        const QRawFont Raw = QRawFont::fromFont(QFont(Family));
+        if (Raw.isValid() && Raw.supportsCharacter(CodePoint)) {
+            Found = Family;
+            break;
+        }
+    }
+    Known.insert(int(Script), Found);
+    return Found;
+}
+
+} // namespace
+
+const QRawFont& TRDLayoutFont::ScriptFace(char32_t CodePoint)
+{
+    const QChar::Script Script = QChar::script(CodePoint);
+    auto It = FScriptFaces.constFind(int(Script));
+    if (It != FScriptFaces.constEnd())
+        return *It;
+    QRawFont Face;
+    // Unassigned characters, marks and the characters every script shares have no face of
+    // their own: Qt finds a face for them as for any text.
+    if (Script > QChar::Script_Common) {
+        const QString Family = ScriptFamily(Script, CodePoint);
+        if (!Family.isEmpty()) {
+            Face = QRawFont::fromFont(MakeFont(Family, FKey));
+            if (Face.isValid() && Face.supportsCharacter(CodePoint))
+                Face.setPixelSize(FKey.PixelSize > 0 ? FKey.PixelSize : 1);
+            else
+                Face = QRawFont();
+        }
+    }
+    return *FScriptFaces.insert(int(Script), Face);
 }
 
 TRDLayoutFont* RDGetLayoutFont(const TRDFontKey& Key)

@@ -63,6 +63,12 @@ public:
     const TRDGlyphInfo& Glyph(char32_t CodePoint);
     float Advance(char32_t CodePoint) { return Glyph(CodePoint).Advance; }
 
+    // A face of the system that has the character's script, at this font's exact size, weight
+    // and slant; invalid when the character belongs to no one script or no face has it. For text
+    // that Qt shapes in no face: Qt 6.4 refuses every face for a script it thinks needs OpenType
+    // unless the face substitutes glyphs for it (Noto Sans Thaana only positions its marks).
+    const QRawFont& ScriptFace(char32_t CodePoint);
+
 private:
     TRDGlyphInfo Resolve(char32_t CodePoint) const;
 
@@ -78,6 +84,7 @@ private:
     std::vector<TRDGlyphInfo> FDense;
     std::vector<bool> FDenseKnown;
     QHash<char32_t, TRDGlyphInfo> FSparse;
+    QHash<int, QRawFont> FScriptFaces; // by QChar::Script
 };
 
 // The program-wide cache. Fonts are never freed while the program runs: a

@@ -141,6 +141,22 @@ struct TGrapheme
     int Start = 0;
 };
 
+// A word of a right-to-left script is shaped as a right-to-left line, so that its spaces and
+// punctuation stay on its side.
+bool RunsRightToLeft(const QString& Text, bool Rtl)
+{
+    return Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
+               return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
+           });
+}
+
+// Qt hands back a placeholder face, which claims every character and draws each as a box, when it
+// refuses every face of the system for a script.
+bool IsPlaceholderFace(const QRawFont& Raw)
+{
+    return Raw.supportsCharacter(char32_t(0x0378)) && Raw.styleName().isEmpty();
+}
+
 std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With, const QString& Text,
                                           bool Rtl)
 {
@@ -151,11 +167,7 @@ std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With
     if (N == 0)
         return Result;
     const qreal Scale = Font.ShapeScale();
-    // A word of a right-to-left script is shaped as a right-to-left line, so
-    // that its spaces and punctuation stay on its side.
-    Rtl = Rtl || std::any_of(Text.begin(), Text.end(), [](QChar C) {
-              return C.direction() == QChar::DirR || C.direction() == QChar::DirAL;
-          });
+    Rtl = RunsRightToLeft(Text, Rtl);
     QTextLayout Layout(Text, With);
     QTextOption Option;
     Option.setUseDesignMetrics(true);
@@ -203,7 +215,7 @@ std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With
     for (const QGlyphRun& Run : Runs) {
         // A run without a usable face draws the layout font's missing-glyph box.
         const QRawFont RunFont = Run.rawFont();
-        const bool Usable = RunFont.isValid();
+        const bool Usable = RunFont.isValid() && !IsPlaceholderFace(RunFont);
         const int FontNo = Fonts().Find(Usable ? RunFont : Font.Raw(), Font.Key().PixelSize);
         const QList<quint32> Glyphs = Run.glyphIndexes();
         const QList<QPointF> Pos = Run.positions();
@@ -239,6 +251,127 @@ std::shared_ptr<TRDShapedChunk> ShapeWith(TRDLayoutFont& Font, const QFont& With
     return Result;
 }
 
+// One glyph of a chunk laid out without a shaper.
+struct TPlainGlyph
+{
+    quint32 Glyph = 0;
+    int Font = -1;
+    qreal Advance = 0;
+    QRectF Box; // the glyph's outline bounds
+};
+
+// The glyph of one character: the face's for its script and for marks, the layout font's for the
+// characters every script shares (spaces, digits, punctuation) when it has them.
+TPlainGlyph PlainGlyph(TRDLayoutFont& Font, const QRawFont& Face, int FaceNo, QChar::Script FaceScript,
+                       char32_t CodePoint)
+{
+    TPlainGlyph G;
+    const QChar::Script Script = QChar::script(CodePoint);
+    const TRDGlyphInfo& Own = Font.Glyph(CodePoint);
+    const bool Shared = Script != FaceScript && Script != QChar::Script_Inherited && Own.Glyph != 0;
+    const qreal Size = Font.Key().PixelSize;
+    if (!Shared && Face.supportsCharacter(CodePoint)) {
+        const QList<quint32> Glyphs = Face.glyphIndexesForString(QString::fromUcs4(&CodePoint, 1));
+        if (Glyphs.size() == 1 && Glyphs[0] != 0) {
+            G.Glyph = Glyphs[0];
+            G.Font = FaceNo;
+            const QList<QPointF> Adv = Face.advancesForGlyphIndexes(Glyphs, QRawFont::UseDesignMetrics);
+            G.Advance = Adv.isEmpty() ? 0 : Adv[0].x();
+        }
+    }
+    if (G.Font < 0) {
+        G.Glyph = Own.Glyph;
+        G.Advance = Own.Advance;
+        const bool Fallback = Own.Fallback || (Own.Glyph == 0 && Font.FallbackRaw().isValid());
+        G.Font = Fonts().Find(Fallback ? Font.FallbackRaw() : Font.Raw(), Size);
+    }
+    G.Box = RDShapeFont(G.Font).boundingRect(G.Glyph);
+    return G;
+}
+
+// Lays a chunk out in Face without a shaper, for a script whose faces Qt refuses: each character's
+// glyph from the face's map (the others' as the layout font resolves them), its advance from the
+// face, and a combining mark centred over its base, as shapers place a mark that a face gives no
+// position for. A grapheme keeps its own glyphs, so a right-to-left word needs no reordering.
+std::shared_ptr<TRDShapedChunk> LayOutInFace(TRDLayoutFont& Font, const QRawFont& Face,
+                                             QChar::Script FaceScript, const QString& Text, bool Rtl)
+{
+    auto Result = std::make_shared<TRDShapedChunk>();
+    const int N = int(Text.size());
+    Result->Adv.assign(size_t(N), 0.f);
+    Result->Stop.assign(size_t(N), 0);
+    const int FaceNo = Fonts().Find(Face, Font.Key().PixelSize);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Text);
+    int Start = 0;
+    for (qsizetype B = Finder.toNextBoundary(); B > 0 && Start < N; B = Finder.toNextBoundary()) {
+        Result->Stop[size_t(Start)] = 1;
+        std::vector<TRDShapedGlyph> Cluster;
+        std::vector<float> Mirror; // how far each glyph moves when its base runs from the right
+        qreal Pen = 0;
+        QRectF BaseBox;
+        float BaseDx = 0, BaseAdvance = 0;
+        for (int I = Start; I < int(B);) {
+            char32_t U = Text.at(I).unicode();
+            const int Units =
+                Text.at(I).isHighSurrogate() && I + 1 < int(B) && Text.at(I + 1).isLowSurrogate() ? 2 : 1;
+            if (Units == 2)
+                U = QChar::surrogateToUcs4(Text.at(I), Text.at(I + 1));
+            I += Units;
+            const TPlainGlyph P = PlainGlyph(Font, Face, FaceNo, FaceScript, U);
+            TRDShapedGlyph G;
+            G.Glyph = P.Glyph;
+            G.Font = P.Font;
+            G.Unit = Start;
+            const QChar::Category Cat = QChar::category(U);
+            const bool Mark =
+                (Cat == QChar::Mark_NonSpacing || Cat == QChar::Mark_Enclosing) && !Cluster.empty();
+            if (Mark) {
+                G.Dx = float(BaseDx + BaseBox.center().x() - P.Box.center().x());
+            } else {
+                G.Dx = float(Pen);
+                BaseDx = G.Dx;
+                BaseAdvance = float(P.Advance);
+                BaseBox = P.Box;
+                Pen += P.Advance;
+            }
+            Mirror.push_back(-2 * BaseDx - BaseAdvance);
+            if (G.Glyph == 0)
+                ++Result->MissingGlyphs;
+            Cluster.push_back(G);
+        }
+        // Several spacing glyphs in one grapheme of right-to-left text run from its right edge.
+        if (Rtl)
+            for (size_t K = 0; K < Cluster.size(); ++K)
+                Cluster[K].Dx += float(Pen) + Mirror[K];
+        Result->Adv[size_t(Start)] = float(Pen);
+        Result->Glyphs.insert(Result->Glyphs.end(), Cluster.begin(), Cluster.end());
+        Start = int(B);
+    }
+    return Result;
+}
+
+// A chunk Qt left with missing glyphs, laid out in a face of the script of the first one when the
+// system has such a face and it shows more of the chunk.
+std::shared_ptr<TRDShapedChunk> LaidOutInScriptFace(TRDLayoutFont& Font, const QString& Text, bool Rtl,
+                                                    std::shared_ptr<TRDShapedChunk> Shaped)
+{
+    for (const TRDShapedGlyph& G : Shaped->Glyphs) {
+        if (G.Glyph != 0)
+            continue;
+        const QChar C = Text.at(G.Unit);
+        const bool Pair =
+            C.isHighSurrogate() && G.Unit + 1 < Text.size() && Text.at(G.Unit + 1).isLowSurrogate();
+        const char32_t U = Pair ? QChar::surrogateToUcs4(C, Text.at(G.Unit + 1)) : C.unicode();
+        const QChar::Script Script = QChar::script(U);
+        const QRawFont& Face = Font.ScriptFace(U);
+        if (!Face.isValid())
+            continue;
+        std::shared_ptr<TRDShapedChunk> Plain = LayOutInFace(Font, Face, Script, Text, Rtl);
+        return Plain->MissingGlyphs < Shaped->MissingGlyphs ? Plain : Shaped;
+    }
+    return Shaped;
+}
+
 std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, bool Rtl)
 {
     std::shared_ptr<TRDShapedChunk> Result = ShapeWith(Font, Font.ShapeFont(), Text, Rtl);
@@ -249,8 +382,10 @@ std::shared_ptr<TRDShapedChunk> Shape(TRDLayoutFont& Font, const QString& Text, 
         Upright.setItalic(false);
         std::shared_ptr<TRDShapedChunk> Again = ShapeWith(Font, Upright, Text, Rtl);
         if (Again->MissingGlyphs < Result->MissingGlyphs)
-            return Again;
+            Result = std::move(Again);
     }
+    if (Result->MissingGlyphs > 0)
+        return LaidOutInScriptFace(Font, Text, Rtl, std::move(Result));
     return Result;
 }
 

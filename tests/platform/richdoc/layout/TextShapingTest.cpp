@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 #include <set>
@@ -162,6 +163,52 @@ TEST_F(TextShapingTest, FallbackFindsAFaceForEveryScript)
         for (const QString& Family : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Serif")})
             EXPECT_EQ(ShapeIn(Family, Text)->MissingGlyphs, 0) << Family.toStdString();
     }
+}
+
+// Qt 6.4 refuses every face for Thaana (it wants the script in a face's substitution table, and
+// Noto Sans Thaana only positions its marks) and hands back a placeholder face that draws boxes.
+// The word shows in the system's Thaana face, each fili centred over its letter.
+TEST_F(TextShapingTest, ThaanaShowsInTheSystemsThaanaFaceWithItsMarksOverTheirLetters)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans Thaana")))
+        GTEST_SKIP() << "no Thaana face on this machine";
+    const char16_t* Words[] = {u"ދިވެހި", u"މާލެ", u"ބަސް"};
+    for (const char16_t* Word : Words)
+        for (const QString& Family : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Serif")}) {
+            const QString Text = QString::fromUtf16(Word);
+            SCOPED_TRACE(Text.toStdString() + " in " + Family.toStdString());
+            const auto C = ShapeIn(Family, Text);
+            EXPECT_EQ(C->MissingGlyphs, 0);
+            ASSERT_EQ(C->Glyphs.size(), size_t(Text.size()));
+            // One glyph for each letter and each fili, in the text's order.
+            const TRDShapedGlyph* Base = nullptr;
+            for (int I = 0; I < Text.size(); ++I) {
+                const TRDShapedGlyph& G = C->Glyphs[size_t(I)];
+                const QRawFont& Face = RDShapeFont(G.Font);
+                // The placeholder face has no style (and asking its family crashes Qt).
+                ASSERT_FALSE(Face.styleName().isEmpty());
+                EXPECT_EQ(Face.familyName(), QStringLiteral("Noto Sans Thaana"));
+                const QRectF Box = Face.boundingRect(G.Glyph).translated(G.Dx, G.Dy);
+                EXPECT_FALSE(Box.isEmpty());
+                if (!Text.at(I).isMark()) {
+                    Base = &G;
+                    continue;
+                }
+                ASSERT_NE(Base, nullptr);
+                EXPECT_EQ(G.Unit, Base->Unit);
+                const QRectF BaseBox =
+                    RDShapeFont(Base->Font).boundingRect(Base->Glyph).translated(Base->Dx, 0);
+                EXPECT_NEAR(Box.center().x(), BaseBox.center().x(), 0.01);
+            }
+            // Each letter with its fili is one stop with the letter's advance; the fili takes none.
+            for (int I = 0; I < Text.size(); ++I) {
+                EXPECT_EQ(C->Stop[size_t(I)], Text.at(I).isMark() ? 0 : 1) << I;
+                if (Text.at(I).isMark())
+                    EXPECT_EQ(C->Adv[size_t(I)], 0) << I;
+                else
+                    EXPECT_GT(C->Adv[size_t(I)], 3) << I;
+            }
+        }
 }
 
 // A character no face has (U+0378 is unassigned) shows as a box in every face, also in one whose
