@@ -280,345 +280,343 @@ TEST_F(PrintTest, NoTaskWaitsForTheMainThreadOnQtsSharedPool)
     EXPECT_GT(Window->Panels().size(), 2U);
     EXPECT_GT(TMainThreadCall::CallCount(), 0);
     EXPECT_EQ(TMainThreadCall::SharedPoolCallCount(), 0);
-    // Phones' photos stand upright in the panel and in print: the one turned by a quarter that print
-    // brings down goes in turned, one that print keeps whole goes in as its own bytes (turned by its
-    // placement). A JPEG with a broken segment and one built to hold a decoder for minutes show as the
-    // broken picture, saying why, and print as it.
-    TEST_F(PrintTest, PhonePhotosStandUprightAndBrokenJpegsShowAsBrokenPictures)
-    {
-        const auto Fixture = [](const char* Name) {
-            QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
-            EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
-            return File.readAll();
-        };
-        const QByteArray Phone = Fixture("photo-exif-orientation-6.jpg");
-        const QByteArray Small = Fixture("orientation-6.jpg");
-        const QByteArray Broken = Fixture("jpeg-restart-segment-length-2.jpg");
-        const QByteArray Hostile = Fixture("progressive-scans-600.jpg");
-        OpenPrintList(QStringLiteral("phones.tzmo"),
-                      {{"Roof", "Phone", true, 0, 0, "", {Phone.toBase64(), Small.toBase64()}},
-                       {"Attic", "Broken", true, 0, 0, "", {Broken.toBase64(), Hostile.toBase64()}}});
-        const auto Panels = PanelsInOrder();
-        ASSERT_EQ(Panels.size(), 2u);
-        const auto Phones = Panels[0]->flowPictures->findChildren<TImage*>();
-        ASSERT_EQ(Phones.size(), 2);
-        EXPECT_EQ(Phones[0]->Bitmap().size(), QSize(640, 853));
-        EXPECT_EQ(Phones[1]->Bitmap().size(), QSize(640, 427));
-        EXPECT_TRUE(Phones[0]->toolTip().isEmpty());
-        const auto Refused = Panels[1]->flowPictures->findChildren<TImage*>();
-        ASSERT_EQ(Refused.size(), 2);
-        for (TImage* Image : Refused)
-            EXPECT_EQ(Image->Bitmap(), Window->imgBrokenImage->Bitmap());
-        EXPECT_EQ(Refused[0]->toolTip(),
-                  QStringLiteral("The picture cannot be decoded: its file is damaged"));
-        EXPECT_EQ(
-            Refused[1]->toolTip(),
-            QStringLiteral("The picture cannot be decoded: it has 600 scans, more than any camera or program "
-                           "writes"));
-        const QString Pdf = PdfPath();
-        Print(Pdf);
-        ASSERT_EQ(Finished, std::vector<bool>{true});
+}
 
-        QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
-        QStringList Images;
-        for (const QString& Line : Lines.mid(2)) {
-            const QStringList C = Line.simplified().split(u' ');
-            if (C.size() > 11)
-                Images << QStringList{C[3], C[4], C[8]}.join(u' ');
+// Phones' photos stand upright in the panel and in print: the one turned by a quarter that print
+// brings down goes in turned, one that print keeps whole goes in as its own bytes (turned by its
+// placement). A JPEG with a broken segment and one built to hold a decoder for minutes show as the
+// broken picture, saying why, and print as it.
+TEST_F(PrintTest, PhonePhotosStandUprightAndBrokenJpegsShowAsBrokenPictures)
+{
+    const auto Fixture = [](const char* Name) {
+        QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+        return File.readAll();
+    };
+    const QByteArray Phone = Fixture("photo-exif-orientation-6.jpg");
+    const QByteArray Small = Fixture("orientation-6.jpg");
+    const QByteArray Broken = Fixture("jpeg-restart-segment-length-2.jpg");
+    const QByteArray Hostile = Fixture("progressive-scans-600.jpg");
+    OpenPrintList(QStringLiteral("phones.tzmo"),
+                  {{"Roof", "Phone", true, 0, 0, "", {Phone.toBase64(), Small.toBase64()}},
+                   {"Attic", "Broken", true, 0, 0, "", {Broken.toBase64(), Hostile.toBase64()}}});
+    const auto Panels = PanelsInOrder();
+    ASSERT_EQ(Panels.size(), 2u);
+    const auto Phones = Panels[0]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Phones.size(), 2);
+    EXPECT_EQ(Phones[0]->Bitmap().size(), QSize(640, 853));
+    EXPECT_EQ(Phones[1]->Bitmap().size(), QSize(640, 427));
+    EXPECT_TRUE(Phones[0]->toolTip().isEmpty());
+    const auto Refused = Panels[1]->flowPictures->findChildren<TImage*>();
+    ASSERT_EQ(Refused.size(), 2);
+    for (TImage* Image : Refused)
+        EXPECT_EQ(Image->Bitmap(), Window->imgBrokenImage->Bitmap());
+    EXPECT_EQ(Refused[0]->toolTip(), QStringLiteral("The picture cannot be decoded: its file is damaged"));
+    EXPECT_EQ(
+        Refused[1]->toolTip(),
+        QStringLiteral("The picture cannot be decoded: it has 600 scans, more than any camera or program "
+                       "writes"));
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+
+    QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
+    QStringList Images;
+    for (const QString& Line : Lines.mid(2)) {
+        const QStringList C = Line.simplified().split(u' ');
+        if (C.size() > 11)
+            Images << QStringList{C[3], C[4], C[8]}.join(u' ');
+    }
+    Images.sort();
+    // The phone's photo is taller than wide; the small one is stored lying, as the camera held it.
+    EXPECT_EQ(Images, (QStringList{"1200 1600 jpeg", "320 240 jpeg", "320 240 jpeg", "40 60 jpeg"}))
+        << Lines.join(u'\n').toStdString();
+
+    const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
+    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
+    int Kept = 0;
+    for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
+        QFile In(File.filePath());
+        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = In.readAll();
+        Kept += Bytes == Small;
+        EXPECT_FALSE(Bytes == Broken);
+    }
+    EXPECT_EQ(Kept, 1);
+}
+
+// Each finding's sequence fields count from its own start, as its panel shows them, though the
+// print puts all findings into one document.
+TEST_F(PrintTest, EachFindingNumbersItsOwnSequences)
+{
+    OpenPrintList(QStringLiteral("seq.tzmo"), {{"Roof", "", true}, {"Attic", "", true}});
+    const QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                                       "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}} and "
+                                       "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}}.\\par}");
+    for (auto& Item : Window->SummaryReport()->Summary)
+        Item->LinkedText = Rtf;
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    const QString Text = PdfText(Pdf);
+    EXPECT_EQ(Text.count(QStringLiteral("Photo 1 and Photo 2.")), 2) << Text.toStdString();
+}
+
+TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
+{
+    OpenPrintList(QStringLiteral("marks.tzmo"), {{"Roof", "Plain words and marked words."}});
+    TPanelEditor* Editor = PanelsInOrder().front()->Editor;
+    Window->RichDocEdit1Enter(Editor);
+    const TCustomRDData& Data = *Editor->RDData();
+    const int Item = 0;
+    const int At = static_cast<int>(Data.GetItemText(Item).indexOf(QStringLiteral("marked")));
+    ASSERT_GE(At, 0);
+    Editor->SetSelectionBounds(Item, At + 1, Item, At + 7);
+    Window->btnUnderlineClick(PanelsInOrder().front()->btnUnderline);
+    QStringList Underlined;
+    QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(), [&](TPanelEditor* Document) {
+        const TCustomRDData& Printed = *Document->RDData();
+        const TRDStyle& Styles = *Printed.GetRDStyle();
+        for (int I = 0; I < Printed.ItemCount(); ++I) {
+            const int StyleNo = Printed.GetItemStyle(I);
+            if (StyleNo >= 0 && StyleNo < Styles.TextStyles.Count() &&
+                Styles.TextStyles[StyleNo]->Style.Contains(fsUnderline))
+                Underlined << Printed.GetItemText(I);
         }
-        Images.sort();
-        // The phone's photo is taller than wide; the small one is stored lying, as the camera held it.
-        EXPECT_EQ(Images, (QStringList{"1200 1600 jpeg", "320 240 jpeg", "320 240 jpeg", "40 60 jpeg"}))
-            << Lines.join(u'\n').toStdString();
+    });
+    Print(PdfPath());
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    // The print document reads the finding's text as written back, with the mark.
+    EXPECT_EQ(Underlined, QStringList{"marked"});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Plain words")), QStringList{"Plain words and marked words."});
+}
 
-        const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
-        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
-        int Kept = 0;
-        for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
-            QFile In(File.filePath());
-            ASSERT_TRUE(In.open(QIODevice::ReadOnly));
-            const QByteArray Bytes = In.readAll();
-            Kept += Bytes == Small;
-            EXPECT_FALSE(Bytes == Broken);
-        }
-        EXPECT_EQ(Kept, 1);
-    }
-
-    // Each finding's sequence fields count from its own start, as its panel shows them, though the
-    // print puts all findings into one document.
-    TEST_F(PrintTest, EachFindingNumbersItsOwnSequences)
+TEST_F(PrintTest, FailuresAreReportedAndLeaveNoFile)
+{
+    struct TCase
     {
-        OpenPrintList(QStringLiteral("seq.tzmo"), {{"Roof", "", true}, {"Attic", "", true}});
-        const QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
-                                           "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}} and "
-                                           "Photo {\\field{\\*\\fldinst SEQ Photo}{\\fldrslt 9}}.\\par}");
-        for (auto& Item : Window->SummaryReport()->Summary)
-            Item->LinkedText = Rtf;
-        const QString Pdf = PdfPath();
+        const char* Name;
+        QString CoverPage;
+        QString FindingText;
+        bool InMissingFolder;
+        bool WithoutSaver;
+        QStringList Messages;
+    };
+    const QString Good = OneParagraphRtf("A finding");
+    const QString Broken = QStringLiteral("{\\rtf1\\ansi A finding\\par \\'zz more\\par}");
+    const QString Missing = Temp.filePath(QStringLiteral("missing/out.pdf"));
+    // After the failure itself, the message says what stopped it.
+    const TCase Cases[] = {
+        {"folder missing",
+         {},
+         Good,
+         true,
+         false,
+         {"Failed to create PDF file.\nThe file could not be written:\n" + Missing}},
+        {"no PDF saver", {}, Good, false, true, {"Cannot save pdf", "Failed to create PDF file."}},
+        {"cover page unreadable",
+         Broken,
+         Good,
+         false,
+         false,
+         {"Failed to create PDF file.\nThe cover page could not be read to its end."}},
+        {"finding text unreadable",
+         {},
+         Broken,
+         false,
+         false,
+         {"Failed to create PDF file.\nThe text of the finding \"Roof - Ridge shingles\" could not be "
+          "read "
+          "to "
+          "its end."}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"),
+                      C.CoverPage);
+        Window->SummaryReport()->Summary.front()->LinkedText = C.FindingText;
+        Window->SummaryReport()->Summary.front()->Topic = QStringLiteral("Ridge shingles");
+        Dialogs->Messages.clear();
+        Finished.clear();
+        Opened.clear();
+        const QString Pdf = C.InMissingFolder ? Missing : PdfPath("fail.pdf");
+        if (C.WithoutSaver)
+            UnregisterRDSkiaPDFSaver();
         Print(Pdf);
-        ASSERT_EQ(Finished, std::vector<bool>{true});
-        const QString Text = PdfText(Pdf);
-        EXPECT_EQ(Text.count(QStringLiteral("Photo 1 and Photo 2.")), 2) << Text.toStdString();
-    }
-
-    TEST_F(PrintTest, PrintedMarksAreTheOnesMadeInTheWindow)
-    {
-        OpenPrintList(QStringLiteral("marks.tzmo"), {{"Roof", "Plain words and marked words."}});
-        TPanelEditor* Editor = PanelsInOrder().front()->Editor;
-        Window->RichDocEdit1Enter(Editor);
-        const TCustomRDData& Data = *Editor->RDData();
-        const int Item = 0;
-        const int At = static_cast<int>(Data.GetItemText(Item).indexOf(QStringLiteral("marked")));
-        ASSERT_GE(At, 0);
-        Editor->SetSelectionBounds(Item, At + 1, Item, At + 7);
-        Window->btnUnderlineClick(PanelsInOrder().front()->btnUnderline);
-        QStringList Underlined;
-        QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(),
-                         [&](TPanelEditor* Document) {
-                             const TCustomRDData& Printed = *Document->RDData();
-                             const TRDStyle& Styles = *Printed.GetRDStyle();
-                             for (int I = 0; I < Printed.ItemCount(); ++I) {
-                                 const int StyleNo = Printed.GetItemStyle(I);
-                                 if (StyleNo >= 0 && StyleNo < Styles.TextStyles.Count() &&
-                                     Styles.TextStyles[StyleNo]->Style.Contains(fsUnderline))
-                                     Underlined << Printed.GetItemText(I);
-                             }
-                         });
-        Print(PdfPath());
-        ASSERT_EQ(Finished, std::vector<bool>{true});
-        // The print document reads the finding's text as written back, with the mark.
-        EXPECT_EQ(Underlined, QStringList{"marked"});
-        EXPECT_EQ(ParasStartingWith(QStringLiteral("Plain words")),
-                  QStringList{"Plain words and marked words."});
-    }
-
-    TEST_F(PrintTest, FailuresAreReportedAndLeaveNoFile)
-    {
-        struct TCase
-        {
-            const char* Name;
-            QString CoverPage;
-            QString FindingText;
-            bool InMissingFolder;
-            bool WithoutSaver;
-            QStringList Messages;
-        };
-        const QString Good = OneParagraphRtf("A finding");
-        const QString Broken = QStringLiteral("{\\rtf1\\ansi A finding\\par \\'zz more\\par}");
-        const QString Missing = Temp.filePath(QStringLiteral("missing/out.pdf"));
-        // After the failure itself, the message says what stopped it.
-        const TCase Cases[] = {
-            {"folder missing",
-             {},
-             Good,
-             true,
-             false,
-             {"Failed to create PDF file.\nThe file could not be written:\n" + Missing}},
-            {"no PDF saver", {}, Good, false, true, {"Cannot save pdf", "Failed to create PDF file."}},
-            {"cover page unreadable",
-             Broken,
-             Good,
-             false,
-             false,
-             {"Failed to create PDF file.\nThe cover page could not be read to its end."}},
-            {"finding text unreadable",
-             {},
-             Broken,
-             false,
-             false,
-             {"Failed to create PDF file.\nThe text of the finding \"Roof - Ridge shingles\" could not be "
-              "read "
-              "to "
-              "its end."}},
-        };
-        for (const TCase& C : Cases) {
-            SCOPED_TRACE(C.Name);
-            OpenPrintList(QStringLiteral("fail.tzmo"), {{"Roof", "x"}}, QStringLiteral("3 Test Road"),
-                          C.CoverPage);
-            Window->SummaryReport()->Summary.front()->LinkedText = C.FindingText;
-            Window->SummaryReport()->Summary.front()->Topic = QStringLiteral("Ridge shingles");
-            Dialogs->Messages.clear();
-            Finished.clear();
-            Opened.clear();
-            const QString Pdf = C.InMissingFolder ? Missing : PdfPath("fail.pdf");
-            if (C.WithoutSaver)
-                UnregisterRDSkiaPDFSaver();
-            Print(Pdf);
-            if (C.WithoutSaver)
-                RegisterRDSkiaPDFSaver();
-            EXPECT_EQ(Dialogs->Messages, C.Messages);
-            EXPECT_EQ(Finished, std::vector<bool>{false});
-            EXPECT_TRUE(Opened.isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(Pdf));
-            EXPECT_FALSE(Window->RDPrint1->VirtualPrinter.Active);
-            EXPECT_TRUE(FileButtonsEnabled(*Window));
-            EXPECT_FALSE(Window->AniIndicator1->isVisible());
-            EXPECT_FALSE(Window->TaskRunning());
-        }
-    }
-
-    TEST_F(PrintTest, AFailedSaveKeepsTheOldFile)
-    {
-        OpenPrintList(QStringLiteral("keep.tzmo"), {{"Roof", "A finding"}});
-        // A folder stands where the PDF should go: nothing can replace it.
-        const QString Pdf = PdfPath("taken.pdf");
-        ASSERT_TRUE(QDir(Temp.path()).mkdir(QStringLiteral("taken.pdf")));
-        Print(Pdf);
-        EXPECT_EQ(Dialogs->Messages,
-                  QStringList{"Failed to create PDF file.\nThe file could not be written:\n" + Pdf});
-        EXPECT_TRUE(QFileInfo(Pdf).isDir());
-
-        // An earlier PDF of the same name stays whole when the next print of it fails.
-        const QString Earlier = PdfPath("earlier.pdf");
-        Print(Earlier);
-        ASSERT_EQ(Finished.back(), true);
-        QFile File(Earlier);
-        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-        const QByteArray Bytes = File.readAll();
-        File.close();
-        Window->SummaryReport()->Summary.front()->LinkedText = QStringLiteral("{\\rtf1 broken \\'zz}");
-        Print(Earlier);
-        EXPECT_EQ(Finished.back(), false);
-        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-        EXPECT_EQ(File.readAll(), Bytes);
-    }
-
-    TEST_F(PrintTest, ViewerThatCannotOpenThePdfIsReported)
-    {
-        OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
-        OpenSucceeds = false;
-        const QString Pdf = PdfPath("viewer.pdf");
-        Print(Pdf);
-        EXPECT_EQ(Opened, QStringList{Pdf});
-        EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\nviewer.pdf",
-                                                  "The PDF file could not be opened:\n" + Pdf}));
-        EXPECT_TRUE(QFileInfo::exists(Pdf));
-    }
-
-    TEST_F(PrintTest, PathsWithShellCharactersReachTheViewerUnchanged)
-    {
-        OpenPrintList(QStringLiteral("quotes.tzmo"), {{"Roof", "A finding"}});
-        const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id` \\ 'x'.pdf");
-        Print(Pdf);
-        ASSERT_EQ(Finished, std::vector<bool>{true});
-        EXPECT_TRUE(QFileInfo::exists(Pdf));
-        EXPECT_EQ(Opened, QStringList{Pdf});
-    }
-
-    TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
-    {
-        OpenPrintList(QStringLiteral("wait.tzmo"), {{"Roof", "Finding 0"}, {"Attic", "Finding 1"}});
-        Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findText(QStringLiteral("Attic")));
-        ASSERT_TRUE(Window->TaskRunning());
-        Dialogs->SaveAnswers.push_back(PdfPath());
-        Window->btnPrintClick();
-        ASSERT_TRUE(WaitForIdle(*Window));
-        ASSERT_EQ(Finished, std::vector<bool>{true});
-        EXPECT_EQ(ParasStartingWith(QStringLiteral("Finding ")), (QStringList{"Finding 1", "Finding 0"}));
-        EXPECT_TRUE(FileButtonsEnabled(*Window));
-    }
-
-    TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
-    {
-        std::vector<TPrintRow> Specs;
-        const QByteArray Photo = Base64TestPicture(1600, 1200);
-        for (int I = 0; I < 40; ++I)
-            Specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {Photo, Photo, Photo}});
-        OpenPrintList(QStringLiteral("close.tzmo"), Specs);
-        const QString Pdf = PdfPath("closed.pdf");
-        Dialogs->SaveAnswers.push_back(Pdf);
-        Window->btnPrintClick();
-        ASSERT_TRUE(Window->TaskRunning());
-        Window->close();
-        EXPECT_FALSE(Window->TaskRunning());
-        Window.reset();
-        while (!TTaskPool::WaitForDone(10))
-            QCoreApplication::processEvents();
+        if (C.WithoutSaver)
+            RegisterRDSkiaPDFSaver();
+        EXPECT_EQ(Dialogs->Messages, C.Messages);
+        EXPECT_EQ(Finished, std::vector<bool>{false});
         EXPECT_TRUE(Opened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Pdf));
+        EXPECT_FALSE(Window->RDPrint1->VirtualPrinter.Active);
+        EXPECT_TRUE(FileButtonsEnabled(*Window));
+        EXPECT_FALSE(Window->AniIndicator1->isVisible());
+        EXPECT_FALSE(Window->TaskRunning());
     }
+}
 
-    // The toolbar button takes no focus: an amount and a comment being typed are printed as typed.
-    TEST_F(PrintTest, TypingIsStoredBeforePrinting)
-    {
-        Window->activateWindow();
-        OpenPrintList(QStringLiteral("typing.tzmo"),
-                      {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
-        const auto Panels = PanelsInOrder();
-        Panels[0]->nbFundAmt->setFocus();
-        Panels[0]->nbFundAmt->selectAll();
-        QTest::keyClicks(Panels[0]->nbFundAmt, QStringLiteral("2500"));
-        Print(PdfPath());
-        EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")),
-                  QStringList{"Requests monetary compensation of $2,500.00."});
+TEST_F(PrintTest, AFailedSaveKeepsTheOldFile)
+{
+    OpenPrintList(QStringLiteral("keep.tzmo"), {{"Roof", "A finding"}});
+    // A folder stands where the PDF should go: nothing can replace it.
+    const QString Pdf = PdfPath("taken.pdf");
+    ASSERT_TRUE(QDir(Temp.path()).mkdir(QStringLiteral("taken.pdf")));
+    Print(Pdf);
+    EXPECT_EQ(Dialogs->Messages,
+              QStringList{"Failed to create PDF file.\nThe file could not be written:\n" + Pdf});
+    EXPECT_TRUE(QFileInfo(Pdf).isDir());
 
-        Panels[1]->txtComment->setFocus();
-        QTest::keyClicks(Panels[1]->txtComment, QStringLiteral("Typed just now"));
-        Print(PdfPath());
-        EXPECT_EQ(ParasStartingWith(QStringLiteral("Typed")), QStringList{"Typed just now"});
-    }
+    // An earlier PDF of the same name stays whole when the next print of it fails.
+    const QString Earlier = PdfPath("earlier.pdf");
+    Print(Earlier);
+    ASSERT_EQ(Finished.back(), true);
+    QFile File(Earlier);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = File.readAll();
+    File.close();
+    Window->SummaryReport()->Summary.front()->LinkedText = QStringLiteral("{\\rtf1 broken \\'zz}");
+    Print(Earlier);
+    EXPECT_EQ(Finished.back(), false);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Bytes);
+}
 
-    // The desktop's opener runs with the path as one argument and is watched without blocking the
-    // window: an opener that fails (no viewer installed) is reported, one that succeeds is not.
-    TEST_F(PrintTest, TheOpenersFailureIsReported)
-    {
-        const QString Bin = Temp.filePath(QStringLiteral("bin"));
-        ASSERT_TRUE(QDir().mkpath(Bin));
-        const QString Record = Temp.filePath(QStringLiteral("opened.txt"));
-        QFile Opener(Bin + QStringLiteral("/xdg-open"));
-        ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
-        Opener.write(
-            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nsleep 0.2\nexit \"$OPENER_EXIT\"\n")
-                .arg(Record)
-                .toUtf8());
-        Opener.close();
-        Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray Path = qgetenv("PATH");
-        const auto Restore = qScopeGuard([&] {
-            qputenv("PATH", Path);
-            qunsetenv("OPENER_EXIT");
-        });
-        qputenv("PATH", Bin.toLocal8Bit() + ':' + Path);
-        Window->FOpenDocument = [this](const QString& Pdf, std::function<void(bool)> Done) {
-            OpenInDefaultViewer(Pdf, Window.get(), std::move(Done));
-        };
-        OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
-        const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id`.pdf");
-        const auto PrintAndWait = [&](const char* Exit, int Messages) {
-            Dialogs->Messages.clear();
-            qputenv("OPENER_EXIT", Exit);
-            Print(Pdf);
-            // The window does not wait for an opener that runs.
-            if (Messages == 2 && QByteArray(Exit) != "0") {
-                EXPECT_EQ(Dialogs->Messages.size(), 1);
-            }
-            QDeadlineTimer Deadline(10000);
-            while (Dialogs->Messages.size() < Messages && !Deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            // Time for a report that should not come.
-            QTest::qWait(400);
-        };
-        PrintAndWait("3", 2);
-        EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf),
-                                                  "The PDF file could not be opened:\n" + Pdf}));
-        QFile Opened(Record);
-        ASSERT_TRUE(Opened.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(Opened.readAll()), Pdf);
-        PrintAndWait("0", 1);
-        EXPECT_EQ(Dialogs->Messages, QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf)});
-        // No opener at all.
-        qputenv("PATH", QDir(Temp.filePath(QStringLiteral("none"))).absolutePath().toLocal8Bit());
-        PrintAndWait("0", 2);
-        EXPECT_EQ(Dialogs->Messages.size(), 2);
-    }
+TEST_F(PrintTest, ViewerThatCannotOpenThePdfIsReported)
+{
+    OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
+    OpenSucceeds = false;
+    const QString Pdf = PdfPath("viewer.pdf");
+    Print(Pdf);
+    EXPECT_EQ(Opened, QStringList{Pdf});
+    EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\nviewer.pdf",
+                                              "The PDF file could not be opened:\n" + Pdf}));
+    EXPECT_TRUE(QFileInfo::exists(Pdf));
+}
 
-    // A list loaded from the desktop prints under its own title.
-    TEST_F(PrintTest, AListOpenedFromTheDesktopPrintsItsTitle)
-    {
-        const QString List = WriteTemp(QStringLiteral("RepairRequest - 5 Pine Court.tzmo"),
-                                       PrintListBytes({{"Roof", "A finding"}}, {}, {}));
-        Window->OpenFileHandler(List);
-        ASSERT_TRUE(WaitForIdle(*Window));
-        Print(PdfPath());
-        ASSERT_FALSE(Composed.empty());
-        EXPECT_EQ(Composed.front().Text, u"Repair Request List: 5 Pine Court"_qs);
-    }
+TEST_F(PrintTest, PathsWithShellCharactersReachTheViewerUnchanged)
+{
+    OpenPrintList(QStringLiteral("quotes.tzmo"), {{"Roof", "A finding"}});
+    const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id` \\ 'x'.pdf");
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_TRUE(QFileInfo::exists(Pdf));
+    EXPECT_EQ(Opened, QStringList{Pdf});
+}
+
+TEST_F(PrintTest, PrintRequestedDuringARegroupWaitsForIt)
+{
+    OpenPrintList(QStringLiteral("wait.tzmo"), {{"Roof", "Finding 0"}, {"Attic", "Finding 1"}});
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findText(QStringLiteral("Attic")));
+    ASSERT_TRUE(Window->TaskRunning());
+    Dialogs->SaveAnswers.push_back(PdfPath());
+    Window->btnPrintClick();
+    ASSERT_TRUE(WaitForIdle(*Window));
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Finding ")), (QStringList{"Finding 1", "Finding 0"}));
+    EXPECT_TRUE(FileButtonsEnabled(*Window));
+}
+
+TEST_F(PrintTest, ClosingTheWindowDuringAPrintEndsIt)
+{
+    std::vector<TPrintRow> Specs;
+    const QByteArray Photo = Base64TestPicture(1600, 1200);
+    for (int I = 0; I < 40; ++I)
+        Specs.push_back({"Roof", "A finding with pictures", true, 0, 0, "", {Photo, Photo, Photo}});
+    OpenPrintList(QStringLiteral("close.tzmo"), Specs);
+    const QString Pdf = PdfPath("closed.pdf");
+    Dialogs->SaveAnswers.push_back(Pdf);
+    Window->btnPrintClick();
+    ASSERT_TRUE(Window->TaskRunning());
+    Window->close();
+    EXPECT_FALSE(Window->TaskRunning());
+    Window.reset();
+    while (!TTaskPool::WaitForDone(10))
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+// The toolbar button takes no focus: an amount and a comment being typed are printed as typed.
+TEST_F(PrintTest, TypingIsStoredBeforePrinting)
+{
+    Window->activateWindow();
+    OpenPrintList(QStringLiteral("typing.tzmo"),
+                  {{"Roof", "First", true, 2, 10}, {"Attic", "Second", true, 0}});
+    const auto Panels = PanelsInOrder();
+    Panels[0]->nbFundAmt->setFocus();
+    Panels[0]->nbFundAmt->selectAll();
+    QTest::keyClicks(Panels[0]->nbFundAmt, QStringLiteral("2500"));
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Requests")),
+              QStringList{"Requests monetary compensation of $2,500.00."});
+
+    Panels[1]->txtComment->setFocus();
+    QTest::keyClicks(Panels[1]->txtComment, QStringLiteral("Typed just now"));
+    Print(PdfPath());
+    EXPECT_EQ(ParasStartingWith(QStringLiteral("Typed")), QStringList{"Typed just now"});
+}
+
+// The desktop's opener runs with the path as one argument and is watched without blocking the
+// window: an opener that fails (no viewer installed) is reported, one that succeeds is not.
+TEST_F(PrintTest, TheOpenersFailureIsReported)
+{
+    const QString Bin = Temp.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(Bin));
+    const QString Record = Temp.filePath(QStringLiteral("opened.txt"));
+    QFile Opener(Bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
+    Opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nsleep 0.2\nexit \"$OPENER_EXIT\"\n")
+                     .arg(Record)
+                     .toUtf8());
+    Opener.close();
+    Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray Path = qgetenv("PATH");
+    const auto Restore = qScopeGuard([&] {
+        qputenv("PATH", Path);
+        qunsetenv("OPENER_EXIT");
+    });
+    qputenv("PATH", Bin.toLocal8Bit() + ':' + Path);
+    Window->FOpenDocument = [this](const QString& Pdf, std::function<void(bool)> Done) {
+        OpenInDefaultViewer(Pdf, Window.get(), std::move(Done));
+    };
+    OpenPrintList(QStringLiteral("viewer.tzmo"), {{"Roof", "A finding"}});
+    const QString Pdf = PdfPath("Oak \"Lane\" $HOME `id`.pdf");
+    const auto PrintAndWait = [&](const char* Exit, int Messages) {
+        Dialogs->Messages.clear();
+        qputenv("OPENER_EXIT", Exit);
+        Print(Pdf);
+        // The window does not wait for an opener that runs.
+        if (Messages == 2 && QByteArray(Exit) != "0") {
+            EXPECT_EQ(Dialogs->Messages.size(), 1);
+        }
+        QDeadlineTimer Deadline(10000);
+        while (Dialogs->Messages.size() < Messages && !Deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Time for a report that should not come.
+        QTest::qWait(400);
+    };
+    PrintAndWait("3", 2);
+    EXPECT_EQ(Dialogs->Messages, (QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf),
+                                              "The PDF file could not be opened:\n" + Pdf}));
+    QFile Opened(Record);
+    ASSERT_TRUE(Opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(Opened.readAll()), Pdf);
+    PrintAndWait("0", 1);
+    EXPECT_EQ(Dialogs->Messages, QStringList{"PDF file created successfully!\n" + FileNamePart(Pdf)});
+    // No opener at all.
+    qputenv("PATH", QDir(Temp.filePath(QStringLiteral("none"))).absolutePath().toLocal8Bit());
+    PrintAndWait("0", 2);
+    EXPECT_EQ(Dialogs->Messages.size(), 2);
+}
+
+// A list loaded from the desktop prints under its own title.
+TEST_F(PrintTest, AListOpenedFromTheDesktopPrintsItsTitle)
+{
+    const QString List = WriteTemp(QStringLiteral("RepairRequest - 5 Pine Court.tzmo"),
+                                   PrintListBytes({{"Roof", "A finding"}}, {}, {}));
+    Window->OpenFileHandler(List);
+    ASSERT_TRUE(WaitForIdle(*Window));
+    Print(PdfPath());
+    ASSERT_FALSE(Composed.empty());
+    EXPECT_EQ(Composed.front().Text, u"Repair Request List: 5 Pine Court"_qs);
+}
