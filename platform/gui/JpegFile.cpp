@@ -1,6 +1,7 @@
 #include "platform/gui/JpegFile.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -280,24 +281,15 @@ QImageIOHandler::Transformations ExifOrientationTurn(int Orientation)
 {
     // As EXIF numbers them: 2 mirrored, 3 upside down, 4 flipped, 5 transposed, 6 to be turned a
     // quarter clockwise, 7 transversed, 8 to be turned a quarter anticlockwise.
-    switch (Orientation) {
-        case 2:
-            return QImageIOHandler::TransformationMirror;
-        case 3:
-            return QImageIOHandler::TransformationRotate180;
-        case 4:
-            return QImageIOHandler::TransformationFlip;
-        case 5:
-            return QImageIOHandler::TransformationFlipAndRotate90;
-        case 6:
-            return QImageIOHandler::TransformationRotate90;
-        case 7:
-            return QImageIOHandler::TransformationMirrorAndRotate90;
-        case 8:
-            return QImageIOHandler::TransformationRotate270;
-        default:
-            return QImageIOHandler::TransformationNone;
-    }
+    static constexpr QImageIOHandler::Transformation Turns[] = {
+        QImageIOHandler::TransformationNone,      QImageIOHandler::TransformationNone,
+        QImageIOHandler::TransformationMirror,    QImageIOHandler::TransformationRotate180,
+        QImageIOHandler::TransformationFlip,      QImageIOHandler::TransformationFlipAndRotate90,
+        QImageIOHandler::TransformationRotate90,  QImageIOHandler::TransformationMirrorAndRotate90,
+        QImageIOHandler::TransformationRotate270,
+    };
+    return Orientation >= 0 && Orientation < int(std::size(Turns)) ? Turns[Orientation]
+                                                                   : QImageIOHandler::TransformationNone;
 }
 
 QImageIOHandler::Transformations PngOrientationTurn(const QByteArray& Bytes)

@@ -80,21 +80,54 @@ std::vector<const TRDRasterGraphicFM*> Pictures(const TCustomRDData& Data)
 
 } // namespace
 
+// A finding with a photo of the test data in its text and as its picture bullet.
+class PhotoFindingTest : public WindowTest
+{
+protected:
+    // Opens the finding; Shown has its two pictures, each of them there.
+    void OpenPhotoFinding(const char* File)
+    {
+        QFile Source(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(File));
+        ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+        Jpeg = Source.readAll();
+        Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
+        ASSERT_EQ(PanelsInOrder().size(), 1u);
+        Panel = PanelsInOrder()[0];
+        EXPECT_FALSE(Panel->TextIncomplete);
+        Shown = Pictures(*Panel->Editor->RDData());
+        ASSERT_EQ(Shown.size(), 2u);
+        for (const TRDRasterGraphicFM* Picture : Shown)
+            ASSERT_TRUE(Picture);
+    }
+
+    // Marks a word; the text written back holds the photo's file, as it came, wherever it has a
+    // JPEG.
+    void ExpectPhotoKeptWhenMarked()
+    {
+        Window->RichDocEdit1Enter(Panel->Editor);
+        ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
+        Window->btnUnderlineClick(Panel->btnUnderline);
+        const QString Written = LinkedText(0);
+        // The writer breaks picture data into lines.
+        QString Data = Written;
+        Data.remove(u'\r').remove(u'\n');
+        const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
+        EXPECT_GE(Jpegs, 2);
+        EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs)
+            << Written.toStdString();
+    }
+
+    QByteArray Jpeg;
+    TFindingPanel* Panel = nullptr;
+    std::vector<const TRDRasterGraphicFM*> Shown;
+};
+
 // A phone's photo in a finding's text and as its picture bullet stands upright in the panel, and
 // the text written back after marking holds the photo's file as it came.
-TEST_F(WindowTest, PhonePhotosInFindingTextsStandUpright)
+TEST_F(PhotoFindingTest, PhonePhotosInFindingTextsStandUpright)
 {
-    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/orientation-6.jpg"));
-    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    const QByteArray Jpeg = File.readAll();
-    Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
-    ASSERT_EQ(PanelsInOrder().size(), 1u);
-    TFindingPanel* Panel = PanelsInOrder()[0];
-    EXPECT_FALSE(Panel->TextIncomplete);
-    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
-    ASSERT_EQ(Shown.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(OpenPhotoFinding("orientation-6.jpg"));
     for (const TRDRasterGraphicFM* Picture : Shown) {
-        ASSERT_TRUE(Picture);
         EXPECT_FALSE(Picture->IsPending());
         EXPECT_EQ(QSize(Picture->Width(), Picture->Height()), QSize(60, 40));
         const QImage& Pixels = Picture->Bitmap();
@@ -105,45 +138,17 @@ TEST_F(WindowTest, PhonePhotosInFindingTextsStandUpright)
         EXPECT_GT(Pixels.pixelColor(45, 30).green(), 180);
         EXPECT_GT(Pixels.pixelColor(45, 30).red(), 180);
     }
-
-    Window->RichDocEdit1Enter(Panel->Editor);
-    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
-    Window->btnUnderlineClick(Panel->btnUnderline);
-    const QString Written = LinkedText(0);
-    // The writer breaks picture data into lines.
-    QString Data = Written;
-    Data.remove(u'\r').remove(u'\n');
-    const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
-    EXPECT_GE(Jpegs, 2);
-    EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs)
-        << Written.toStdString();
+    ExpectPhotoKeptWhenMarked();
 }
 
 // A picture in a finding's text that would hold a decoder for minutes is never decoded: it shows
 // as the broken picture, and the text written back after marking still holds its file.
-TEST_F(WindowTest, HostileJpegsInFindingTextsAreKeptUndecoded)
+TEST_F(PhotoFindingTest, HostileJpegsInFindingTextsAreKeptUndecoded)
 {
-    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/progressive-scans-600.jpg"));
-    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    const QByteArray Jpeg = File.readAll();
-    Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({PhonePhotoFinding(Jpeg)})));
-    ASSERT_EQ(PanelsInOrder().size(), 1u);
-    TFindingPanel* Panel = PanelsInOrder()[0];
-    EXPECT_FALSE(Panel->TextIncomplete);
-    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
-    ASSERT_EQ(Shown.size(), 2u);
-    for (const TRDRasterGraphicFM* Picture : Shown) {
-        ASSERT_TRUE(Picture);
+    ASSERT_NO_FATAL_FAILURE(OpenPhotoFinding("progressive-scans-600.jpg"));
+    for (const TRDRasterGraphicFM* Picture : Shown)
         EXPECT_TRUE(Picture->IsUndecoded());
-    }
-    Window->RichDocEdit1Enter(Panel->Editor);
-    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
-    Window->btnUnderlineClick(Panel->btnUnderline);
-    QString Data = LinkedText(0);
-    Data.remove(u'\r').remove(u'\n');
-    const qsizetype Jpegs = Data.count(QStringLiteral("\\jpegblip"));
-    EXPECT_GE(Jpegs, 2);
-    EXPECT_EQ(Data.count(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive), Jpegs);
+    ExpectPhotoKeptWhenMarked();
 }
 
 TEST_F(WindowTest, PictureBulletFindingCanBeMarked)

@@ -180,6 +180,34 @@ QByteArray TwoHalvesFile(int Width, int Height, const char* Format, bool SeeThro
     return Bytes;
 }
 
+// The columns of each image row of pdfimages' list of a PDF's images; Listing is the list as it
+// came, for failure messages.
+QList<QStringList> ListedImages(const QString& Pdf, QString& Listing)
+{
+    Listing = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf});
+    QList<QStringList> Rows;
+    for (const QString& Line : Listing.split(u'\n').mid(2)) {
+        const QStringList C = Line.simplified().split(u' ');
+        if (C.size() > 11)
+            Rows << C;
+    }
+    return Rows;
+}
+
+// The JPEG files pdfimages takes out of a PDF as they are, extracted into Folder.
+QList<QByteArray> ExtractedJpegs(const QString& Pdf, const QString& Folder)
+{
+    RunTool(QStringLiteral("pdfimages"),
+            {QStringLiteral("-all"), Pdf, QDir(Folder).filePath(QStringLiteral("extracted"))});
+    QList<QByteArray> Files;
+    for (const QFileInfo& File : QDir(Folder).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
+        QFile In(File.filePath());
+        EXPECT_TRUE(In.open(QIODevice::ReadOnly)) << File.filePath().toStdString();
+        Files << In.readAll();
+    }
+    return Files;
+}
+
 // Page N of a PDF as a reader shows it.
 QImage RenderPage(const QString& Pdf, int N, int Dpi, const QString& Folder)
 {
@@ -221,13 +249,10 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});
 
-    QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
+    QString Listing;
     QMap<QString, QStringList> Objects; // type and object number: the uses, "type width height enc"
-    for (const QString& Line : Lines.mid(2)) {
-        const QStringList C = Line.simplified().split(u' ');
-        if (C.size() > 11)
-            Objects[C[2] + C[10]] << QStringList{C[2], C[3], C[4], C[8]}.join(u' ');
-    }
+    for (const QStringList& C : ListedImages(Pdf, Listing))
+        Objects[C[2] + C[10]] << QStringList{C[2], C[3], C[4], C[8]}.join(u' ');
     QStringList Uses;
     for (const QStringList& Object : Objects)
         Uses << QStringLiteral("%1 x%2").arg(Object.front()).arg(Object.size());
@@ -235,17 +260,8 @@ TEST_F(PrintTest, PhotosGoIntoThePdfAsTheirOwnFiles)
     // The cut-off JPEG is never passed on: it is decoded as far as it goes.
     EXPECT_EQ(Uses, (QStringList{"image 1600 800 jpeg x1", "image 200 100 image x1", "image 400 300 jpeg x1",
                                  "image 640 480 jpeg x3", "smask 200 100 image x1"}))
-        << Lines.join(u'\n').toStdString();
-
-    const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
-    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
-    int Same = 0;
-    for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
-        QFile In(File.filePath());
-        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
-        Same += In.readAll() == Photo;
-    }
-    EXPECT_EQ(Same, 3);
+        << Listing.toStdString();
+    EXPECT_EQ(ExtractedJpegs(Pdf, Temp.path()).count(Photo), 3);
 
     // The pictures are on the page, the right way round: red and blue halves, and the
     // transparent half of the PNG shows the white page.
@@ -320,29 +336,17 @@ TEST_F(PrintTest, PhonePhotosStandUprightAndBrokenJpegsShowAsBrokenPictures)
     Print(Pdf);
     ASSERT_EQ(Finished, std::vector<bool>{true});
 
-    QStringList Lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}).split(u'\n');
+    QString Listing;
     QStringList Images;
-    for (const QString& Line : Lines.mid(2)) {
-        const QStringList C = Line.simplified().split(u' ');
-        if (C.size() > 11)
-            Images << QStringList{C[3], C[4], C[8]}.join(u' ');
-    }
+    for (const QStringList& C : ListedImages(Pdf, Listing))
+        Images << QStringList{C[3], C[4], C[8]}.join(u' ');
     Images.sort();
     // The phone's photo is taller than wide; the small one is stored lying, as the camera held it.
     EXPECT_EQ(Images, (QStringList{"1200 1600 jpeg", "320 240 jpeg", "320 240 jpeg", "40 60 jpeg"}))
-        << Lines.join(u'\n').toStdString();
-
-    const QString Prefix = Temp.filePath(QStringLiteral("extracted"));
-    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), Pdf, Prefix});
-    int Kept = 0;
-    for (const QFileInfo& File : QDir(Temp.path()).entryInfoList({QStringLiteral("extracted-*.jpg")})) {
-        QFile In(File.filePath());
-        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
-        const QByteArray Bytes = In.readAll();
-        Kept += Bytes == Small;
-        EXPECT_FALSE(Bytes == Broken);
-    }
-    EXPECT_EQ(Kept, 1);
+        << Listing.toStdString();
+    const QList<QByteArray> Extracted = ExtractedJpegs(Pdf, Temp.path());
+    EXPECT_EQ(Extracted.count(Small), 1);
+    EXPECT_FALSE(Extracted.contains(Broken));
 }
 
 // Each finding's sequence fields count from its own start, as its panel shows them, though the

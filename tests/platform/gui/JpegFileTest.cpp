@@ -1,4 +1,5 @@
 #include "platform/gui/JpegFile.h"
+#include "JpegSegment.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -50,15 +51,6 @@ QByteArray Fixture(const QString& Name)
     return File.readAll();
 }
 
-QByteArray Segment(uchar Marker, const QByteArray& Body)
-{
-    QByteArray S("\xff");
-    S += char(Marker);
-    S += char((Body.size() + 2) >> 8);
-    S += char((Body.size() + 2) & 0xff);
-    return S + Body;
-}
-
 // An APP1 segment of EXIF data whose first directory holds Entries, in either byte order.
 QByteArray Exif(bool Motorola, const std::vector<std::array<quint32, 4>>& Entries)
 {
@@ -77,7 +69,7 @@ QByteArray Exif(bool Motorola, const std::vector<std::array<quint32, 4>>& Entrie
         Put(Tiff, Value, 2);
         Put(Tiff, 0, 2);
     }
-    return Segment(0xE1, QByteArray("Exif\0\0", 6) + Tiff);
+    return JpegSegment(0xE1, QByteArray("Exif\0\0", 6) + Tiff);
 }
 
 } // namespace
@@ -176,7 +168,7 @@ TEST(JpegFile, ReadsTheOrientationPhonesWrite)
         {"value out of range", Soi + Exif(true, {{0x0112, 3, 1, 9}}) + Jpeg.mid(2), T::TransformationNone},
         {"not a short", Soi + Exif(true, {{0x0112, 4, 1, 6}}) + Jpeg.mid(2), T::TransformationNone},
         {"directory past the segment",
-         Soi + Segment(0xE1, QByteArray("Exif\0\0MM\0\x2a\x7f\xff\xff\xff", 14)) + Jpeg.mid(2),
+         Soi + JpegSegment(0xE1, QByteArray("Exif\0\0MM\0\x2a\x7f\xff\xff\xff", 14)) + Jpeg.mid(2),
          T::TransformationNone},
         {"entries past the segment", Soi + MoreEntriesThanHeld + Jpeg.mid(2), T::TransformationNone},
         {"no EXIF", Jpeg, T::TransformationNone},
@@ -235,17 +227,18 @@ TEST(JpegFile, TellsSegmentsOfLengthsTheirKindsDoNotAllow)
     };
     const TCase Cases[] = {
         {"a camera's file", Jpeg, true},
-        {"restart interval", Soi + Segment(0xDD, QByteArray(2, '\0')) + Rest, true},
-        {"restart interval of length 2", Soi + Segment(0xDD, {}) + Rest, false},
-        {"restart interval of length 6", Soi + Segment(0xDD, QByteArray(4, '\0')) + Rest, false},
-        {"two quantisation tables", Soi + Segment(0xDB, Dqt8 + Dqt16) + Rest, true},
-        {"quantisation table cut short", Soi + Segment(0xDB, Dqt8.chopped(1)) + Rest, false},
-        {"quantisation table of 4 bits precision", Soi + Segment(0xDB, "\x20" + Dqt8.mid(1)) + Rest, false},
-        {"Huffman table", Soi + Segment(0xC4, Dht) + Rest, true},
-        {"Huffman table with a byte more", Soi + Segment(0xC4, Dht + "c") + Rest, false},
-        {"empty Huffman segment", Soi + Segment(0xC4, {}) + Rest, false},
-        {"comment of any length", Soi + Segment(0xFE, {}) + Segment(0xFE, "text") + Rest, true},
-        {"a kind not known", Soi + Segment(0xF0, "ab") + Rest, false},
+        {"restart interval", Soi + JpegSegment(0xDD, QByteArray(2, '\0')) + Rest, true},
+        {"restart interval of length 2", Soi + JpegSegment(0xDD, {}) + Rest, false},
+        {"restart interval of length 6", Soi + JpegSegment(0xDD, QByteArray(4, '\0')) + Rest, false},
+        {"two quantisation tables", Soi + JpegSegment(0xDB, Dqt8 + Dqt16) + Rest, true},
+        {"quantisation table cut short", Soi + JpegSegment(0xDB, Dqt8.chopped(1)) + Rest, false},
+        {"quantisation table of 4 bits precision", Soi + JpegSegment(0xDB, "\x20" + Dqt8.mid(1)) + Rest,
+         false},
+        {"Huffman table", Soi + JpegSegment(0xC4, Dht) + Rest, true},
+        {"Huffman table with a byte more", Soi + JpegSegment(0xC4, Dht + "c") + Rest, false},
+        {"empty Huffman segment", Soi + JpegSegment(0xC4, {}) + Rest, false},
+        {"comment of any length", Soi + JpegSegment(0xFE, {}) + JpegSegment(0xFE, "text") + Rest, true},
+        {"a kind not known", Soi + JpegSegment(0xF0, "ab") + Rest, false},
         {"the fixture", Fixture(QStringLiteral("jpeg-restart-segment-length-2.jpg")), false},
     };
     for (const TCase& C : Cases) {

@@ -3,6 +3,7 @@
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/pdfdoc/SkPDFImages.h"
 #include "tests/platform/pdfdoc/PdfTools.h"
+#include "JpegSegment.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -471,15 +472,6 @@ TEST_F(SkPDFImagesTest, MetadataStillReadsAfterPicturesMovedTheObjects)
     EXPECT_EQ(Info.value(QStringLiteral("Pages")), QStringLiteral("2"));
 }
 
-QByteArray Segment(uchar Marker, const QByteArray& Body)
-{
-    QByteArray S("\xff");
-    S += char(Marker);
-    S += char((Body.size() + 2) >> 8);
-    S += char((Body.size() + 2) & 0xff);
-    return S + Body;
-}
-
 // A frame header: precision, height, width and the components.
 QByteArray Frame(uchar Marker, int Precision, int Height, int Width, int Components)
 {
@@ -495,7 +487,7 @@ QByteArray Frame(uchar Marker, int Precision, int Height, int Width, int Compone
         Body += char(0x11);
         Body += char(0);
     }
-    return Segment(Marker, Body);
+    return JpegSegment(Marker, Body);
 }
 
 struct THeaderCase
@@ -510,11 +502,11 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
 {
     const QByteArray Soi("\xff\xd8");
     const QByteArray Eoi("\xff\xd9");
-    const QByteArray App = Segment(0xE0, "JFIF\0\1\1\0\0\1\0\1\0\0");
+    const QByteArray App = JpegSegment(0xE0, "JFIF\0\1\1\0\0\1\0\1\0\0");
     // Three components, each with its tables, then the spectral selection and approximation.
-    const QByteArray Scan = Segment(0xDA, QByteArray("\3\1\0\2\0\3\0\0\x3f\0", 10)) + "data";
+    const QByteArray Scan = JpegSegment(0xDA, QByteArray("\3\1\0\2\0\3\0\0\x3f\0", 10)) + "data";
     const QByteArray Tables =
-        Segment(0xC4, QByteArray(1, '\x10') + QByteArray(1, '\1') + QByteArray(15, '\0') + "a");
+        JpegSegment(0xC4, QByteArray(1, '\x10') + QByteArray(1, '\1') + QByteArray(15, '\0') + "a");
     const THeaderCase Cases[] = {
         {"baseline colour", Soi + App + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
         {"extended", Soi + Frame(0xC1, 8, 30, 40, 3) + Scan + Eoi, true},
@@ -527,7 +519,7 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
         {"height later", Soi + Frame(0xC0, 8, 0, 40, 3) + Scan + Eoi, false},
         {"cut off", Soi + Frame(0xC0, 8, 30, 40, 3) + Scan, false},
         {"cut in the scan, end marker in a comment",
-         Soi + Frame(0xC0, 8, 30, 40, 3) + Segment(0xFE, "\xff\xd9") + Scan, false},
+         Soi + Frame(0xC0, 8, 30, 40, 3) + JpegSegment(0xFE, "\xff\xd9") + Scan, false},
         {"restarts and stuffed bytes",
          Soi + Frame(0xC0, 8, 30, 40, 3) + Scan +
              QByteArray("ab\xff\x00"
@@ -540,11 +532,11 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
          true},
         {"cut in the second scan", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Tables + Scan, false},
         {"restart interval",
-         Soi + Segment(0xDD, QByteArray(2, '\0')) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
-        {"restart interval of length 2", Soi + Segment(0xDD, {}) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi,
+         Soi + JpegSegment(0xDD, QByteArray(2, '\0')) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
+        {"restart interval of length 2", Soi + JpegSegment(0xDD, {}) + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi,
          false},
         {"broken tables between scans",
-         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + Segment(0xC4, "tables") + Scan + Eoi, false},
+         Soi + Frame(0xC2, 8, 30, 40, 3) + Scan + JpegSegment(0xC4, "tables") + Scan + Eoi, false},
         {"as many scans as encoders write",
          Soi + Frame(0xC2, 8, 30, 40, 3) + Scan.repeated(KMaxJpegScans) + Eoi, true},
         {"more scans", Soi + Frame(0xC2, 8, 30, 40, 3) + Scan.repeated(KMaxJpegScans + 1) + Eoi, false},

@@ -64,6 +64,21 @@ std::string Directions(TTestDoc& Doc)
     return Out;
 }
 
+// LibreOffice's export of Doc as saved, in Format ("html", "fodt"); a null string when it fails.
+QString SavedThroughLibreOffice(TTestDoc& Doc, const QString& Format)
+{
+    QTemporaryDir Dir;
+    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
+    QFile F(RtfFile);
+    if (!Dir.isValid() || !F.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << RtfFile.toStdString();
+        return QString();
+    }
+    F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
+    F.close();
+    return LibreOfficeConvert(RtfFile, Dir.path(), Format, Format);
+}
+
 TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
 {
     const struct
@@ -107,20 +122,11 @@ TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
 // checks against LibreOffice.
 TEST(RightToLeftWrite, LibreOfficeLaysTheSavedTextOutRightToLeft)
 {
-    if (!qEnvironmentVariableIsSet("BRIVONE_LIBREOFFICE_TEST"))
-        GTEST_SKIP() << "set BRIVONE_LIBREOFFICE_TEST to run";
+    REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     ASSERT_TRUE(Read(Doc, Fixture(QStringLiteral("layout/hebrew.rtf"))));
     Mark(Doc);
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
-    QFile F(RtfFile);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
-    F.close();
-    const QString Html =
-        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("html"), QStringLiteral("html"));
+    const QString Html = SavedThroughLibreOffice(Doc, QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull()) << "LibreOffice could not convert the file";
     EXPECT_TRUE(Html.contains(QStringLiteral("dir=\"rtl\""))) << Html.toStdString();
 }
@@ -132,15 +138,7 @@ TEST(RightToLeftWrite, LibreOfficeSeesTheHeadingBoldAndLarge)
     REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
     ASSERT_TRUE(Read(Doc, Fixture(QStringLiteral("rtf/write/rtl-bold-heading.rtf"))));
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
-    QFile F(RtfFile);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
-    F.close();
-    const QString Flat =
-        LibreOfficeConvert(RtfFile, Dir.path(), QStringLiteral("fodt"), QStringLiteral("fodt"));
+    const QString Flat = SavedThroughLibreOffice(Doc, QStringLiteral("fodt"));
     ASSERT_FALSE(Flat.isNull()) << "LibreOffice could not convert the file";
     // The heading's span, and the automatic style it names.
     const QRegularExpression Span(QStringLiteral("<text:span text:style-name=\"([^\"]+)\">\u05DB"));

@@ -26,20 +26,15 @@ std::string StyleText(const TRDStyle& Style, int StyleNo)
     Out += F.FontName.toStdString();
     Out += ' ';
     Out += std::to_string(RDRound(F.SizeDouble));
-    if (F.Style.Contains(fsBold))
-        Out += " b";
-    if (F.Style.Contains(fsItalic))
-        Out += " i";
-    if (F.Style.Contains(fsStrikeOut))
-        Out += " strike";
-    if (F.StyleEx.Contains(rdfsDoubleStrikeOut))
-        Out += " striked";
-    if (F.StyleEx.Contains(rdfsAllCaps))
-        Out += " caps";
-    if (F.StyleEx.Contains(rdfsSmallCaps))
-        Out += " scaps";
-    if (F.BiDiMode == rdbdRightToLeft)
-        Out += " rtl";
+    const std::pair<bool, const char*> Flags[] = {
+        {F.Style.Contains(fsBold), " b"},           {F.Style.Contains(fsItalic), " i"},
+        {F.Style.Contains(fsStrikeOut), " strike"}, {F.StyleEx.Contains(rdfsDoubleStrikeOut), " striked"},
+        {F.StyleEx.Contains(rdfsAllCaps), " caps"}, {F.StyleEx.Contains(rdfsSmallCaps), " scaps"},
+        {F.BiDiMode == rdbdRightToLeft, " rtl"},
+    };
+    for (const auto& [On, Name] : Flags)
+        if (On)
+            Out += Name;
     Out += '}';
     return Out;
 }

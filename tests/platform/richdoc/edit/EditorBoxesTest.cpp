@@ -2,19 +2,14 @@
 // move in it and out of it, and a mark changes the selected words only; the box's text is
 // written back with the mark inside its shape. A selection that holds a whole box marks all of
 // the box's text.
-#include "tests/platform/richdoc/LayoutTestUtil.h"
+#include "tests/platform/richdoc/edit/EditorCaretFixture.h"
 
-#include "platform/richdoc/edit/RichDocEdit.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 #include "platform/richdoc/model/RDTableItem.h"
-#include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace LayoutTest;
 
@@ -35,28 +30,10 @@ constexpr const char* KBoxInCellRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation S
 
 constexpr qreal KInset = 9.6;
 
-class EditorBoxesTest : public ::testing::Test
+class EditorBoxesTest : public EditorCaretFixture
 {
 protected:
-    void SetUp() override
-    {
-        Edit.SetStyle(Style.get());
-        Edit.resize(500, 300);
-        RDUseEditorReadingSettings(*RTFReaderPropertiesOf(Edit));
-        Edit.show();
-        Edit.setFocus();
-        Load(KBoxRtf);
-        Edit.OnStyleConversion = [](QObject*, int, int, bool, int& NewStyleNo) { NewStyleNo = KMarked; };
-    }
-    void Load(const QByteArray& Rtf)
-    {
-        Edit.RDData()->Clear();
-        QByteArray Copy = Rtf;
-        QBuffer B(&Copy);
-        B.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(Edit.LoadRTFFromStream(B));
-        Edit.Format();
-    }
+    void SetUp() override { Show(500, KBoxRtf); }
     // The first box of a document, in its table cells too.
     static TRDSidenoteItemInfo* BoxIn(const TCustomRDData& D)
     {
@@ -113,38 +90,7 @@ protected:
                 QPointF(TCustomRichDoc::KMargin, TCustomRichDoc::KMargin))
             .toPoint();
     }
-    void Click(QPoint P, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Mods, P);
-    }
-    void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier, int Times = 1)
-    {
-        for (int I = 0; I < Times; ++I)
-            QTest::keyClick(&Edit, Qt::Key(QtKey), Mods);
-    }
-    // The text of a document with the marked runs in brackets.
-    static std::string Marks(const TCustomRDData& D)
-    {
-        QString S;
-        for (int I = 0; I < D.ItemCount(); ++I) {
-            const bool Marked = D.GetItemStyle(I) == KMarked;
-            S += (Marked ? QStringLiteral("[") : QString()) + D.GetItemText(I) +
-                 (Marked ? QStringLiteral("]") : QString());
-        }
-        return S.toStdString();
-    }
-    QByteArray Written(bool SelectionOnly)
-    {
-        QBuffer B;
-        B.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(Edit.SaveRTFToStream(B, SelectionOnly));
-        return B.data();
-    }
     bool InBox() { return Edit.RDData()->GetChosenRDData() == &BoxText(); }
-
-    static constexpr int KMarked = 2;
-    std::unique_ptr<TRDStyle> Style = MakeStyle();
-    TRichDocEdit Edit;
 };
 
 TEST_F(EditorBoxesTest, AClickInABoxPutsTheCaretBeforeTheCharacterClicked)
@@ -176,7 +122,7 @@ TEST_F(EditorBoxesTest, AMarkOnWordsOfABoxChangesThemOnlyAndIsWrittenInsideTheSh
     EXPECT_EQ(Edit.GetSelText().toStdString(), "in a");
 
     // The whole text is written with the mark inside the box's shape, and reads back so.
-    const QByteArray All = Written(false);
+    const QByteArray All = QByteArray::fromStdString(Written(false));
     const qsizetype Shape = All.indexOf("{\\shptxt");
     ASSERT_GE(Shape, 0);
     EXPECT_GT(All.indexOf("\\ul", Shape), Shape);
@@ -192,7 +138,7 @@ TEST_F(EditorBoxesTest, AMarkOnWordsOfABoxChangesThemOnlyAndIsWrittenInsideTheSh
     EXPECT_EQ(Underlined.toStdString(), "in a");
 
     // Written and copied alone, the selection is the box's words only.
-    const QByteArray Selected = Written(true);
+    const QByteArray Selected = QByteArray::fromStdString(Written(true));
     EXPECT_NE(Selected.indexOf("in a"), -1);
     EXPECT_EQ(Selected.indexOf("Words"), -1);
     EXPECT_EQ(Selected.indexOf("Hatch"), -1);
@@ -249,14 +195,14 @@ TEST_F(EditorBoxesTest, ASelectionHoldingTheWholeBoxMarksAllOfItsText)
     Edit.ApplyStyleConversion(0, true);
     EXPECT_EQ(Marks(BoxText()), "[Words in a box]");
     // Part of the box's paragraph, the box included.
-    Load(KBoxRtf);
+    Reload(KBoxRtf);
     Edit.SetSelectionBounds(0, 7, 2, 3);
     Edit.ApplyStyleConversion(0, true);
     EXPECT_EQ(Marks(BoxText()), "[Words in a box]");
     EXPECT_EQ(Marks(*Edit.RDData()), "Hatch [open ][ a]fter itLast line");
     // A selection ending before the box leaves it alone, and so does a conversion that is not
     // recursive.
-    Load(KBoxRtf);
+    Reload(KBoxRtf);
     Edit.SetSelectionBounds(0, 1, 0, 12);
     Edit.ApplyStyleConversion(0, true);
     EXPECT_EQ(Marks(BoxText()), "Words in a box");
@@ -267,7 +213,7 @@ TEST_F(EditorBoxesTest, ASelectionHoldingTheWholeBoxMarksAllOfItsText)
 
 TEST_F(EditorBoxesTest, ABoxInATableCellIsEnteredThroughTheCell)
 {
-    Load(KBoxInCellRtf);
+    Reload(KBoxInCellRtf);
     Click(BoxPoint(6));
     ASSERT_EQ(Edit.RDData()->ChosenCells().size(), 2u);
     EXPECT_FALSE(Edit.RDData()->ChosenCells().front().IsBox());
@@ -277,7 +223,7 @@ TEST_F(EditorBoxesTest, ABoxInATableCellIsEnteredThroughTheCell)
     EXPECT_EQ(Edit.GetSelText().toStdString(), "words");
     Edit.ApplyStyleConversion(0, true);
     EXPECT_EQ(Marks(BoxText()), "Boxed [words]");
-    const QByteArray All = Written(false);
+    const QByteArray All = QByteArray::fromStdString(Written(false));
     EXPECT_GT(All.indexOf("\\ul", All.indexOf("{\\shptxt")), 0);
     // Out of the box at its start: back in the cell, before the box.
     Key(Qt::Key_Home);

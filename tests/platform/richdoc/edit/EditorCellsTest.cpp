@@ -1,18 +1,13 @@
 // The editor's caret inside table cells: clicks and keys into, between and out
 // of cells, marks and copies of a selection inside one cell or across cells,
 // insertion into a cell and its undo.
-#include "tests/platform/richdoc/LayoutTestUtil.h"
+#include "tests/platform/richdoc/edit/EditorCaretFixture.h"
 
 #include "platform/richdoc/model/RDTableItem.h"
-#include "platform/richdoc/edit/RichDocEdit.h"
-#include "rtf/read/builder/RDRTFReaderProperties.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace LayoutTest;
 
@@ -24,27 +19,10 @@ constexpr const char* KTableRtf =
     "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two words\\cell\\row"
     "\\trowd\\cellx2000\\cellx4000\\pard\\intbl three\\cell four\\cell\\row\\pard After\\par}";
 
-class EditorCellsTest : public ::testing::Test
+class EditorCellsTest : public EditorCaretFixture
 {
 protected:
-    void SetUp() override
-    {
-        Edit.SetStyle(Style.get());
-        Edit.resize(400, 300);
-        RDUseEditorReadingSettings(*RTFReaderPropertiesOf(Edit));
-        Edit.show();
-        Edit.setFocus();
-        Load(KTableRtf);
-        Edit.OnStyleConversion = [](QObject*, int, int, bool, int& NewStyleNo) { NewStyleNo = KMarked; };
-    }
-    void Load(const QByteArray& Rtf)
-    {
-        QByteArray Copy = Rtf;
-        QBuffer B(&Copy);
-        B.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(Edit.LoadRTFFromStream(B));
-        Edit.Format();
-    }
+    void SetUp() override { Show(400, KTableRtf); }
     TRDTableItemInfo* Table()
     {
         for (int I = 0; I < Edit.RDData()->ItemCount(); ++I)
@@ -59,17 +37,6 @@ protected:
         for (int I = 0; I < D.ItemCount(); ++I)
             S += (I > 0 && D.IsParaStart(I) ? QStringLiteral("|") : QString()) + D.GetItemText(I);
         return S;
-    }
-    // The text of a document with the marked runs in brackets.
-    static std::string Marks(const TCustomRDData& D)
-    {
-        QString S;
-        for (int I = 0; I < D.ItemCount(); ++I) {
-            const bool Marked = D.GetItemStyle(I) == KMarked;
-            S += (Marked ? QStringLiteral("[") : QString()) + D.GetItemText(I) +
-                 (Marked ? QStringLiteral("]") : QString());
-        }
-        return S.toStdString();
     }
     // A viewport point inside cell (Row, Col): Dx pixels from its content's left, on its first line.
     QPoint CellPoint(int Row, int Col, qreal Dx = 0.5)
@@ -88,15 +55,6 @@ protected:
         ADD_FAILURE() << "no cell " << Row << "," << Col;
         return {};
     }
-    void Click(QPoint P, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Mods, P);
-    }
-    void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier, int Times = 1)
-    {
-        for (int I = 0; I < Times; ++I)
-            QTest::keyClick(&Edit, Qt::Key(QtKey), Mods);
-    }
     // Where the caret is: "root" or "r,c", and the layout position there.
     std::string Where()
     {
@@ -107,13 +65,6 @@ protected:
             Place = QStringLiteral("%1,%2").arg(D.ChosenCells().back().Row).arg(D.ChosenCells().back().Col);
         return QStringLiteral("%1 %2:%3").arg(Place).arg(P.Para).arg(P.Pos).toStdString();
     }
-    std::string Written(bool SelectionOnly)
-    {
-        QBuffer B;
-        B.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(Edit.SaveRTFToStream(B, SelectionOnly));
-        return B.data().toStdString();
-    }
     static int Count(const std::string& S, const std::string& What)
     {
         int N = 0;
@@ -121,10 +72,6 @@ protected:
             ++N;
         return N;
     }
-
-    static constexpr int KMarked = 2;
-    std::unique_ptr<TRDStyle> Style = MakeStyle();
-    TRichDocEdit Edit;
 };
 
 TEST_F(EditorCellsTest, AClickPutsTheCaretInTheCellAndItsDocumentIsTheChosenOne)
@@ -255,8 +202,7 @@ TEST_F(EditorCellsTest, ATopLevelSelectionOverTheTableMarksItsCellsToo)
     EXPECT_EQ(Marks(*Edit.RDData()), "[Before][After]");
     EXPECT_EQ(Marks(*Cell(1, 1)), "[four]");
     // Not recursive: the cells keep their styles.
-    Edit.RDData()->Clear();
-    Load(KTableRtf);
+    Reload(KTableRtf);
     Edit.SelectAll();
     Edit.ApplyStyleConversion(0, false);
     EXPECT_EQ(Marks(*Cell(1, 1)), "four");
@@ -329,11 +275,10 @@ TEST_F(EditorCellsTest, AWayIntoACellThatNoLongerExistsLeadsBackToTheTop)
 
 TEST_F(EditorCellsTest, NestedTablesAreEnteredToTheInnermostCell)
 {
-    Edit.RDData()->Clear();
-    Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs20 "
-         "\\trowd\\cellx6000\\pard\\intbl\\itap2 inner\\nestcell cell\\nestcell"
-         "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
-         "\\pard\\intbl\\itap1 outer\\cell\\row\\pard After\\par}");
+    Reload("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs20 "
+           "\\trowd\\cellx6000\\pard\\intbl\\itap2 inner\\nestcell cell\\nestcell"
+           "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+           "\\pard\\intbl\\itap1 outer\\cell\\row\\pard After\\par}");
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_Right, Qt::NoModifier);
     ASSERT_EQ(Edit.RDData()->ChosenCells().size(), 2u);
