@@ -1,10 +1,10 @@
 #pragma once
 
 // A walk over a JPEG file's markers: its size and kind from the frame header, how its EXIF
-// orientation turns it, whether its segments are sound, and its scans, without any decoder. Qt's reader keeps every comment and APP1
-// segment while it reads a header, at a cost that grows with the square of their number, so
-// decoders are handed JpegForDecoder's bytes, never a file with more of them than a camera
-// writes.
+// orientation turns it, whether its segments are sound, and its scans, without any decoder.
+// Qt's reader keeps every comment and APP1 segment while it reads a header, at a cost that grows
+// with the square of their number, so decoders are handed JpegForDecoder's bytes, never a file
+// with more of them than a camera writes.
 
 #include <QByteArray>
 #include <QImage>

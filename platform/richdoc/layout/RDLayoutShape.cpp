@@ -366,7 +366,8 @@ std::shared_ptr<TRDShapedChunk> LaidOutInScriptFace(TRDLayoutFont& Font, const Q
         const QRawFont& Face = Font.ScriptFace(U);
         if (!Face.isValid())
             continue;
-        std::shared_ptr<TRDShapedChunk> Plain = LayOutInFace(Font, Face, Script, Text, Rtl);
+        std::shared_ptr<TRDShapedChunk> Plain =
+            LayOutInFace(Font, Face, Script, Text, RunsRightToLeft(Text, Rtl));
         return Plain->MissingGlyphs < Shaped->MissingGlyphs ? Plain : Shaped;
     }
     return Shaped;
