@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -74,10 +75,66 @@ TRectangle* NewTotalBox(QWidget* Parent)
     Layout->setSpacing(2);
     return Box;
 }
+
+// The window's dialogs, counted while they are open: what arrives from outside meanwhile (a list
+// handed over by the desktop) waits for them instead of running in their event loops.
+class TCountedDialogs : public TDialogs
+{
+public:
+    TCountedDialogs(std::unique_ptr<TDialogs> Dialogs, int& Open, std::function<void()> OnAllClosed)
+        : FDialogs(std::move(Dialogs)), FOpen(Open), FOnAllClosed(std::move(OnAllClosed))
+    {}
+
+    bool ExecuteOpen(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) override
+    {
+        return Counted([&] { return FDialogs->ExecuteOpen(Owner, Settings, FileName); });
+    }
+    bool ExecuteSave(QWidget* Owner, const TFileDialogSettings& Settings, QString& FileName) override
+    {
+        return Counted([&] { return FDialogs->ExecuteSave(Owner, Settings, FileName); });
+    }
+    void ShowMessage(QWidget* Owner, const QString& Text) override
+    {
+        Counted([&] { FDialogs->ShowMessage(Owner, Text); });
+    }
+    void ShowException(QWidget* Owner, const QString& Text) override
+    {
+        Counted([&] { FDialogs->ShowException(Owner, Text); });
+    }
+    TSaveChangesAnswer AskSaveChanges(QWidget* Owner, const QString& Text) override
+    {
+        return Counted([&] { return FDialogs->AskSaveChanges(Owner, Text); });
+    }
+    TChangedFileAnswer AskOverwriteChangedFile(QWidget* Owner, const QString& Text) override
+    {
+        return Counted([&] { return FDialogs->AskOverwriteChangedFile(Owner, Text); });
+    }
+
+private:
+    template <typename TFn>
+    auto Counted(TFn&& Fn) -> decltype(Fn())
+    {
+        ++FOpen;
+        const auto Closed = qScopeGuard([this] {
+            if (--FOpen == 0)
+                FOnAllClosed();
+        });
+        return Fn();
+    }
+
+    std::unique_ptr<TDialogs> FDialogs;
+    int& FOpen;
+    std::function<void()> FOnAllClosed;
+};
 } // namespace
 
 TfrmBrivone::TfrmBrivone(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
-    : QWidget(Parent), FDialogs(Dialogs ? std::move(Dialogs) : std::make_unique<TQtDialogs>())
+    : QWidget(Parent),
+      FDialogs(std::make_unique<TCountedDialogs>(
+          Dialogs ? std::move(Dialogs) : std::make_unique<TQtDialogs>(), FOpenDialogs, [this] {
+              if (!FPending.empty() || FPendingRegroup)
+                  QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+          }))
 {
     // The window's sizes were drawn for a Helvetica-like face at 13 pixels; Liberation Sans
     // has its metrics, so the texts fit their controls.
@@ -484,22 +541,24 @@ void TfrmBrivone::RestoreButtons()
     btnPrint->setEnabled(btnSave->isEnabled());
 }
 
+// A path handed over comes at any moment, also while a question is open: it waits for the
+// running task and the open dialogs, and is opened from the main loop.
 void TfrmBrivone::OpenFileHandler(const QString& Path)
 {
-    if (TaskRunning()) {
-        FPending.push_back([this, Path] { OpenFileHandler(Path); });
-        return;
-    }
-    FDialogs->ShowMessage(this, QStringLiteral("File opened: ") + Path);
+    FPending.push_back([this, Path] { OpenHandedOver(Path); });
+    QTimer::singleShot(0, this, [this] { RunPendingActions(); });
+}
+
+void TfrmBrivone::OpenHandedOver(const QString& Path)
+{
     const QFileInfo Info(Path);
-    if (!Info.exists() || !Info.isFile()) {
+    if (!Info.exists() || Info.isDir()) {
+        FDialogs->ShowMessage(this, QStringLiteral("File opened: ") + Path);
         fFileToLoad = Path;
         return;
     }
-    if (TaskRunning())
-        FPending.push_back([this, Path] { LoadFile(Path); });
-    else
-        LoadFile(Path);
+    // "File opened" is said once the list is read: the save question may still keep the old one.
+    LoadFile(Path, true);
 }
 
 void TfrmBrivone::btnOpenClick()
@@ -524,7 +583,7 @@ void TfrmBrivone::btnOpenClick()
 // Every road that loads a list comes here: "Open...", the command line, the desktop and a second
 // launch. Reads the file into a new list on the pool and then shows it under its own heading; a
 // file that cannot be read, or changes the user keeps by cancelling, leave everything as it was.
-void TfrmBrivone::LoadFile(const QString& Path)
+void TfrmBrivone::LoadFile(const QString& Path, bool Announce)
 {
     if (!MayReplaceList()) {
         RestoreButtons();
@@ -532,7 +591,7 @@ void TfrmBrivone::LoadFile(const QString& Path)
         return;
     }
     ShowActivity();
-    StartRead(Path);
+    StartRead(Path, Announce);
 }
 
 void TfrmBrivone::cmbGroupByChange()
@@ -561,7 +620,8 @@ void TfrmBrivone::TaskEnded()
 
 void TfrmBrivone::RunPendingActions()
 {
-    if (TaskRunning())
+    // An open dialog calls again once it has closed.
+    if (TaskRunning() || FOpenDialogs > 0)
         return;
     if (!FPending.empty()) {
         std::function<void()> Action = std::move(FPending.front());

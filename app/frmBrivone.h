@@ -232,8 +232,9 @@ private:
     // Sizes and centres the window within the screen's available area, Frame around it.
     void PlaceOnScreen(const QMargins& Frame);
 
-    // Opening and loading.
-    void LoadFile(const QString& Path);
+    // Opening and loading. Announce: say "File opened" once the list is read.
+    void OpenHandedOver(const QString& Path);
+    void LoadFile(const QString& Path, bool Announce = false);
     // Offers to save the open list's changes; false when the user cancelled or saving failed.
     bool MayReplaceList();
     QString OpenDialogFolder() const;
@@ -245,8 +246,8 @@ private:
     void HideActivity();
 
     // Reading a list on the pool; the window takes it over only once it is read.
-    void StartRead(const QString& Path);
-    void RunReadTask(const TCancelFlag& Cancel, const QString& Path);
+    void StartRead(const QString& Path, bool Announce);
+    void RunReadTask(const TCancelFlag& Cancel, const QString& Path, bool Announce);
     // Frees up to Count panels of the open list; true when panels remain.
     bool ClearPanelBatch(int Count);
     void AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryReport> Report,
@@ -321,6 +322,8 @@ private:
     std::shared_ptr<TPrintWrite> BeginPrintWrite();
     void FinishPrint(bool Written, const QString& Failure);
 
+    // How many of FDialogs' dialogs are open, nested in one another.
+    int FOpenDialogs = 0;
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<TJsonSummaryReport> fSummaryReport;
     QString fTitle;

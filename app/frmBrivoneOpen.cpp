@@ -10,6 +10,7 @@
 #include "platform/gui/VertScrollBox.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 // Freeing a panel with its controls and editor takes up to a millisecond: this many per call
@@ -31,7 +32,7 @@ struct TReadData
 };
 } // namespace
 
-void TfrmBrivone::StartRead(const QString& Path)
+void TfrmBrivone::StartRead(const QString& Path, bool Announce)
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
     FTask = Cancel;
@@ -40,11 +41,11 @@ void TfrmBrivone::StartRead(const QString& Path)
     // the new list is read. The scroll box passes input on to its content, so this one switch
     // holds them all.
     VertScrollBox1->setEnabled(false);
-    TTaskPool::Start([this, Cancel, Path] { RunReadTask(Cancel, Path); });
+    TTaskPool::Start([this, Cancel, Path, Announce] { RunReadTask(Cancel, Path, Announce); });
 }
 
 // Runs on a pool thread. Touches the window only inside TMainThreadCall::Run.
-void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
+void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path, bool Announce)
 {
     auto Data = std::make_shared<TReadData>();
     QString Error;
@@ -67,10 +68,15 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path)
             if (!TMainThreadCall::Run(
                     Cancel, [this, Data] { Data->PanelsLeft = ClearPanelBatch(KPanelsFreedPerCall); }))
                 return;
-        if (!TMainThreadCall::Run(Cancel, [this, Data, Path, Cancel] {
+        if (!TMainThreadCall::Run(Cancel, [this, Data, Path, Cancel, Announce] {
                 Data->OldReport = std::move(fSummaryReport);
                 AdoptList(Path, std::move(Data->Report), Data->Stamp);
                 Data->Build = MakeBuildTask(Cancel, std::move(Data->Inputs));
+                // Said from the main loop, not inside this call, which holds the task.
+                if (Announce)
+                    QTimer::singleShot(0, this, [this, Path] {
+                        FDialogs->ShowMessage(this, QStringLiteral("File opened: ") + Path);
+                    });
             }))
             return;
     } catch (...) {

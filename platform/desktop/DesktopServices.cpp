@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopServices.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
 
@@ -25,8 +26,11 @@ void OpenInDefaultViewer(const QString& Path, QObject* Context, std::function<vo
         const std::function<void(bool)> Callback = std::move(*Pending);
         *Pending = nullptr;
         Process->deleteLater();
+        // The callback may ask a question in an event loop of its own: not inside the process's
+        // signal, but from the main loop.
         if (Guard)
-            Callback(Opened);
+            QMetaObject::invokeMethod(
+                Guard.data(), [Callback, Opened] { Callback(Opened); }, Qt::QueuedConnection);
     };
     QObject::connect(Process, &QProcess::finished, Process, [Finish](int Code, QProcess::ExitStatus Status) {
         Finish(Status == QProcess::NormalExit && Code == 0);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaObject>
 
 #include <utility>
 
@@ -116,18 +117,23 @@ void TOpenFileDelegate::AcceptConnection()
             QDataStream Out(Socket);
             Out << KMagic;
             Socket->flush();
-            if (FOnActivate)
-                FOnActivate();
-            for (const QString& Path : Paths)
-                if (FOnOpenFile)
-                    FOnOpenFile(Path);
+            // Opening a list asks questions in event loops of their own, in which the peer goes
+            // and its socket is freed: the paths are delivered from the main loop instead.
+            QMetaObject::invokeMethod(
+                this, [this, Paths] { Deliver(Paths, true); }, Qt::QueuedConnection);
         });
     }
 }
 
 void TOpenFileDelegate::DeliverPending()
 {
-    const QStringList Paths = std::exchange(FPending, {});
+    Deliver(std::exchange(FPending, {}), false);
+}
+
+void TOpenFileDelegate::Deliver(const QStringList& Paths, bool Activate)
+{
+    if (Activate && FOnActivate)
+        FOnActivate();
     for (const QString& Path : Paths)
         if (FOnOpenFile)
             FOnOpenFile(Path);

@@ -37,12 +37,14 @@ public:
     // Calls FOnOpenFile for each held path, once.
     void DeliverPending();
 
-    // Called with each path handed over; FOnActivate when another instance was started at all.
+    // Called with each path handed over, from the main loop and never inside the socket's
+    // signals; FOnActivate when another instance was started at all.
     std::function<void(const QString&)> FOnOpenFile;
     std::function<void()> FOnActivate;
 
 private:
     void AcceptConnection();
+    void Deliver(const QStringList& Paths, bool Activate);
 
     QString FServerName;
     std::unique_ptr<QLocalServer> FServer;

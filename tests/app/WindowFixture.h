@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class TScriptedDialogs : public TDialogs
@@ -42,6 +43,8 @@ public:
         std::deque<TSaveChangesAnswer> SaveChangesAnswers; // none left = Cancel
         std::deque<TChangedFileAnswer> ChangedFileAnswers; // none left = Cancel
         QStringList Questions;
+        // Runs while a question is asked, as the event loop of a modal dialog would.
+        std::function<void()> WhileAsking;
     };
 
     explicit TScriptedDialogs(std::shared_ptr<TState> State) : FState(std::move(State)) {}
@@ -74,6 +77,8 @@ private:
     T Ask(const QString& Text, std::deque<T>& Answers, T Cancel)
     {
         FState->Questions << Text;
+        if (FState->WhileAsking)
+            FState->WhileAsking();
         if (Answers.empty())
             return Cancel;
         const T Next = Answers.front();

@@ -31,6 +31,8 @@ bool HandOverWhileProcessing(const QString& Name, const QStringList& Paths)
     auto Future = std::async(std::launch::async, [&] { return TOpenFileDelegate(Name).HandOver(Paths); });
     while (Future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The paths are delivered from the main loop once the peer has its answer.
+    QCoreApplication::processEvents();
     return Future.get();
 }
 } // namespace
