@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // A list of hundreds of findings is tens of megabytes of text; with full-size photos it reaches
 // gigabytes, but all of that is pictures, held as their bytes. Past these sizes it is no list.
@@ -44,6 +48,51 @@ EListFileError TooLarge(const QFile& File)
     return EListFileError(
         EListFileError::TKind::Content,
         QStringLiteral("The file \"%1\" is too large to be a repair request list.").arg(File.fileName()));
+}
+
+// Why the thing at a path, links followed, is no list file; empty for a regular file. Reading a
+// FIFO waits for a writer for ever, a device (/dev/zero) never ends, a folder holds no text.
+QString NotAFileReason(const QString& Path, mode_t Mode)
+{
+    if (S_ISREG(Mode))
+        return QString();
+    const char* What = S_ISDIR(Mode)                      ? "a folder"
+                       : S_ISFIFO(Mode) || S_ISSOCK(Mode) ? "a pipe or socket"
+                       : S_ISCHR(Mode) || S_ISBLK(Mode)   ? "a device"
+                                                          : "not a regular file";
+    return QStringLiteral("\"%1\" is %2, not a repair request list file.").arg(Path, QLatin1String(What));
+}
+
+QString SystemError(int Code)
+{
+    return QString::fromLocal8Bit(std::strerror(Code));
+}
+
+// Opens a regular file for reading, links followed; never blocks in open(2), as a FIFO with
+// no writer would. Throws EListFileError for anything else.
+void OpenRegularFile(QFile& File)
+{
+    const QString Path = File.fileName();
+    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0)
+        throw EListFileError(EListFileError::TKind::Io,
+                             QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno)));
+    struct stat Info
+    {};
+    QString Refusal;
+    if (::fstat(Fd, &Info) != 0)
+        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno));
+    else
+        Refusal = NotAFileReason(Path, Info.st_mode);
+    // A regular file never blocks; the reads need no special mode.
+    if (Refusal.isEmpty() && ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno));
+    if (Refusal.isEmpty() && !File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString());
+    if (!Refusal.isEmpty()) {
+        ::close(Fd);
+        throw EListFileError(EListFileError::TKind::Io, Refusal);
+    }
 }
 
 // A pipe or the like has no size to take beforehand.
@@ -154,9 +203,7 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp)
 {
     QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
+    OpenRegularFile(File);
     // The time is taken before the bytes: a change while they are read then shows at the next save.
     const QDateTime Modified = File.fileTime(QFileDevice::FileModificationTime);
     TReadList Read;
@@ -210,8 +257,13 @@ bool ListFileChanged(const TListFileStamp& Stamp)
     if (Stamp.Path.isEmpty())
         return false;
     QFile File(Stamp.Path);
-    if (!File.exists() || !File.open(QIODevice::ReadOnly))
+    if (!File.exists())
         return false;
+    try {
+        OpenRegularFile(File);
+    } catch (const EListFileError&) {
+        return false;
+    }
     if (File.size() != Stamp.Size || File.fileTime(QFileDevice::FileModificationTime) != Stamp.Modified)
         return true;
     // Same size and time: a program that keeps the time, or a clock too coarse to tell, may
@@ -229,6 +281,15 @@ bool ListFileChanged(const TListFileStamp& Stamp)
         Size += Count;
     }
     return Size != Stamp.Size || Hash.Value() != Stamp.Hash;
+}
+
+QString NotAListFileReason(const QString& Path)
+{
+    struct stat Info
+    {};
+    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0)
+        return QString();
+    return NotAFileReason(Path, Info.st_mode);
 }
 
 QString FileNamePart(const QString& Path)

@@ -40,10 +40,14 @@ struct TListFileStamp
     size_t Hash = 0; // of the file's bytes
 };
 
-// Reads a list file. Throws EListFileError when the file cannot be read, is not a list, or holds
-// no list at all (blank text or null). Never returns null. Stamp, when given, receives what the
-// file held as it was read.
+// Reads a list file. Throws EListFileError when the file cannot be read, is not a regular file
+// (links followed: a folder, a pipe, a device), is not a list, or holds no list at all (blank
+// text or null). Never returns null. Stamp, when given, receives what the file held as it was read.
 std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp = nullptr);
+
+// Why Path, links followed, names something that is no list file (a folder, a pipe, a device),
+// as a message; empty for a regular file or a path that names nothing.
+QString NotAListFileReason(const QString& Path);
 
 // Writes the list to Path as a list file. The old file is replaced only by a complete new one:
 // the text goes to a temporary file beside it, which then takes its name. Throws EListFileError

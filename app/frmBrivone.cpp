@@ -585,7 +585,11 @@ void TfrmBrivone::btnOpenClick()
 // file that cannot be read, or changes the user keeps by cancelling, leave everything as it was.
 void TfrmBrivone::LoadFile(const QString& Path, bool Announce)
 {
-    if (!MayReplaceList()) {
+    // A folder, a pipe or a device is refused before anything is asked or read.
+    const QString Refusal = NotAListFileReason(Path);
+    if (!Refusal.isEmpty())
+        FDialogs->ShowException(this, Refusal);
+    if (!Refusal.isEmpty() || !MayReplaceList()) {
         RestoreButtons();
         QTimer::singleShot(0, this, [this] { RunPendingActions(); });
         return;

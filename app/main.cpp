@@ -10,6 +10,14 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// How long closing waits for the tasks still running.
+constexpr int KTaskWindDownMs = 30000;
+} // namespace
+
 int main(int argc, char** argv)
 {
     IgnoreFileSizeLimitSignal();
@@ -40,8 +48,13 @@ int main(int argc, char** argv)
         Delegate.FOnOpenFile = nullptr;
         Delegate.FOnActivate = nullptr;
     }
-    // The window has stopped its task; let it wind down before the application goes.
-    TTaskPool::WaitForDone();
+    // The window has stopped its task; let it wind down before the application goes. A PDF being
+    // written gets its time; a task that cannot end (a read the system never answers) does not
+    // keep the program: it ends without waiting for the pool, which would wait for ever.
+    if (!TTaskPool::WaitForDone(KTaskWindDownMs)) {
+        std::fflush(nullptr);
+        std::_Exit(Result);
+    }
     UnregisterRDSkiaPDFSaver();
     return Result;
 }

@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +198,71 @@ TEST(ListFileReadTest, FailuresCarryAMessage)
         }
     }
     EXPECT_THROW(ReadListFile(Dir.filePath(QStringLiteral("missing.tzmo"))), EListFileError);
+}
+
+// What is no regular file, links followed, is refused before a byte is read: a FIFO with no
+// writer would hold the read in open(2) for ever, a device never ends. The refusal is at once.
+TEST(ListFileReadTest, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir Dir;
+    const QString Fifo = Dir.filePath(QStringLiteral("fifo.tzmo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QString Zero = Dir.filePath(QStringLiteral("zero.tzmo"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Zero));
+    const QString Folder = Dir.filePath(QStringLiteral("folder.tzmo"));
+    ASSERT_TRUE(QDir().mkdir(Folder));
+    const QString FolderLink = Dir.filePath(QStringLiteral("folder-link.tzmo"));
+    ASSERT_TRUE(QFile::link(Folder, FolderLink));
+    const QString FifoLink = Dir.filePath(QStringLiteral("fifo-link.tzmo"));
+    ASSERT_TRUE(QFile::link(Fifo, FifoLink));
+    struct TCase
+    {
+        QString Path;
+        const char* What;
+    };
+    const TCase Cases[] = {
+        {Fifo, "is a pipe or socket"}, {FifoLink, "is a pipe or socket"},
+        {Zero, "is a device"},         {QStringLiteral("/dev/null"), "is a device"},
+        {Folder, "is a folder"},       {FolderLink, "is a folder"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Path.toStdString());
+        const QString Expected =
+            u'"' + C.Path + u"\" "_qs + QString::fromUtf8(C.What) + u", not a repair request list file."_qs;
+        EXPECT_EQ(NotAListFileReason(C.Path), Expected);
+        auto Read = std::async(std::launch::async, [&] {
+            try {
+                ReadListFile(C.Path);
+            } catch (const EListFileError& Error) {
+                return Error.Message();
+            }
+            return QString();
+        });
+        if (Read.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read did not end within a second";
+            // Give a FIFO's reader its writer, so that the test itself can end.
+            const int Writer = ::open(QFile::encodeName(Fifo).constData(), O_WRONLY | O_NONBLOCK);
+            Read.wait();
+            ::close(Writer);
+            continue;
+        }
+        EXPECT_EQ(Read.get(), Expected);
+    }
+    // A regular file, a link to one, and a path that names nothing are for the read to judge.
+    const QString Plain = Dir.filePath(QStringLiteral("plain.tzmo"));
+    QFile File(Plain);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    const QString PlainLink = Dir.filePath(QStringLiteral("plain-link.tzmo"));
+    ASSERT_TRUE(QFile::link(Plain, PlainLink));
+    for (const QString& Path : {Plain, PlainLink, Dir.filePath(QStringLiteral("missing.tzmo"))})
+        EXPECT_TRUE(NotAListFileReason(Path).isEmpty()) << Path.toStdString();
+
+    // A saved list's file replaced by a FIFO since: the check before a save does not wait for it.
+    TListFileStamp Stamp{Fifo, 10, QDateTime::currentDateTime(), 1};
+    auto Changed = std::async(std::launch::async, [&] { return ListFileChanged(Stamp); });
+    ASSERT_EQ(Changed.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    EXPECT_FALSE(Changed.get());
 }
 
 class ListFileChangeTest : public ::testing::Test

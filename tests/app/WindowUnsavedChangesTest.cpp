@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QString KQuestion = QStringLiteral("Save changes to the repair request list before closing?");
 
@@ -173,4 +175,41 @@ TEST_F(UnsavedChangesTest, OpeningAnotherListOverAChangedOneAsks)
     EXPECT_FALSE(Window->Modified());
     EXPECT_TRUE(Window->close());
     EXPECT_EQ(Dialogs->Questions.size(), 3);
+}
+
+// A pipe, a device or a folder is refused before the question: no answer is asked for a list
+// that cannot come, and the changed list stays as it is, on every road.
+TEST_F(UnsavedChangesTest, WhatIsNoFileIsRefusedBeforeTheQuestion)
+{
+    Window->activateWindow();
+    const QString Path = OpenList();
+    Panel(0)->cbInclude->click();
+    const QString Fifo = Temp.filePath(QStringLiteral("fifo.tzmo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QString Zero = Temp.filePath(QStringLiteral("zero.tzmo"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Zero));
+    for (const QString& Target : {Fifo, Zero}) {
+        for (bool HandedOver : {false, true}) {
+            SCOPED_TRACE(Target.toStdString() + (HandedOver ? " handed over" : " opened"));
+            Dialogs->Exceptions.clear();
+            Dialogs->Messages.clear();
+            if (HandedOver) {
+                Window->OpenFileHandler(Target);
+                ASSERT_TRUE(WaitForIdle(*Window, 1000));
+            } else {
+                Dialogs->OpenAnswers.push_back(Target);
+                Window->btnOpenClick();
+                ASSERT_TRUE(WaitForIdle(*Window, 1000));
+            }
+            ASSERT_EQ(Dialogs->Exceptions.size(), 1);
+            EXPECT_TRUE(Dialogs->Exceptions[0].endsWith(u", not a repair request list file."_qs));
+            EXPECT_TRUE(Dialogs->Questions.isEmpty());
+            EXPECT_TRUE(Dialogs->Messages.isEmpty());
+            EXPECT_EQ(Window->FileToLoad(), Path);
+            EXPECT_EQ(Window->Panels().size(), 2u);
+            EXPECT_TRUE(Window->Modified());
+            EXPECT_TRUE(Window->btnOpen->isEnabled());
+            EXPECT_TRUE(Window->btnSave->isEnabled());
+        }
+    }
 }
