@@ -21,7 +21,8 @@ const QString KQuestion = QStringLiteral("Save changes to the repair request lis
 
 // Runs an event loop of its own, as a modal dialog does while the buyer reads it, until Done
 // and Ms more milliseconds have passed. Objects that go meanwhile (deleteLater) go in it.
-void RunDialogLoop(int Ms, const std::function<bool()>& Done = [] { return true; })
+void RunDialogLoop(
+    int Ms, const std::function<bool()>& Done = [] { return true; })
 {
     QEventLoop Loop;
     QDeadlineTimer Deadline(QDeadlineTimer::Forever);
@@ -144,18 +145,17 @@ TEST_P(HandOverAnswerTest, EachAnswerKeepsItsWord)
     EXPECT_TRUE(Dialogs->Exceptions.isEmpty()) << Dialogs->Exceptions.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, HandOverAnswerTest, ::testing::ValuesIn(KAnswers),
-                         [](const auto& Info) {
-                             switch (Info.param.Answer) {
-                                 case TSaveChangesAnswer::Save:
-                                     return std::string("Save");
-                                 case TSaveChangesAnswer::DontSave:
-                                     return std::string("DontSave");
-                                 case TSaveChangesAnswer::Cancel:
-                                     break;
-                             }
-                             return std::string("Cancel");
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, HandOverAnswerTest, ::testing::ValuesIn(KAnswers), [](const auto& Info) {
+    switch (Info.param.Answer) {
+        case TSaveChangesAnswer::Save:
+            return std::string("Save");
+        case TSaveChangesAnswer::DontSave:
+            return std::string("DontSave");
+        case TSaveChangesAnswer::Cancel:
+            break;
+    }
+    return std::string("Cancel");
+});
 
 // A list handed over while a question is open waits for the answer: no second question opens
 // inside the first, and the lists open one after the other.
