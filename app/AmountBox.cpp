@@ -15,14 +15,40 @@ bool IsDigit(QChar C)
     return C >= u'0' && C <= u'9';
 }
 
-// Digits in groups of three after the first, as en_US writes 1,500,000.
-bool WellGrouped(QStringView Digits)
+// How the user's locale writes an amount: the mark that groups its digits and its decimal mark.
+// A locale that groups by a space has no group mark here: spaces are left out as they are typed.
+struct TAmountMarks
 {
-    const qsizetype First = Digits.indexOf(u',');
+    QChar Group;
+    QChar Point;
+    bool IsGroup(QChar C) const
+    {
+        // Swiss German groups by a typographic apostrophe; a keyboard gives the plain one.
+        return !Group.isNull() && (C == Group || (Group == u'\u2019' && C == u'\''));
+    }
+};
+
+TAmountMarks MarksOf(const QLocale& Locale)
+{
+    const QString Group = Locale.groupSeparator();
+    const QString Point = Locale.decimalPoint();
+    TAmountMarks Marks;
+    if (Group.size() == 1 && !Group[0].isSpace())
+        Marks.Group = Group[0];
+    Marks.Point = Point.size() == 1 ? Point[0] : QChar(u'.');
+    return Marks;
+}
+
+// Digits in groups of three after the first, as en_US writes 1,500,000 and de_DE 1.500.000.
+bool WellGrouped(QStringView Digits, const TAmountMarks& Marks)
+{
+    qsizetype First = 0;
+    while (First < Digits.size() && IsDigit(Digits[First]))
+        ++First;
     if (First < 1 || First > 3)
         return false;
     for (qsizetype I = First; I < Digits.size(); I += 4) {
-        if (Digits[I] != u',' || Digits.size() - I < 4)
+        if (!Marks.IsGroup(Digits[I]) || Digits.size() - I < 4)
             return false;
         for (qsizetype K = 1; K <= 3; ++K)
             if (!IsDigit(Digits[I + K]))
@@ -32,28 +58,43 @@ bool WellGrouped(QStringView Digits)
 }
 } // namespace
 
-TAmountText ClassifyAmountText(QStringView Text)
+TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale)
 {
+    const TAmountMarks Marks = MarksOf(Locale);
     Text = Text.trimmed();
     TAmountText Result;
     const bool Negative = Text.startsWith(u'-');
     const QStringView Body = Negative ? Text.mid(1) : Text;
+    // A comma or a period is a mark in some locale: typed in any, it is kept and judged on leaving.
     for (QChar C : Body)
-        if (!IsDigit(C) && C != u',' && C != u'.')
+        if (!IsDigit(C) && C != u',' && C != u'.' && C != Marks.Point && !Marks.IsGroup(C))
             return Result;
     Result.Kind = TAmountText::TKind::Partial;
-    const qsizetype Point = Body.indexOf(u'.');
+    const qsizetype Point = Body.indexOf(Marks.Point);
     const QStringView Whole = Point < 0 ? Body : Body.left(Point);
     const QStringView Fraction = Point < 0 ? QStringView() : Body.mid(Point + 1);
-    if (Whole.isEmpty() || Fraction.contains(u'.') || Fraction.contains(u','))
+    if (Whole.isEmpty())
         return Result;
     for (QChar C : Fraction)
         if (C != u'0')
-            return Result; // cents cannot be stored
-    if (Whole.contains(u',') && !WellGrouped(Whole))
+            return Result; // cents cannot be stored, nor a second mark
+    bool Grouped = false;
+    for (QChar C : Whole) {
+        if (Marks.IsGroup(C))
+            Grouped = true;
+        else if (!IsDigit(C))
+            return Result; // another locale's mark: which one it means is not known
+    }
+    if (Grouped && !WellGrouped(Whole, Marks))
         return Result;
-    QString Digits = Whole.toString();
-    Digits.remove(u',');
+    // "12,000" in German or "12.000" in English: one locale reads twelve, another twelve
+    // thousand. Refused, never guessed.
+    if (!Grouped && Fraction.size() == 3)
+        return Result;
+    QString Digits;
+    for (QChar C : Whole)
+        if (IsDigit(C))
+            Digits.append(C);
     if (Digits.size() > KMaxDigits)
         return Result;
     Result.Kind = TAmountText::TKind::Whole;
@@ -142,7 +183,13 @@ QString TAmountBox::TakeRefusedText()
 
 QString TAmountBox::KeyRefusedText()
 {
-    return QStringLiteral("Amounts are whole dollars: type digits only (commas may group thousands).");
+    const TAmountMarks Marks = MarksOf(QLocale());
+    const QString Groups = Marks.Group.isNull()  ? QStringLiteral("spaces")
+                           : Marks.Group == u',' ? QStringLiteral("commas")
+                           : Marks.Group == u'.' ? QStringLiteral("periods")
+                                                 : QStringLiteral("\"%1\"").arg(Marks.Group);
+    return QStringLiteral("Amounts are whole dollars: type digits only (%1 may group thousands).")
+        .arg(Groups);
 }
 
 // A key the box cannot take is said at once, so that a refused digit is never lost unseen.

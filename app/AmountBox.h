@@ -5,19 +5,23 @@
 
 #include "platform/gui/Controls.h"
 
+#include <QLocale>
 #include <QStringView>
 #include <QtGlobal>
 
-// What a typed amount stands for. Whole: a whole number of dollars (digits, optionally grouped
-// by commas as 1,500, optionally with a fraction of zeros). Partial: text that may become one or
-// is one that cannot be stored (a fraction of cents, too many digits). Invalid: no amount at all.
+// What a typed amount stands for, read as the user's locale writes numbers. Whole: a whole
+// number of dollars (digits, optionally grouped in threes by the locale's mark, as 1,500 in
+// en_US and 1.500 in de_DE, optionally with a fraction of zeros). Partial: text that may become
+// one or is one that cannot be stored (a fraction of cents, too many digits, another locale's
+// mark, or text that locales read two ways: "12.000" is 12 in one, 12000 in another). Invalid:
+// no amount at all.
 struct TAmountText
 {
     enum class TKind { Whole, Partial, Invalid };
     TKind Kind = TKind::Invalid;
     qint64 Value = 0;
 };
-TAmountText ClassifyAmountText(QStringView Text);
+TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale = QLocale());
 
 class TAmountBox : public TNumberBox
 {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -278,6 +279,62 @@ TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
             EXPECT_TRUE(Dialogs->Messages.isEmpty());
         }
         EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(1, Item->FundAmt));
+    }
+}
+
+// An amount is read as the user's locale writes numbers: where "." groups thousands, "12.000"
+// is twelve thousand, never twelve. Text that locales read two ways is refused, not guessed.
+TEST_F(WindowTest, AmountsAreReadInTheUsersLocale)
+{
+    Window->activateWindow();
+    Open(WriteList(QStringLiteral("locale.tzmo"), {{"A", "x", true, 2, 1850}, {"A", "x", true}}));
+    const auto Panels = PanelsInOrder();
+    TAmountBox* Box = Panels[0]->nbFundAmt;
+    auto* Item = Window->SummaryReport()->Summary[0].get();
+    const QLocale Before;
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Before); });
+    constexpr int KRefused = -1;
+    struct TCase
+    {
+        const char* Locale;
+        const char* Typed;
+        int Stored; // KRefused: refused aloud, the box goes back to 1850
+    };
+    const TCase Cases[] = {
+        {"en_US", "12,000", 12000},    {"en_US", "1,000,000", 1000000}, {"en_US", "12.00", 12},
+        {"en_US", "1,234.000", 1234},  {"en_US", "12.000", KRefused},   {"en_US", "12.75", KRefused},
+        {"de_DE", "12.000", 12000},    {"de_DE", "1.000.000", 1000000}, {"de_DE", "1.500,00", 1500},
+        {"de_DE", "12,00", 12},        {"de_DE", "12 000", 12000},      {"de_DE", "12,000", KRefused},
+        {"de_DE", "1,500", KRefused},  {"de_DE", "12,75", KRefused},    {"de_DE", "12.75", KRefused},
+        {"de_DE", "12.00", KRefused},  {"de_DE", "1.2.000", KRefused},  {"it_IT", "12.000", 12000},
+        {"fr_FR", "12 000", 12000},    {"fr_FR", "12\u202f000", 12000}, {"fr_FR", "12,00", 12},
+        {"fr_FR", "12,000", KRefused}, {"fr_FR", "12.000", KRefused},   {"de_CH", "12\u2019000", 12000},
+        {"de_CH", "12'000", 12000},    {"de_CH", "12.000", KRefused},   {"de_CH", "12,000", KRefused},
+    };
+    for (const TCase& C : Cases) {
+        const QString Typed = QString::fromUtf8(C.Typed);
+        SCOPED_TRACE(std::string(C.Locale) + " " + C.Typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(C.Locale)));
+        Item->FundAmt = 1850;
+        Box->setValue(1850);
+        Dialogs->Messages.clear();
+        Box->setFocus();
+        Box->selectAll();
+        QTest::keyClick(Box, Qt::Key_Delete);
+        Type(Box, Typed);
+        Panels[1]->txtComment->setFocus();
+        if (C.Stored == KRefused) {
+            EXPECT_EQ(Item->FundAmt, 1850);
+            EXPECT_EQ(Box->text(), u"1850"_qs);
+            ASSERT_EQ(Dialogs->Messages.size(), 1);
+            EXPECT_TRUE(
+                Dialogs->Messages[0].startsWith(u'"' + Typed + u"\" cannot be stored as an amount"_qs))
+                << Dialogs->Messages[0].toStdString();
+        } else {
+            EXPECT_EQ(Item->FundAmt, C.Stored);
+            EXPECT_EQ(Box->text(), QString::number(C.Stored));
+            EXPECT_TRUE(Dialogs->Messages.isEmpty());
+        }
     }
 }
 
