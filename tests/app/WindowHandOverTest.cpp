@@ -186,3 +186,19 @@ TEST_F(HandOverTest, AListHandedOverDuringAQuestionWaitsForIt)
     EXPECT_EQ(Window->FileToLoad(), C);
     EXPECT_EQ(Window->Panels().size(), 2u);
 }
+
+// Cancelling keeps the window ready for the next launch: it asks again, and opens on Don't Save.
+TEST_F(HandOverTest, ALaunchAfterACancelIsAskedAgain)
+{
+    const QString A = OpenChangedList();
+    const QString B = WriteList(QStringLiteral("B.tzmo"), {{}, {}, {}});
+    Dialogs->SaveChangesAnswers = {TSaveChangesAnswer::Cancel};
+    ASSERT_TRUE(LaunchAgainWith(B));
+    EXPECT_EQ(Window->FileToLoad(), A);
+    Dialogs->SaveChangesAnswers = {TSaveChangesAnswer::DontSave};
+    ASSERT_TRUE(LaunchAgainWith(B));
+    EXPECT_EQ(Dialogs->Questions, (QStringList{KQuestion, KQuestion}));
+    EXPECT_EQ(Window->FileToLoad(), B);
+    EXPECT_EQ(FileOpenedMessages(B), 1);
+    EXPECT_EQ(ReadListFile(A)->Summary[0]->FundAmt, 1850);
+}
