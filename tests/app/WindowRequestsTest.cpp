@@ -43,6 +43,20 @@ void Type(QWidget* Widget, const QString& Text)
     for (QChar C : Text)
         QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(C), Qt::NoModifier);
 }
+
+// Types Text into a fund box that holds and stores 1850, and leaves it for Next.
+void TypeOver1850(TAmountBox& Box, TJsonSummaryReportListItem& Item, TScriptedDialogs::TState& Dialogs,
+                  const QString& Text, QWidget* Next)
+{
+    Item.FundAmt = 1850;
+    Box.setValue(1850);
+    Dialogs.Messages.clear();
+    Box.setFocus();
+    Box.selectAll();
+    QTest::keyClick(&Box, Qt::Key_Delete);
+    Type(&Box, Text);
+    Next->setFocus();
+}
 } // namespace
 
 TEST_F(WindowTest, PanelsShowTheirFindingsRequests)
@@ -256,14 +270,7 @@ TEST_F(WindowTest, AmountBoxesRefuseWhatCannotBeStored)
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Typed);
-        Item->FundAmt = 1850;
-        Box->setValue(1850);
-        Dialogs->Messages.clear();
-        Box->setFocus();
-        Box->selectAll();
-        QTest::keyClick(Box, Qt::Key_Delete);
-        Type(Box, QString::fromUtf8(C.Typed));
-        Panels[1]->txtComment->setFocus();
+        TypeOver1850(*Box, *Item, *Dialogs, QString::fromUtf8(C.Typed), Panels[1]->txtComment);
         EXPECT_EQ(Item->FundAmt, C.Stored);
         EXPECT_EQ(Box->text(), QString::fromUtf8(C.Shown));
         const bool Refused = C.Stored == 1850 && ClassifyAmountText(QString::fromUtf8(C.Typed)).Kind !=
@@ -315,14 +322,7 @@ TEST_F(WindowTest, AmountsAreReadInTheUsersLocale)
         const QString Typed = QString::fromUtf8(C.Typed);
         SCOPED_TRACE(std::string(C.Locale) + " " + C.Typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(C.Locale)));
-        Item->FundAmt = 1850;
-        Box->setValue(1850);
-        Dialogs->Messages.clear();
-        Box->setFocus();
-        Box->selectAll();
-        QTest::keyClick(Box, Qt::Key_Delete);
-        Type(Box, Typed);
-        Panels[1]->txtComment->setFocus();
+        TypeOver1850(*Box, *Item, *Dialogs, Typed, Panels[1]->txtComment);
         if (C.Stored == KRefused) {
             EXPECT_EQ(Item->FundAmt, 1850);
             EXPECT_EQ(Box->text(), u"1850"_qs);
