@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QToolTip>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -56,6 +57,17 @@ bool WellGrouped(QStringView Digits, const TAmountMarks& Marks)
     }
     return true;
 }
+
+// "12,000" in German or "12.000" in English or French: one locale reads twelve, another twelve
+// thousand. A mark that groups in the user's locale is no such case.
+bool ReadsTwoWays(QStringView Body, const TAmountMarks& Marks)
+{
+    const qsizetype Mark = Body.size() - 4;
+    if (Mark < 1 || Mark > 3 || (Body[Mark] != u'.' && Body[Mark] != u',') || Marks.IsGroup(Body[Mark]) ||
+        Body.sliced(Mark + 1) != u"000")
+        return false;
+    return std::all_of(Body.begin(), Body.begin() + Mark, IsDigit);
+}
 } // namespace
 
 TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale)
@@ -70,6 +82,11 @@ TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale)
         if (!IsDigit(C) && C != u',' && C != u'.' && C != Marks.Point && !Marks.IsGroup(C))
             return Result;
     Result.Kind = TAmountText::TKind::Partial;
+    if (ReadsTwoWays(Body, Marks)) {
+        Result.Value = Body.left(Body.size() - 4).toLongLong() * (Negative ? -1 : 1);
+        Result.TwoWays = true;
+        return Result;
+    }
     const qsizetype Point = Body.indexOf(Marks.Point);
     const QStringView Whole = Point < 0 ? Body : Body.left(Point);
     const QStringView Fraction = Point < 0 ? QStringView() : Body.mid(Point + 1);
@@ -87,8 +104,8 @@ TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale)
     }
     if (Grouped && !WellGrouped(Whole, Marks))
         return Result;
-    // "12,000" in German or "12.000" in English: one locale reads twelve, another twelve
-    // thousand. Refused, never guessed.
+    // Three zeros after the decimal mark may be a group of thousands elsewhere: refused, never
+    // guessed.
     if (!Grouped && Fraction.size() == 3)
         return Result;
     QString Digits;

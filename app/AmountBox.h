@@ -20,6 +20,8 @@ struct TAmountText
     enum class TKind { Whole, Partial, Invalid };
     TKind Kind = TKind::Invalid;
     qint64 Value = 0;
+    // Partial text that locales read two ways: Value in one, Value * 1000 in another.
+    bool TwoWays = false;
 };
 TAmountText ClassifyAmountText(QStringView Text, const QLocale& Locale = QLocale());
 

@@ -150,11 +150,17 @@ void TfrmBrivone::AmountExit(QObject* Sender, int TJsonSummaryReportListItem::*F
     const QString Refused = Box->TakeRefusedText();
     if (!Refused.isEmpty()) {
         Box->setValue(Item->*Field);
-        FDialogs->ShowMessage(
-            this, QStringLiteral("\"%1\" cannot be stored as an amount: amounts are whole dollars from %2 to "
-                                 "%3. The amount stays %4.")
-                      .arg(Refused, FormatMoneyWhole(qint64(Box->minimum())),
-                           FormatMoneyWhole(qint64(Box->maximum())), FormatMoneyWhole(Item->*Field)));
+        const TAmountText Reading = ClassifyAmountText(Refused);
+        const QString Reason =
+            Reading.TwoWays
+                ? QStringLiteral("it may mean %1 or %2; type whole dollars as digits only")
+                      .arg(FormatMoneyWhole(Reading.Value), FormatMoneyWhole(Reading.Value * 1000))
+                : QStringLiteral("amounts are whole dollars from %1 to %2")
+                      .arg(FormatMoneyWhole(qint64(Box->minimum())),
+                           FormatMoneyWhole(qint64(Box->maximum())));
+        FDialogs->ShowMessage(this,
+                              QStringLiteral("\"%1\" cannot be stored as an amount: %2. The amount stays %3.")
+                                  .arg(Refused, Reason, FormatMoneyWhole(Item->*Field)));
         return;
     }
     const int Amount = static_cast<int>(Box->value());

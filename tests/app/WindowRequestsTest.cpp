@@ -308,15 +308,16 @@ TEST_F(WindowTest, AmountsAreReadInTheUsersLocale)
         int Stored; // KRefused: refused aloud, the box goes back to 1850
     };
     const TCase Cases[] = {
-        {"en_US", "12,000", 12000},    {"en_US", "1,000,000", 1000000}, {"en_US", "12.00", 12},
-        {"en_US", "1,234.000", 1234},  {"en_US", "12.000", KRefused},   {"en_US", "12.75", KRefused},
-        {"de_DE", "12.000", 12000},    {"de_DE", "1.000.000", 1000000}, {"de_DE", "1.500,00", 1500},
-        {"de_DE", "12,00", 12},        {"de_DE", "12 000", 12000},      {"de_DE", "12,000", KRefused},
-        {"de_DE", "1,500", KRefused},  {"de_DE", "12,75", KRefused},    {"de_DE", "12.75", KRefused},
-        {"de_DE", "12.00", KRefused},  {"de_DE", "1.2.000", KRefused},  {"it_IT", "12.000", 12000},
-        {"fr_FR", "12 000", 12000},    {"fr_FR", "12\u202f000", 12000}, {"fr_FR", "12,00", 12},
-        {"fr_FR", "12,000", KRefused}, {"fr_FR", "12.000", KRefused},   {"de_CH", "12\u2019000", 12000},
-        {"de_CH", "12'000", 12000},    {"de_CH", "12.000", KRefused},   {"de_CH", "12,000", KRefused},
+        {"en_US", "12,000", 12000},       {"en_US", "1,000,000", 1000000}, {"en_US", "12.00", 12},
+        {"en_US", "1,234.000", 1234},     {"en_US", "12.000", KRefused},   {"en_US", "12.75", KRefused},
+        {"en_US", "12345.000", KRefused}, {"de_DE", "1234,000", KRefused}, {"de_DE", "12.000", 12000},
+        {"de_DE", "1.000.000", 1000000},  {"de_DE", "1.500,00", 1500},     {"de_DE", "12,00", 12},
+        {"de_DE", "12 000", 12000},       {"de_DE", "12,000", KRefused},   {"de_DE", "1,500", KRefused},
+        {"de_DE", "12,75", KRefused},     {"de_DE", "12.75", KRefused},    {"de_DE", "12.00", KRefused},
+        {"de_DE", "1.2.000", KRefused},   {"it_IT", "12.000", 12000},      {"fr_FR", "12 000", 12000},
+        {"fr_FR", "12\u202f000", 12000},  {"fr_FR", "12,00", 12},          {"fr_FR", "12,000", KRefused},
+        {"fr_FR", "12.000", KRefused},    {"de_CH", "12\u2019000", 12000}, {"de_CH", "12'000", 12000},
+        {"de_CH", "12.000", KRefused},    {"de_CH", "12,000", KRefused},
     };
     for (const TCase& C : Cases) {
         const QString Typed = QString::fromUtf8(C.Typed);
@@ -330,6 +331,9 @@ TEST_F(WindowTest, AmountsAreReadInTheUsersLocale)
             EXPECT_TRUE(
                 Dialogs->Messages[0].startsWith(u'"' + Typed + u"\" cannot be stored as an amount"_qs))
                 << Dialogs->Messages[0].toStdString();
+            // What may be read two ways says both readings.
+            EXPECT_EQ(Dialogs->Messages[0].contains(u"it may mean $12 or $12,000;"_qs),
+                      Typed == u"12.000"_qs || Typed == u"12,000"_qs);
         } else {
             EXPECT_EQ(Item->FundAmt, C.Stored);
             EXPECT_EQ(Box->text(), QString::number(C.Stored));
