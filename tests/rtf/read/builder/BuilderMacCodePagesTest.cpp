@@ -68,4 +68,28 @@ TEST(BuilderMacCodePages, FontCharsetNamesTheMacCodePage)
     }
 }
 
+// A byte the Mac leaves undefined, which the Windows page would start a pair with, reads as one
+// "?" and the letter after it as itself.
+TEST(BuilderMacCodePages, UndefinedBytesKeepTheNextLetter)
+{
+    struct TCase
+    {
+        const char* Rtf;
+        const char16_t* Text;
+    };
+    const TCase Cases[] = {
+        {R"({\rtf1\mac\ansicpg10003{\fonttbl\f0\fnil\fcharset79 AppleGothic;}\f0 x\'85Ay\par})", u"x?Ay"},
+        {R"({\rtf1\mac\ansicpg10002{\fonttbl\f0\fnil\fcharset81 Apple LiGothic;}\f0 x\'83Ay\par})", u"x?Ay"},
+        {R"({\rtf1\mac\ansicpg10008{\fonttbl\f0\fnil\fcharset80 STHeiti;}\f0 x\'90Ay\par})", u"x?Ay"},
+        // A Korean lead byte before a letter that cannot end its pair.
+        {R"({\rtf1\mac\ansicpg10003{\fonttbl\f0\fnil\fcharset79 AppleGothic;}\f0 x\'b0Ay\par})", u"x?Ay"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Rtf);
+        TRichDocRDData Doc(nullptr);
+        ASSERT_TRUE(Read(Doc, QByteArray(C.Rtf)));
+        EXPECT_EQ(DocText(Doc), QString::fromUtf16(C.Text));
+    }
+}
+
 } // namespace
