@@ -70,7 +70,8 @@ QString WithAnOffsetMoved(const QString& Pdf)
     const qsizetype Table = Bytes.lastIndexOf("\nxref\n");
     EXPECT_GT(Table, 0);
     const qsizetype Entry = Bytes.indexOf("65535 f", Table) + 9; // object 1's line
-    Bytes.replace(Entry, 10, QByteArray::number(Bytes.mid(Entry, 10).toLongLong() + 3).rightJustified(10, '0'));
+    Bytes.replace(Entry, 10,
+                  QByteArray::number(Bytes.mid(Entry, 10).toLongLong() + 3).rightJustified(10, '0'));
     const QString Broken = Pdf + QStringLiteral(".broken.pdf");
     QFile Out(Broken);
     EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
@@ -110,7 +111,8 @@ TEST_F(PrintTest, PrintedPdfsPassAStrictReadersCheck)
 
     const auto [Code, Said] = QpdfCheck(Qpdf, Pdf);
     EXPECT_EQ(Code, 0) << Said;
-    EXPECT_EQ(QString::fromStdString(Said).indexOf(QStringLiteral("WARNING"), 0, Qt::CaseInsensitive), -1) << Said;
+    EXPECT_EQ(QString::fromStdString(Said).indexOf(QStringLiteral("WARNING"), 0, Qt::CaseInsensitive), -1)
+        << Said;
     EXPECT_NE(Said.find("No syntax or stream encoding errors found"), std::string::npos) << Said;
     // The check sees a table that readers would have to repair.
     EXPECT_NE(QpdfCheck(Qpdf, WithAnOffsetMoved(Pdf)).first, 0);

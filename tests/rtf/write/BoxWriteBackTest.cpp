@@ -31,8 +31,9 @@ std::string WrittenBack(const QByteArray& Rtf, bool Mark)
 
 QByteArray OneBox(const char* Words, const char* Properties)
 {
-    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard A {\\shp{\\*\\shpinst\\shpleft0\\shptop0"
-                      "\\shpright2880\\shpbottom1440") +
+    return QByteArray(
+               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard A {\\shp{\\*\\shpinst\\shpleft0\\shptop0"
+               "\\shpright2880\\shpbottom1440") +
            Words + "{\\sp{\\sn shapeType}{\\sv 202}}" + Properties + "{\\shptxt \\pard Box\\par}}}B\\par}";
 }
 
@@ -46,7 +47,8 @@ std::string Prop(const char* Name, const char* Value)
 // thin double line's width.
 TEST(BoxWriteBack, TheFindingsBoxesKeepWrappingMarginsAndLine)
 {
-    const std::string Rtf = WrittenBack(TestDataFile(QStringLiteral("rtf/write/box-wrap-and-insets.rtf")), true);
+    const std::string Rtf =
+        WrittenBack(TestDataFile(QStringLiteral("rtf/write/box-wrap-and-insets.rtf")), true);
     const std::vector<std::string> Boxes = Shapes(Rtf);
     ASSERT_EQ(Boxes.size(), 2U) << Rtf;
     for (const std::string& Box : Boxes) {
@@ -88,7 +90,11 @@ TEST(BoxWriteBack, WrappingMarginsAndLineWidthAsRead)
          {Prop("dxTextLeft", "91440") + Prop("dyTextTop", "45720") + Prop("dxTextRight", "0") +
           Prop("dyTextBottom", "45720")},
          {}},
-        {"one margin", "", Prop("dyTextTop", "0"), {Prop("dyTextTop", "0")}, {"dxTextLeft", "dxTextRight", "dyTextBottom"}},
+        {"one margin",
+         "",
+         Prop("dyTextTop", "0"),
+         {Prop("dyTextTop", "0")},
+         {"dxTextLeft", "dxTextRight", "dyTextBottom"}},
         {"thin triple line",
          "",
          Prop("lineStyle", "4") + Prop("lineWidth", "12700"),
@@ -161,8 +167,8 @@ TEST(BoxWriteBack, LibreOfficeReadsTheCopysBoxesAsTheFiles)
     const QStringList Expected = FramesOf(RtfThroughLibreOffice(Original, QStringLiteral("fodt")));
     ASSERT_EQ(Expected.size(), 2) << Expected.join(u'\n').toStdString();
     EXPECT_TRUE(Expected[0].contains(QStringLiteral("style:wrap=\"none\""))) << Expected[0].toStdString();
-    const QStringList Copy =
-        FramesOf(RtfThroughLibreOffice(QByteArray::fromStdString(WrittenBack(Original, true)), QStringLiteral("fodt")));
+    const QStringList Copy = FramesOf(RtfThroughLibreOffice(
+        QByteArray::fromStdString(WrittenBack(Original, true)), QStringLiteral("fodt")));
     EXPECT_EQ(Copy, Expected);
 }
 
