@@ -154,11 +154,26 @@ void TShapeWriter::Anchors() const
 
 void TShapeWriter::Insets() const
 {
-    const TRDRect& O = Box.BoxProperties.Background.BorderOffsets;
-    AppendProp(Stream, "dxTextLeft", RDRound(Style.GetAsTwips(O.Left) * 635.0));
-    AppendProp(Stream, "dyTextTop", RDRound(Style.GetAsTwips(O.Top) * 635.0));
-    AppendProp(Stream, "dxTextRight", RDRound(Style.GetAsTwips(O.Right) * 635.0));
-    AppendProp(Stream, "dyTextBottom", RDRound(Style.GetAsTwips(O.Bottom) * 635.0));
+    // A side the file did not give is left to the reader's default, as in the file; one as read
+    // keeps its EMU, which whole pixels would round.
+    const TRDBoxBackground& B = Box.BoxProperties.Background;
+    const struct
+    {
+        const char* Name;
+        bool Given;
+        TRDStyleLength Value;
+        int EMU;
+    } Sides[] = {
+        {"dxTextLeft", B.BorderOffsetsGiven.Left, B.BorderOffsets.Left, B.BorderOffsetsEMU.Left},
+        {"dyTextTop", B.BorderOffsetsGiven.Top, B.BorderOffsets.Top, B.BorderOffsetsEMU.Top},
+        {"dxTextRight", B.BorderOffsetsGiven.Right, B.BorderOffsets.Right, B.BorderOffsetsEMU.Right},
+        {"dyTextBottom", B.BorderOffsetsGiven.Bottom, B.BorderOffsets.Bottom, B.BorderOffsetsEMU.Bottom}};
+    for (const auto& Side : Sides)
+        if (Side.Given)
+            AppendProp(Stream, Side.Name,
+                       Side.Value == Style.EMUToUnits(Side.EMU)
+                           ? Side.EMU
+                           : RDRound(Style.GetAsTwips(Side.Value) * 635.0));
 }
 
 void TShapeWriter::RelativeSize() const
@@ -236,7 +251,12 @@ void TShapeWriter::FillAndLine() const
         AppendProp(Stream, "fLine", 1);
         AppendProp(Stream, "lineStyle", KLineStyles[B.Style]);
         AppendProp(Stream, "lineColor", ColorNumber(B.AlphaColor));
-        AppendProp(Stream, "lineWidth", RDRound(Style.GetAsTwips(B.GetTotalWidth()) * 635.0));
+        // A line as read keeps its width: in pixels a thin one would come back thicker.
+        const TRDBoxBorder& Given = P.GivenLine;
+        const bool AsGiven = P.GivenLineWidthEMU > 0 && B.Style == Given.Style && B.Width == Given.Width &&
+                             B.InternalWidth == Given.InternalWidth;
+        AppendProp(Stream, "lineWidth",
+                   AsGiven ? P.GivenLineWidthEMU : RDRound(Style.GetAsTwips(B.GetTotalWidth()) * 635.0));
     } else {
         AppendProp(Stream, "fLine", 0);
     }
@@ -263,7 +283,10 @@ void TRDSidenoteItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, in
     W.Rectangle();
     Stream.append(DocType == rdrtfdtHeaderFooter ? "\\shpfhdr1" : "\\shpfhdr0");
     W.Anchors();
-    Stream.append("\\shpwr3");
+    // The wrapping as read; none (in front of the text) where the file said nothing.
+    RDAppendWordInt(Stream, "\\shpwr", BoxPosition.Wrap == rdfwNotSaid ? 3 : BoxPosition.Wrap);
+    if (BoxPosition.WrapSide != rdfwsNotSaid)
+        RDAppendWordInt(Stream, "\\shpwrk", BoxPosition.WrapSide - 1);
     // One z-order word, from the below-text flag.
     Stream.append(BoxPosition.PositionInText == rdpitBelowText ? "\\shpfblwtxt1" : "\\shpfblwtxt0");
     AppendProp(Stream, "shapeType", 202);

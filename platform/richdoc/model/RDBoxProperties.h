@@ -50,6 +50,10 @@ enum TRDHorizontalAnchor : uint8_t {
 enum TRDFloatHorizontalAlignment : uint8_t { rdfphalLeft, rdfphalCenter, rdfphalRight };
 enum TRDFloatVerticalAlignment : uint8_t { rdfpvalTop, rdfpvalCenter, rdfpvalBottom };
 enum TRDFloatPositionInText : uint8_t { rdpitAboveText, rdpitBelowText };
+// How text flows around a box, as a drawing shape says it (\shpwr 1 to 5), and on which of its
+// sides (\shpwrk 0 to 3).
+enum TRDFloatWrap : uint8_t { rdfwNotSaid, rdfwTopAndBottom, rdfwAround, rdfwNone, rdfwTight, rdfwThrough };
+enum TRDFloatWrapSide : uint8_t { rdfwsNotSaid, rdfwsBoth, rdfwsLeft, rdfwsRight, rdfwsLargest };
 
 class TRDBoxBorder
 {
@@ -72,6 +76,10 @@ public:
     TAlphaColor Color = TAlphaColorNull;
     // Between the border and the text.
     TRDRect BorderOffsets;
+    // The sides of BorderOffsets a file gave: a copy leaves the others to its reader's defaults.
+    // A side still at the length its EMU read as is written in the EMU given.
+    TRDBooleanRect BorderOffsetsGiven;
+    TRDRect BorderOffsetsEMU;
     bool operator==(const TRDBoxBackground&) const = default;
 };
 
@@ -85,6 +93,10 @@ public:
     TRDBoxWidthType WidthType = rdbwtAbsolute;
     TRDBoxHeightType HeightType = rdbhtAuto;
     TRDTextLayout VAlign = tlTop;
+    // The line width a file gave, in EMU (0: none), and the line it was read into: while Border
+    // has that style and those widths, the width is written as given, not rounded to pixels.
+    int GivenLineWidthEMU = 0;
+    TRDBoxBorder GivenLine;
     bool operator==(const TRDBoxProperties&) const = default;
 };
 
@@ -101,5 +113,8 @@ public:
     TRDFloatVerticalAlignment VerticalAlignment = rdfpvalTop;
     TRDFloatPositionInText PositionInText = rdpitAboveText;
     bool RelativeToCell = true;
+    // As read, for a copy; the layout does not flow text around boxes.
+    TRDFloatWrap Wrap = rdfwNotSaid;
+    TRDFloatWrapSide WrapSide = rdfwsNotSaid;
     bool operator==(const TRDBoxPosition&) const = default;
 };

@@ -247,9 +247,33 @@ constexpr TMacCjkSingle KMacCjkSingles[] = {
     {10008, 0xFF, 0x2026},
 };
 
+// Each Mac page with the Windows page it is read by, and the least byte that ends a pair in it:
+// Mac Korean and Simplified Chinese pair only bytes from 0xA1, where Windows pairs lower ones too.
+struct TMacCjkPage
+{
+    TRDCodePage CodePage;
+    TRDCodePage WindowsPage;
+    uint8_t LeastTrail;
+};
+
+constexpr TMacCjkPage KMacCjkPages[] = {
+    {10001, 932, 0x40},
+    {10002, 950, 0x40},
+    {10003, 949, 0xA1},
+    {10008, 936, 0xA1},
+};
+
+const TMacCjkPage* MacCjkPageOf(TRDCodePage CodePage)
+{
+    for (const auto& P : KMacCjkPages)
+        if (P.CodePage == CodePage)
+            return &P;
+    return nullptr;
+}
+
 bool IsMacCjk(TRDCodePage CodePage)
 {
-    return CodePage == 10001 || CodePage == 10002 || CodePage == 10003 || CodePage == 10008;
+    return MacCjkPageOf(CodePage) != nullptr;
 }
 
 const TMacCjkSingle* MacCjkSingleOf(TRDCodePage CodePage, uint8_t Byte)
@@ -271,23 +295,30 @@ const TMacCjkSingle* MacCjkSingleFor(TRDCodePage CodePage, char16_t C)
     return nullptr;
 }
 
-// Pairs go to ICU whole; a Mac single byte between them is read by the table above.
+// Pairs go to ICU whole; a Mac single byte between them is read by the table above. A byte that
+// the Mac leaves undefined, though the Windows page starts a pair with it, and a Mac lead byte
+// before a byte that cannot end a pair read as "?", and the byte after them as itself.
 QString MacCjkToUnicode(TRDCodePage CodePage, UConverter* C, const TRDAnsiString& Text)
 {
+    const TMacCjkPage& Page = *MacCjkPageOf(CodePage);
     QString Result;
     qsizetype Start = 0;
     for (qsizetype I = 0; I < Text.size(); ++I) {
         const auto Byte = static_cast<uint8_t>(Text[I]);
+        char16_t Char = u'?';
         if (RDIsLeadByte(CodePage, Byte)) {
-            ++I;
+            if (I + 1 == Text.size() || static_cast<uint8_t>(Text[I + 1]) >= Page.LeastTrail) {
+                ++I;
+                continue;
+            }
+        } else if (const TMacCjkSingle* Single = MacCjkSingleOf(CodePage, Byte)) {
+            Char = Single->Char;
+        } else if (!RDIsLeadByte(Page.WindowsPage, Byte)) {
             continue;
         }
-        const TMacCjkSingle* Single = MacCjkSingleOf(CodePage, Byte);
-        if (!Single)
-            continue;
         if (I > Start)
             Result += IcuToUnicode(C, Text.mid(Start, I - Start));
-        Result += QChar(Single->Char);
+        Result += QChar(Char);
         Start = I + 1;
     }
     if (Start < Text.size())

@@ -149,6 +149,8 @@ void TRDSidenoteItemInfo::ConvertToDifferentUnits(const TRDStyle& RDStyle, TRDUn
     auto Scale = [Factor](int& V) { V = RDRound(V * Factor); };
     Scale(BoxProperties.Border.Width);
     Scale(BoxProperties.Border.InternalWidth);
+    Scale(BoxProperties.GivenLine.Width);
+    Scale(BoxProperties.GivenLine.InternalWidth);
     Scale(BoxProperties.Background.BorderOffsets.Left);
     Scale(BoxProperties.Background.BorderOffsets.Top);
     Scale(BoxProperties.Background.BorderOffsets.Right);

@@ -24,10 +24,18 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
     B.Border.SetFromTotalWidth(BoxBorderStyle(P.FBorderType), Style.EMUToUnits(P.FBorderWidthEMU),
                                Style.StandardPixelsToUnits(1));
     B.Border.AlphaColor = P.FBorderColor;
+    if (P.FBorderType != rdrtfbbtNone) {
+        B.GivenLineWidthEMU = P.FBorderWidthEMU;
+        B.GivenLine = B.Border;
+    }
     B.Background.Color = P.FColor;
     B.Background.BorderOffsets = {Style.EMUToUnits(P.FPaddingLeftEMU), Style.EMUToUnits(P.FPaddingTopEMU),
                                   Style.EMUToUnits(P.FPaddingRightEMU),
                                   Style.EMUToUnits(P.FPaddingBottomEMU)};
+    B.Background.BorderOffsetsGiven = {P.FPaddingLeftGiven, P.FPaddingTopGiven, P.FPaddingRightGiven,
+                                       P.FPaddingBottomGiven};
+    B.Background.BorderOffsetsEMU = {P.FPaddingLeftEMU, P.FPaddingTopEMU, P.FPaddingRightEMU,
+                                     P.FPaddingBottomEMU};
     B.WidthType = static_cast<TRDBoxWidthType>(P.FWidthType);
     B.HeightType = static_cast<TRDBoxHeightType>(P.FHeightType);
     B.Width = B.WidthType == rdbwtAbsolute ? Style.EMUToUnits(P.FWidth) : P.FWidth;
@@ -48,6 +56,8 @@ void BoxFromRTF(TRDSidenoteItemInfo& Box, const TRDRTFTextBox& From, const TRDSt
     Pos.VerticalAlignment = static_cast<TRDFloatVerticalAlignment>(Q.FVerticalAlignment);
     Pos.PositionInText = static_cast<TRDFloatPositionInText>(Q.FPositionInText);
     Pos.RelativeToCell = Q.FRelativeToCell;
+    Pos.Wrap = Q.FWrap > 0 ? static_cast<TRDFloatWrap>(Q.FWrap) : rdfwNotSaid;
+    Pos.WrapSide = Q.FWrapSide >= 0 ? static_cast<TRDFloatWrapSide>(Q.FWrapSide + 1) : rdfwsNotSaid;
 }
 
 } // namespace

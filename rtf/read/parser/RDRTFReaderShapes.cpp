@@ -156,6 +156,10 @@ void TRDRTFReader::ApplyShapeWord(std::string_view Keyword, int64_t Param)
         Pos.FVerticalAnchor = rdrtfvanParagraph;
     } else if (Keyword == "shpfblwtxt") {
         Pos.FPositionInText = V != 0 ? rdrtfpitBelowText : rdrtfpitAboveText;
+    } else if (Keyword == "shpwr") {
+        Pos.FWrap = V >= 1 && V <= 5 ? static_cast<int8_t>(V) : -1;
+    } else if (Keyword == "shpwrk") {
+        Pos.FWrapSide = V >= 0 && V <= 3 ? static_cast<int8_t>(V) : -1;
     }
 }
 
@@ -185,13 +189,25 @@ constexpr TShapeProperty KShapeProperties[] = {
          P.FVAlign = (N == 1 || N == 4) ? rdrtftlCenter : (N == 2 || N == 5) ? rdrtftlBottom : rdrtftlTop;
      }},
     {"dxTextLeft",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingLeftEMU = N; }},
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FPaddingLeftEMU = N;
+         P.FPaddingLeftGiven = true;
+     }},
     {"dxTextRight",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingRightEMU = N; }},
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FPaddingRightEMU = N;
+         P.FPaddingRightGiven = true;
+     }},
     {"dyTextBottom",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingBottomEMU = N; }},
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FPaddingBottomEMU = N;
+         P.FPaddingBottomGiven = true;
+     }},
     {"dyTextTop",
-     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) { P.FPaddingTopEMU = N; }},
+     [](TRDRTFBoxProperties& P, TRDRTFBoxPosition&, int64_t, int32_t N) {
+         P.FPaddingTopEMU = N;
+         P.FPaddingTopGiven = true;
+     }},
     {"fBehindDocument",
      [](TRDRTFBoxProperties&, TRDRTFBoxPosition& Pos, int64_t, int32_t N) {
          Pos.FPositionInText = N != 0 ? rdrtfpitBelowText : rdrtfpitAboveText;

@@ -72,6 +72,9 @@ public:
     TRDRTFFloatPositionInText FPositionInText = rdrtfpitAboveText;
     bool FRelativeToCell = true;
     int32_t FHorizontalOffset = 0;
+    // The wrapping as \shpwr (1 to 5) and \shpwrk (0 to 3) give it; -1 when not said.
+    int8_t FWrap = -1;
+    int8_t FWrapSide = -1;
 };
 
 class TRDRTFBoxProperties
@@ -92,6 +95,11 @@ public:
     int32_t FPaddingLeftEMU = 0;
     int32_t FPaddingRightEMU = 0;
     int32_t FPaddingBottomEMU = 0;
+    // Which paddings the shape gave.
+    bool FPaddingLeftGiven = false;
+    bool FPaddingTopGiven = false;
+    bool FPaddingRightGiven = false;
+    bool FPaddingBottomGiven = false;
 };
 
 class TRDRTFTextBox

@@ -3,9 +3,11 @@
 #include "platform/pdfdoc/SkPDFGlyphTexts.h"
 #include "tests/platform/pdfdoc/PdfTools.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QProcess>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -123,19 +125,33 @@ TEST_F(SkPDFGlyphTextsTest, GlyphsReadAsTheLettersNoted)
 }
 
 // Text in a script the machine has no font for is shaped with Qt's box engine; its boxes are
-// drawn as outlines and the words around it still read as noted.
+// drawn as outlines and the words around it still read as noted. Machines have faces for most
+// scripts, so the test runs again in a process of its own with DejaVu's faces alone, which have
+// none for Khmer (fontconfig reads its font set once, when the program starts).
 TEST_F(SkPDFGlyphTextsTest, TextInAScriptWithoutAFontIsDrawnAndTheRestReads)
 {
-    QString Word;
-    for (const QString& Candidate : {QStringLiteral("\u1780\u17D2\u1794\u17BF\u1784"), // Khmer
-                                     QStringLiteral("\u07CA\u07CB\u07CC"),             // N'Ko
-                                     QStringLiteral("\u1681\u1682\u1683")})            // Ogham
-        if (Shaped(Candidate).rawFont().pixelSize() < 0) {
-            Word = Candidate;
-            break;
-        }
-    if (Word.isEmpty())
-        GTEST_SKIP() << "every script tried has a font here";
+    static constexpr char KOwnFontSet[] = "BRIVONE_TEST_DEJAVU_ONLY";
+    if (!qEnvironmentVariableIsSet(KOwnFontSet)) {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("FONTCONFIG_FILE"),
+                   QStringLiteral(BRIVONE_TEST_DATA "/fonts/dejavu-only.conf"));
+        Env.insert(QLatin1String(KOwnFontSet), QStringLiteral("1"));
+        QProcess Child;
+        Child.setProcessEnvironment(Env);
+        Child.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo* Info = testing::UnitTest::GetInstance()->current_test_info();
+        Child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QLatin1String(Info->test_suite_name()), QLatin1String(Info->name()))});
+        ASSERT_TRUE(Child.waitForFinished(120000));
+        const std::string Out = Child.readAll().toStdString();
+        EXPECT_EQ(Child.exitStatus(), QProcess::NormalExit) << Out;
+        EXPECT_EQ(Child.exitCode(), 0) << Out;
+        EXPECT_NE(Out.find("[  PASSED  ] 1 test"), std::string::npos) << Out;
+        return;
+    }
+    const QString Word = QStringLiteral("\u1780\u17D2\u1794\u17BF\u1784"); // Khmer
+    ASSERT_LT(Shaped(Word).rawFont().pixelSize(), 0) << "the font set has a face for Khmer";
     EXPECT_EQ(Printed({{Word, {}}, {QStringLiteral("office"), KOffice}}), QStringLiteral("office"));
     EXPECT_EQ(Printed({{QStringLiteral("office"), KOffice}, {Word, {}}}), QStringLiteral("office"));
 }

@@ -249,7 +249,12 @@ TEST(NotesWrite, TextBoxReadsBackAsTheSameBox)
     ASSERT_TRUE(Read);
     EXPECT_EQ(Read->Document->ItemCount(), 2);
     EXPECT_EQ(PlainText(*Read->Document), QStringLiteral("BoxedSecond"));
-    EXPECT_EQ(Read->BoxProperties, Written);
+    // Besides, the read keeps the line width and the margins in the EMU of the file.
+    TRDBoxProperties Expected = Written;
+    Expected.GivenLineWidthEMU = 19050;
+    Expected.GivenLine = Written.Border;
+    Expected.Background.BorderOffsetsEMU = {38100, 38100, 38100, 38100};
+    EXPECT_EQ(Read->BoxProperties, Expected);
     EXPECT_EQ(Read->BoxPosition.HorizontalOffset, 48);
 }
 

@@ -1,8 +1,14 @@
 // Helpers for writing documents built in code.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <string>
+
+#include "LibreOfficeConvert.h"
 
 #include "platform/richdoc/model/RDData.h"
 #include "rtf/write/RDRTFSave.h"
@@ -63,3 +69,52 @@ inline std::string BodyOf(const std::string& Rtf)
 inline const char* const KMinimalHeader =
     "{\\rtf1\\fbidis\\ansi\\ansicpg1252\\uc0\\deff0\\deflang0\\deflangfe0\\notvatxbx"
     "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;}\r\n";
+
+// A file of tests/data (Name relative to it); empty when it cannot be read.
+inline QByteArray TestDataFile(const QString& Name)
+{
+    QFile F(QStringLiteral(BRIVONE_TEST_DATA "/") + Name);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+inline bool ReadRtf(TTestDoc& Doc, const QByteArray& Rtf)
+{
+    QBuffer B;
+    B.setData(Rtf);
+    B.open(QIODevice::ReadOnly);
+    return Doc.LoadRTFFromStream(B);
+}
+
+// Highlights the first text item, as the colour pop-up converts a style.
+inline void MarkFirstText(TTestDoc& Doc)
+{
+    for (int I = 0; I < Doc.ItemCount(); ++I)
+        if (Doc.GetItem(I)->StyleNo >= 0) {
+            TFontInfo Marked;
+            Marked.Assign(*Doc.Style().TextStyles[Doc.GetItem(I)->StyleNo]);
+            Marked.BackColor = TAlphaColors::Yellow;
+            Doc.GetItem(I)->StyleNo = Doc.Style().FindTextStyle(Marked);
+            return;
+        }
+}
+
+// LibreOffice's export of Rtf in Format ("html", "fodt", "pdf"); a null string when it fails.
+inline QString RtfThroughLibreOffice(const QByteArray& Rtf, const QString& Format)
+{
+    QTemporaryDir Dir;
+    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
+    QFile F(RtfFile);
+    if (!Dir.isValid() || !F.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << RtfFile.toStdString();
+        return QString();
+    }
+    F.write(Rtf);
+    F.close();
+    return LibreOfficeConvert(RtfFile, Dir.path(), Format, Format);
+}
+
+// LibreOffice's export of Doc as saved.
+inline QString SavedThroughLibreOffice(TTestDoc& Doc, const QString& Format)
+{
+    return RtfThroughLibreOffice(QByteArray::fromStdString(SaveDoc(Doc).Rtf), Format);
+}

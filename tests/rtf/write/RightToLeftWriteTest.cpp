@@ -13,33 +13,6 @@
 
 namespace {
 
-QByteArray Fixture(const QString& Name)
-{
-    QFile F(QStringLiteral(BRIVONE_TEST_DATA "/") + Name);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-bool Read(TTestDoc& Doc, const QByteArray& Rtf)
-{
-    QBuffer B;
-    B.setData(Rtf);
-    B.open(QIODevice::ReadOnly);
-    return Doc.LoadRTFFromStream(B);
-}
-
-// Highlights the first text item, as the colour pop-up converts a style.
-void Mark(TTestDoc& Doc)
-{
-    for (int I = 0; I < Doc.ItemCount(); ++I)
-        if (Doc.GetItem(I)->StyleNo >= 0) {
-            TFontInfo Marked;
-            Marked.Assign(*Doc.Style().TextStyles[Doc.GetItem(I)->StyleNo]);
-            Marked.BackColor = TAlphaColors::Yellow;
-            Doc.GetItem(I)->StyleNo = Doc.Style().FindTextStyle(Marked);
-            return;
-        }
-}
-
 // The direction of each paragraph, and of each run of right-to-left letters
 // and of each run marked left to right.
 std::string Directions(TTestDoc& Doc)
@@ -64,21 +37,6 @@ std::string Directions(TTestDoc& Doc)
     return Out;
 }
 
-// LibreOffice's export of Doc as saved, in Format ("html", "fodt"); a null string when it fails.
-QString SavedThroughLibreOffice(TTestDoc& Doc, const QString& Format)
-{
-    QTemporaryDir Dir;
-    const QString RtfFile = Dir.filePath(QStringLiteral("doc.rtf"));
-    QFile F(RtfFile);
-    if (!Dir.isValid() || !F.open(QIODevice::WriteOnly)) {
-        ADD_FAILURE() << "cannot write " << RtfFile.toStdString();
-        return QString();
-    }
-    F.write(QByteArray::fromStdString(SaveDoc(Doc).Rtf));
-    F.close();
-    return LibreOfficeConvert(RtfFile, Dir.path(), Format, Format);
-}
-
 TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
 {
     const struct
@@ -96,9 +54,9 @@ TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         TTestDoc First;
-        ASSERT_TRUE(Read(First, Fixture(QString::fromLatin1(C.Name))));
+        ASSERT_TRUE(ReadRtf(First, TestDataFile(QString::fromLatin1(C.Name))));
         EXPECT_EQ(Directions(First), C.Read);
-        Mark(First);
+        MarkFirstText(First);
         const TSaveResult Saved = SaveDoc(First);
         ASSERT_TRUE(Saved.Ok);
         const std::string Body = BodyOf(Saved.Rtf);
@@ -109,7 +67,7 @@ TEST(RightToLeftWrite, DirectionSurvivesMarkWriteAndRead)
             EXPECT_NE(Body.find("\\af"), std::string::npos) << Body;
         }
         TTestDoc Second;
-        ASSERT_TRUE(Read(Second, QByteArray::fromStdString(Saved.Rtf)));
+        ASSERT_TRUE(ReadRtf(Second, QByteArray::fromStdString(Saved.Rtf)));
         // Runs without a direction take their paragraph's when written.
         std::string Expected = C.Read;
         for (size_t P = Expected.find("- "); P != std::string::npos; P = Expected.find("- ", P))
@@ -124,8 +82,8 @@ TEST(RightToLeftWrite, LibreOfficeLaysTheSavedTextOutRightToLeft)
 {
     REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
-    ASSERT_TRUE(Read(Doc, Fixture(QStringLiteral("layout/hebrew.rtf"))));
-    Mark(Doc);
+    ASSERT_TRUE(ReadRtf(Doc, TestDataFile(QStringLiteral("layout/hebrew.rtf"))));
+    MarkFirstText(Doc);
     const QString Html = SavedThroughLibreOffice(Doc, QStringLiteral("html"));
     ASSERT_FALSE(Html.isNull()) << "LibreOffice could not convert the file";
     EXPECT_TRUE(Html.contains(QStringLiteral("dir=\"rtl\""))) << Html.toStdString();
@@ -137,7 +95,7 @@ TEST(RightToLeftWrite, LibreOfficeSeesTheHeadingBoldAndLarge)
 {
     REQUIRE_LIBREOFFICE();
     TTestDoc Doc;
-    ASSERT_TRUE(Read(Doc, Fixture(QStringLiteral("rtf/write/rtl-bold-heading.rtf"))));
+    ASSERT_TRUE(ReadRtf(Doc, TestDataFile(QStringLiteral("rtf/write/rtl-bold-heading.rtf"))));
     const QString Flat = SavedThroughLibreOffice(Doc, QStringLiteral("fodt"));
     ASSERT_FALSE(Flat.isNull()) << "LibreOffice could not convert the file";
     // The heading's span, and the automatic style it names.

@@ -99,6 +99,29 @@ TEST(RDCodePages, UndefinedBytesBecomeQuestionMarks)
     EXPECT_EQ(RDAnsiToUnicode(932, QByteArray("a\x93")), QString("a?"));
 }
 
+// In every Mac code page a byte that starts no pair there stands alone: whatever it reads as, the
+// letter after it reads as itself. In Mac Korean and Simplified Chinese a letter never ends a pair.
+TEST(RDCodePages, MacBytesNeverJoinALetterThatFollows)
+{
+    for (TRDCodePage CodePage = 10000; CodePage <= 10082; ++CodePage) {
+        if (!RDIsCodePageSupported(CodePage))
+            continue;
+        SCOPED_TRACE(CodePage);
+        const bool PairsFromA1 = CodePage == 10003 || CodePage == 10008;
+        for (int B = 0x80; B <= 0xFF; ++B) {
+            const bool Lead = RDIsLeadByte(CodePage, static_cast<uint8_t>(B));
+            if (Lead && !PairsFromA1)
+                continue;
+            const QString Text = RDAnsiToUnicode(CodePage, "x" + QByteArray(1, static_cast<char>(B)) + "Ay");
+            EXPECT_TRUE(Text.startsWith(u'x') && Text.endsWith(QStringLiteral("Ay")) && Text.size() > 3)
+                << std::hex << B << " " << Text.toStdString();
+            if (Lead) {
+                EXPECT_EQ(Text, QStringLiteral("x?Ay")) << std::hex << B;
+            }
+        }
+    }
+}
+
 TEST(RDCodePages, UnsupportedCodePageFallsBackTo1252)
 {
     EXPECT_FALSE(RDIsCodePageSupported(12345));
