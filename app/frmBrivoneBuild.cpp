@@ -138,6 +138,18 @@ void TfrmBrivone::StartBuild()
     TTaskPool::Start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
 }
 
+QString ListTooLongToShow(const TJsonSummaryReport& Report, const QString& Path)
+{
+    // Each panel is hundreds of pixels high, and a widget no more than 16,777,215: past this many
+    // findings the column of panels would not hold them all.
+    if (Report.Summary.size() <= size_t(TfrmBrivone::KMaxFindings))
+        return {};
+    const QLocale Locale;
+    return QStringLiteral("The file \"%1\" holds %2 findings: the window shows lists of at most %3 findings.")
+        .arg(Path, Locale.toString(qulonglong(Report.Summary.size())),
+             Locale.toString(TfrmBrivone::KMaxFindings));
+}
+
 // The task works on copies: it never reaches into the list itself except through calls on the
 // main thread.
 TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report)
@@ -227,8 +239,11 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                         Data->Pictures.insert(Data->Pictures.end(), Text->Images.begin(), Text->Images.end());
                         Text->Images.clear();
                     }
-                    Text->Reading = BuildPanel(Index);
-                    Text->Editor = fEditorList.back();
+                    TPanelSlot& Slot = AddSlot(Index);
+                    if (!FParking->AroundView(KPanelsMadeAround).Holds(Slot.Top, Slot.Height))
+                        return;
+                    Text->Reading = BuildPanel(Slot);
+                    Text->Editor = Slot.Panel->Editor;
                     if (!Text->Reading)
                         Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
@@ -268,6 +283,8 @@ void TfrmBrivone::BeginBuildStep()
 {
     fImagePanelHeights = 0;
     fLastPanelBottom = 0;
+    FSlots.clear();
+    FSlots.reserve(fSummaryReport->Summary.size());
     trkScale->setEnabled(false);
     // The panels show as they are built, so that each call shows one panel: showing hundreds of
     // them at once at the end would freeze the window. The container has its final height from
@@ -338,6 +355,10 @@ void TfrmBrivone::FinishBuild()
     VertScrollBox1->SetContentHeight(rectRepairItems->height());
     rectRepairItems->show();
     VertScrollBox1->ScrollTo(QPointF(0, 0));
+    // The first panel is made, also when the buyer scrolled far during the build.
+    UpdatePanelsNearView();
+    if (!FSlots.empty() && FSlots.front().Panel)
+        fFirstCbInclude = FSlots.front().Panel->cbInclude;
     if (fFirstCbInclude) {
         // The include box lives in the scroll box's own content: the scroll box must hold the
         // window's focus too, or keys would still go to whatever had it (the grouping box).
@@ -345,7 +366,7 @@ void TfrmBrivone::FinishBuild()
         VertScrollBox1->setFocus();
     }
     // After the focus has moved to the first panel, so that the one that held it may go too.
-    FParking->Update();
+    UpdatePanelsNearView();
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);
@@ -400,6 +421,7 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
                         (*ByIndex)[Panel->Index()] = Panel;
                 fLastPanelBottom = 0;
                 fFirstCbInclude = nullptr;
+                FSlots.clear();
                 fEditorList.clear();
                 // As after a rebuild, no editor is current until the buyer enters one again.
                 fCurrentEditor = nullptr;
@@ -426,6 +448,7 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
             continue;
         Panel->move(0, static_cast<int>(fLastPanelBottom));
         fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
+        FSlots.push_back({Panel->Index(), Panel->y(), Panel->height(), Panel});
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();
         fEditorList.push_back(Panel->Editor);

@@ -272,3 +272,80 @@ TEST_F(LongListTest, OpeningOverALongListFreesItsPanelsAcrossTurns)
     EXPECT_EQ(Window->Panels().size(), 2u);
     EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
 }
+
+// Far longer than the view: a panel is made only when its place comes near the view and freed
+// when it goes far, while the totals, the save and a regroup take in every finding.
+TEST_F(LongListTest, OnlyPanelsNearTheViewAreMadeAndEveryFindingCounts)
+{
+    constexpr int KMany = 600;
+    std::vector<TFindingRow> Findings(KMany);
+    for (int I = 0; I < KMany; ++I) {
+        Findings[I].Chapter = I % 2 ? "Roof" : "Plumbing";
+        Findings[I].Request = 2;
+        Findings[I].Amount = 10;
+    }
+    const QString Path = WriteList(QStringLiteral("many.tzmo"), Findings);
+    Open(Path);
+    const size_t Made = Window->Panels().size();
+    EXPECT_LT(Made, size_t(KMany) / 2);
+    EXPECT_EQ(ShownIndexes().front(), 0);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KMany, KMany * 10));
+    EXPECT_GE(Window->rectRepairItems->height(), (KMany - 1) * KStep + 325);
+
+    ScrollToEnd();
+    TFindingPanel* Last = PanelOf(KMany - 1);
+    ASSERT_TRUE(Last);
+    EXPECT_FALSE(Window->PanelParked(Last));
+    EXPECT_EQ(Last->y(), (KMany - 1) * KStep);
+    // The first panel holds the focus the build gave it; the next one went.
+    EXPECT_FALSE(PanelOf(1));
+    EXPECT_LT(Window->Panels().size(), size_t(KMany) / 2);
+    Last->rbReplace->setChecked(true);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KMany - 1, (KMany - 1) * 10));
+    EXPECT_EQ(Window->lblReplaceRequests->text(), ReplaceRequestsText(1));
+
+    // Back at the top the first panel is made again from the list.
+    Window->VertScrollBox1->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PanelOf(0));
+    EXPECT_TRUE(PanelOf(0)->rbFund->isChecked());
+    EXPECT_EQ(PanelOf(0)->y(), 0);
+    EXPECT_FALSE(PanelOf(KMany - 1));
+
+    Window->btnSaveClick(Window->btnSave);
+    const auto OnDisk = ReadListFile(Path);
+    ASSERT_EQ(OnDisk->Summary.size(), size_t(KMany));
+    EXPECT_TRUE(OnDisk->Summary.back()->Replace);
+    EXPECT_EQ(OnDisk->Summary[KMany - 2]->FundAmt, 10);
+
+    // By chapter: the Plumbing findings (even) first, then Roof.
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
+    ASSERT_TRUE(WaitForIdle(*Window));
+    EXPECT_EQ(ShownIndexes().front(), 0);
+    EXPECT_EQ(PanelOf(2)->y(), KStep);
+    ScrollToEnd();
+    ASSERT_TRUE(PanelOf(KMany - 1));
+    EXPECT_EQ(PanelOf(KMany - 1)->y(), (KMany - 1) * KStep);
+    EXPECT_TRUE(PanelOf(KMany - 1)->rbReplace->isChecked());
+    EXPECT_TRUE(PanelOf(KMany - 3));
+    EXPECT_EQ(PanelOf(KMany - 3)->y(), (KMany - 2) * KStep);
+}
+
+// A list whose panels the window cannot hold is refused before anything is built; the open list
+// stays as it was.
+TEST_F(LongListTest, AListPastWhatTheWindowHoldsIsRefusedAndTheOpenListStays)
+{
+    const QString Open1 = WriteList(QStringLiteral("open.tzmo"), {{}, {}});
+    Open(Open1);
+    const QString Huge =
+        WriteList(QStringLiteral("huge.tzmo"), std::vector<TFindingRow>(TfrmBrivone::KMaxFindings + 1));
+    Open(Huge);
+    ASSERT_EQ(Dialogs->Exceptions.size(), 1);
+    EXPECT_TRUE(Dialogs->Exceptions.front().contains(QStringLiteral("huge.tzmo")))
+        << Dialogs->Exceptions.front().toStdString();
+    EXPECT_TRUE(Dialogs->Exceptions.front().contains(QLocale().toString(TfrmBrivone::KMaxFindings)));
+    EXPECT_EQ(Window->FileToLoad(), Open1);
+    EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
+    EXPECT_EQ(Window->Panels().size(), 2u);
+    EXPECT_TRUE(Window->btnOpen->isEnabled());
+}
