@@ -64,6 +64,11 @@ TPanelParking::TBand TPanelParking::AroundView(int Around) const
     return {Top - Around, Bottom + Around};
 }
 
+int TPanelParking::KeptAround()
+{
+    return KKeepAround;
+}
+
 TPanelParking::TBand TPanelParking::Near() const
 {
     return AroundView(KKeepAround);

@@ -44,6 +44,8 @@ public:
     TBand AroundView(int Around) const;
     // The stretch whose panels stay in the content.
     TBand Near() const;
+    // How far above and below the view that stretch reaches.
+    static int KeptAround();
 
     // Parks the panels far from the view and brings back those near it.
     void Update();

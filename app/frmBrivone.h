@@ -226,6 +226,10 @@ private:
     // has all of its panels made), and beyond which those that went far are freed.
     static constexpr int KPanelsMadeAround = 40000;
     static constexpr int KPanelsKeptAround = 2 * KPanelsMadeAround;
+    // Around the view, the panels a scroll makes at once; then how many a turn makes or frees.
+    static constexpr int KPanelsMadeAtOnce = 1000;
+    static constexpr int KPanelsMadePerTurn = 4;
+    static constexpr int KPanelsFreedPerTurn = 16;
     static constexpr QSize KDesignedSize{750, 832};
     static constexpr QSize KMinimumSize{750, 500};
 
@@ -302,9 +306,14 @@ private:
     };
     // Gives finding Index the next place in the column.
     TPanelSlot& AddSlot(int Index);
-    // Makes the panels of the places near the view, parks those a little further off and frees
-    // those far from it.
+    // Makes the panels of the places in view, parks those a little further off, and leaves to
+    // the next turns making the others near the view and freeing those far from it.
     void UpdatePanelsNearView();
+    void PanelTurn();
+    // Make up to Count panels missing Around pixels above and below the view, or free up to Count
+    // panels far from it; true when more were left.
+    bool MakeMissingPanels(int Around, int Count);
+    bool FreeFarPanels(int Count);
     // Makes a place's panel with its text and the text's pictures at once.
     void MakePanelNow(TPanelSlot& Slot);
     // Builds the panel of a place. A long text is left for the build task to read (the answer),
@@ -392,4 +401,5 @@ private:
     std::unique_ptr<TPanelParking> FParking;
     // Every finding's place in the column, in the order shown.
     std::vector<TPanelSlot> FSlots;
+    bool FPanelTurnPending = false;
 };

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -220,36 +221,73 @@ void TfrmBrivone::MakePanelNow(TPanelSlot& Slot)
     RDApplyDecodedPictures(*Panel->Editor->RDData(), Files, Images);
 }
 
-void TfrmBrivone::UpdatePanelsNearView()
+bool TfrmBrivone::MakeMissingPanels(int Around, int Count)
 {
-    if (!FParking)
-        return;
-    if (!FSlots.empty()) {
-        const TPanelParking::TBand Near = FParking->Near();
-        // The places stand in order: the first near one is found by halving.
-        auto It = std::partition_point(FSlots.begin(), FSlots.end(), [&](const TPanelSlot& Slot) {
-            return Slot.Top + Slot.Height <= Near.Top;
-        });
-        for (; It != FSlots.end() && It->Top < Near.Bottom; ++It)
-            if (!It->Panel)
-                MakePanelNow(*It);
+    if (FSlots.empty())
+        return false;
+    const TPanelParking::TBand Band = FParking->AroundView(Around);
+    // The places stand in order: the first in the band is found by halving.
+    auto It = std::partition_point(FSlots.begin(), FSlots.end(), [&](const TPanelSlot& Slot) {
+        return Slot.Top + Slot.Height <= Band.Top;
+    });
+    for (; It != FSlots.end() && It->Top < Band.Bottom; ++It) {
+        if (It->Panel)
+            continue;
+        if (Count-- == 0)
+            return true;
+        MakePanelNow(*It);
     }
-    FParking->Update();
+    return false;
+}
+
+bool TfrmBrivone::FreeFarPanels(int Count)
+{
     // A change of grouping moves the panels it found: none may go meanwhile.
     if (TaskRunning())
-        return;
-    // A panel far off is freed, unless the buyer is working in it: the list holds all it shows.
+        return false;
     const TPanelParking::TBand Kept = FParking->AroundView(KPanelsKeptAround);
     for (TPanelSlot& Slot : FSlots) {
         TFindingPanel* Panel = Slot.Panel;
+        // Unless the buyer is working in it: the list holds all that a panel shows.
         if (!Panel || Kept.Holds(Slot.Top, Slot.Height) || !FParking->IsParked(*Panel) ||
             Panel->Editor == fCurrentEditor)
             continue;
+        if (Count-- == 0)
+            return true;
         std::erase(fEditorList, Panel->Editor);
         if (fFirstCbInclude == Panel->cbInclude)
             fFirstCbInclude = nullptr;
         Slot.Panel = nullptr;
         FParking->Free(Panel);
+    }
+    return false;
+}
+
+void TfrmBrivone::UpdatePanelsNearView()
+{
+    if (!FParking)
+        return;
+    // What can be seen is made at once; the rest of the panels kept near the view, and the
+    // freeing of those far from it, follow a few per turn, so that a jump does not freeze.
+    MakeMissingPanels(KPanelsMadeAtOnce, INT_MAX);
+    FParking->Update();
+    if (FPanelTurnPending)
+        return;
+    FPanelTurnPending = true;
+    QTimer::singleShot(0, this, [this] { PanelTurn(); });
+}
+
+void TfrmBrivone::PanelTurn()
+{
+    FPanelTurnPending = false;
+    if (!FParking)
+        return;
+    bool More = MakeMissingPanels(FParking->KeptAround(), KPanelsMadePerTurn);
+    if (!More)
+        More = FreeFarPanels(KPanelsFreedPerTurn);
+    if (More && !FPanelTurnPending) {
+        FPanelTurnPending = true;
+        QTimer::singleShot(0, this, [this] { PanelTurn(); });
     }
 }
 

@@ -55,6 +55,37 @@ protected:
         Bar->setValue(Bar->maximum());
         QCoreApplication::processEvents();
     }
+    // Scrolls through the list a page at a time: every panel in view is in the content. The
+    // findings whose panels were seen.
+    std::set<int> SeenPageByPage()
+    {
+        TVertScrollBox* Box = Window->VertScrollBox1;
+        QScrollBar* Bar = Box->verticalScrollBar();
+        std::set<int> Seen;
+        for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
+            Bar->setValue(Value);
+            QCoreApplication::processEvents();
+            const QRect View = Box->mapToScene(Box->viewport()->rect())
+                                   .boundingRect()
+                                   .toAlignedRect()
+                                   .translated(0, -Window->rectRepairItems->y());
+            for (TFindingPanel* Panel : Window->Panels()) {
+                if (!Panel->geometry().intersects(View))
+                    continue;
+                Seen.insert(Panel->Index());
+                EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
+            }
+            if (Value == Bar->maximum())
+                break;
+        }
+        return Seen;
+    }
+    // Lets the panels near the view be made and those far from it go, a few per turn.
+    static void Settle()
+    {
+        for (int I = 0; I < 200; ++I)
+            QCoreApplication::processEvents();
+    }
 };
 } // namespace
 
@@ -219,26 +250,7 @@ TEST_F(LongListTest, AfterARegroupEveryPanelComesBackWhereItIsSeen)
     Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
     ASSERT_TRUE(WaitForIdle(*Window));
     ASSERT_GT(Parked(), KFindings / 2);
-    TVertScrollBox* Box = Window->VertScrollBox1;
-    QScrollBar* Bar = Box->verticalScrollBar();
-    std::set<TFindingPanel*> Seen;
-    for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
-        Bar->setValue(Value);
-        QCoreApplication::processEvents();
-        const QRect View = Box->mapToScene(Box->viewport()->rect())
-                               .boundingRect()
-                               .toAlignedRect()
-                               .translated(0, -Window->rectRepairItems->y());
-        for (TFindingPanel* Panel : Window->Panels()) {
-            if (!Panel->geometry().intersects(View))
-                continue;
-            Seen.insert(Panel);
-            EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
-        }
-        if (Value == Bar->maximum())
-            break;
-    }
-    EXPECT_EQ(Seen.size(), size_t(KFindings));
+    EXPECT_EQ(SeenPageByPage().size(), size_t(KFindings));
 }
 
 // Opening a list over a long one frees the old panels a few per turn. Meanwhile the old list is
@@ -295,6 +307,8 @@ TEST_F(LongListTest, OnlyPanelsNearTheViewAreMadeAndEveryFindingCounts)
     ScrollToEnd();
     TFindingPanel* Last = PanelOf(KMany - 1);
     ASSERT_TRUE(Last);
+    Settle();
+    EXPECT_TRUE(PanelOf(KMany - 20));
     EXPECT_FALSE(Window->PanelParked(Last));
     EXPECT_EQ(Last->y(), (KMany - 1) * KStep);
     // The first panel holds the focus the build gave it; the next one went.
@@ -306,7 +320,7 @@ TEST_F(LongListTest, OnlyPanelsNearTheViewAreMadeAndEveryFindingCounts)
 
     // Back at the top the first panel is made again from the list.
     Window->VertScrollBox1->verticalScrollBar()->setValue(0);
-    QCoreApplication::processEvents();
+    Settle();
     ASSERT_TRUE(PanelOf(0));
     EXPECT_TRUE(PanelOf(0)->rbFund->isChecked());
     EXPECT_EQ(PanelOf(0)->y(), 0);
@@ -317,6 +331,8 @@ TEST_F(LongListTest, OnlyPanelsNearTheViewAreMadeAndEveryFindingCounts)
     ASSERT_EQ(OnDisk->Summary.size(), size_t(KMany));
     EXPECT_TRUE(OnDisk->Summary.back()->Replace);
     EXPECT_EQ(OnDisk->Summary[KMany - 2]->FundAmt, 10);
+
+    EXPECT_EQ(SeenPageByPage().size(), size_t(KMany));
 
     // By chapter: the Plumbing findings (even) first, then Roof.
     Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
