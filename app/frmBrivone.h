@@ -273,7 +273,7 @@ private:
     void StartBuild();
     // The build of the open list's panels as a pool task, with its inputs taken from the list.
     std::function<void()> MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs);
-    // Every finding of the open list has its panel: a change of grouping only moves them.
+    // Every finding of the open list has its place: a change of grouping only moves them.
     bool PanelsComplete() const;
     void StartReorder();
     void RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,

@@ -377,14 +377,11 @@ void TfrmBrivone::FinishBuild()
 
 bool TfrmBrivone::PanelsComplete() const
 {
-    if (!fSummaryReport)
+    if (!fSummaryReport || FSlots.size() != fSummaryReport->Summary.size())
         return false;
-    const std::vector<TFindingPanel*> Shown = Panels();
-    if (Shown.size() != fSummaryReport->Summary.size())
-        return false;
-    std::vector<bool> Seen(Shown.size());
-    for (const TFindingPanel* Panel : Shown) {
-        const auto Index = static_cast<size_t>(Panel->Index());
+    std::vector<bool> Seen(FSlots.size());
+    for (const TPanelSlot& Slot : FSlots) {
+        const auto Index = static_cast<size_t>(Slot.Index);
         if (Index >= Seen.size() || Seen[Index])
             return false;
         Seen[Index] = true;
@@ -392,8 +389,8 @@ bool TfrmBrivone::PanelsComplete() const
     return true;
 }
 
-// A change of grouping keeps every panel as it is (its controls, its laid-out text, its marks)
-// and only moves it to its new place.
+// A change of grouping keeps every panel made as it is (its controls, its laid-out text, its
+// marks) and only moves it to its new place; the others get their new places.
 void TfrmBrivone::StartReorder()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
@@ -420,6 +417,7 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
                     if (static_cast<size_t>(Panel->Index()) < ByIndex->size())
                         (*ByIndex)[Panel->Index()] = Panel;
                 fLastPanelBottom = 0;
+                fImagePanelHeights = 0;
                 fFirstCbInclude = nullptr;
                 FSlots.clear();
                 fEditorList.clear();
@@ -444,15 +442,15 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
 {
     for (size_t I = From; I < To; ++I) {
         TFindingPanel* Panel = ByIndex.at(Order[I]);
+        TPanelSlot& Slot = AddSlot(Order[I]);
         if (!Panel)
             continue;
-        Panel->move(0, static_cast<int>(fLastPanelBottom));
-        fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
-        FSlots.push_back({Panel->Index(), Panel->y(), Panel->height(), Panel});
+        Slot.Panel = Panel;
+        Panel->move(0, Slot.Top);
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();
         fEditorList.push_back(Panel->Editor);
-        if (!fFirstCbInclude)
+        if (&Slot == &FSlots.front())
             fFirstCbInclude = Panel->cbInclude;
     }
 }
