@@ -1,5 +1,6 @@
 // A long list: panels far from the view wait outside the scroll box's content and come back when
 // scrolled to; every panel keeps its place, its changes, its totals, its save and its grouping.
+// A far longer one has panels made near the view only, and one past the window's limit is refused.
 
 #include "WindowFixture.h"
 
