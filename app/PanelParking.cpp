@@ -55,13 +55,23 @@ TPanelParking::TPanelParking(TVertScrollBox& Box, QWidget& Container) : FBox(Box
 
 TPanelParking::~TPanelParking() = default;
 
-TPanelParking::TBand TPanelParking::Near() const
+TPanelParking::TBand TPanelParking::AroundView(int Around) const
 {
     // The scene's coordinates are the content's.
     const QRectF View = FBox.mapToScene(FBox.viewport()->rect()).boundingRect();
     const int Top = static_cast<int>(View.top()) - FContainer.y();
     const int Bottom = static_cast<int>(View.bottom()) + 1 - FContainer.y();
-    return {Top - KKeepAround, Bottom + KKeepAround};
+    return {Top - Around, Bottom + Around};
+}
+
+int TPanelParking::KeptAround()
+{
+    return KKeepAround;
+}
+
+TPanelParking::TBand TPanelParking::Near() const
+{
+    return AroundView(KKeepAround);
 }
 
 bool TPanelParking::Holds(const TBand& Band, const QWidget& Panel) const
@@ -69,7 +79,7 @@ bool TPanelParking::Holds(const TBand& Band, const QWidget& Panel) const
     // The geometry, which a parked panel keeps: y() of a window would look for its frame too,
     // and Update asks this of every parked panel.
     const QRect& Place = Panel.geometry();
-    return Place.top() < Band.Bottom && Place.top() + Place.height() > Band.Top;
+    return Band.Holds(Place.top(), Place.height());
 }
 
 void TPanelParking::Park(TFindingPanel& Panel)

@@ -9,7 +9,8 @@
 // the view waits outside instead, as a hidden window of its own (moving a widget between windows
 // walks both windows' focus chains, so one shared waiting room would cost as much as the content),
 // whole: its controls, its editor with its laid-out text and marks, and its place. It comes back
-// into the content before it can be seen.
+// into the content before it can be seen. (The window makes a panel only when its place comes near
+// the view, and frees those that went far; the parking keeps the ones in between.)
 
 #include "app/FindingPanel.h"
 
@@ -30,6 +31,22 @@ public:
     TPanelParking(const TPanelParking&) = delete;
     TPanelParking& operator=(const TPanelParking&) = delete;
 
+    struct TBand
+    {
+        int Top = 0;
+        int Bottom = 0;
+        bool Holds(int PanelTop, int PanelHeight) const
+        {
+            return PanelTop < Bottom && PanelTop + PanelHeight > Top;
+        }
+    };
+    // The stretch of the container, in its coordinates, Around pixels above and below the view.
+    TBand AroundView(int Around) const;
+    // The stretch whose panels stay in the content.
+    TBand Near() const;
+    // How far above and below the view that stretch reaches.
+    static int KeptAround();
+
     // Parks the panels far from the view and brings back those near it.
     void Update();
     // Parks one panel of the container when it is far from the view.
@@ -48,13 +65,6 @@ public:
     static void Show(TFindingPanel& Panel);
 
 private:
-    struct TBand
-    {
-        int Top = 0;
-        int Bottom = 0;
-    };
-    // The stretch of the container, in its coordinates, whose panels stay in it.
-    TBand Near() const;
     bool Holds(const TBand& Band, const QWidget& Panel) const;
     void Park(TFindingPanel& Panel);
     // Parks the panels kept in the content for the focus they no longer hold.

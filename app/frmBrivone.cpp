@@ -341,10 +341,8 @@ QWidget* TfrmBrivone::CreateScrollBox()
     };
     VertScrollBox1->Content()->OnResize = [this](const QSize&) { PlaceRepairItems(); };
     FParking = std::make_unique<TPanelParking>(*VertScrollBox1, *rectRepairItems);
-    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (FParking)
-            FParking->Update();
-    });
+    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { UpdatePanelsNearView(); });
     imgBrokenImage = new TImage(VertScrollBox1->Content());
     imgBrokenImage->SetBitmap(BrokenPicture());
     imgBrokenImage->setGeometry(0, 0, 64, 48);
@@ -645,6 +643,6 @@ void TfrmBrivone::trkScaleChange()
 {
     VertScrollBox1->setUpdatesEnabled(false);
     VertScrollBox1->SetScale(trkScale->value() / 100.0);
-    FParking->Update();
+    UpdatePanelsNearView();
     VertScrollBox1->setUpdatesEnabled(true);
 }

@@ -85,6 +85,9 @@ struct TBuildInputs
     std::vector<TPictureBytes> Pictures;
 };
 TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report);
+// Why the window cannot show a list: more findings than its column of panels can hold. Empty when
+// it can.
+QString ListTooLongToShow(const TJsonSummaryReport& Report, const QString& Path);
 
 class TfrmBrivone : public QWidget
 {
@@ -190,8 +193,12 @@ public:
     bool Modified() const { return FModified; }
     float PanelWidth() const { return fPanelWidth; }
     bool TaskRunning() const { return FTask != nullptr; }
-    // The panels in build order (on a long list, those near the view come first).
+    // The panels made, in build order (on a long list, those near the view come first). A panel is
+    // made when its place comes near the view, and freed when it goes far from it: a long list has
+    // panels for some of its findings only.
     std::vector<TFindingPanel*> Panels() const;
+    // The most findings a list may hold to be shown.
+    static constexpr int KMaxFindings = 30000;
     // Whether a panel waits outside the scroll box's content, far from the view.
     bool PanelParked(const TFindingPanel* Panel) const;
     // The grouping list's entries as they stand.
@@ -215,6 +222,14 @@ private:
     // The panels' layout, shared by building them and by moving them to a new order.
     static constexpr int KPanelGap = 21;
     static constexpr int KPictureStripHeight = 150;
+    // How far above and below the view, in content pixels, a build makes the panels (a short list
+    // has all of its panels made), and beyond which those that went far are freed.
+    static constexpr int KPanelsMadeAround = 40000;
+    static constexpr int KPanelsKeptAround = 2 * KPanelsMadeAround;
+    // Around the view, the panels a scroll makes at once; then how many a turn makes or frees.
+    static constexpr int KPanelsMadeAtOnce = 1000;
+    static constexpr int KPanelsMadePerTurn = 4;
+    static constexpr int KPanelsFreedPerTurn = 16;
     static constexpr QSize KDesignedSize{750, 832};
     static constexpr QSize KMinimumSize{750, 500};
 
@@ -258,7 +273,7 @@ private:
     void StartBuild();
     // The build of the open list's panels as a pool task, with its inputs taken from the list.
     std::function<void()> MakeBuildTask(const TCancelFlag& Cancel, TBuildInputs Inputs);
-    // Every finding of the open list has its panel: a change of grouping only moves them.
+    // Every finding of the open list has its place: a change of grouping only moves them.
     bool PanelsComplete() const;
     void StartReorder();
     void RunReorderTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
@@ -281,9 +296,29 @@ private:
     TGroupSelection CurrentSelection() const;
 
     // Panels.
-    // Builds the panel of finding Index. A long text is left for the build task to read (the
-    // answer), its editor empty and held meanwhile; FinishTextReading shows it.
-    std::shared_ptr<TFindingTextReading> BuildPanel(int Index);
+    // The place of a finding's panel in the column, in the order shown, and its panel once made.
+    struct TPanelSlot
+    {
+        int Index = 0;
+        int Top = 0;
+        int Height = 0;
+        TFindingPanel* Panel = nullptr;
+    };
+    // Gives finding Index the next place in the column.
+    TPanelSlot& AddSlot(int Index);
+    // Makes the panels of the places in view, parks those a little further off, and leaves to
+    // the next turns making the others near the view and freeing those far from it.
+    void UpdatePanelsNearView();
+    void PanelTurn();
+    // Make up to Count panels missing Around pixels above and below the view, or free up to Count
+    // panels far from it; true when more were left.
+    bool MakeMissingPanels(int Around, int Count);
+    bool FreeFarPanels(int Count);
+    // Makes a place's panel with its text and the text's pictures at once.
+    void MakePanelNow(TPanelSlot& Slot);
+    // Builds the panel of a place. A long text is left for the build task to read (the answer),
+    // its editor empty and held meanwhile; FinishTextReading shows it.
+    std::shared_ptr<TFindingTextReading> BuildPanel(TPanelSlot& Slot);
     // The panel's text may not be marked or written back: read-only, its text buttons off.
     void HoldText(TFindingPanel* Panel);
     // Shows a long text read by the task, with the files of the pictures it left to decode.
@@ -364,4 +399,7 @@ private:
     std::unique_ptr<TPanelEditor> FPrintDocument;
     // Where the panels far from the view wait; their editors use RDStyle1 too.
     std::unique_ptr<TPanelParking> FParking;
+    // Every finding's place in the column, in the order shown.
+    std::vector<TPanelSlot> FSlots;
+    bool FPanelTurnPending = false;
 };

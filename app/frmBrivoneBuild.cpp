@@ -138,6 +138,18 @@ void TfrmBrivone::StartBuild()
     TTaskPool::Start(MakeBuildTask(Cancel, BuildInputsOf(*fSummaryReport)));
 }
 
+QString ListTooLongToShow(const TJsonSummaryReport& Report, const QString& Path)
+{
+    // Each panel is hundreds of pixels high, and a widget no more than 16,777,215: past this many
+    // findings the column of panels would not hold them all.
+    if (Report.Summary.size() <= size_t(TfrmBrivone::KMaxFindings))
+        return {};
+    const QLocale Locale;
+    return QStringLiteral("The file \"%1\" holds %2 findings: the window shows lists of at most %3 findings.")
+        .arg(Path, Locale.toString(qulonglong(Report.Summary.size())),
+             Locale.toString(TfrmBrivone::KMaxFindings));
+}
+
 // The task works on copies: it never reaches into the list itself except through calls on the
 // main thread.
 TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report)
@@ -227,8 +239,11 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                         Data->Pictures.insert(Data->Pictures.end(), Text->Images.begin(), Text->Images.end());
                         Text->Images.clear();
                     }
-                    Text->Reading = BuildPanel(Index);
-                    Text->Editor = fEditorList.back();
+                    TPanelSlot& Slot = AddSlot(Index);
+                    if (!FParking->AroundView(KPanelsMadeAround).Holds(Slot.Top, Slot.Height))
+                        return;
+                    Text->Reading = BuildPanel(Slot);
+                    Text->Editor = Slot.Panel->Editor;
                     if (!Text->Reading)
                         Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
                 }))
@@ -268,6 +283,8 @@ void TfrmBrivone::BeginBuildStep()
 {
     fImagePanelHeights = 0;
     fLastPanelBottom = 0;
+    FSlots.clear();
+    FSlots.reserve(fSummaryReport->Summary.size());
     trkScale->setEnabled(false);
     // The panels show as they are built, so that each call shows one panel: showing hundreds of
     // them at once at the end would freeze the window. The container has its final height from
@@ -338,6 +355,10 @@ void TfrmBrivone::FinishBuild()
     VertScrollBox1->SetContentHeight(rectRepairItems->height());
     rectRepairItems->show();
     VertScrollBox1->ScrollTo(QPointF(0, 0));
+    // The first panel is made, also when the buyer scrolled far during the build.
+    UpdatePanelsNearView();
+    if (!FSlots.empty() && FSlots.front().Panel)
+        fFirstCbInclude = FSlots.front().Panel->cbInclude;
     if (fFirstCbInclude) {
         // The include box lives in the scroll box's own content: the scroll box must hold the
         // window's focus too, or keys would still go to whatever had it (the grouping box).
@@ -345,7 +366,7 @@ void TfrmBrivone::FinishBuild()
         VertScrollBox1->setFocus();
     }
     // After the focus has moved to the first panel, so that the one that held it may go too.
-    FParking->Update();
+    UpdatePanelsNearView();
     RestoreButtons();
     HideActivity();
     trkScale->setEnabled(true);
@@ -356,14 +377,11 @@ void TfrmBrivone::FinishBuild()
 
 bool TfrmBrivone::PanelsComplete() const
 {
-    if (!fSummaryReport)
+    if (!fSummaryReport || FSlots.size() != fSummaryReport->Summary.size())
         return false;
-    const std::vector<TFindingPanel*> Shown = Panels();
-    if (Shown.size() != fSummaryReport->Summary.size())
-        return false;
-    std::vector<bool> Seen(Shown.size());
-    for (const TFindingPanel* Panel : Shown) {
-        const auto Index = static_cast<size_t>(Panel->Index());
+    std::vector<bool> Seen(FSlots.size());
+    for (const TPanelSlot& Slot : FSlots) {
+        const auto Index = static_cast<size_t>(Slot.Index);
         if (Index >= Seen.size() || Seen[Index])
             return false;
         Seen[Index] = true;
@@ -371,8 +389,8 @@ bool TfrmBrivone::PanelsComplete() const
     return true;
 }
 
-// A change of grouping keeps every panel as it is (its controls, its laid-out text, its marks)
-// and only moves it to its new place.
+// A change of grouping keeps every panel made as it is (its controls, its laid-out text, its
+// marks) and only moves it to its new place; the others get their new places.
 void TfrmBrivone::StartReorder()
 {
     auto Cancel = std::make_shared<std::atomic<bool>>(false);
@@ -399,7 +417,9 @@ void TfrmBrivone::RunReorderTask(const TCancelFlag& Cancel, const TGroupSelectio
                     if (static_cast<size_t>(Panel->Index()) < ByIndex->size())
                         (*ByIndex)[Panel->Index()] = Panel;
                 fLastPanelBottom = 0;
+                fImagePanelHeights = 0;
                 fFirstCbInclude = nullptr;
+                FSlots.clear();
                 fEditorList.clear();
                 // As after a rebuild, no editor is current until the buyer enters one again.
                 fCurrentEditor = nullptr;
@@ -422,14 +442,15 @@ void TfrmBrivone::PlacePanels(const std::vector<int>& Order, const std::vector<T
 {
     for (size_t I = From; I < To; ++I) {
         TFindingPanel* Panel = ByIndex.at(Order[I]);
+        TPanelSlot& Slot = AddSlot(Order[I]);
         if (!Panel)
             continue;
-        Panel->move(0, static_cast<int>(fLastPanelBottom));
-        fLastPanelBottom = Panel->y() + Panel->height() + KPanelGap;
+        Slot.Panel = Panel;
+        Panel->move(0, Slot.Top);
         // The panels and editors stand in the order shown, as a build leaves them.
         Panel->raise();
         fEditorList.push_back(Panel->Editor);
-        if (!fFirstCbInclude)
+        if (&Slot == &FSlots.front())
             fFirstCbInclude = Panel->cbInclude;
     }
 }

@@ -57,6 +57,8 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path, bo
         Error = QStringLiteral("The file \"%1\" could not be read: %2")
                     .arg(Path, QString::fromUtf8(Failure.what()));
     }
+    if (Data->Report && !(Error = ListTooLongToShow(*Data->Report, Path)).isEmpty())
+        Data->Report.reset();
     if (!Data->Report) {
         TMainThreadCall::Run(Cancel, [this, Error] { FailRead(Error); });
         return;
@@ -92,6 +94,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path, bo
 
 bool TfrmBrivone::ClearPanelBatch(int Count)
 {
+    FSlots.clear();
     fEditorList.clear();
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -108,18 +111,29 @@ TPanelEditor* TfrmBrivone::CreateRichDocEdit(QWidget* AOwner)
     return Editor;
 }
 
-std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
+TfrmBrivone::TPanelSlot& TfrmBrivone::AddSlot(int Index)
 {
+    const bool HasPictures = !fSummaryReport->Summary.at(Index)->Images.empty();
+    const int Height = HasPictures ? KPanelHeightWithPictures : KPanelHeight;
+    if (HasPictures)
+        fImagePanelHeights += KPictureStripHeight;
+    const int Top = static_cast<int>(fLastPanelBottom);
+    fLastPanelBottom = Top + Height + KPanelGap;
+    return FSlots.emplace_back(TPanelSlot{Index, Top, Height, nullptr});
+}
+
+std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(TPanelSlot& Slot)
+{
+    const int Index = Slot.Index;
     const TJsonSummaryReportListItem& Item = *fSummaryReport->Summary.at(Index);
     FBuildingPanel = true;
     const auto Built = qScopeGuard([this] { FBuildingPanel = false; });
     if (fPanelWidth == 0)
         fPanelWidth = static_cast<float>(rectRepairItems->width() - 2 * 50);
     auto* Panel = new TFindingPanel(Index, rectRepairItems);
+    Slot.Panel = Panel;
     const bool HasPictures = !Item.Images.empty();
-    const int Height = HasPictures ? KPanelHeightWithPictures : KPanelHeight;
-    Panel->setGeometry(0, static_cast<int>(fLastPanelBottom), rectRepairItems->width(), Height);
-    fLastPanelBottom = Panel->y() + Height + KPanelGap;
+    Panel->setGeometry(0, Slot.Top, rectRepairItems->width(), Slot.Height);
     QVBoxLayout* Column = NewColumn(Panel, QMargins());
 
     Panel->rectOptions = new TRectangle(Panel);
@@ -133,7 +147,7 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
     Panel->cbInclude->setFixedWidth(40);
     Panel->cbInclude->setChecked(true);
     SetTag(Panel->cbInclude, Index);
-    if (!fFirstCbInclude)
+    if (&Slot == &FSlots.front())
         fFirstCbInclude = Panel->cbInclude;
     connect(Panel->cbInclude, &QCheckBox::toggled, this,
             [this, Box = Panel->cbInclude] { cbIncludeChange(Box); });
@@ -186,6 +200,95 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(int Index)
         TPanelParking::Show(*Panel);
     emit PanelBuilt(Index);
     return Reading;
+}
+
+void TfrmBrivone::MakePanelNow(TPanelSlot& Slot)
+{
+    const std::shared_ptr<TFindingTextReading> Reading = BuildPanel(Slot);
+    TFindingPanel* Panel = Slot.Panel;
+    std::vector<QByteArray> Files;
+    if (Reading) {
+        Reading->Read();
+        FinishTextReading(Panel, *Reading, Files);
+    } else {
+        Files = RDPendingPictureFiles(*Panel->Editor->RDData());
+    }
+    if (Files.empty())
+        return;
+    std::vector<QImage> Images;
+    for (const QByteArray& File : Files)
+        Images.push_back(RDDecodePictureFile(File));
+    RDApplyDecodedPictures(*Panel->Editor->RDData(), Files, Images);
+}
+
+bool TfrmBrivone::MakeMissingPanels(int Around, int Count)
+{
+    if (FSlots.empty())
+        return false;
+    const TPanelParking::TBand Band = FParking->AroundView(Around);
+    // The places stand in order: the first in the band is found by halving.
+    auto It = std::partition_point(FSlots.begin(), FSlots.end(), [&](const TPanelSlot& Slot) {
+        return Slot.Top + Slot.Height <= Band.Top;
+    });
+    for (; It != FSlots.end() && It->Top < Band.Bottom; ++It) {
+        if (It->Panel)
+            continue;
+        if (Count-- == 0)
+            return true;
+        MakePanelNow(*It);
+    }
+    return false;
+}
+
+bool TfrmBrivone::FreeFarPanels(int Count)
+{
+    // A change of grouping moves the panels it found: none may go meanwhile.
+    if (TaskRunning())
+        return false;
+    const TPanelParking::TBand Kept = FParking->AroundView(KPanelsKeptAround);
+    for (TPanelSlot& Slot : FSlots) {
+        TFindingPanel* Panel = Slot.Panel;
+        // Unless the buyer is working in it: the list holds all that a panel shows.
+        if (!Panel || Kept.Holds(Slot.Top, Slot.Height) || !FParking->IsParked(*Panel) ||
+            Panel->Editor == fCurrentEditor)
+            continue;
+        if (Count-- == 0)
+            return true;
+        std::erase(fEditorList, Panel->Editor);
+        if (fFirstCbInclude == Panel->cbInclude)
+            fFirstCbInclude = nullptr;
+        Slot.Panel = nullptr;
+        FParking->Free(Panel);
+    }
+    return false;
+}
+
+void TfrmBrivone::UpdatePanelsNearView()
+{
+    if (!FParking)
+        return;
+    // What can be seen is made at once; the rest of the panels kept near the view, and the
+    // freeing of those far from it, follow a few per turn, so that a jump does not freeze.
+    MakeMissingPanels(KPanelsMadeAtOnce, INT_MAX);
+    FParking->Update();
+    if (FPanelTurnPending)
+        return;
+    FPanelTurnPending = true;
+    QTimer::singleShot(0, this, [this] { PanelTurn(); });
+}
+
+void TfrmBrivone::PanelTurn()
+{
+    FPanelTurnPending = false;
+    if (!FParking)
+        return;
+    bool More = MakeMissingPanels(FParking->KeptAround(), KPanelsMadePerTurn);
+    if (!More)
+        More = FreeFarPanels(KPanelsFreedPerTurn);
+    if (More && !FPanelTurnPending) {
+        FPanelTurnPending = true;
+        QTimer::singleShot(0, this, [this] { PanelTurn(); });
+    }
 }
 
 void TfrmBrivone::HoldText(TFindingPanel* Panel)
@@ -289,7 +392,6 @@ void TfrmBrivone::CreatePictureStrip(TFindingPanel* Panel, int PictureCount)
     Panel->sbPictures->setWidgetResizable(true);
     Panel->sbPictures->viewport()->setAutoFillBackground(false);
     TPanelParking::HoldPanning(*Panel);
-    fImagePanelHeights += KPictureStripHeight;
     Panel->flowPictures = new TFlowPanel;
     Panel->flowPictures->Flow()->SetHorizontalGap(5);
     Panel->flowPictures->Flow()->setContentsMargins(1, 0, 1, 0);

@@ -2,12 +2,13 @@
 //
 //   app_bench LIST
 //
-// Prints first_panel_ms, all_panels_ms, max_sync_call_ms and peak_rss_mb for the build after
+// Prints findings, panels (those made), first_panel_ms, all_panels_ms, max_sync_call_ms and peak_rss_mb for the build after
 // "Open...", then regroup_ms for a change of grouping to the first chapter. max_frozen_ms is the
 // longest time the event loop did not turn, from the click on "Open..." to the end of the build
 // (reading the file included); regroup_max_frozen_ms the same for the change of grouping, and
 // reopen_max_frozen_ms for opening the list again over itself.
 
+#include "app/JsonSummaryReport.h"
 #include "app/frmBrivone.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the list was not opened\n");
         return 1;
     }
-    std::printf("findings: %zu\n", Window.Panels().size());
+    std::printf("findings: %zu\n", Window.SummaryReport()->Summary.size());
+    std::printf("panels: %zu\n", Window.Panels().size());
     std::printf("first_panel_ms: %.1f\n", FirstPanelNs / 1e6);
     std::printf("all_panels_ms: %.1f\n", AllPanelsNs / 1e6);
     std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
         }
         std::printf("scroll_paint_avg_ms: %.1f\n", Paint.nsecsElapsed() / 1e6 / (Steps + 1));
         std::printf("scroll_paint_max_ms: %.1f\n", Worst / 1e6);
+        std::printf("panels_after_scroll: %zu\n", Window.Panels().size());
     }
 
     int Chapter = -1;

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Makes the lists that show whether cost stays linear, for app_bench and print_bench.
 
-    make_long_lists.py findings N OUT [--pictures-every K]
+    make_long_lists.py findings N OUT [--pictures-every K] [--short]
     make_long_lists.py notes N OUT
 
 "findings": a list of N findings that cycle through the sample list's findings (their texts and
 pictures), each with its own topic, request and amounts. With --pictures-every K only every K-th
 finding keeps its pictures, so that a list of 100,000 findings stays a few hundred megabytes.
+With --short each finding holds one sentence of text and no pictures (about 300 bytes a finding):
+such a list weighs on the window by its number of findings alone.
 "notes": the sample list with one more finding whose text holds N footnotes, as Word writes them,
 one after each sentence. Only the standard library is used; write the lists outside the
 repository.
@@ -42,7 +44,12 @@ def write_list(report, path):
     return len(out) + 3
 
 
-def make_findings(count, pictures_every):
+def short_rtf(index):
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Calibri;}}\\pard\\f0\\fs22 %s (%d).\\par }"
+            % (SENTENCES[index % len(SENTENCES)], index + 1))
+
+
+def make_findings(count, pictures_every, short):
     report = load_sample()
     sample = report["Summary"]
     rng = random.Random(count)
@@ -56,8 +63,10 @@ def make_findings(count, pictures_every):
         item["FundAmt"] = rng.randrange(0, 5000, 25) if request == 2 else 0
         item["CreditAmt"] = rng.randrange(0, 5000, 25) if request == 3 else 0
         item["Include"] = rng.random() < 0.7
-        if index % pictures_every:
+        if index % pictures_every or short:
             item["Images"] = []
+        if short:
+            item["LinkedText"] = short_rtf(index)
         items.append(item)
     report["Summary"] = items
     return report
@@ -93,10 +102,11 @@ def main():
     parser.add_argument("count", type=int)
     parser.add_argument("out")
     parser.add_argument("--pictures-every", type=int, default=1, metavar="K")
+    parser.add_argument("--short", action="store_true")
     args = parser.parse_args()
     if args.count < 1 or args.pictures_every < 1:
         sys.exit("the count and K must be positive")
-    report = make_findings(args.count, args.pictures_every) if args.kind == "findings" else make_notes(args.count)
+    report = make_findings(args.count, args.pictures_every, args.short) if args.kind == "findings" else make_notes(args.count)
     size = write_list(report, args.out)
     print("%s: %.1f MB" % (args.out, size / 1e6))
 

@@ -8,6 +8,7 @@
 // the main thread) and max_frozen_ms (the longest time the event loop did not turn, from the
 // click to the end). Exit code 0 only when the PDF was written.
 
+#include "app/JsonSummaryReport.h"
 #include "app/frmBrivone.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
@@ -49,8 +50,11 @@ int main(int argc, char** argv)
             UnregisterRDSkiaPDFSaver();
             return 1;
         }
+        // The panels made show it; the findings without a panel yet are included in the list.
         for (TFindingPanel* Panel : Window.Panels())
             Panel->cbInclude->setChecked(true);
+        for (const auto& Item : Window.SummaryReport()->Summary)
+            Item->Include = true;
 
         QElapsedTimer Timer;
         qint64 ComposeNs = -1;

@@ -1,5 +1,6 @@
 // A long list: panels far from the view wait outside the scroll box's content and come back when
 // scrolled to; every panel keeps its place, its changes, its totals, its save and its grouping.
+// A far longer one has panels made near the view only, and one past the window's limit is refused.
 
 #include "WindowFixture.h"
 
@@ -54,6 +55,37 @@ protected:
         QScrollBar* Bar = Window->VertScrollBox1->verticalScrollBar();
         Bar->setValue(Bar->maximum());
         QCoreApplication::processEvents();
+    }
+    // Scrolls through the list a page at a time: every panel in view is in the content. The
+    // findings whose panels were seen.
+    std::set<int> SeenPageByPage()
+    {
+        TVertScrollBox* Box = Window->VertScrollBox1;
+        QScrollBar* Bar = Box->verticalScrollBar();
+        std::set<int> Seen;
+        for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
+            Bar->setValue(Value);
+            QCoreApplication::processEvents();
+            const QRect View = Box->mapToScene(Box->viewport()->rect())
+                                   .boundingRect()
+                                   .toAlignedRect()
+                                   .translated(0, -Window->rectRepairItems->y());
+            for (TFindingPanel* Panel : Window->Panels()) {
+                if (!Panel->geometry().intersects(View))
+                    continue;
+                Seen.insert(Panel->Index());
+                EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
+            }
+            if (Value == Bar->maximum())
+                break;
+        }
+        return Seen;
+    }
+    // Lets the panels near the view be made and those far from it go, a few per turn.
+    static void Settle()
+    {
+        for (int I = 0; I < 200; ++I)
+            QCoreApplication::processEvents();
     }
 };
 } // namespace
@@ -219,26 +251,7 @@ TEST_F(LongListTest, AfterARegroupEveryPanelComesBackWhereItIsSeen)
     Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
     ASSERT_TRUE(WaitForIdle(*Window));
     ASSERT_GT(Parked(), KFindings / 2);
-    TVertScrollBox* Box = Window->VertScrollBox1;
-    QScrollBar* Bar = Box->verticalScrollBar();
-    std::set<TFindingPanel*> Seen;
-    for (int Value = 0;; Value = std::min(Bar->maximum(), Value + Bar->pageStep())) {
-        Bar->setValue(Value);
-        QCoreApplication::processEvents();
-        const QRect View = Box->mapToScene(Box->viewport()->rect())
-                               .boundingRect()
-                               .toAlignedRect()
-                               .translated(0, -Window->rectRepairItems->y());
-        for (TFindingPanel* Panel : Window->Panels()) {
-            if (!Panel->geometry().intersects(View))
-                continue;
-            Seen.insert(Panel);
-            EXPECT_FALSE(Window->PanelParked(Panel)) << Panel->Index() << " at " << Value;
-        }
-        if (Value == Bar->maximum())
-            break;
-    }
-    EXPECT_EQ(Seen.size(), size_t(KFindings));
+    EXPECT_EQ(SeenPageByPage().size(), size_t(KFindings));
 }
 
 // Opening a list over a long one frees the old panels a few per turn. Meanwhile the old list is
@@ -271,4 +284,85 @@ TEST_F(LongListTest, OpeningOverALongListFreesItsPanelsAcrossTurns)
     EXPECT_EQ(Window->FileToLoad(), Next);
     EXPECT_EQ(Window->Panels().size(), 2u);
     EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
+}
+
+// Far longer than the view: a panel is made only when its place comes near the view and freed
+// when it goes far, while the totals, the save and a regroup take in every finding.
+TEST_F(LongListTest, OnlyPanelsNearTheViewAreMadeAndEveryFindingCounts)
+{
+    constexpr int KMany = 600;
+    std::vector<TFindingRow> Findings(KMany);
+    for (int I = 0; I < KMany; ++I) {
+        Findings[I].Chapter = I % 2 ? "Roof" : "Plumbing";
+        Findings[I].Request = 2;
+        Findings[I].Amount = 10;
+    }
+    const QString Path = WriteList(QStringLiteral("many.tzmo"), Findings);
+    Open(Path);
+    const size_t Made = Window->Panels().size();
+    EXPECT_LT(Made, size_t(KMany) / 2);
+    EXPECT_EQ(ShownIndexes().front(), 0);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KMany, KMany * 10));
+    EXPECT_GE(Window->rectRepairItems->height(), (KMany - 1) * KStep + 325);
+
+    ScrollToEnd();
+    TFindingPanel* Last = PanelOf(KMany - 1);
+    ASSERT_TRUE(Last);
+    Settle();
+    EXPECT_TRUE(PanelOf(KMany - 20));
+    EXPECT_FALSE(Window->PanelParked(Last));
+    EXPECT_EQ(Last->y(), (KMany - 1) * KStep);
+    // The first panel holds the focus the build gave it; the next one went.
+    EXPECT_FALSE(PanelOf(1));
+    EXPECT_LT(Window->Panels().size(), size_t(KMany) / 2);
+    Last->rbReplace->setChecked(true);
+    EXPECT_EQ(Window->lblFundRequests->text(), FundRequestsText(KMany - 1, (KMany - 1) * 10));
+    EXPECT_EQ(Window->lblReplaceRequests->text(), ReplaceRequestsText(1));
+
+    // Back at the top the first panel is made again from the list.
+    Window->VertScrollBox1->verticalScrollBar()->setValue(0);
+    Settle();
+    ASSERT_TRUE(PanelOf(0));
+    EXPECT_TRUE(PanelOf(0)->rbFund->isChecked());
+    EXPECT_EQ(PanelOf(0)->y(), 0);
+    EXPECT_FALSE(PanelOf(KMany - 1));
+
+    Window->btnSaveClick(Window->btnSave);
+    const auto OnDisk = ReadListFile(Path);
+    ASSERT_EQ(OnDisk->Summary.size(), size_t(KMany));
+    EXPECT_TRUE(OnDisk->Summary.back()->Replace);
+    EXPECT_EQ(OnDisk->Summary[KMany - 2]->FundAmt, 10);
+
+    EXPECT_EQ(SeenPageByPage().size(), size_t(KMany));
+
+    // By chapter: the Plumbing findings (even) first, then Roof.
+    Window->cmbGroupBy->setCurrentIndex(Window->cmbGroupBy->findData(gkChaptersHeading));
+    ASSERT_TRUE(WaitForIdle(*Window));
+    EXPECT_EQ(ShownIndexes().front(), 0);
+    EXPECT_EQ(PanelOf(2)->y(), KStep);
+    ScrollToEnd();
+    ASSERT_TRUE(PanelOf(KMany - 1));
+    EXPECT_EQ(PanelOf(KMany - 1)->y(), (KMany - 1) * KStep);
+    EXPECT_TRUE(PanelOf(KMany - 1)->rbReplace->isChecked());
+    EXPECT_TRUE(PanelOf(KMany - 3));
+    EXPECT_EQ(PanelOf(KMany - 3)->y(), (KMany - 2) * KStep);
+}
+
+// A list whose panels the window cannot hold is refused before anything is built; the open list
+// stays as it was.
+TEST_F(LongListTest, AListPastWhatTheWindowHoldsIsRefusedAndTheOpenListStays)
+{
+    const QString Open1 = WriteList(QStringLiteral("open.tzmo"), {{}, {}});
+    Open(Open1);
+    const QString Huge =
+        WriteList(QStringLiteral("huge.tzmo"), std::vector<TFindingRow>(TfrmBrivone::KMaxFindings + 1));
+    Open(Huge);
+    ASSERT_EQ(Dialogs->Exceptions.size(), 1);
+    EXPECT_TRUE(Dialogs->Exceptions.front().contains(QStringLiteral("huge.tzmo")))
+        << Dialogs->Exceptions.front().toStdString();
+    EXPECT_TRUE(Dialogs->Exceptions.front().contains(QLocale().toString(TfrmBrivone::KMaxFindings)));
+    EXPECT_EQ(Window->FileToLoad(), Open1);
+    EXPECT_EQ(Window->SummaryReport()->Summary.size(), 2u);
+    EXPECT_EQ(Window->Panels().size(), 2u);
+    EXPECT_TRUE(Window->btnOpen->isEnabled());
 }
