@@ -31,6 +31,7 @@ class TRDPrint;
 struct TPrintFinding;
 struct TPrintJob;
 struct TPrintWrite;
+struct TRDPictureFile;
 struct TPrintPicture;
 class QPushButton;
 class QSlider;
@@ -287,7 +288,7 @@ private:
     void HoldText(TFindingPanel* Panel);
     // Shows a long text read by the task, with the files of the pictures it left to decode.
     void FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
-                           std::vector<QByteArray>& PictureFiles);
+                           std::vector<TRDPictureFile>& PictureFiles);
     void CreateChoices(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreateComment(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreatePictureStrip(TFindingPanel* Panel, int PictureCount);

@@ -21,6 +21,7 @@
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 #include "platform/gui/TaskPool.h"
 #include "platform/richdoc/print/RDPrint.h"
 #include "platform/richdoc/print/RDPrintStyle.h"
@@ -150,13 +151,18 @@ void AddParagraph(TRDEditRDData& Data, const QString& Text, int StyleNo, int Par
     Data.AddTextNL(Text, StyleNo, ParaNo, KParaNormal, true);
 }
 
-// Appends RTF to the document; false when the reader could not read all of it.
+// Appends RTF to the document; false when the reader could not read all of it. Its pictures are
+// read undecoded, on the main thread, and decoded at their printed size only while the PDF is
+// written, on the pool: a text's photos never hold the window.
 bool AddRTF(TPanelEditor* Document, const QString& Rtf)
 {
     QByteArray Bytes = RtfBytesOf(Rtf);
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
-    return Document->LoadRTFFromStream(Stream);
+    const int FirstItem = Document->RDData()->ItemCount();
+    const bool Read = Document->LoadRTFFromStream(Stream);
+    RDDeferPendingPictures(*Document->RDData(), FirstItem, KMaxPrintPictureSide);
+    return Read;
 }
 
 // Reads the picture files of some findings for print, all cores at once; one whose header gives
@@ -357,6 +363,8 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
     FPrintDocument.reset(CreateRichDocEdit(nullptr));
     // The printed pages carry no headers or footers, whatever the texts put together bring.
     FPrintDocument->SetHasHeaderFooter(false);
+    if (auto* Reading = RTFReaderPropertiesOf(*FPrintDocument))
+        Reading->SetDeferPictureDecoding(true);
     if (!Job.CoverPage.isEmpty())
         return AddRTF(FPrintDocument.get(), Job.CoverPage);
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);

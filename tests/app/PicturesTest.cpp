@@ -2,11 +2,14 @@
 #include "platform/gui/ImageList.h"
 #include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
+#include "JpegSegment.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,27 @@ QByteArray PngHeader(quint32 Width, quint32 Height)
     Png.append(QByteArray("\x00\x00\x00\x0D", 4)).append(Ihdr).append(Crc);
     return Png;
 }
+// A grey JPEG of one sequential scan at a phone sensor's size, built without encoding its pixels:
+// every block is mid grey (no coefficients), four blocks in three bytes. EXIF orientation 6.
+QByteArray SensorSizedJpeg(int Width, int Height)
+{
+    QImage Four(32, 8, QImage::Format_Grayscale8);
+    Four.fill(128);
+    QByteArray Jpeg = PictureFile(Four, "JPG");
+    const qsizetype Frame = Jpeg.indexOf("\xff\xc0");
+    const qsizetype Scan = Jpeg.indexOf("\xff\xda");
+    if (Frame < 0 || Scan < 0 || (qint64(Width) * Height / 64) % 4 != 0)
+        return {};
+    for (const auto& [At, Value] : {std::pair{Frame + 5, Height}, std::pair{Frame + 7, Width}}) {
+        Jpeg[At] = char(Value >> 8);
+        Jpeg[At + 1] = char(Value & 0xFF);
+    }
+    const qsizetype Data = Scan + 2 + ((uchar(Jpeg[Scan + 2]) << 8) | uchar(Jpeg[Scan + 3]));
+    const QByteArray Exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    return Jpeg.left(2) + JpegSegment(0xE1, Exif) + Jpeg.mid(2, Data - 2) +
+           QByteArray("\x28\xa2\x8a", 3).repeated(qint64(Width) * Height / 256) + "\xff\xd9";
+}
+
 QByteArray PictureFixture(const char* Name)
 {
     QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
@@ -241,6 +265,55 @@ TEST(PicturesTest, PhonePhotosStandUprightOnScreenAndInPrint)
     const TPrintPicture SmallPrint = ReadPrintPictureFile(Small);
     EXPECT_TRUE(SmallPrint.File == Small);
     EXPECT_EQ(SmallPrint.Size, QSize(22, 15));
+}
+
+// The photos of 108 and 200 MP phones show and print upright, decoded at an eighth of their size
+// while they are read; what stores more than the decoders take says why it shows broken.
+TEST(PicturesTest, PhotosOfTheLargestSensorsShowAndPrint)
+{
+    const QByteArray Phone = SensorSizedJpeg(16320, 12240);
+    ASSERT_FALSE(Phone.isEmpty());
+    // Qt refuses to allocate more: the whole picture would take 200 MB.
+    const int Limit = QImageReader::allocationLimit();
+    EXPECT_FALSE(DecodeDisplayPicture(PictureFixture("orientation-6.jpg")).isNull());
+    QImageReader::setAllocationLimit(32);
+    const auto Restore = qScopeGuard([Limit] { QImageReader::setAllocationLimit(Limit); });
+    const QImage Shown = DecodeDisplayPicture(Phone);
+    EXPECT_EQ(Shown.size(), QSize(640, 853));
+    EXPECT_EQ(qGray(Shown.pixel(320, 426)), 128);
+    const TPrintPicture Print = ReadPrintPictureFile(Phone);
+    EXPECT_EQ(Print.Size, QSize(4590, 6120));
+    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+    ASSERT_TRUE(Jpeg.has_value());
+    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
+    EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+    EXPECT_EQ(DecodeDisplayPicture(SensorSizedJpeg(12000, 9000)).size(), QSize(640, 853));
+
+    const QByteArray Larger = SensorSizedJpeg(20480, 16384);
+    EXPECT_TRUE(DecodeDisplayPicture(Larger).isNull());
+    EXPECT_TRUE(ReadPrintPictureFile(Larger).File.isEmpty());
+    EXPECT_TRUE(
+        RDPictureProblem(Larger).startsWith(QStringLiteral("The picture is too large (20480 x 16384")))
+        << RDPictureProblem(Larger).toStdString();
+    EXPECT_TRUE(
+        RDPictureProblem(PictureFixture("huge20000x20000.png")).contains(QStringLiteral("100 million")));
+}
+
+// A progressive photo with a flood of empty comments after its first scan opens and prints at once:
+// the decoders see it without them, and the PDF gets it encoded again.
+TEST(PicturesTest, AFloodBetweenTheScansDoesNotStallAPhoto)
+{
+    const QByteArray Jpeg = PictureFixture("progressive-scans-40.jpg");
+    const qsizetype Second = Jpeg.indexOf("\xff\xda", Jpeg.indexOf("\xff\xda") + 2);
+    ASSERT_GT(Second, 0);
+    const QByteArray Flooded =
+        Jpeg.left(Second) + QByteArray("\xff\xfe\x00\x02", 4).repeated(80'000) + Jpeg.mid(Second);
+    const QImage Plain = DecodeDisplayPicture(Jpeg);
+    EXPECT_EQ(DecodeDisplayPicture(Flooded), Plain);
+    const TPrintPicture Print = ReadPrintPictureFile(Flooded);
+    ASSERT_FALSE(Print.File.isEmpty());
+    EXPECT_LT(Print.File.size(), Jpeg.size() * 4);
+    EXPECT_TRUE(SkPassThroughJpeg(Print.File).has_value());
 }
 
 // What the PDF cannot take as it is and no decoder can read, and what would hold a decoder for
