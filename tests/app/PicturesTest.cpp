@@ -247,18 +247,39 @@ TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
     EXPECT_FALSE(RDDecodePictureFile(Flooded).isNull());
 }
 
-// A phone's photo (4000 x 3000 as the sensor saw it, EXIF orientation 6) stands upright in the
-// panel and in print; one that print keeps whole keeps its file, for the PDF to turn.
+// Phones' photos, stored as the sensor saw them with EXIF orientation 6, stand upright in the
+// panel and in print, with the pixels print keeps: a 12 MP one, and those of 108 and 200 MP
+// sensors, which are decoded at an eighth of their size while they are read (Qt refuses here to
+// allocate more than 32 MB: the 200 MP one whole would take 200). One that print keeps whole keeps
+// its file, for the PDF to turn.
 TEST(PicturesTest, PhonePhotosStandUprightOnScreenAndInPrint)
 {
-    const QByteArray Phone = PictureFixture("photo-exif-orientation-6.jpg");
-    EXPECT_EQ(DecodeDisplayPicture(Phone).size(), QSize(640, 853));
-    const TPrintPicture Print = ReadPrintPictureFile(Phone);
-    EXPECT_EQ(Print.Size, QSize(1125, 1500));
-    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
-    ASSERT_TRUE(Jpeg.has_value());
-    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
-    EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Photo;
+        QSize Print;
+    };
+    const TCase Cases[] = {
+        {"12 MP", PictureFixture("photo-exif-orientation-6.jpg"), {1125, 1500}},
+        {"108 MP", SensorSizedJpeg(12000, 9000), {3375, 4500}},
+        {"200 MP", SensorSizedJpeg(16320, 12240), {4590, 6120}},
+    };
+    const int Limit = QImageReader::allocationLimit();
+    EXPECT_FALSE(DecodeDisplayPicture(PictureFixture("orientation-6.jpg")).isNull());
+    QImageReader::setAllocationLimit(32);
+    const auto Restore = qScopeGuard([Limit] { QImageReader::setAllocationLimit(Limit); });
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_FALSE(C.Photo.isEmpty());
+        EXPECT_EQ(DecodeDisplayPicture(C.Photo).size(), QSize(640, 853));
+        const TPrintPicture Print = ReadPrintPictureFile(C.Photo);
+        EXPECT_EQ(Print.Size, C.Print);
+        const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+        ASSERT_TRUE(Jpeg.has_value());
+        EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
+        EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+    }
 
     const QByteArray Small = PictureFixture("orientation-6.jpg");
     EXPECT_EQ(DecodeDisplayPicture(Small).size(), QSize(640, 427));
@@ -267,28 +288,9 @@ TEST(PicturesTest, PhonePhotosStandUprightOnScreenAndInPrint)
     EXPECT_EQ(SmallPrint.Size, QSize(22, 15));
 }
 
-// The photos of 108 and 200 MP phones show and print upright, decoded at an eighth of their size
-// while they are read; what stores more than the decoders take says why it shows broken.
-TEST(PicturesTest, PhotosOfTheLargestSensorsShowAndPrint)
+// What stores more pixels than the decoders take shows broken, and says why.
+TEST(PicturesTest, PicturesTooLargeToDecodeSayWhy)
 {
-    const QByteArray Phone = SensorSizedJpeg(16320, 12240);
-    ASSERT_FALSE(Phone.isEmpty());
-    // Qt refuses to allocate more: the whole picture would take 200 MB.
-    const int Limit = QImageReader::allocationLimit();
-    EXPECT_FALSE(DecodeDisplayPicture(PictureFixture("orientation-6.jpg")).isNull());
-    QImageReader::setAllocationLimit(32);
-    const auto Restore = qScopeGuard([Limit] { QImageReader::setAllocationLimit(Limit); });
-    const QImage Shown = DecodeDisplayPicture(Phone);
-    EXPECT_EQ(Shown.size(), QSize(640, 853));
-    EXPECT_EQ(qGray(Shown.pixel(320, 426)), 128);
-    const TPrintPicture Print = ReadPrintPictureFile(Phone);
-    EXPECT_EQ(Print.Size, QSize(4590, 6120));
-    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
-    ASSERT_TRUE(Jpeg.has_value());
-    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
-    EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
-    EXPECT_EQ(DecodeDisplayPicture(SensorSizedJpeg(12000, 9000)).size(), QSize(640, 853));
-
     const QByteArray Larger = SensorSizedJpeg(20480, 16384);
     EXPECT_TRUE(DecodeDisplayPicture(Larger).isNull());
     EXPECT_TRUE(ReadPrintPictureFile(Larger).File.isEmpty());

@@ -59,6 +59,18 @@ QSize ItemPictureSize(const TRDGraphicItemInfo& Item, const TRDStyle* Style)
                  Pixels(Item.ImageHeight, Item.Image->Height()));
 }
 
+// The size a picture shown at Shown is decoded to for Wanted: enough pixels on both sides where
+// the item stretches it, never more than it holds.
+QSize DecodedSize(const QSize& Shown, const QSize& Wanted)
+{
+    const double Factor = std::max(double(Wanted.width()) / std::max(1, Shown.width()),
+                                   double(Wanted.height()) / std::max(1, Shown.height()));
+    if (Factor >= 1)
+        return Shown;
+    return QSize(std::max(1, int(std::ceil(Shown.width() * Factor))),
+                 std::max(1, int(std::ceil(Shown.height() * Factor))));
+}
+
 } // namespace
 
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc)
@@ -91,17 +103,15 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
 
 QImage RDDecodePendingPicture(const TRDPictureFile& File)
 {
-    if (!File.Wanted.isValid())
-        return RDDecodePictureFile(File.Bytes);
-    return RDDecodePictureFile(File.Bytes, [&File](const QSize& Shown) {
-        // Enough pixels on both sides when the item stretches the picture.
-        const double Factor = std::max(double(File.Wanted.width()) / std::max(1, Shown.width()),
-                                       double(File.Wanted.height()) / std::max(1, Shown.height()));
-        if (Factor >= 1)
-            return Shown;
-        return QSize(std::max(1, int(std::ceil(Shown.width() * Factor))),
-                     std::max(1, int(std::ceil(Shown.height() * Factor))));
-    });
+    QImage Image =
+        File.Wanted.isValid()
+            ? RDDecodePictureFile(File.Bytes,
+                                  [&File](const QSize& Shown) { return DecodedSize(Shown, File.Wanted); })
+            : RDDecodePictureFile(File.Bytes);
+    // The pictures of every text stay in memory: three bytes a pixel where there is no transparency.
+    if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
+        Image.convertTo(QImage::Format_RGB888);
+    return Image;
 }
 
 bool RDApplyDecodedPictures(TCustomRDData& Doc, const std::vector<TRDPictureFile>& Files,
