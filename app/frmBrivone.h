@@ -317,7 +317,7 @@ private:
     void StartPrint();
     void RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job);
     bool ComposeHeading(const TPrintJob& Job);
-    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
+    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, const QByteArray& Rtf,
                         std::vector<TPrintPicture>& Pictures);
     std::shared_ptr<TPrintWrite> BeginPrintWrite();
     void FinishPrint(bool Written, const QString& Failure);
