@@ -219,6 +219,12 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
             At += 2;
             continue;
         }
+        // A stuffed byte out of place: decoders skip it as they skip stray bytes.
+        if (Marker == 0x00 && HaveFrame) {
+            Header.SegmentsSound = false;
+            At += 2;
+            continue;
+        }
         if (Marker == 0xD9) {
             Header.Complete = HaveFrame && Scanned;
             return Stop(At);

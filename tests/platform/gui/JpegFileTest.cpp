@@ -137,6 +137,7 @@ TEST(JpegFile, AFloodAnywhereInTheFileIsCountedAndStripped)
         {"after the first scan", AfterFirstScan, {}},
         {"before the end marker", Jpeg.size() - 2, {}},
         {"behind stray bytes", AfterFirstScan, "junk"},
+        {"behind a stuffed byte out of place", AfterFirstScan, QByteArray("\xff\x00", 2)},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Where);
