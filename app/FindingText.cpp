@@ -86,17 +86,18 @@ void TFindingTextReading::Read()
     Stream.open(QIODevice::ReadOnly);
     FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData);
     RDPrepareNumbers(*FData);
-    FPictureFiles = RDPendingPictureFiles(*FData);
+    FPictureFiles = RDPendingPictureFiles(*FData, KTextPictureScale);
     FRead = true;
 }
 
-TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor, std::vector<QByteArray>& PictureFiles)
+TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor,
+                                               std::vector<TRDPictureFile>& PictureFiles)
 {
     TRDStyle& Shared = *Editor.RDData()->GetRDStyle();
     if (!FRead || Shared.TextStyles.Count() != FTextStyles || Shared.ParaStyles.Count() != FParaStyles ||
         Shared.ListStyles.Count() != FListStyles) {
         const TFindingTextRead Read = LoadFindingText(Editor, FRtf);
-        PictureFiles = RDPendingPictureFiles(*Editor.RDData());
+        PictureFiles = RDPendingPictureFiles(*Editor.RDData(), KTextPictureScale);
         return Read;
     }
     // The styles the read added come after those it found, with the same numbers.

@@ -5,6 +5,7 @@
 // a document of its own, which then takes the editor's place.
 
 #include "app/FindingPanel.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,9 @@ class TRDStyle;
 // field...), so writing it back would lose that content. Either way the editor shows what was
 // read and the stored text must never be replaced by it.
 enum class TFindingTextRead { Complete, Incomplete, Simplified };
+
+// A text's pictures are decoded at twice the size they take in the text: the panels zoom to 200%.
+inline constexpr double KTextPictureScale = 2;
 
 // Reads Rtf into Editor, on the main thread.
 TFindingTextRead LoadFindingText(TPanelEditor& Editor, const QString& Rtf);
@@ -48,7 +52,7 @@ public:
     // read, with the files of the pictures left to decode. When the shared collection changed
     // during the read (a mark in another panel adds a style), the read's style numbers may name
     // other styles there: the text is read again, in the editor itself.
-    TFindingTextRead MoveInto(TPanelEditor& Editor, std::vector<QByteArray>& PictureFiles);
+    TFindingTextRead MoveInto(TPanelEditor& Editor, std::vector<TRDPictureFile>& PictureFiles);
 
 private:
     QString FRtf;
@@ -58,7 +62,7 @@ private:
     int FTextStyles = 0;
     int FParaStyles = 0;
     int FListStyles = 0;
-    std::vector<QByteArray> FPictureFiles;
+    std::vector<TRDPictureFile> FPictureFiles;
     bool FRead = false;
     TFindingTextRead FResult = TFindingTextRead::Incomplete;
 };

@@ -65,27 +65,23 @@ QImage DecodeDisplayPicture(const QByteArray& File)
 
 TPrintPicture ReadPrintPictureFile(const QByteArray& File)
 {
-    QByteArray Bytes = File;
-    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
-    const QSize Size = PrintPictureSize(Stored);
-    if (!Stored.isValid() || Stored.isEmpty() || Size.isEmpty() ||
-        static_cast<qint64>(Stored.width()) * Stored.height() > KMaxPicturePixels)
+    const TRDPictureInfo Info = RDReadPictureInfo(File);
+    const QSize Shown = Info.Shown();
+    const QSize Size = PrintPictureSize(Shown);
+    if (!Info.Problem.isEmpty() || !Shown.isValid() || Shown.isEmpty() || Size.isEmpty())
         return {};
     // A picture with more pixels than print keeps would be decoded and encoded again while the
     // PDF is written; done now, on the caller's pool, the print holds the smaller file instead.
     // So is a JPEG that cannot go into the PDF as it is. One that cannot be decoded prints as the
     // broken picture, never as the blank a PDF reader may make of its file.
-    const bool Large = std::max(Stored.width(), Stored.height()) > KMaxPrintPictureSide;
-    const bool Jpeg = RDGraphicHandler().DetectGraphicType(Bytes) == rdgtJPEG;
-    if (Large || (Jpeg && !SkPassThroughJpeg(Bytes))) {
-        const QImage Pixels = TRDDeferredGraphicFM(Bytes, KMaxPrintPictureSide).Decode();
-        if (Pixels.isNull())
-            return {};
-        QByteArray Smaller = SkEncodeOpaqueJpeg(Pixels);
-        if (!Smaller.isEmpty())
-            Bytes = std::move(Smaller);
-    }
-    return {QImage(), Size, std::move(Bytes)};
+    const bool Large = std::max(Shown.width(), Shown.height()) > KMaxPrintPictureSide;
+    if (!Large && (!Info.Jpeg || SkPassThroughJpeg(*Info.Jpeg)))
+        return {QImage(), Size, File};
+    const QImage Pixels = TRDDeferredGraphicFM(File, KMaxPrintPictureSide, Info).Decode();
+    if (Pixels.isNull())
+        return {};
+    QByteArray Smaller = SkEncodeOpaqueJpeg(Pixels);
+    return {QImage(), Size, Smaller.isEmpty() ? File : std::move(Smaller)};
 }
 
 TPrintPicture PrintSizedPicture(const QImage& Picture)

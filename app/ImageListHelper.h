@@ -4,7 +4,7 @@
 // the screen (640 pixels wide) and for print (three eighths of the stored size).
 //
 // Decoding uses QImage only, so it may run on any thread. Sizes are checked before any pixel
-// memory is taken: a picture above KMaxPicturePixels counts as undecodable.
+// memory is taken: a picture the model's limits refuse (RDReadPictureInfo) counts as undecodable.
 
 #include <QByteArray>
 #include <QImage>
@@ -13,7 +13,6 @@
 
 class TImageList;
 
-inline constexpr qint64 KMaxPicturePixels = 100'000'000;
 inline constexpr int KDisplayPictureWidth = 640;
 // Printed pictures keep their own pixels up to this many on their longer side: over 200 per inch
 // across the whole printed line, while a phone photo takes no more memory than at three eighths.
@@ -49,7 +48,8 @@ struct TPrintPicture
 // Reads a picture file for print: its file (decoded only while the page that shows it
 // is drawn) at its print size, from its header. A picture with more than KMaxPrintPictureSide
 // pixels on its longer side is decoded now to that size and, when opaque, kept as the JPEG the PDF
-// would embed for it. No file when its header gives no size that a picture may have.
+// would embed for it. No file when its header gives no size that a picture may have, or the
+// picture cannot be decoded.
 TPrintPicture ReadPrintPictureFile(const QByteArray& File);
 // A picture already decoded (the broken-picture picture) for print.
 TPrintPicture PrintSizedPicture(const QImage& Picture);

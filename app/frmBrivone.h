@@ -31,6 +31,7 @@ class TRDPrint;
 struct TPrintFinding;
 struct TPrintJob;
 struct TPrintWrite;
+struct TRDPictureFile;
 struct TPrintPicture;
 class QPushButton;
 class QSlider;
@@ -323,7 +324,7 @@ private:
     void HoldText(TFindingPanel* Panel);
     // Shows a long text read by the task, with the files of the pictures it left to decode.
     void FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
-                           std::vector<QByteArray>& PictureFiles);
+                           std::vector<TRDPictureFile>& PictureFiles);
     void CreateChoices(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreateComment(TFindingPanel* Panel, const class TJsonSummaryReportListItem& Item);
     void CreatePictureStrip(TFindingPanel* Panel, int PictureCount);
@@ -352,7 +353,7 @@ private:
     void StartPrint();
     void RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<TPrintJob>& Job);
     bool ComposeHeading(const TPrintJob& Job);
-    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
+    bool ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, const QByteArray& Rtf,
                         std::vector<TPrintPicture>& Pictures);
     std::shared_ptr<TPrintWrite> BeginPrintWrite();
     void FinishPrint(bool Written, const QString& Failure);

@@ -50,7 +50,7 @@ struct TTextPictures
     QPointer<TPanelEditor> Editor;
     // A long text, read by the task before its pictures.
     std::shared_ptr<TFindingTextReading> Reading;
-    std::vector<QByteArray> Files;
+    std::vector<TRDPictureFile> Files;
     std::vector<QImage> Images;
 };
 
@@ -245,7 +245,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                     Text->Reading = BuildPanel(Slot);
                     Text->Editor = Slot.Panel->Editor;
                     if (!Text->Reading)
-                        Text->Files = RDPendingPictureFiles(*Text->Editor->RDData());
+                        Text->Files = RDPendingPictureFiles(*Text->Editor->RDData(), KTextPictureScale);
                 }))
                 return;
             if (Text->Reading) {
@@ -262,8 +262,8 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             }
             if (Text->Files.empty())
                 continue;
-            for (const QByteArray& File : Text->Files)
-                Text->Images.push_back(*Cancel ? QImage() : RDDecodePictureFile(File));
+            for (const TRDPictureFile& File : Text->Files)
+                Text->Images.push_back(*Cancel ? QImage() : RDDecodePendingPicture(File));
             if (!TMainThreadCall::Run(Cancel, [Text] {
                     if (Text->Editor &&
                         RDApplyDecodedPictures(*Text->Editor->RDData(), Text->Files, Text->Images))

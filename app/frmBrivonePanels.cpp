@@ -300,7 +300,7 @@ void TfrmBrivone::HoldText(TFindingPanel* Panel)
 }
 
 void TfrmBrivone::FinishTextReading(TFindingPanel* Panel, TFindingTextReading& Reading,
-                                    std::vector<QByteArray>& PictureFiles)
+                                    std::vector<TRDPictureFile>& PictureFiles)
 {
     const TFindingTextRead Read = Reading.MoveInto(*Panel->Editor, PictureFiles);
     Panel->TextIncomplete = Read != TFindingTextRead::Complete;

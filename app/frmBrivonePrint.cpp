@@ -21,6 +21,7 @@
 #include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 #include "platform/gui/TaskPool.h"
 #include "platform/richdoc/print/RDPrint.h"
 #include "platform/richdoc/print/RDPrintStyle.h"
@@ -150,13 +151,18 @@ void AddParagraph(TRDEditRDData& Data, const QString& Text, int StyleNo, int Par
     Data.AddTextNL(Text, StyleNo, ParaNo, KParaNormal, true);
 }
 
-// Appends RTF to the document; false when the reader could not read all of it.
-bool AddRTF(TPanelEditor* Document, const QString& Rtf)
+// Appends the bytes of an RTF text to the document; false when the reader could not read all of
+// them. Its pictures are read undecoded, and decoded at their printed size only while the PDF is
+// written, on the pool: a text's photos never hold the window.
+bool AddRTF(TPanelEditor* Document, const QByteArray& Bytes)
 {
-    QByteArray Bytes = RtfBytesOf(Rtf);
-    QBuffer Stream(&Bytes);
+    QBuffer Stream;
+    Stream.setData(Bytes);
     Stream.open(QIODevice::ReadOnly);
-    return Document->LoadRTFFromStream(Stream);
+    const int FirstItem = Document->RDData()->ItemCount();
+    const bool Read = Document->LoadRTFFromStream(Stream);
+    RDDeferPendingPictures(*Document->RDData(), FirstItem, KMaxPrintPictureSide);
+    return Read;
 }
 
 // Reads the picture files of some findings for print, all cores at once; one whose header gives
@@ -319,13 +325,16 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
             auto Pictures = std::make_shared<std::vector<std::vector<TPrintPicture>>>(Next.get());
             if (First + KDecodeBatch < Included.size())
                 Next = ReadBatch(BatchAt(First + KDecodeBatch));
-            for (size_t I = 0; Job->Composed && I < Batch.size(); ++I)
-                if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I] {
-                        Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, (*Pictures)[I]);
+            for (size_t I = 0; Job->Composed && I < Batch.size(); ++I) {
+                // A text holding photos runs to megabytes: its bytes are made here, not in the window.
+                auto Rtf = std::make_shared<const QByteArray>(RtfBytesOf(Batch[I]->LinkedText));
+                if (!TMainThreadCall::Run(Cancel, [this, Job, Finding = Batch[I], Pictures, I, Rtf] {
+                        Job->Composed = ComposeFinding(FPrintDocument.get(), *Finding, *Rtf, (*Pictures)[I]);
                         if (!Job->Composed)
                             Job->Failure = UnreadFindingText(Finding->Keys.Chapter, Finding->Topic);
                     }))
                     return;
+            }
         }
         if (Job->Composed && !TMainThreadCall::Run(Cancel, [this, Job] {
                 emit PrintComposed(FPrintDocument.get());
@@ -357,8 +366,10 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
     FPrintDocument.reset(CreateRichDocEdit(nullptr));
     // The printed pages carry no headers or footers, whatever the texts put together bring.
     FPrintDocument->SetHasHeaderFooter(false);
+    if (auto* Reading = RTFReaderPropertiesOf(*FPrintDocument))
+        Reading->SetDeferPictureDecoding(true);
     if (!Job.CoverPage.isEmpty())
-        return AddRTF(FPrintDocument.get(), Job.CoverPage);
+        return AddRTF(FPrintDocument.get(), RtfBytesOf(Job.CoverPage));
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);
     if (!Job.PropertyAddress.isEmpty())
         AddParagraph(*FPrintDocument->RDData(), Job.PropertyAddress, KStyleHeading, KParaCentered);
@@ -367,7 +378,7 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
 
 // Adds one finding: a separating empty line, its text, its pictures in one paragraph, and the
 // buyer's response. False when its text could not be read completely.
-bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding,
+bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Finding, const QByteArray& Rtf,
                                  std::vector<TPrintPicture>& Pictures)
 {
     if (!Document)
@@ -375,7 +386,7 @@ bool TfrmBrivone::ComposeFinding(TPanelEditor* Document, const TPrintFinding& Fi
     TRDEditRDData& Data = *Document->RDData();
     AddParagraph(Data, QStringLiteral("\r\n"), KStyleNone, KParaNormal);
     const int FirstItem = Data.ItemCount();
-    if (!Finding.LinkedText.isEmpty() && !AddRTF(Document, Finding.LinkedText))
+    if (!Rtf.isEmpty() && !AddRTF(Document, Rtf))
         return false;
     // Each finding numbers its sequences and notes as it does on screen, not on from the finding
     // before nor in the numbering of the text read first.

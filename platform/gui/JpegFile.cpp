@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -12,6 +13,14 @@ struct TWalk
     std::optional<TJpegHeader> Header;
     // Where the walk stopped: the first scan's marker for weFirstScan.
     qsizetype StoppedAt = 0;
+};
+
+// Where a metadata segment stands and what it is, for a copy without it.
+struct TMetadataSegment
+{
+    qsizetype At = 0;
+    qsizetype Size = 0;
+    uchar Marker = 0;
 };
 
 bool IsFrameHeader(uchar Marker)
@@ -169,7 +178,8 @@ bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Head
            Length == 8 + 3 * Header.Components;
 }
 
-TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
+// Walks the markers up to Until; every metadata segment walked goes into Metadata when given.
+TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment>* Metadata = nullptr)
 {
     const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
     const qsizetype Size = Bytes.size();
@@ -188,14 +198,30 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
         return Result;
     };
     while (At + 2 <= Size) {
-        if (B[At] != 0xFF)
-            return Stop(At);
+        if (B[At] != 0xFF) {
+            if (!HaveFrame)
+                return Stop(At);
+            // Decoders skip stray bytes to the next marker and read on: so does the walk, lest
+            // what follows them escape its count.
+            const auto* Ff = static_cast<const uchar*>(std::memchr(B + At, 0xFF, size_t(Size - At)));
+            Header.SegmentsSound = false;
+            if (!Ff)
+                return Stop(Size);
+            At = Ff - B;
+            continue;
+        }
         const uchar Marker = B[At + 1];
         if (Marker == 0xFF) {
             ++At; // a fill byte
             continue;
         }
         if (IsStandalone(Marker)) {
+            At += 2;
+            continue;
+        }
+        // A stuffed byte out of place: decoders skip it as they skip stray bytes.
+        if (Marker == 0x00 && HaveFrame) {
+            Header.SegmentsSound = false;
             At += 2;
             continue;
         }
@@ -208,8 +234,11 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until)
         const int Length = (B[At + 2] << 8) | B[At + 3];
         if (Length < 2 || At + 2 + Length > Size)
             return Stop(At);
-        if (IsMetadata(Marker))
+        if (IsMetadata(Marker)) {
             ++Header.MetadataSegments;
+            if (Metadata)
+                Metadata->push_back({At, 2 + Length, Marker});
+        }
         if (!LengthAllowed(Marker, B + At, Length))
             Header.SegmentsSound = false;
         // The first EXIF segment is the camera's; later ones are no reader's concern.
@@ -249,31 +278,34 @@ std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScan
 
 QByteArray JpegForDecoder(const QByteArray& Bytes)
 {
-    const TWalk Header = Walk(Bytes, weFirstScan);
-    if (!Header.Header || Header.Header->MetadataSegments <= KMaxJpegMetadataSegments)
+    const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
+    return Header ? JpegForDecoder(Bytes, *Header) : Bytes;
+}
+
+QByteArray JpegForDecoder(const QByteArray& Bytes, const TJpegHeader& Header)
+{
+    if (Header.MetadataSegments <= KMaxJpegMetadataSegments)
         return Bytes;
-    const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
-    QByteArray Kept = Bytes.left(2);
+    std::vector<TMetadataSegment> Metadata;
+    Walk(Bytes, weEnd, &Metadata);
+    QByteArray Kept;
+    Kept.reserve(Bytes.size());
     bool App0 = false;
     bool App14 = false;
-    qsizetype At = 2;
-    // The walk above has checked every segment up to where it stopped.
-    while (At < Header.StoppedAt) {
-        if (B[At + 1] == 0xFF || IsStandalone(B[At + 1])) {
-            At += B[At + 1] == 0xFF ? 1 : 2;
+    qsizetype From = 0;
+    // Everything between the segments dropped is kept as it is: markers, tables, scans and
+    // whatever the walk could not read.
+    for (const TMetadataSegment& Segment : Metadata) {
+        bool& Seen = Segment.Marker == 0xE0 ? App0 : App14;
+        if ((Segment.Marker == 0xE0 || Segment.Marker == 0xEE) && !Seen) {
+            Seen = true;
             continue;
         }
-        const uchar Marker = B[At + 1];
-        const qsizetype Length = 2 + ((B[At + 2] << 8) | B[At + 3]);
-        bool& Seen = Marker == 0xE0 ? App0 : App14;
-        const bool Keep = !IsMetadata(Marker) || ((Marker == 0xE0 || Marker == 0xEE) && !Seen);
-        if (Keep)
-            Kept.append(Bytes.constData() + At, Length);
-        if (Marker == 0xE0 || Marker == 0xEE)
-            Seen = true;
-        At += Length;
+        Kept.append(QByteArrayView(Bytes).sliced(From, Segment.At - From));
+        From = Segment.At + Segment.Size;
     }
-    Kept.append(QByteArrayView(Bytes).sliced(Header.StoppedAt));
+    Kept.append(QByteArrayView(Bytes).sliced(From));
+    Kept.squeeze();
     return Kept;
 }
 

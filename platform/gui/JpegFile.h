@@ -2,9 +2,10 @@
 
 // A walk over a JPEG file's markers: its size and kind from the frame header, how its EXIF
 // orientation turns it, whether its segments are sound, and its scans, without any decoder.
-// Qt's reader keeps every comment and APP1 segment while it reads a header, at a cost that grows
-// with the square of their number, so decoders are handed JpegForDecoder's bytes, never a file
-// with more of them than a camera writes.
+// Qt's reader has libjpeg keep every comment, APP1 and APP2 segment it meets, before the scans and
+// between them, in a list it walks to its end for each new one: a cost that grows with the
+// square of their number. So decoders are handed JpegForDecoder's bytes, never a file with more
+// of them than a camera writes.
 
 #include <QByteArray>
 #include <QImage>
@@ -29,10 +30,11 @@ struct TJpegHeader
     int Precision = 0;
     // The frame header's marker: 0xC0 baseline, 0xC1 extended, 0xC2 progressive, ...
     int FrameMarker = 0;
+    // The comments and APPn segments walked: all of them when the scans are walked.
     int MetadataSegments = 0;
     // How the picture is to be turned to stand upright, from the EXIF Orientation tag.
     QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
-    // Every segment walked has a length its kind allows.
+    // Every segment walked has a length its kind allows, and no stray bytes stand between them.
     bool SegmentsSound = true;
     // The scans walked: all of them when the scans are walked.
     int Scans = 0;
@@ -45,9 +47,12 @@ struct TJpegHeader
 std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScans = false);
 
 // The bytes a decoder may read: the file itself, or, when it holds more metadata segments than
-// KMaxJpegMetadataSegments, a copy without its comments and APPn segments other than APP0 and
-// APP14 (which say how the colours are stored). Other bytes come back as they are.
+// KMaxJpegMetadataSegments anywhere (before, between or after its scans), a copy without its
+// comments and APPn segments other than the first APP0 and APP14 (which say how the colours are
+// stored). Other bytes come back as they are.
 QByteArray JpegForDecoder(const QByteArray& Bytes);
+// The same for a file whose header, scans walked, is known.
+QByteArray JpegForDecoder(const QByteArray& Bytes, const TJpegHeader& Header);
 
 // Phones store a photo as the sensor saw it and say in EXIF how to turn it upright.
 // The turn that an EXIF Orientation value (1 to 8) asks for; none for any other value.

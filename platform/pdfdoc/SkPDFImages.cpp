@@ -54,14 +54,20 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
 {
     // A file cut off inside its scans would show as part of a picture.
     const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
+    return Header ? SkPassThroughJpeg(*Header) : std::nullopt;
+}
+
+std::optional<TSkJpegInfo> SkPassThroughJpeg(const TJpegHeader& Header)
+{
     // Baseline, extended and progressive Huffman frames only: readers differ on the rest. Four
     // components are CMYK, which Adobe's files store inverted: decoded, they print right.
     // A segment of a length its kind does not allow makes readers differ: some show nothing.
-    if (!Header || !Header->Complete || !Header->SegmentsSound || Header->Scans > KMaxJpegScans ||
-        Header->FrameMarker > 0xC2 || Header->Precision != 8 ||
-        (Header->Components != 1 && Header->Components != 3))
+    // A flood of metadata holds a reader's decoder as it holds ours.
+    if (!Header.Complete || !Header.SegmentsSound || Header.Scans > KMaxJpegScans ||
+        Header.MetadataSegments > KMaxJpegMetadataSegments || Header.FrameMarker > 0xC2 ||
+        Header.Precision != 8 || (Header.Components != 1 && Header.Components != 3))
         return std::nullopt;
-    return TSkJpegInfo{Header->Width, Header->Height, Header->Components, Header->Orientation};
+    return TSkJpegInfo{Header.Width, Header.Height, Header.Components, Header.Orientation};
 }
 
 QByteArray SkEncodeOpaqueJpeg(const QImage& Pixels)

@@ -6,6 +6,7 @@
 // at the end.
 #pragma once
 
+#include "platform/gui/JpegFile.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 
 #include <QByteArray>
@@ -28,10 +29,12 @@ struct TSkJpegInfo
 
 // The JPEG's facts when every PDF reader shows it right as it is: 8 bits,
 // baseline or progressive, grey or colour, every segment of a length its kind
-// allows, no more scans than encoders write, ended by its end marker. None for
-// anything else (CMYK, 12 bits, arithmetic coding, a broken segment, a cut-off
-// file), which is embedded from its decoded pixels instead.
+// allows, no more scans and metadata segments than encoders write, ended by its
+// end marker. None for anything else (CMYK, 12 bits, arithmetic coding, a broken
+// segment, a cut-off file), which is embedded from its decoded pixels instead.
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes);
+// The same for a JPEG whose header was read, scans walked.
+std::optional<TSkJpegInfo> SkPassThroughJpeg(const TJpegHeader& Header);
 
 // The JPEG that a lossy PDF document embeds for opaque pixels which cannot go in as their own
 // file; it goes in as it is. Empty for pixels with transparency or that cannot be encoded.

@@ -154,7 +154,7 @@ TEST_F(LongFindingTextTest, ItsStylesJoinTheSharedOnesOrItIsReadAgainWhenTheyCha
             Marked.Style.Set(fsUnderline, true);
             Window->RDStyle1->TextStyles.AddCopy(Marked);
         }
-        std::vector<QByteArray> Pictures;
+        std::vector<TRDPictureFile> Pictures;
         EXPECT_EQ(Reading.MoveInto(*Editor, Pictures), TFindingTextRead::Complete);
         const int Styles = Window->RDStyle1->TextStyles.Count();
         const auto InPlace = ReadInPlace(Long);

@@ -2,11 +2,14 @@
 #include "platform/gui/ImageList.h"
 #include "platform/pdfdoc/SkPDFImages.h"
 #include "platform/richdoc/model/RDDeferredGraphic.h"
+#include "JpegSegment.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,27 @@ QByteArray PngHeader(quint32 Width, quint32 Height)
     Png.append(QByteArray("\x00\x00\x00\x0D", 4)).append(Ihdr).append(Crc);
     return Png;
 }
+// A grey JPEG of one sequential scan at a phone sensor's size, built without encoding its pixels:
+// every block is mid grey (no coefficients), four blocks in three bytes. EXIF orientation 6.
+QByteArray SensorSizedJpeg(int Width, int Height)
+{
+    QImage Four(32, 8, QImage::Format_Grayscale8);
+    Four.fill(128);
+    QByteArray Jpeg = PictureFile(Four, "JPG");
+    const qsizetype Frame = Jpeg.indexOf("\xff\xc0");
+    const qsizetype Scan = Jpeg.indexOf("\xff\xda");
+    if (Frame < 0 || Scan < 0 || (qint64(Width) * Height / 64) % 4 != 0)
+        return {};
+    for (const auto& [At, Value] : {std::pair{Frame + 5, Height}, std::pair{Frame + 7, Width}}) {
+        Jpeg[At] = char(Value >> 8);
+        Jpeg[At + 1] = char(Value & 0xFF);
+    }
+    const qsizetype Data = Scan + 2 + ((uchar(Jpeg[Scan + 2]) << 8) | uchar(Jpeg[Scan + 3]));
+    const QByteArray Exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    return Jpeg.left(2) + JpegSegment(0xE1, Exif) + Jpeg.mid(2, Data - 2) +
+           QByteArray("\x28\xa2\x8a", 3).repeated(qint64(Width) * Height / 256) + "\xff\xd9";
+}
+
 QByteArray PictureFixture(const char* Name)
 {
     QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
@@ -223,24 +247,75 @@ TEST(PicturesTest, AFloodOfMetadataSegmentsDoesNotStallAPhoto)
     EXPECT_FALSE(RDDecodePictureFile(Flooded).isNull());
 }
 
-// A phone's photo (4000 x 3000 as the sensor saw it, EXIF orientation 6) stands upright in the
-// panel and in print; one that print keeps whole keeps its file, for the PDF to turn.
+// Phones' photos, stored as the sensor saw them with EXIF orientation 6, stand upright in the
+// panel and in print, with the pixels print keeps: a 12 MP one, and those of 108 and 200 MP
+// sensors, which are decoded at an eighth of their size while they are read (Qt refuses here to
+// allocate more than 32 MB: the 200 MP one whole would take 200). One that print keeps whole keeps
+// its file, for the PDF to turn.
 TEST(PicturesTest, PhonePhotosStandUprightOnScreenAndInPrint)
 {
-    const QByteArray Phone = PictureFixture("photo-exif-orientation-6.jpg");
-    EXPECT_EQ(DecodeDisplayPicture(Phone).size(), QSize(640, 853));
-    const TPrintPicture Print = ReadPrintPictureFile(Phone);
-    EXPECT_EQ(Print.Size, QSize(1125, 1500));
-    const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
-    ASSERT_TRUE(Jpeg.has_value());
-    EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
-    EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Photo;
+        QSize Print;
+    };
+    const TCase Cases[] = {
+        {"12 MP", PictureFixture("photo-exif-orientation-6.jpg"), {1125, 1500}},
+        {"108 MP", SensorSizedJpeg(12000, 9000), {3375, 4500}},
+        {"200 MP", SensorSizedJpeg(16320, 12240), {4590, 6120}},
+    };
+    const int Limit = QImageReader::allocationLimit();
+    EXPECT_FALSE(DecodeDisplayPicture(PictureFixture("orientation-6.jpg")).isNull());
+    QImageReader::setAllocationLimit(32);
+    const auto Restore = qScopeGuard([Limit] { QImageReader::setAllocationLimit(Limit); });
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_FALSE(C.Photo.isEmpty());
+        EXPECT_EQ(DecodeDisplayPicture(C.Photo).size(), QSize(640, 853));
+        const TPrintPicture Print = ReadPrintPictureFile(C.Photo);
+        EXPECT_EQ(Print.Size, C.Print);
+        const std::optional<TSkJpegInfo> Jpeg = SkPassThroughJpeg(Print.File);
+        ASSERT_TRUE(Jpeg.has_value());
+        EXPECT_EQ(QSize(Jpeg->Width, Jpeg->Height), QSize(1200, KMaxPrintPictureSide));
+        EXPECT_EQ(Jpeg->Turn, QImageIOHandler::TransformationNone);
+    }
 
     const QByteArray Small = PictureFixture("orientation-6.jpg");
     EXPECT_EQ(DecodeDisplayPicture(Small).size(), QSize(640, 427));
     const TPrintPicture SmallPrint = ReadPrintPictureFile(Small);
     EXPECT_TRUE(SmallPrint.File == Small);
     EXPECT_EQ(SmallPrint.Size, QSize(22, 15));
+}
+
+// What stores more pixels than the decoders take shows broken, and says why.
+TEST(PicturesTest, PicturesTooLargeToDecodeSayWhy)
+{
+    const QByteArray Larger = SensorSizedJpeg(20480, 16384);
+    EXPECT_TRUE(DecodeDisplayPicture(Larger).isNull());
+    EXPECT_TRUE(ReadPrintPictureFile(Larger).File.isEmpty());
+    EXPECT_TRUE(
+        RDPictureProblem(Larger).startsWith(QStringLiteral("The picture is too large (20480 x 16384")))
+        << RDPictureProblem(Larger).toStdString();
+    EXPECT_TRUE(
+        RDPictureProblem(PictureFixture("huge20000x20000.png")).contains(QStringLiteral("100 million")));
+}
+
+// A progressive photo with a flood of empty comments after its first scan opens and prints at once:
+// the decoders see it without them, and the PDF gets it encoded again.
+TEST(PicturesTest, AFloodBetweenTheScansDoesNotStallAPhoto)
+{
+    const QByteArray Jpeg = PictureFixture("progressive-scans-40.jpg");
+    const qsizetype Second = Jpeg.indexOf("\xff\xda", Jpeg.indexOf("\xff\xda") + 2);
+    ASSERT_GT(Second, 0);
+    const QByteArray Flooded =
+        Jpeg.left(Second) + QByteArray("\xff\xfe\x00\x02", 4).repeated(80'000) + Jpeg.mid(Second);
+    const QImage Plain = DecodeDisplayPicture(Jpeg);
+    EXPECT_EQ(DecodeDisplayPicture(Flooded), Plain);
+    const TPrintPicture Print = ReadPrintPictureFile(Flooded);
+    ASSERT_FALSE(Print.File.isEmpty());
+    EXPECT_LT(Print.File.size(), Jpeg.size() * 4);
+    EXPECT_TRUE(SkPassThroughJpeg(Print.File).has_value());
 }
 
 // What the PDF cannot take as it is and no decoder can read, and what would hold a decoder for

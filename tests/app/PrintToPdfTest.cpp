@@ -10,6 +10,7 @@
 #include "platform/gui/TaskPool.h"
 #include "platform/gui/FlowLayout.h"
 #include "platform/gui/Image.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDStyle.h"
 
 #include <QBuffer>
@@ -347,6 +348,43 @@ TEST_F(PrintTest, PhonePhotosStandUprightAndBrokenJpegsShowAsBrokenPictures)
     const QList<QByteArray> Extracted = ExtractedJpegs(Pdf, Temp.path());
     EXPECT_EQ(Extracted.count(Small), 1);
     EXPECT_FALSE(Extracted.contains(Broken));
+}
+
+// A phone's photo inside a finding's text, given three inches by four, is composed from its file,
+// undecoded, and printed upright with the pixels print keeps (1600 on its longer side), decoded
+// while the PDF is written. The cover page's photos too.
+TEST_F(PrintTest, TextPhotosAreDecodedOnlyWhileThePdfIsWritten)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/photo-exif-orientation-6.jpg"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Phone = File.readAll();
+    const QString Photo =
+        "{\\pict\\jpegblip\\picwgoal4320\\pichgoal5760 " + QString::fromLatin1(Phone.toHex()) + "}";
+    const std::string Text = ("Water stains.\\par " + Photo).toStdString();
+    OpenPrintList(QStringLiteral("text-photos.tzmo"), {{"Roof", Text.c_str()}}, QStringLiteral("3 Test Road"),
+                  "{\\rtf1\\ansi Report\\par " + Photo + "\\par}");
+    std::vector<bool> Deferred;
+    QObject::connect(
+        Window.get(), &TfrmBrivone::PrintComposed, Window.get(), [&Deferred](TPanelEditor* Document) {
+            const TCustomRDData& Data = *Document->RDData();
+            for (int I = 0; I < Data.ItemCount(); ++I)
+                if (const auto* Picture = dynamic_cast<const TRDGraphicItemInfo*>(Data.GetItem(I)))
+                    Deferred.push_back(dynamic_cast<const TRDDeferredGraphicFM*>(Picture->Image.get()) !=
+                                       nullptr);
+        });
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_EQ(Deferred, (std::vector<bool>{true, true}));
+    std::vector<QSize> Sizes;
+    for (const TPrintedPara& Para : Composed)
+        Sizes.insert(Sizes.end(), Para.Pictures.begin(), Para.Pictures.end());
+    EXPECT_EQ(Sizes, (std::vector<QSize>{QSize(288, 384), QSize(288, 384)}));
+    QString Listing;
+    QStringList Images;
+    for (const QStringList& C : ListedImages(Pdf, Listing))
+        Images << QStringList{C[3], C[4], C[8]}.join(u' ');
+    EXPECT_EQ(Images, (QStringList{"1200 1600 jpeg", "1200 1600 jpeg"})) << Listing.toStdString();
 }
 
 // Each finding's sequence fields count from its own start, as its panel shows them, though the

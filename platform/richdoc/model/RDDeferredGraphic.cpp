@@ -2,49 +2,47 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 // The stored size brought down to MaxSide pixels on its longer side.
 QSize CappedSize(const QSize& Stored, int MaxSide)
 {
-    const int Longer = std::max(Stored.width(), Stored.height());
-    if (MaxSide <= 0 || Longer <= MaxSide)
-        return Stored;
-    const double Factor = static_cast<double>(MaxSide) / Longer;
-    return QSize(std::max(1, static_cast<int>(std::nearbyint(Stored.width() * Factor))),
-                 std::max(1, static_cast<int>(std::nearbyint(Stored.height() * Factor))));
+    return MaxSide <= 0 ? Stored : RDFitDown(Stored, QSize(MaxSide, MaxSide));
 }
 
-bool AcceptableSize(const QSize& Size)
+// The size drawn: none for a file that cannot be decoded.
+QSize DecodedSize(const TRDPictureInfo& Info, int MaxSide)
 {
-    return Size.isValid() && !Size.isEmpty() &&
-           static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
+    return Info.Problem.isEmpty() && Info.Stored.isValid() && !Info.Stored.isEmpty()
+               ? CappedSize(Info.Shown(), MaxSide)
+               : QSize(0, 0);
 }
 } // namespace
 
 TRDDeferredGraphicFM::TRDDeferredGraphicFM(const QByteArray& Bytes, int MaxSide)
-    : FBytes(Bytes), FMaxSide(MaxSide), FGraphicType(RDGraphicHandler().DetectGraphicType(Bytes)),
-      FOriginalType(FGraphicType)
-{
-    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
-    FSize = AcceptableSize(Stored) ? CappedSize(Stored, MaxSide) : QSize(0, 0);
-}
+    : TRDDeferredGraphicFM(Bytes, MaxSide, RDReadPictureInfo(Bytes))
+{}
+
+TRDDeferredGraphicFM::TRDDeferredGraphicFM(const QByteArray& Bytes, int MaxSide, TRDPictureInfo Info)
+    : FBytes(Bytes), FMaxSide(MaxSide), FInfo(std::move(Info)), FSize(DecodedSize(FInfo, MaxSide)),
+      FGraphicType(FInfo.Type), FOriginalType(FGraphicType)
+{}
 
 void TRDDeferredGraphicFM::LoadFromBytes(const QByteArray& Bytes)
 {
-    const QSize Stored = RDGraphicHandler().PictureSize(Bytes);
-    if (!AcceptableSize(Stored))
+    TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    const QSize Size = DecodedSize(Info, FMaxSide);
+    if (Size.isEmpty())
         throw ERichDocError(QStringLiteral("The picture cannot be decoded"));
     FBytes = Bytes;
-    FSize = CappedSize(Stored, FMaxSide);
-    FGraphicType = FOriginalType = RDGraphicHandler().DetectGraphicType(Bytes);
+    FInfo = std::move(Info);
+    FSize = Size;
+    FGraphicType = FOriginalType = FInfo.Type;
 }
 
 QImage TRDDeferredGraphicFM::Decode() const
 {
-    return RDDecodePictureFile(FBytes, [this](const QSize& Stored) { return CappedSize(Stored, FMaxSide); });
+    return RDDecodePictureFile(FBytes, FInfo,
+                               [this](const QSize& Shown) { return CappedSize(Shown, FMaxSide); });
 }
 
 void TRDDeferredGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallback) const

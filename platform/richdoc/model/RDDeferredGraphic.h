@@ -15,6 +15,8 @@ public:
     // MaxSide: the most pixels the picture keeps on its longer side when decoded (0: all of
     // them). Bytes whose header gives no size are kept and draw as the broken picture.
     TRDDeferredGraphicFM(const QByteArray& Bytes, int MaxSide);
+    // The same for bytes whose header was read.
+    TRDDeferredGraphicFM(const QByteArray& Bytes, int MaxSide, TRDPictureInfo Info);
 
     TRDGraphicType GraphicType() const override { return FGraphicType; }
     void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
@@ -31,6 +33,7 @@ public:
     std::unique_ptr<TRDGraphicFM> Clone() const override;
 
     const QByteArray& Bytes() const { return FBytes; }
+    const TRDPictureInfo& Info() const { return FInfo; }
     int MaxSide() const { return FMaxSide; }
     // The pixels, at most MaxSide on the longer side; a null image when the file cannot be
     // decoded. Safe on any thread.
@@ -39,6 +42,7 @@ public:
 private:
     QByteArray FBytes;
     int FMaxSide;
+    TRDPictureInfo FInfo;
     QSize FSize;
     TRDGraphicType FGraphicType;
     TRDGraphicType FOriginalType;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 TRDGraphicFM::~TRDGraphicFM() = default;
 
@@ -58,34 +59,38 @@ bool AcceptableSize(const QSize& Size)
            static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
 }
 
-// How a picture is stored and how it is to be turned to stand upright, from its header.
-struct TPictureHeader
-{
-    QSize Stored;
-    QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
-};
-
-// A JPEG's header comes from our own walk (Qt's reader would keep every metadata segment on the
-// way); WalkScans counts its scans too. Other formats are asked through Reader.
-TPictureHeader JpegPictureHeader(const QByteArray& Bytes, bool WalkScans)
-{
-    const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, WalkScans);
-    if (!Header)
-        throw ERichDocError(QStringLiteral("The picture cannot be decoded: its header is broken"));
-    // A decoder makes a pass over all of the picture for each scan: refused before it starts.
-    if (Header->Scans > KMaxJpegScans)
-        throw ERichDocError(
-            QStringLiteral("The picture cannot be decoded: it has %1 scans, more than any camera or "
-                           "program writes")
-                .arg(Header->Scans));
-    return {QSize(Header->Width, Header->Height), Header->Orientation};
-}
-
 // How a picture other than a JPEG is to be turned: Qt reads TIFF's own tag, not PNG's eXIf.
 QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteArray& Decoder,
                                              const QByteArray& Bytes)
 {
     return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
+}
+
+// Why a picture whose header the decoder may read cannot be decoded; empty when it may be.
+QString HeaderProblem(const TRDPictureInfo& Info)
+{
+    if (Info.Jpeg && Info.Jpeg->Scans > KMaxJpegScans)
+        // A decoder makes a pass over all of the picture for each scan: refused before it starts.
+        return QStringLiteral("The picture cannot be decoded: it has %1 scans, more than any camera or "
+                              "program writes")
+            .arg(Info.Jpeg->Scans);
+    if (!Info.Stored.isValid())
+        return {};
+    const qint64 Pixels = qint64(Info.Stored.width()) * Info.Stored.height();
+    const qint64 Most = Info.MostStoredPixels();
+    if (Pixels == 0)
+        return QStringLiteral("The picture cannot be decoded: its header gives it no pixels");
+    if (Pixels <= Most)
+        return {};
+    return QStringLiteral("The picture is too large (%1 x %2 pixels): this program shows pictures of "
+                          "up to %3 million pixels%4")
+        .arg(Info.Stored.width())
+        .arg(Info.Stored.height())
+        .arg(Most / 1'000'000)
+        .arg(Info.Jpeg && !Info.ScalesWhileDecoding()
+                 ? QStringLiteral(", and JPEG photos of one scan of up to %1 million")
+                       .arg(RDMaxScaledJpegPixels / 1'000'000)
+                 : QString());
 }
 
 // Reads the header first so that an absurd size is refused before any pixel memory is
@@ -94,8 +99,8 @@ QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteAr
 // smallest scale of its DCT that still gives the wanted size, then brought to that size. The
 // picture comes back turned as its orientation says, the way cameras and every viewer show it;
 // Wanted is asked with the turned size.
-QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
-                     QByteArray& Format)
+QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
+                     const std::function<QSize(const QSize&)>& Wanted, QByteArray& Format)
 {
     // Qt's own allocation limit would refuse large photos well below our cap.
     static const bool LimitRaised = [] {
@@ -104,29 +109,16 @@ QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QS
         return true;
     }();
     (void)LimitRaised;
-    const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
-    if (Decoder.isEmpty())
-        throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
-    const bool Jpeg = Decoder == "jpeg";
-    TPictureHeader Header = Jpeg ? JpegPictureHeader(Bytes, true) : TPictureHeader();
-    if (Header.Stored.isValid() && !AcceptableSize(Header.Stored))
-        throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
-                                .arg(Header.Stored.width())
-                                .arg(Header.Stored.height()));
+    if (!Info.Problem.isEmpty())
+        throw ERichDocError(Info.Problem);
     QBuffer Buffer;
-    Buffer.setData(Jpeg ? JpegForDecoder(Bytes) : Bytes);
+    Buffer.setData(Info.Jpeg ? JpegForDecoder(Bytes, *Info.Jpeg) : Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Decoder);
+    QImageReader Reader(&Buffer, Info.Decoder);
     Reader.setAutoDetectImageFormat(false);
     Reader.setAutoTransform(false);
-    if (!Jpeg)
-        Header = {Reader.size(), PictureTurn(Reader, Decoder, Bytes)};
-    const QSize Size = Header.Stored;
-    if (Size.isValid() && !AcceptableSize(Size))
-        throw ERichDocError(
-            QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(Size.width()).arg(Size.height()));
-    const QSize Shown = TurnedSize(Size, Header.Turn);
-    const QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Shown), Header.Turn) : Size;
+    const QSize Size = Info.Stored;
+    const QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Info.Shown()), Info.Turn) : Size;
     if (Target.isValid() && !AcceptableSize(Target))
         throw ERichDocError(QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
                                 .arg(Target.width())
@@ -141,7 +133,7 @@ QImage DecodePicture(const QByteArray& Bytes, const std::function<QSize(const QS
         throw ERichDocError(QStringLiteral("The picture is too large"));
     if (Target.isValid() && Image.size() != Target)
         Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return TurnedImage(Image, Header.Turn);
+    return TurnedImage(Image, Info.Turn);
 }
 
 } // namespace
@@ -164,33 +156,76 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
 
 QString RDPictureProblem(const QByteArray& Bytes)
 {
-    try {
-        const QByteArray Decoder = RDGraphicHandler().DecoderFormat(Bytes);
-        if (Decoder.isEmpty())
-            throw ERichDocError(QStringLiteral("The picture is in no format this program reads"));
-        const QSize Stored =
-            Decoder == "jpeg" ? JpegPictureHeader(Bytes, true).Stored : RDGraphicHandler().PictureSize(Bytes);
-        if (Stored.isValid() && !AcceptableSize(Stored))
-            throw ERichDocError(QStringLiteral("The picture is too large (%1 x %2 pixels)")
-                                    .arg(Stored.width())
-                                    .arg(Stored.height()));
-    } catch (const ERichDocError& E) {
-        return E.Message();
+    const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    return Info.Problem.isEmpty() ? QStringLiteral("The picture cannot be decoded: its file is damaged")
+                                  : Info.Problem;
+}
+
+bool TRDPictureInfo::ScalesWhileDecoding() const
+{
+    // Several scans, or progressive ones, keep every coefficient of the picture until the last.
+    return Jpeg && Jpeg->Scans == 1 &&
+           (Jpeg->FrameMarker == 0xC0 || Jpeg->FrameMarker == 0xC1 || Jpeg->FrameMarker == 0xC9);
+}
+
+TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
+{
+    TRDPictureInfo Info;
+    Info.Type = RDGraphicHandler().DetectGraphicType(Bytes);
+    Info.Decoder = RDGraphicHandler().DecoderFormat(Bytes);
+    if (Info.Decoder.isEmpty()) {
+        Info.Problem = QStringLiteral("The picture is in no format this program reads");
+        return Info;
     }
-    return QStringLiteral("The picture cannot be decoded: its file is damaged");
+    if (Info.Decoder == "jpeg") {
+        // Our own walk: Qt's reader would keep every metadata segment on the way.
+        Info.Jpeg = JpegReadHeader(Bytes, true);
+        if (!Info.Jpeg) {
+            Info.Problem = QStringLiteral("The picture cannot be decoded: its header is broken");
+            return Info;
+        }
+        Info.Stored = QSize(Info.Jpeg->Width, Info.Jpeg->Height);
+        Info.Turn = Info.Jpeg->Orientation;
+    } else {
+        QBuffer Buffer;
+        Buffer.setData(Bytes);
+        Buffer.open(QIODevice::ReadOnly);
+        QImageReader Reader(&Buffer, Info.Decoder);
+        Reader.setAutoDetectImageFormat(false);
+        Info.Stored = Reader.size();
+        if (Info.Stored.isValid())
+            Info.Turn = PictureTurn(Reader, Info.Decoder, Bytes);
+    }
+    Info.Problem = HeaderProblem(Info);
+    return Info;
 }
 
 QImage RDDecodePictureFile(const QByteArray& Bytes, const std::function<QSize(const QSize&)>& Wanted,
                            QString* Reason)
 {
+    return RDDecodePictureFile(Bytes, RDReadPictureInfo(Bytes), Wanted, Reason);
+}
+
+QImage RDDecodePictureFile(const QByteArray& Bytes, const TRDPictureInfo& Info,
+                           const std::function<QSize(const QSize&)>& Wanted, QString* Reason)
+{
     try {
         QByteArray Format;
-        return DecodePicture(Bytes, Wanted, Format);
+        return DecodePicture(Bytes, Info, Wanted, Format);
     } catch (const ERichDocError& E) {
         if (Reason)
             *Reason = E.Message();
         return QImage();
     }
+}
+
+QSize RDFitDown(const QSize& Size, const QSize& Box)
+{
+    if (Box.isEmpty() || (Size.width() <= Box.width() && Size.height() <= Box.height()))
+        return Size;
+    const double Factor = std::min(double(Box.width()) / Size.width(), double(Box.height()) / Size.height());
+    return QSize(std::max(1, int(std::nearbyint(Size.width() * Factor))),
+                 std::max(1, int(std::nearbyint(Size.height() * Factor))));
 }
 
 // ------------------------------------------------------- TRDRasterGraphicFM
@@ -207,7 +242,7 @@ void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
     FBitmap = Bitmap;
     FOriginalBytes.clear();
     FGraphicType = FOriginalType = rdgtBitmap;
-    FUndecodedSize = QSize();
+    FShownSize = QSize();
     FPending = false;
 }
 
@@ -216,7 +251,7 @@ void TRDRasterGraphicFM::LoadUndecoded(const QByteArray& Bytes, QSize Size, bool
     FBitmap = QImage();
     FOriginalBytes = Bytes;
     FGraphicType = FOriginalType = RDGraphicHandler().DetectGraphicType(Bytes);
-    FUndecodedSize = Size.isValid() ? Size : QSize(0, 0);
+    FShownSize = Size.isValid() ? Size : QSize(0, 0);
     FPending = Pending;
 }
 
@@ -229,11 +264,11 @@ void TRDRasterGraphicFM::SetDecodedBitmap(const QImage& Bitmap)
 void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
 {
     QByteArray Format;
-    QImage Image = DecodePicture(Bytes, nullptr, Format);
+    QImage Image = DecodePicture(Bytes, RDReadPictureInfo(Bytes), nullptr, Format);
     FBitmap = std::move(Image);
     FOriginalBytes = Bytes;
     FGraphicType = FOriginalType = TypeOfQtFormat(Format);
-    FUndecodedSize = QSize();
+    FShownSize = QSize();
     FPending = false;
 }
 
@@ -243,8 +278,9 @@ void TRDRasterGraphicFM::SaveToStream(QByteArray& Stream, bool AllowFormatFallba
         Stream.append(FOriginalBytes);
         return;
     }
-    // A picture kept undecoded is decoded only when it must change its format.
-    QImage Image = FBitmap.isNull() ? RDDecodePictureFile(FOriginalBytes) : FBitmap;
+    // A picture kept undecoded, or decoded smaller, is decoded whole when it must change its format.
+    const bool AllPixels = !FBitmap.isNull() && (!FShownSize.isValid() || FBitmap.size() == FShownSize);
+    QImage Image = AllPixels ? FBitmap : RDDecodePictureFile(FOriginalBytes);
     if (Image.isNull())
         throw ERichDocError(QStringLiteral("Cannot save an empty picture"));
     TRDGraphicType Type = FGraphicType;
@@ -363,21 +399,7 @@ std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromBytes(const QByt
 
 QSize TRDGraphicHandler::PictureSize(const QByteArray& Bytes) const
 {
-    const QByteArray Decoder = DecoderFormat(Bytes);
-    if (Decoder.isEmpty())
-        return QSize();
-    // Our own walk: Qt's reader would keep every metadata segment on the way.
-    if (Decoder == "jpeg") {
-        const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes);
-        return Header ? TurnedSize(QSize(Header->Width, Header->Height), Header->Orientation) : QSize();
-    }
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Decoder);
-    Reader.setAutoDetectImageFormat(false);
-    const QSize Size = Reader.size();
-    return Size.isValid() ? TurnedSize(Size, PictureTurn(Reader, Decoder, Bytes)) : Size;
+    return RDReadPictureInfo(Bytes).Shown();
 }
 
 std::unique_ptr<TRDGraphicFM> TRDGraphicHandler::MakeGraphicFromStream(QIODevice& Stream) const

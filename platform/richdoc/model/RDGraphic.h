@@ -2,6 +2,7 @@
 // so that a JPEG or PNG is written back unchanged.
 #pragma once
 
+#include "platform/gui/JpegFile.h"
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QPainter;
@@ -29,11 +31,47 @@ enum TRDGraphicType : uint8_t {
     rdgtOther
 };
 
-// Pictures above this many pixels are refused as undecodable.
+// The most pixels a picture is decoded to, and the most a picture may store when its decoder
+// cannot scale it down while it decodes (every format but a sequential JPEG).
 constexpr qint64 RDMaxPicturePixels = 100'000'000;
+// The most a sequential JPEG may store: its decoder scales it down to an eighth on each side while
+// it decodes, so memory stays that of the pixels it gives. Phones with 200 MP sensors write
+// 16320 x 12240; past this the decoding alone takes seconds.
+constexpr qint64 RDMaxScaledJpegPixels = 270'000'000;
 // What one document's pictures may decode to together; pictures past it keep
 // their bytes and show as broken pictures.
 constexpr qint64 RDMaxDocumentPicturePixels = 200'000'000;
+
+// What a picture file's header says, read once without decoding: what the decoders, the panels,
+// the print and the PDF's pass-through all go by.
+struct TRDPictureInfo
+{
+    TRDGraphicType Type = rdgtOther;
+    // Qt's name of the one decoder that may read the file; empty when none may.
+    QByteArray Decoder;
+    // The size as stored; invalid when the header gives none.
+    QSize Stored;
+    // How the stored picture is to be turned to stand upright.
+    QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
+    // A JPEG's markers, every scan walked.
+    std::optional<TJpegHeader> Jpeg;
+    // Why the file cannot be decoded, as far as its header says; empty when it may be.
+    QString Problem;
+
+    // The size as shown, upright.
+    QSize Shown() const { return Stored.isValid() ? TurnedSize(Stored, Turn) : Stored; }
+    // Whether the decoder scales the picture down while it decodes, holding no more than a few
+    // rows of the stored pixels: a JPEG of one sequential scan.
+    bool ScalesWhileDecoding() const;
+    // The most pixels the picture may store to be decoded.
+    qint64 MostStoredPixels() const
+    {
+        return ScalesWhileDecoding() ? RDMaxScaledJpegPixels : RDMaxPicturePixels;
+    }
+};
+
+// Reads a picture file's header.
+TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes);
 
 class TRDGraphicFM
 {
@@ -71,8 +109,8 @@ public:
 
     TRDGraphicType GraphicType() const override { return FGraphicType; }
     void SetGraphicType(TRDGraphicType Value) override { FGraphicType = Value; }
-    int Width() const override { return FBitmap.isNull() ? FUndecodedSize.width() : FBitmap.width(); }
-    int Height() const override { return FBitmap.isNull() ? FUndecodedSize.height() : FBitmap.height(); }
+    int Width() const override { return FShownSize.isValid() ? FShownSize.width() : FBitmap.width(); }
+    int Height() const override { return FShownSize.isValid() ? FShownSize.height() : FBitmap.height(); }
     bool IsEmpty() const override { return FBitmap.isNull() && FOriginalBytes.isEmpty(); }
     void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
     using TRDGraphicFM::SaveToStream;
@@ -93,11 +131,14 @@ public:
     void LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending);
     bool IsPending() const { return FPending; }
     bool IsUndecoded() const { return FBitmap.isNull() && !FOriginalBytes.isEmpty(); }
+    // The pixels of a pending picture, at the size it is drawn at: the picture keeps the size its
+    // header gives, and a change of format decodes its file again.
     void SetDecodedBitmap(const QImage& Bitmap);
 
 private:
     QImage FBitmap;
-    QSize FUndecodedSize;
+    // The size of a picture loaded undecoded, which its pixels may be smaller than.
+    QSize FShownSize;
     bool FPending = false;
     QByteArray FOriginalBytes;
     TRDGraphicType FGraphicType = rdgtBitmap;
@@ -176,3 +217,10 @@ QString RDPictureProblem(const QByteArray& Bytes);
 QImage RDDecodePictureFile(const QByteArray& Bytes,
                            const std::function<QSize(const QSize&)>& Wanted = nullptr,
                            QString* Reason = nullptr);
+// The same for a file whose header was read.
+QImage RDDecodePictureFile(const QByteArray& Bytes, const TRDPictureInfo& Info,
+                           const std::function<QSize(const QSize&)>& Wanted = nullptr,
+                           QString* Reason = nullptr);
+
+// Size brought down, proportions kept, to fit Box; as it is when it fits or Box is empty.
+QSize RDFitDown(const QSize& Size, const QSize& Box);

@@ -1,41 +1,74 @@
 #include "platform/richdoc/model/RDPendingPictures.h"
 
 #include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDDeferredGraphic.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTableItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-void CollectPending(TCustomRDData& Doc, std::vector<TRDRasterGraphicFM*>& Out)
+// Visits the picture items of a document from FromItem on, and those in its tables' cells.
+template <typename TVisit>
+void ForEachPictureItem(TCustomRDData& Doc, int FromItem, const TVisit& Visit)
 {
-    for (int I = 0; I < Doc.ItemCount(); ++I) {
+    for (int I = std::max(0, FromItem); I < Doc.ItemCount(); ++I) {
         TCustomRDItemInfo* Item = Doc.GetItem(I);
         if (auto* Picture = dynamic_cast<TRDGraphicItemInfo*>(Item)) {
-            if (auto* Raster = dynamic_cast<TRDRasterGraphicFM*>(Picture->Image.get());
-                Raster && Raster->IsPending())
-                Out.push_back(Raster);
+            Visit(*Picture);
         } else if (auto* Table = dynamic_cast<TRDTableItemInfo*>(Item)) {
             for (int R = 0; R < Table->RowCount(); ++R)
                 for (int C = 0; C < Table->ColCount(); ++C)
                     if (TRDTableCellData* Cell = Table->Cells(R, C))
-                        CollectPending(*Cell, Out);
+                        ForEachPictureItem(*Cell, 0, Visit);
         }
     }
 }
 
+TRDRasterGraphicFM* PendingRaster(TRDGraphicFM* Graphic)
+{
+    auto* Raster = dynamic_cast<TRDRasterGraphicFM*>(Graphic);
+    return Raster && Raster->IsPending() ? Raster : nullptr;
+}
+
 // Picture bullets: their pictures belong to the list styles that the document's markers use.
-void CollectPendingBullets(TCustomRDData& Doc, std::vector<TRDRasterGraphicFM*>& Out)
+template <typename TVisit>
+void ForEachPendingBullet(TCustomRDData& Doc, const TVisit& Visit)
 {
     TRDStyle* Style = Doc.GetRDStyle();
     if (!Style)
         return;
     for (int I = 0; I < Style->ListStyles.Count(); ++I)
         for (TRDListLevel& Level : Style->ListStyles.GetItem(I)->Levels)
-            if (auto* Raster = dynamic_cast<TRDRasterGraphicFM*>(Level.Picture.Get());
-                Raster && Raster->IsPending())
-                Out.push_back(Raster);
+            if (TRDRasterGraphicFM* Raster = PendingRaster(Level.Picture.Get()))
+                Visit(*Raster);
+}
+
+// The size an item draws its picture at: its own width and height where it gives them, in
+// pixels at 96 per inch, else the picture's.
+QSize ItemPictureSize(const TRDGraphicItemInfo& Item, const TRDStyle* Style)
+{
+    const auto Pixels = [Style](TRDStyleLength Length, int Own) {
+        return Length > 0 && Style ? int(std::ceil(Style->GetAsDevicePixels(Length, 96))) : Own;
+    };
+    return QSize(Pixels(Item.ImageWidth, Item.Image->Width()),
+                 Pixels(Item.ImageHeight, Item.Image->Height()));
+}
+
+// The size a picture shown at Shown is decoded to for Wanted: enough pixels on both sides where
+// the item stretches it, never more than it holds.
+QSize DecodedSize(const QSize& Shown, const QSize& Wanted)
+{
+    const double Factor = std::max(double(Wanted.width()) / std::max(1, Shown.width()),
+                                   double(Wanted.height()) / std::max(1, Shown.height()));
+    if (Factor >= 1)
+        return Shown;
+    return QSize(std::max(1, int(std::ceil(Shown.width() * Factor))),
+                 std::max(1, int(std::ceil(Shown.height() * Factor))));
 }
 
 } // namespace
@@ -43,31 +76,76 @@ void CollectPendingBullets(TCustomRDData& Doc, std::vector<TRDRasterGraphicFM*>&
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc)
 {
     std::vector<TRDRasterGraphicFM*> Out;
-    CollectPending(Doc, Out);
-    CollectPendingBullets(Doc, Out);
+    ForEachPictureItem(Doc, 0, [&](TRDGraphicItemInfo& Item) {
+        if (TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get()))
+            Out.push_back(Raster);
+    });
+    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) { Out.push_back(&Raster); });
     return Out;
 }
 
-std::vector<QByteArray> RDPendingPictureFiles(TCustomRDData& Doc)
+std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale)
 {
-    std::vector<QByteArray> Files;
-    for (const TRDRasterGraphicFM* Picture : RDPendingPictures(Doc))
-        Files.push_back(Picture->OriginalBytes());
+    std::vector<TRDPictureFile> Files;
+    const TRDStyle* Style = Doc.GetRDStyle();
+    ForEachPictureItem(Doc, 0, [&](TRDGraphicItemInfo& Item) {
+        if (const TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get())) {
+            const QSize Drawn = ItemPictureSize(Item, Style);
+            Files.push_back({Raster->OriginalBytes(), QSize(int(std::min(Drawn.width() * Scale, 1e6)),
+                                                            int(std::min(Drawn.height() * Scale, 1e6)))});
+        }
+    });
+    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) {
+        Files.push_back({Raster.OriginalBytes(), {}});
+    });
     return Files;
 }
 
-bool RDApplyDecodedPictures(TCustomRDData& Doc, const std::vector<QByteArray>& Files,
+QImage RDDecodePendingPicture(const TRDPictureFile& File)
+{
+    QImage Image =
+        File.Wanted.isValid()
+            ? RDDecodePictureFile(File.Bytes,
+                                  [&File](const QSize& Shown) { return DecodedSize(Shown, File.Wanted); })
+            : RDDecodePictureFile(File.Bytes);
+    // The pictures of every text stay in memory: three bytes a pixel where there is no transparency.
+    if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
+        Image.convertTo(QImage::Format_RGB888);
+    return Image;
+}
+
+bool RDApplyDecodedPictures(TCustomRDData& Doc, const std::vector<TRDPictureFile>& Files,
                             const std::vector<QImage>& Images)
 {
     std::vector<bool> Used(Files.size(), false);
     bool Changed = false;
     for (TRDRasterGraphicFM* Picture : RDPendingPictures(Doc))
         for (size_t J = 0; J < Files.size() && J < Images.size(); ++J)
-            if (!Used[J] && Files[J] == Picture->OriginalBytes()) {
+            if (!Used[J] && Files[J].Bytes == Picture->OriginalBytes()) {
                 Used[J] = true;
                 Picture->SetDecodedBitmap(Images[J]);
                 Changed = true;
                 break;
             }
     return Changed;
+}
+
+void RDDeferPendingPictures(TCustomRDData& Doc, int FromItem, int MaxSide)
+{
+    const TRDStyle* Style = Doc.GetRDStyle();
+    ForEachPictureItem(Doc, FromItem, [&](TRDGraphicItemInfo& Item) {
+        const TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get());
+        if (!Raster)
+            return;
+        // The item keeps the size the picture gave it, whatever size its pixels are decoded at.
+        const QSize Drawn = ItemPictureSize(Item, Style);
+        if (Style && Item.ImageWidth <= 0)
+            Item.ImageWidth = Style->StandardPixelsToUnits(Drawn.width());
+        if (Style && Item.ImageHeight <= 0)
+            Item.ImageHeight = Style->StandardPixelsToUnits(Drawn.height());
+        Item.Image = std::make_unique<TRDDeferredGraphicFM>(Raster->OriginalBytes(), MaxSide);
+    });
+    ForEachPendingBullet(Doc, [](TRDRasterGraphicFM& Raster) {
+        Raster.SetDecodedBitmap(RDDecodePictureFile(Raster.OriginalBytes()));
+    });
 }

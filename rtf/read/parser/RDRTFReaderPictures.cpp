@@ -320,9 +320,10 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
 // show as broken pictures; with DeferPictureDecoding none is decoded here.
 std::unique_ptr<TRDGraphic> TRDRTFReader::LoadPicture(const QByteArray& Bytes, TRDGraphicType Type)
 {
-    const QSize Size = RDGraphicHandler().PictureSize(Bytes);
+    const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    const QSize Size = Info.Shown();
     const qint64 Pixels = Size.isValid() ? int64_t{Size.width()} * Size.height() : 0;
-    if (Size.isValid() && (Size.isEmpty() || Pixels > RDMaxPicturePixels))
+    if (Size.isValid() && (Size.isEmpty() || Pixels > Info.MostStoredPixels()))
         return nullptr;
     auto Graphic = std::make_unique<TRDRasterGraphicFM>();
     // A picture counts as soon as it may be decoded, whether or not that succeeds.

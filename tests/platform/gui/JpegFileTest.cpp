@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -109,6 +110,47 @@ TEST(JpegFile, AFloodOfMetadataSegmentsIsStrippedForTheDecoder)
     const QByteArray Few = WithMetadataFlood(Jpeg, KMaxJpegMetadataSegments / 2);
     EXPECT_EQ(JpegForDecoder(Few), Few);
     EXPECT_EQ(JpegForDecoder("not a jpeg"), QByteArray("not a jpeg"));
+}
+
+// Decoders read metadata between the scans and after them as they read it before: a flood there
+// is counted and stripped all the same, even behind stray bytes that decoders skip.
+TEST(JpegFile, AFloodAnywhereInTheFileIsCountedAndStripped)
+{
+    const QByteArray Jpeg = Photo(80, 60, true);
+    const std::optional<TJpegHeader> Plain = JpegReadHeader(Jpeg, true);
+    ASSERT_TRUE(Plain && Plain->Scans > 2);
+    // The first scan's data end where the next segment starts: a table or the second scan.
+    const qsizetype FirstScan = Jpeg.indexOf("\xff\xda");
+    const qsizetype SecondScan = Jpeg.indexOf("\xff\xda", FirstScan + 2);
+    qsizetype AfterFirstScan = Jpeg.indexOf("\xff\xc4", FirstScan);
+    if (AfterFirstScan < 0 || AfterFirstScan > SecondScan)
+        AfterFirstScan = SecondScan;
+    const QByteArray Comment("\xff\xfe\x00\x02", 4);
+    const QByteArray Flood = Comment.repeated(80'000);
+    struct TCase
+    {
+        const char* Where;
+        qsizetype At;
+        QByteArray Stray; // bytes between a comment and the flood, which decoders skip
+    };
+    const TCase Cases[] = {
+        {"after the first scan", AfterFirstScan, {}},
+        {"before the end marker", Jpeg.size() - 2, {}},
+        {"behind stray bytes", AfterFirstScan, "junk"},
+        {"behind a stuffed byte out of place", AfterFirstScan, QByteArray("\xff\x00", 2)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Where);
+        const QByteArray Inserted = C.Stray.isEmpty() ? Flood : Comment + C.Stray + Flood;
+        const QByteArray Flooded = Jpeg.left(C.At) + Inserted + Jpeg.mid(C.At);
+        const std::optional<TJpegHeader> Header = JpegReadHeader(Flooded, true);
+        ASSERT_TRUE(Header);
+        EXPECT_EQ(Header->MetadataSegments, Plain->MetadataSegments + 80'000 + (C.Stray.isEmpty() ? 0 : 1));
+        EXPECT_EQ(Header->Scans, Plain->Scans);
+        EXPECT_TRUE(Header->Complete);
+        EXPECT_EQ(Header->SegmentsSound, C.Stray.isEmpty());
+        EXPECT_EQ(JpegForDecoder(Flooded), Jpeg.left(C.At) + C.Stray + Jpeg.mid(C.At));
+    }
 }
 
 TEST(JpegFile, BrokenHeadersGiveNoSize)

@@ -115,13 +115,14 @@ TEST(BuilderPictureBudget, PendingPicturesAreDecodedElsewhereAndGivenBack)
     const QByteArray Rtf = "{\\rtf1\\ansi\\pard " + PngGroup(Red) + "{\\pict\\jpegblip " + Photo.toHex() +
                            "}\\par\\trowd\\cellx2000\\intbl " + PngGroup(Red) + "\\cell\\row}";
     ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf, Doc));
-    const std::vector<QByteArray> Files = RDPendingPictureFiles(Doc);
+    const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Doc, 1);
     ASSERT_EQ(Files.size(), 3u) << "the picture in the table's cell too";
-    EXPECT_EQ(Files[0], Red);
-    EXPECT_EQ(Files[1], Photo);
+    EXPECT_EQ(Files[0].Bytes, Red);
+    EXPECT_EQ(Files[1].Bytes, Photo);
+    EXPECT_EQ(Files[1].Wanted, QSize(6, 4));
     std::vector<QImage> Images;
-    for (const QByteArray& File : Files)
-        Images.push_back(RDDecodePictureFile(File));
+    for (const TRDPictureFile& File : Files)
+        Images.push_back(RDDecodePendingPicture(File));
     // A picture whose decoding failed becomes a broken picture.
     Images[2] = QImage();
     EXPECT_TRUE(RDApplyDecodedPictures(Doc, Files, Images));
@@ -131,4 +132,37 @@ TEST(BuilderPictureBudget, PendingPicturesAreDecodedElsewhereAndGivenBack)
     EXPECT_EQ(Read[0]->Bitmap().size(), QSize(4, 3));
     EXPECT_EQ(Read[1]->Bitmap().size(), QSize(6, 4));
     EXPECT_FALSE(RDApplyDecodedPictures(Doc, Files, Images)) << "nothing is pending any more";
+}
+
+// A camera photo in a text is decoded at the size the text gives it, times the scale it is drawn
+// at, not whole; the picture keeps its own size and file, and a change of format writes all of it.
+TEST(BuilderPictureBudget, PendingPhotosAreDecodedAtTheSizeTheTextGivesThem)
+{
+    const QByteArray Phone = Picture("photo-exif-orientation-6.jpg"); // upright 3000 x 4000
+    TRichDocRDData Doc(nullptr);
+    Props(Doc).SetDeferPictureDecoding(true);
+    // One inch by four thirds, and one at its own size.
+    const QByteArray Rtf = "{\\rtf1\\ansi\\pard {\\pict\\jpegblip\\picwgoal1440\\pichgoal1920 " +
+                           Phone.toHex() + "}{\\pict\\jpegblip " + Picture("photo6x4.jpg").toHex() +
+                           "}\\par}";
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf, Doc));
+    const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Doc, 2);
+    ASSERT_EQ(Files.size(), 2u);
+    EXPECT_EQ(Files[0].Wanted, QSize(192, 256));
+    EXPECT_EQ(Files[1].Wanted, QSize(12, 8));
+    const std::vector<QImage> Images = {RDDecodePendingPicture(Files[0]), RDDecodePendingPicture(Files[1])};
+    EXPECT_EQ(Images[0].size(), QSize(192, 256));
+    EXPECT_EQ(Images[1].size(), QSize(6, 4)) << "never more pixels than the picture holds";
+    ASSERT_TRUE(RDApplyDecodedPictures(Doc, Files, Images));
+    const TRDRasterGraphicFM* Photo = Pictures(Doc)[0];
+    EXPECT_EQ(QSize(Photo->Width(), Photo->Height()), QSize(3000, 4000));
+    EXPECT_EQ(Photo->Bitmap().size(), QSize(192, 256));
+    QByteArray Saved;
+    Photo->SaveToStream(Saved);
+    EXPECT_EQ(Saved, Phone);
+    TRDRasterGraphicFM AsPng(*Photo);
+    AsPng.SetGraphicType(rdgtPNG);
+    QByteArray Png;
+    AsPng.SaveToStream(Png);
+    EXPECT_EQ(QImage::fromData(Png, "PNG").size(), QSize(3000, 4000));
 }
