@@ -24,6 +24,26 @@ TRequestTotals ComputeTotals(const TJsonSummaryReport& Report)
     return Totals;
 }
 
+void SettleRequestChoices(TJsonSummaryReportListItem& Item)
+{
+    bool* const Choices[] = {&Item.Repair, &Item.Replace, &Item.Fund, &Item.Credit};
+    int Last = -1;
+    for (int Choice = 0; Choice < 4; ++Choice)
+        if (*Choices[Choice])
+            Last = Choice;
+    if (Last < 0)
+        return;
+    // "Repair or Replace" and "Replace" clear both amounts when set, and "Fund: $" clears its
+    // own when "Credit: $" takes its place.
+    if (Item.Repair || Item.Replace) {
+        Item.FundAmt = 0;
+        Item.CreditAmt = 0;
+    } else if (Last == 3 && Item.Fund)
+        Item.FundAmt = 0;
+    for (int Choice = 0; Choice < 4; ++Choice)
+        *Choices[Choice] = Choice == Last;
+}
+
 namespace {
 // The amounts are US dollars (the panels say "Fund: $"), so they read as en_US writes dollars
 // whatever the desktop's locale: a request in pounds or euros would ask the seller for the wrong

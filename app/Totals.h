@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class TJsonSummaryReport;
+class TJsonSummaryReportListItem;
 
 struct TRequestTotals
 {
@@ -16,6 +17,12 @@ struct TRequestTotals
     qint64 FundSum = 0; // whole currency units; 64 bits hold any sum of 32-bit amounts
     qint64 CreditSum = 0;
 };
+
+// Leaves a finding with the request its panel's four choices would show for it: one choice at
+// most, the last one set in the panel's order, and the amounts of choices it clears at 0. A list
+// written by another program may set several; settled once as it opens, the totals never change
+// when a panel is first made for the finding.
+void SettleRequestChoices(TJsonSummaryReportListItem& Item);
 
 // Counts the included findings of the whole list by request and sums their amounts.
 TRequestTotals ComputeTotals(const TJsonSummaryReport& Report);

@@ -6,6 +6,7 @@
 #include "app/JsonSummaryReport.h"
 #include "app/ListFile.h"
 #include "app/PanelParking.h"
+#include "app/Totals.h"
 #include "platform/gui/TaskPool.h"
 #include "platform/gui/VertScrollBox.h"
 
@@ -119,6 +120,8 @@ void TfrmBrivone::AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryRep
     fGroupByLoading = false;
     fGroupByLoaded = false;
     fSummaryReport = std::move(Report);
+    for (const auto& Item : fSummaryReport->Summary)
+        SettleRequestChoices(*Item);
     FDisplayPictures.clear();
     VertScrollBox1->setEnabled(true);
 }

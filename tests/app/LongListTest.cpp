@@ -366,3 +366,65 @@ TEST_F(LongListTest, AListPastWhatTheWindowHoldsIsRefusedAndTheOpenListStays)
     EXPECT_EQ(Window->Panels().size(), 2u);
     EXPECT_TRUE(Window->btnOpen->isEnabled());
 }
+
+// Another program may set several of a finding's four choices. The list settles each one as it
+// opens, as its panel shows it, so that a panel made on a scroll changes neither the totals nor
+// the findings.
+TEST_F(LongListTest, SeveralChoicesSetAreSettledAsTheListOpensNotWhenAPanelIsMade)
+{
+    constexpr int KMany = 320;
+    TJsonSummaryReport Report;
+    for (int I = 0; I < KMany; ++I) {
+        auto Item = std::make_unique<TJsonSummaryReportListItem>();
+        Item->Chapter = QStringLiteral("Roof");
+        Item->Include = true;
+        // Every combination of the four, near the top and far below it.
+        const int Set = I % 16;
+        Item->Repair = Set & 1;
+        Item->Replace = Set & 2;
+        Item->Fund = Set & 4;
+        Item->Credit = Set & 8;
+        Item->FundAmt = 100;
+        Item->CreditAmt = 7;
+        Report.Summary.push_back(std::move(Item));
+    }
+    Open(WriteTemp(QStringLiteral("choices.tzmo"), WriteSummaryReportFileBytes(Report)));
+    EXPECT_LT(Window->Panels().size(), size_t(KMany));
+    const auto& Summary = Window->SummaryReport()->Summary;
+    const auto Requests = [&Summary] {
+        std::vector<std::tuple<bool, bool, bool, bool, int, int>> All;
+        for (const auto& Item : Summary)
+            All.emplace_back(Item->Repair, Item->Replace, Item->Fund, Item->Credit, Item->FundAmt,
+                             Item->CreditAmt);
+        return All;
+    };
+    const auto AtOpen = Requests();
+    // What each combination settles to: the last choice in the panel's order, and the amounts
+    // that choosing them in that order leaves.
+    const std::tuple<bool, bool, bool, bool, int, int> Settled[16] = {
+        {false, false, false, false, 100, 7}, {true, false, false, false, 0, 0},
+        {false, true, false, false, 0, 0},    {false, true, false, false, 0, 0},
+        {false, false, true, false, 100, 7},  {false, false, true, false, 0, 0},
+        {false, false, true, false, 0, 0},    {false, false, true, false, 0, 0},
+        {false, false, false, true, 100, 7},  {false, false, false, true, 0, 0},
+        {false, false, false, true, 0, 0},    {false, false, false, true, 0, 0},
+        {false, false, false, true, 0, 7},    {false, false, false, true, 0, 0},
+        {false, false, false, true, 0, 0},    {false, false, false, true, 0, 0},
+    };
+    for (int I = 0; I < KMany; ++I)
+        EXPECT_EQ(AtOpen[I], Settled[I % 16]) << "finding " << I;
+    const QString FundsAtOpen = Window->lblFundRequests->text();
+    EXPECT_EQ(FundsAtOpen, FundRequestsText(KMany / 16 * 4, KMany / 16 * 100));
+
+    EXPECT_EQ(SeenPageByPage().size(), size_t(KMany));
+    EXPECT_EQ(Requests(), AtOpen);
+    for (TFindingPanel* Panel : Window->Panels()) {
+        const auto& Item = *Summary[Panel->Index()];
+        EXPECT_EQ(Panel->rbFund->isChecked(), Item.Fund) << Panel->Index();
+        EXPECT_EQ(Panel->rbCredit->isChecked(), Item.Credit) << Panel->Index();
+        EXPECT_EQ(Panel->nbFundAmt->value(), Item.FundAmt) << Panel->Index();
+    }
+    const TRequestTotals Totals = ComputeTotals(*Window->SummaryReport());
+    EXPECT_EQ(FundRequestsText(Totals.FundCount, Totals.FundSum), FundsAtOpen);
+    EXPECT_FALSE(Window->Modified());
+}
