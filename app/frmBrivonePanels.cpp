@@ -206,18 +206,18 @@ void TfrmBrivone::MakePanelNow(TPanelSlot& Slot)
 {
     const std::shared_ptr<TFindingTextReading> Reading = BuildPanel(Slot);
     TFindingPanel* Panel = Slot.Panel;
-    std::vector<QByteArray> Files;
+    std::vector<TRDPictureFile> Files;
     if (Reading) {
         Reading->Read();
         FinishTextReading(Panel, *Reading, Files);
     } else {
-        Files = RDPendingPictureFiles(*Panel->Editor->RDData());
+        Files = RDPendingPictureFiles(*Panel->Editor->RDData(), KTextPictureScale);
     }
     if (Files.empty())
         return;
     std::vector<QImage> Images;
-    for (const QByteArray& File : Files)
-        Images.push_back(RDDecodePictureFile(File));
+    for (const TRDPictureFile& File : Files)
+        Images.push_back(RDDecodePendingPicture(File));
     RDApplyDecodedPictures(*Panel->Editor->RDData(), Files, Images);
 }
 
