@@ -137,6 +137,13 @@ public:
             FState->Texts.push_back({Text, Text->Files.size()});
         }
         for (size_t I = 0; I < Text->Files.size(); ++I) {
+            {
+                // Each decoding holds its file's pixels at full width for a while: a few at once
+                // keep the window's memory near that of one.
+                std::unique_lock Lock(FState->Mutex);
+                FState->Ready.wait(Lock, [&] { return FState->Decoding < KMaxDecoding; });
+                ++FState->Decoding;
+            }
             // Ahead of the list's pictures still waiting: this panel shows already.
             FPool.start(
                 [State = FState, Text, I, Cancel = FCancel] {
@@ -150,6 +157,7 @@ public:
                     }
                     const std::lock_guard Lock(State->Mutex);
                     Text->Images[I] = std::move(Image);
+                    --State->Decoding;
                     for (TEntry& Entry : State->Texts)
                         if (Entry.Text == Text) {
                             --Entry.Left;
@@ -190,7 +198,9 @@ private:
         std::mutex Mutex;
         std::condition_variable Ready;
         std::deque<TEntry> Texts;
+        int Decoding = 0;
     };
+    static constexpr int KMaxDecoding = 3;
 
     QThreadPool& FPool;
     const TCancelFlag FCancel;
