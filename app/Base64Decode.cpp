@@ -1,5 +1,7 @@
 #include "app/Base64Decode.h"
 
+#include "app/LargeBuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -43,7 +45,7 @@ std::optional<QByteArray> DecodeCanonical(QByteArrayView Text)
         return std::nullopt;
     const auto* In = reinterpret_cast<const uchar*>(Text.data());
     const int Padding = In[Size - 1] != '=' ? 0 : In[Size - 2] == '=' ? 2 : 1;
-    QByteArray Out(Size / 4 * 3 - Padding, Qt::Uninitialized);
+    QByteArray Out = NewLargeBuffer(Size / 4 * 3 - Padding);
     auto* At = reinterpret_cast<uchar*>(Out.data());
     const qsizetype Whole = Padding ? Size - 4 : Size;
     std::uint32_t Bad = 0;

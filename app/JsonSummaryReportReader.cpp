@@ -509,7 +509,8 @@ private:
             else
                 return QString(reinterpret_cast<const QChar*>(Span.Begin), Span.End - Span.Begin);
         }
-        QString Text(Span.Units, Qt::Uninitialized);
+        // A long text (a finding's RTF with its photos) is written once into fresh memory.
+        QString Text = NewLargeString(Span.Units);
         DecodeString(Span, reinterpret_cast<char16_t*>(Text.data()));
         return Text;
     }

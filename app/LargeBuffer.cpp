@@ -4,16 +4,30 @@
 #include <sys/mman.h>
 #endif
 
-QByteArray NewLargeBuffer(qsizetype Size)
+void AdviseLargePages([[maybe_unused]] void* Data, [[maybe_unused]] qsizetype Size)
 {
-    QByteArray Bytes(Size, Qt::Uninitialized);
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    // Only a hint: nothing changes where the system does not take it.
     constexpr quintptr KLargePage = quintptr(2) << 20;
-    const quintptr Begin = (quintptr(Bytes.data()) + KLargePage - 1) & ~(KLargePage - 1);
-    const quintptr End = (quintptr(Bytes.data()) + quintptr(Bytes.size())) & ~(KLargePage - 1);
+    // A buffer of a few pages gains little and may cost memory rounded up to a large page.
+    if (Size < qsizetype(4 * KLargePage))
+        return;
+    const quintptr Begin = (quintptr(Data) + KLargePage - 1) & ~(KLargePage - 1);
+    const quintptr End = (quintptr(Data) + quintptr(Size)) & ~(KLargePage - 1);
     if (End > Begin)
         madvise(reinterpret_cast<void*>(Begin), size_t(End - Begin), MADV_HUGEPAGE);
 #endif
+}
+
+QByteArray NewLargeBuffer(qsizetype Size)
+{
+    QByteArray Bytes(Size, Qt::Uninitialized);
+    AdviseLargePages(Bytes.data(), Bytes.size());
     return Bytes;
+}
+
+QString NewLargeString(qsizetype Size)
+{
+    QString Text(Size, Qt::Uninitialized);
+    AdviseLargePages(Text.data(), Text.size() * qsizetype(sizeof(QChar)));
+    return Text;
 }

@@ -25,7 +25,9 @@
 #include <QSlider>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -60,12 +62,11 @@ struct TTextPictures
 class TDisplayPictureDecoder
 {
 public:
-    TDisplayPictureDecoder(const std::vector<TPictureBytes>& Base64, const std::atomic<bool>& Cancel)
+    TDisplayPictureDecoder(QThreadPool& Pool, const std::vector<TPictureBytes>& Base64,
+                           const std::atomic<bool>& Cancel)
         : FBase64(Base64), FCancel(Cancel), FPictures(Base64.size()), FFirstUse(Base64.size()),
-          FDone(Base64.size(), false)
+          FDone(Base64.size(), false), FPool(Pool)
     {
-        // One core is left to the main thread, which builds the panels meanwhile.
-        FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         QHash<TPictureBytes::TKey, size_t> FirstOfText;
         for (size_t I = 0; I < Base64.size(); ++I) {
             const auto Known = FirstOfText.constFind(Base64[I].Key());
@@ -116,8 +117,103 @@ private:
     std::vector<bool> FDone;
     std::mutex FMutex;
     std::condition_variable FReady;
-    QThreadPool FPool;
+    QThreadPool& FPool;
 };
+
+// Decodes the pictures of the panels' texts on the build's pool, several at once, while the task
+// goes on to the next panels. The texts come back in the order they were handed in.
+class TTextPictureDecoder
+{
+public:
+    TTextPictureDecoder(QThreadPool& Pool, TCancelFlag Cancel) : FPool(Pool), FCancel(std::move(Cancel)) {}
+    TTextPictureDecoder(const TTextPictureDecoder&) = delete;
+    TTextPictureDecoder& operator=(const TTextPictureDecoder&) = delete;
+
+    void Start(const std::shared_ptr<TTextPictures>& Text)
+    {
+        Text->Images.assign(Text->Files.size(), QImage());
+        {
+            const std::lock_guard Lock(FState->Mutex);
+            FState->Texts.push_back({Text, Text->Files.size()});
+        }
+        for (size_t I = 0; I < Text->Files.size(); ++I) {
+            {
+                // Each decoding holds its file's pixels at full width for a while: a few at once
+                // keep the window's memory near that of one.
+                std::unique_lock Lock(FState->Mutex);
+                FState->Ready.wait(Lock, [&] { return FState->Decoding < KMaxDecoding; });
+                ++FState->Decoding;
+            }
+            // Ahead of the list's pictures still waiting: this panel shows already.
+            FPool.start(
+                [State = FState, Text, I, Cancel = FCancel] {
+                    LowerThreadPriority();
+                    QImage Image;
+                    try {
+                        if (!*Cancel)
+                            Image = RDDecodePendingPicture(Text->Files[I]);
+                    } catch (...) {
+                        // Shown as the broken picture.
+                    }
+                    const std::lock_guard Lock(State->Mutex);
+                    Text->Images[I] = std::move(Image);
+                    --State->Decoding;
+                    for (TEntry& Entry : State->Texts)
+                        if (Entry.Text == Text) {
+                            --Entry.Left;
+                            break;
+                        }
+                    State->Ready.notify_all();
+                },
+                1);
+        }
+    }
+
+    // The texts at the front whose pictures are all decoded; with Wait, every text, once decoded.
+    std::vector<std::shared_ptr<TTextPictures>> TakeDone(bool Wait)
+    {
+        std::unique_lock Lock(FState->Mutex);
+        if (Wait)
+            FState->Ready.wait(Lock, [&] {
+                return std::all_of(FState->Texts.begin(), FState->Texts.end(),
+                                   [](const TEntry& Entry) { return Entry.Left == 0; });
+            });
+        std::vector<std::shared_ptr<TTextPictures>> Done;
+        while (!FState->Texts.empty() && FState->Texts.front().Left == 0) {
+            Done.push_back(std::move(FState->Texts.front().Text));
+            FState->Texts.pop_front();
+        }
+        return Done;
+    }
+
+private:
+    struct TEntry
+    {
+        std::shared_ptr<TTextPictures> Text;
+        size_t Left; // pictures still to decode
+    };
+    // Shared with the jobs, which may outlive a cancelled build.
+    struct TState
+    {
+        std::mutex Mutex;
+        std::condition_variable Ready;
+        std::deque<TEntry> Texts;
+        int Decoding = 0;
+    };
+    static constexpr int KMaxDecoding = 3;
+
+    QThreadPool& FPool;
+    const TCancelFlag FCancel;
+    const std::shared_ptr<TState> FState = std::make_shared<TState>();
+};
+
+// Gives the decoded pictures to their texts' editors, still there.
+void ApplyTextPictures(const std::vector<std::shared_ptr<TTextPictures>>& Texts)
+{
+    for (const auto& Text : Texts)
+        if (Text->Editor && RDApplyDecodedPictures(*Text->Editor->RDData(), Text->Files, Text->Images))
+            Text->Editor->viewport()->update();
+}
 } // namespace
 
 TGroupSelection TfrmBrivone::CurrentSelection() const
@@ -213,9 +309,18 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
         const std::vector<int> Order = OrderOfFindings(Keys, Data->Entries, Selection);
         // The pictures join the image list in list order, each finding's as its panel is built
         // when the panels come in that order too; otherwise all of them before the panels.
+        // One core is left to the main thread, which builds the panels meanwhile.
+        QThreadPool Pool;
+        Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         std::optional<TDisplayPictureDecoder> Decoder;
         if (Decode)
-            Decoder.emplace(Pictures, *Cancel);
+            Decoder.emplace(Pool, Pictures, *Cancel);
+        TTextPictureDecoder TextDecoder(Pool, Cancel);
+        const auto ApplyDone = [&](bool Wait) {
+            auto Done =
+                std::make_shared<std::vector<std::shared_ptr<TTextPictures>>>(TextDecoder.TakeDone(Wait));
+            return Done->empty() || TMainThreadCall::Run(Cancel, [Done] { ApplyTextPictures(*Done); });
+        };
         const bool PerPanel = Decode && Order.size() == Keys.size() &&
                               std::is_sorted(Order.begin(), Order.end()) &&
                               Data->FirstPicture.size() == Keys.size() + 1;
@@ -260,17 +365,13 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                     return;
                 Text->Reading.reset();
             }
-            if (Text->Files.empty())
-                continue;
-            for (const TRDPictureFile& File : Text->Files)
-                Text->Images.push_back(*Cancel ? QImage() : RDDecodePendingPicture(File));
-            if (!TMainThreadCall::Run(Cancel, [Text] {
-                    if (Text->Editor &&
-                        RDApplyDecodedPictures(*Text->Editor->RDData(), Text->Files, Text->Images))
-                        Text->Editor->viewport()->update();
-                }))
+            if (!Text->Files.empty())
+                TextDecoder.Start(Text);
+            if (!ApplyDone(false))
                 return;
         }
+        if (!ApplyDone(true))
+            return;
         if (PerPanel && !TMainThreadCall::Run(Cancel, [this, Data] { FDisplayPictures = Data->Pictures; }))
             return;
     } catch (...) {
