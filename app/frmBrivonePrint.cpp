@@ -165,6 +165,14 @@ bool AddRTF(TPanelEditor* Document, const QByteArray& Bytes)
     return Read;
 }
 
+// Numbers the notes and sequences of the composed print document, as a read numbers those of a
+// document it reads; each finding's own numbering is already fixed in its items.
+void NumberPrintDocument(TCustomRDData& Data)
+{
+    RDCalcNoteNumbers(Data);
+    RDNumberSequences(Data);
+}
+
 // Reads the picture files of some findings for print, all cores at once; one whose header gives
 // no size becomes the broken-picture picture. The files stay encoded until their page is drawn,
 // so a print holds compressed pictures, not pixels. A picture used more than once, in these
@@ -337,6 +345,7 @@ void TfrmBrivone::RunPrintTask(const TCancelFlag& Cancel, const std::shared_ptr<
             }
         }
         if (Job->Composed && !TMainThreadCall::Run(Cancel, [this, Job] {
+                NumberPrintDocument(*FPrintDocument->RDData());
                 emit PrintComposed(FPrintDocument.get());
                 Job->Write = BeginPrintWrite();
             }))
@@ -366,8 +375,11 @@ bool TfrmBrivone::ComposeHeading(const TPrintJob& Job)
     FPrintDocument.reset(CreateRichDocEdit(nullptr));
     // The printed pages carry no headers or footers, whatever the texts put together bring.
     FPrintDocument->SetHasHeaderFooter(false);
-    if (auto* Reading = RTFReaderPropertiesOf(*FPrintDocument))
+    if (auto* Reading = RTFReaderPropertiesOf(*FPrintDocument)) {
         Reading->SetDeferPictureDecoding(true);
+        // Numbered once when whole (NumberPrintDocument), not after each text read into it.
+        Reading->SetNumberAfterRead(false);
+    }
     if (!Job.CoverPage.isEmpty())
         return AddRTF(FPrintDocument.get(), RtfBytesOf(Job.CoverPage));
     AddParagraph(*FPrintDocument->RDData(), Job.Title, KStyleTitle, KParaCentered);

@@ -6,6 +6,7 @@
 #include "app/ImageListHelper.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
+#include "platform/richdoc/model/RDFieldItems.h"
 #include "platform/richdoc/model/RDNoteItem.h"
 
 #include <QCheckBox>
@@ -260,6 +261,24 @@ QString NotesRtf(const char* Numbering, const char* Body)
         .arg(QString::fromUtf8(Numbering), QString::fromUtf8(Body));
 }
 
+// The numbers of a document's sequence fields in reading order (cells included).
+QStringList SequenceNumbers(const TCustomRDData& Data)
+{
+    QStringList Numbers;
+    RDForEachItem(Data, [&Numbers](TCustomRDItemInfo& Item) {
+        // Notes are sequences too, of their own kind.
+        if (const auto* Seq = dynamic_cast<const TRDSeqItemInfo*>(&Item); Seq && Item.StyleNo == rdsoSequence)
+            Numbers << Seq->Text;
+        return true;
+    });
+    return Numbers;
+}
+
+QString Seq(const char* Instruction)
+{
+    return QStringLiteral("{\\field{\\*\\fldinst SEQ %1}{\\fldrslt 9}}").arg(QString::fromUtf8(Instruction));
+}
+
 constexpr const char* KFoot = "{\\super\\chftn}{\\footnote{\\super\\chftn} A footnote.}";
 constexpr const char* KEnd = "{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} An endnote.}";
 } // namespace
@@ -288,4 +307,45 @@ TEST_F(PrintTest, EachFindingNumbersItsNotesAsItsPanelDoes)
     ASSERT_EQ(Finished, std::vector<bool>{true});
     EXPECT_EQ(Printed, (QStringList{"I", "II", "1", "2", "1", "1", "2", "i", "a", "b", "i"}))
         << Printed.join(u' ').toStdString();
+}
+
+// Notes and sequences together, after a cover page that numbers its own: each finding counts from
+// its own start (or the start it sets), in the composed document and on the printed page.
+TEST_F(PrintTest, EachFindingNumbersItsNotesAndSequencesInThePrint)
+{
+    const std::vector<QString> Texts = {
+        NotesRtf("\\aftnnar", (QStringLiteral("Roof Photo %1 and Photo %2, gutter%3 and ridge%4.")
+                                   .arg(Seq("Photo"), Seq("Photo"), KFoot, KEnd))
+                                  .toUtf8()),
+        NotesRtf("", (QStringLiteral("Attic Photo %1 and Photo %2, Figure %3; vents%4 and fans%5.")
+                          .arg(Seq("Photo \\\\r 5"), Seq("Photo"), Seq("Figure"), KFoot, KFoot))
+                         .toUtf8()),
+        NotesRtf(
+            "",
+            (QStringLiteral("Deck Figure %1 and Photo %2, stair%3.").arg(Seq("Figure"), Seq("Photo"), KEnd))
+                .toUtf8()),
+    };
+    const QString Cover = NotesRtf(
+        "\\ftnnruc", (QStringLiteral("Cover Photo %1 of the report%2").arg(Seq("Photo"), KFoot)).toUtf8());
+    OpenPrintList(QStringLiteral("numbers.tzmo"), {{"Roof", ""}, {"Attic", ""}, {"Deck", ""}},
+                  QStringLiteral("3 Test Road"), Cover);
+    for (size_t I = 0; I < Texts.size(); ++I)
+        Window->SummaryReport()->Summary[I]->LinkedText = Texts[I];
+    QStringList Marks, Numbers;
+    QObject::connect(Window.get(), &TfrmBrivone::PrintComposed, Window.get(), [&](TPanelEditor* Document) {
+        Marks = NoteMarks(*Document->RDData());
+        Numbers = SequenceNumbers(*Document->RDData());
+    });
+    const QString Pdf = PdfPath();
+    Print(Pdf);
+    ASSERT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_EQ(Marks, (QStringList{"I", "1", "1", "1", "2", "i"})) << Marks.join(u' ').toStdString();
+    EXPECT_EQ(Numbers, (QStringList{"1", "1", "2", "5", "6", "1", "1", "1"}))
+        << Numbers.join(u' ').toStdString();
+    const QString Text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")})
+            .simplified();
+    for (const char* Printed : {"Cover Photo 1 of", "Roof Photo 1 and Photo 2, gutter",
+                                "Attic Photo 5 and Photo 6, Figure 1;", "Deck Figure 1 and Photo 1, stair"})
+        EXPECT_TRUE(Text.contains(QString::fromUtf8(Printed))) << Printed << "\n" << Text.toStdString();
 }

@@ -120,6 +120,7 @@ void TRDRTFReaderProperties::Assign(const TPersistent* Source)
     FConvertHighlight = S->FConvertHighlight;
     FBasePathLinks = S->FBasePathLinks;
     FReadNoteNumberingType = S->FReadNoteNumberingType;
+    FNumberAfterRead = S->FNumberAfterRead;
     FDefCharsetCodePage = S->FDefCharsetCodePage;
 }
 

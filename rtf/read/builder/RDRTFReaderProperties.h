@@ -183,6 +183,11 @@ public:
     void SetCharsetForUnicode(TRDFontCharset V) { Change(FCharsetForUnicode, V); }
     bool ReadNoteNumberingType() const { return FReadNoteNumberingType; }
     void SetReadNoteNumberingType(bool V) { Change(FReadNoteNumberingType, V); }
+    // Whether the end of a read numbers the notes and sequences of the whole document. Off for a
+    // document put together from many texts, which numbers them once when it is whole: numbering
+    // it again after each text would cost the square of its length.
+    bool NumberAfterRead() const { return FNumberAfterRead; }
+    void SetNumberAfterRead(bool V) { Change(FNumberAfterRead, V); }
     TRDCodePage DefCharsetCodePage() const { return FDefCharsetCodePage; }
     void SetDefCharsetCodePage(TRDCodePage V) { FDefCharsetCodePage = V; }
 
@@ -387,6 +392,7 @@ protected:
     bool FUseCharsetForUnicode = false;
     TRDFontCharset FCharsetForUnicode = DEFAULT_CHARSET;
     bool FReadNoteNumberingType = false;
+    bool FNumberAfterRead = true;
     TRDCodePage FDefCharsetCodePage = 0;
 
     // ---- builder state, valid during a read

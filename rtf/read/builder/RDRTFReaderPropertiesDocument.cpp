@@ -105,10 +105,10 @@ void TRDRTFReaderProperties::DoEndParsing(TCustomRDMSWordReader* Sender)
                               static_cast<TRDSeqType>(Sender->DocProps().FEndnoteNumbering)};
     if (!FIgnoreNotes && !FReadNoteNumberingType && !EditFlag && !InsertFlag && Sender && RDData)
         KeepNoteNumbering(*Sender);
-    if (!FIgnoreNotes && RDData)
+    if (FNumberAfterRead && !FIgnoreNotes && RDData)
         RDCalcNoteNumbers(*RDData);
     // Sequences show their numbers as soon as the text is read, not only once laid out.
-    if (!FIgnoreSequences && RDData)
+    if (FNumberAfterRead && !FIgnoreSequences && RDData)
         RDNumberSequences(*RDData);
     if (EditFlag || InsertFlag || !Sender)
         return;
