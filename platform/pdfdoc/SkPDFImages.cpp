@@ -152,8 +152,10 @@ void TSkPDFImageStore::Prepare(const std::vector<TSkEncodedImage>& Images)
         return;
     std::vector<TImage> Ready(Work.size());
     std::vector<char> Encoded(Work.size(), 0);
+    // Each job holds a photo's decoded pixels and their copy for the encoder at once: on half the
+    // cores a print of many photos stays near the memory of a few, and the window keeps the rest.
     QThreadPool Pool;
-    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
     for (size_t I = 0; I < Work.size(); ++I)
         Pool.start([&, I] {
             LowerThreadPriority();
