@@ -73,22 +73,24 @@ QString SystemError(int Code)
 void OpenRegularFile(QFile& File)
 {
     const QString Path = File.fileName();
+    const auto CannotOpen = [&Path](const QString& Why) {
+        return QStringLiteral("Cannot open file \"%1\". %2").arg(Path, Why);
+    };
     const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0)
-        throw EListFileError(EListFileError::TKind::Io,
-                             QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno)));
+        throw EListFileError(EListFileError::TKind::Io, CannotOpen(SystemError(errno)));
     struct stat Info
     {};
     QString Refusal;
     if (::fstat(Fd, &Info) != 0)
-        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno));
+        Refusal = CannotOpen(SystemError(errno));
     else
         Refusal = NotAFileReason(Path, Info.st_mode);
     // A regular file never blocks; the reads need no special mode.
     if (Refusal.isEmpty() && ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, SystemError(errno));
+        Refusal = CannotOpen(SystemError(errno));
     if (Refusal.isEmpty() && !File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        Refusal = QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString());
+        Refusal = CannotOpen(File.errorString());
     if (!Refusal.isEmpty()) {
         ::close(Fd);
         throw EListFileError(EListFileError::TKind::Io, Refusal);
