@@ -267,7 +267,8 @@ TEST_F(LongListTest, OpeningOverALongListFreesItsPanelsAcrossTurns)
     bool Midway = false;
     QDeadlineTimer Deadline(30000);
     while (Window->TaskRunning() && !Deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // One pass at a time: a pass that waits for more events could take every batch at once.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         const size_t Left = Window->Panels().size();
         if (Midway || Left == 0 || Left == size_t(KFindings))
             continue;
