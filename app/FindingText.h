@@ -22,8 +22,10 @@ class TRDStyle;
 // read and the stored text must never be replaced by it.
 enum class TFindingTextRead { Complete, Incomplete, Simplified };
 
-// A text's pictures are decoded at twice the size they take in the text: the panels zoom to 200%.
-inline constexpr double KTextPictureScale = 2;
+// A text's pictures are decoded at one and a half times the size they take in the text: sharp
+// up to a zoom of 150%, and at 200% drawn a little larger than their pixels. Thirty photos of a
+// list's texts at twice their size held more than the rest of the window together.
+inline constexpr double KTextPictureScale = 1.5;
 
 // Reads Rtf into Editor, on the main thread.
 TFindingTextRead LoadFindingText(TPanelEditor& Editor, const QString& Rtf);

@@ -438,6 +438,7 @@ void TfrmBrivone::FormClose()
 
 void TfrmBrivone::FormDestroy()
 {
+    *FPanelJobs = true;
     if (FTask)
         *FTask = true;
     FTask.reset();

@@ -315,8 +315,10 @@ private:
     // panels far from it; true when more were left.
     bool MakeMissingPanels(int Around, int Count);
     bool FreeFarPanels(int Count);
-    // Makes a place's panel with its text and the text's pictures at once.
+    // Makes a place's panel; a long text and the text's pictures follow from the task pool.
     void MakePanelNow(TPanelSlot& Slot);
+    // Reads a panel's long text and decodes its text's pictures on the task pool, then shows them.
+    void FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFindingTextReading> Reading);
     // Builds the panel of a place. A long text is left for the build task to read (the answer),
     // its editor empty and held meanwhile; FinishTextReading shows it.
     std::shared_ptr<TFindingTextReading> BuildPanel(TPanelSlot& Slot);
@@ -382,6 +384,8 @@ private:
     // The running task's cancel flag; none while no task runs. One task at a time: what asks
     // for another meanwhile waits in FPending and runs when the task ends.
     TCancelFlag FTask;
+    // Set when the window goes: the jobs that finish panels made on a scroll stop calling it.
+    const TCancelFlag FPanelJobs = std::make_shared<std::atomic<bool>>(false);
     std::deque<std::function<void()>> FPending;
     bool FPendingRegroup = false;
     bool FShownOnce = false;

@@ -216,6 +216,49 @@ void ApplyTextPictures(const std::vector<std::shared_ptr<TTextPictures>>& Texts)
 }
 } // namespace
 
+void TfrmBrivone::FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFindingTextReading> Reading)
+{
+    auto Text = std::make_shared<TTextPictures>();
+    Text->Editor = Panel->Editor;
+    Text->Reading = std::move(Reading);
+    if (!Text->Reading) {
+        Text->Files = RDPendingPictureFiles(*Panel->Editor->RDData(), KTextPictureScale);
+        if (Text->Files.empty())
+            return;
+    }
+    // A panel freed meanwhile leaves its editor gone: what was read for it is dropped.
+    TTaskPool::Start([this, Text, Cancel = FPanelJobs] {
+        if (Text->Reading) {
+            try {
+                if (!*Cancel)
+                    Text->Reading->Read();
+            } catch (...) {
+                // Not read: the panel reads its text in place.
+            }
+            if (!TMainThreadCall::Run(Cancel, [this, Text] {
+                    if (TFindingPanel* Shown = TFindingPanel::Of(Text->Editor))
+                        FinishTextReading(Shown, *Text->Reading, Text->Files);
+                    else
+                        Text->Files.clear();
+                }))
+                return;
+            Text->Reading.reset();
+        }
+        for (const TRDPictureFile& File : Text->Files) {
+            QImage Image;
+            try {
+                if (!*Cancel)
+                    Image = RDDecodePendingPicture(File);
+            } catch (...) {
+                // Shown as the broken picture.
+            }
+            Text->Images.push_back(std::move(Image));
+        }
+        if (!Text->Files.empty())
+            TMainThreadCall::Run(Cancel, [Text] { ApplyTextPictures({Text}); });
+    });
+}
+
 TGroupSelection TfrmBrivone::CurrentSelection() const
 {
     const int Index = cmbGroupBy->currentIndex();

@@ -204,21 +204,8 @@ std::shared_ptr<TFindingTextReading> TfrmBrivone::BuildPanel(TPanelSlot& Slot)
 
 void TfrmBrivone::MakePanelNow(TPanelSlot& Slot)
 {
-    const std::shared_ptr<TFindingTextReading> Reading = BuildPanel(Slot);
-    TFindingPanel* Panel = Slot.Panel;
-    std::vector<TRDPictureFile> Files;
-    if (Reading) {
-        Reading->Read();
-        FinishTextReading(Panel, *Reading, Files);
-    } else {
-        Files = RDPendingPictureFiles(*Panel->Editor->RDData(), KTextPictureScale);
-    }
-    if (Files.empty())
-        return;
-    std::vector<QImage> Images;
-    for (const TRDPictureFile& File : Files)
-        Images.push_back(RDDecodePendingPicture(File));
-    RDApplyDecodedPictures(*Panel->Editor->RDData(), Files, Images);
+    std::shared_ptr<TFindingTextReading> Reading = BuildPanel(Slot);
+    FinishPanelAway(Slot.Panel, std::move(Reading));
 }
 
 bool TfrmBrivone::MakeMissingPanels(int Around, int Count)

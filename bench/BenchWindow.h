@@ -64,7 +64,10 @@ public:
     TFrozenWatch()
     {
         FClock.start();
-        FTurns.setInterval(0);
+        // A turn each millisecond, not a timer that never lets the loop sleep: on one CPU a
+        // spinning loop would take the core from the very work it watches.
+        FTurns.setTimerType(Qt::PreciseTimer);
+        FTurns.setInterval(1);
         QObject::connect(&FTurns, &QTimer::timeout, [this] {
             const qint64 Now = FClock.nsecsElapsed();
             FMaxFrozenNs = std::max(FMaxFrozenNs, Now - FLastTurnNs);

@@ -4,11 +4,24 @@
 #include "TextMarksFixture.h"
 
 #include "app/FindingText.h"
+#include "app/ListFile.h"
+#include "platform/gui/VertScrollBox.h"
+#include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDNoteItem.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QScrollBar>
 
 namespace {
+
+QByteArray TestPicture(const char* Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+    return File.readAll();
+}
 
 // A text of Count sentences each followed by its footnote; long enough to be read by the task.
 QString NotesRtf(int Count, const char* Tail = "")
@@ -163,6 +176,68 @@ TEST_F(LongFindingTextTest, ItsStylesJoinTheSharedOnesOrItIsReadAgainWhenTheyCha
         EXPECT_EQ(RtfOf(*Editor), RtfOf(*InPlace));
         EXPECT_EQ(NoteMarks(*Editor->RDData()), NoteMarks(*InPlace->RDData()));
     }
+}
+
+// A panel made when its place is scrolled to reads its long text and decodes its text's photos on
+// the task pool, as the build does, and shows them once done; its text is written back as read.
+TEST_F(LongFindingTextTest, APanelMadeOnAScrollReadsItsTextAndPhotosOnThePool)
+{
+    const QByteArray Phone = TestPicture("photo-exif-orientation-6.jpg");
+    const QByteArray Small = TestPicture("photo6x4.jpg");
+    // The phone photo stands 3000 x 4000 upright; drawn one inch by four thirds.
+    const QByteArray PhotoGroup = "{\\pict\\jpegblip\\picwgoal1440\\pichgoal1920 " + Phone.toHex() + "}";
+    const QString Long = NotesRtf(200, PhotoGroup.constData());
+    const QString Short = QStringLiteral("{\\rtf1\\ansi Wet wall {\\pict\\jpegblip ") +
+                          QString::fromLatin1(Small.toHex()) + QStringLiteral("}\\par}");
+    ASSERT_TRUE(TFindingTextReading::IsLong(Long));
+    ASSERT_FALSE(TFindingTextReading::IsLong(Short));
+    constexpr int KFindings = 600;
+    std::vector<QString> Texts(KFindings, PlainFindingRtf("Loose shingle"));
+    Texts[KFindings - 2] = Short;
+    Texts[KFindings - 1] = Long;
+    const QString Path = WriteTemp(QStringLiteral("scrolled.tzmo"), ListWithTexts(Texts));
+    Open(Path);
+    const auto Find = [this](int Index) -> TFindingPanel* {
+        for (TFindingPanel* Panel : Window->Panels())
+            if (Panel->Index() == Index)
+                return Panel;
+        return nullptr;
+    };
+    ASSERT_FALSE(Find(KFindings - 1)) << "the last panel must wait for a scroll";
+
+    QScrollBar* Bar = Window->VertScrollBox1->verticalScrollBar();
+    Bar->setValue(Bar->maximum());
+    const auto Decoded = [&](int Index) {
+        TFindingPanel* Panel = Find(Index);
+        return Panel && !Panel->TextIncomplete && RDPendingPictures(*Panel->Editor->RDData()).empty();
+    };
+    QDeadlineTimer Deadline(30000);
+    while (!(Decoded(KFindings - 1) && Decoded(KFindings - 2)) && !Deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(Decoded(KFindings - 1) && Decoded(KFindings - 2));
+
+    const auto PictureOf = [&](int Index) -> const TRDRasterGraphicFM* {
+        const TCustomRDData& Doc = *Find(Index)->Editor->RDData();
+        for (int I = 0; I < Doc.ItemCount(); ++I)
+            if (auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Doc.GetItem(I)))
+                return dynamic_cast<const TRDRasterGraphicFM*>(Item->Image.get());
+        return nullptr;
+    };
+    const TRDRasterGraphicFM* Photo = PictureOf(KFindings - 1);
+    ASSERT_TRUE(Photo);
+    EXPECT_EQ(QSize(Photo->Width(), Photo->Height()), QSize(3000, 4000));
+    EXPECT_EQ(Photo->Bitmap().size(), QSize(144, 192)) << "decoded at the size drawn, times the zoom kept";
+    EXPECT_EQ(NoteMarks(*Find(KFindings - 1)->Editor->RDData()).size(), 200);
+    EXPECT_FALSE(Find(KFindings - 1)->Editor->ReadOnly());
+    const TRDRasterGraphicFM* Other = PictureOf(KFindings - 2);
+    ASSERT_TRUE(Other);
+    EXPECT_EQ(Other->Bitmap().size(), QSize(6, 4));
+
+    Window->btnSaveClick(Window->btnSave);
+    const auto OnDisk = ReadListFile(Path);
+    ASSERT_EQ(OnDisk->Summary.size(), size_t(KFindings));
+    EXPECT_EQ(OnDisk->Summary.back()->LinkedText, Long);
+    EXPECT_EQ(OnDisk->Summary[KFindings - 2]->LinkedText, Short);
 }
 
 } // namespace

@@ -134,6 +134,8 @@ public:
     // The pixels of a pending picture, at the size it is drawn at: the picture keeps the size its
     // header gives, and a change of format decodes its file again.
     void SetDecodedBitmap(const QImage& Bitmap);
+    // A pending picture that will not be decoded: it shows as a broken picture.
+    void GiveUpDecoding() { FPending = false; }
 
 private:
     QImage FBitmap;

@@ -87,17 +87,29 @@ std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc)
 std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale)
 {
     std::vector<TRDPictureFile> Files;
+    // The document's budget counts the pixels its pictures are decoded at: a text of many
+    // photos drawn small holds little. Those past it stay broken pictures.
+    qint64 Pixels = 0;
+    const auto Add = [&](TRDRasterGraphicFM& Raster, const QSize& Wanted) {
+        const QSize Shown(Raster.Width(), Raster.Height());
+        const QSize Decoded = Wanted.isValid() ? DecodedSize(Shown, Wanted) : Shown;
+        const qint64 Count = qint64(Decoded.width()) * Decoded.height();
+        if (Pixels + Count > RDMaxDocumentPicturePixels) {
+            Raster.GiveUpDecoding();
+            return;
+        }
+        Pixels += Count;
+        Files.push_back({Raster.OriginalBytes(), Wanted});
+    };
     const TRDStyle* Style = Doc.GetRDStyle();
     ForEachPictureItem(Doc, 0, [&](TRDGraphicItemInfo& Item) {
-        if (const TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get())) {
+        if (TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get())) {
             const QSize Drawn = ItemPictureSize(Item, Style);
-            Files.push_back({Raster->OriginalBytes(), QSize(int(std::min(Drawn.width() * Scale, 1e6)),
-                                                            int(std::min(Drawn.height() * Scale, 1e6)))});
+            Add(*Raster,
+                QSize(int(std::min(Drawn.width() * Scale, 1e6)), int(std::min(Drawn.height() * Scale, 1e6))));
         }
     });
-    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) {
-        Files.push_back({Raster.OriginalBytes(), {}});
-    });
+    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) { Add(Raster, {}); });
     return Files;
 }
 

@@ -317,7 +317,8 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::DecodePicture()
 }
 
 // Pictures past the document's budget of pixels keep their bytes undecoded and
-// show as broken pictures; with DeferPictureDecoding none is decoded here.
+// show as broken pictures; with DeferPictureDecoding none is decoded here, and the
+// budget counts them where they are decoded, at the size they are drawn at.
 std::unique_ptr<TRDGraphic> TRDRTFReader::LoadPicture(const QByteArray& Bytes, TRDGraphicType Type)
 {
     const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
@@ -326,12 +327,16 @@ std::unique_ptr<TRDGraphic> TRDRTFReader::LoadPicture(const QByteArray& Bytes, T
     if (Size.isValid() && (Size.isEmpty() || Pixels > Info.MostStoredPixels()))
         return nullptr;
     auto Graphic = std::make_unique<TRDRasterGraphicFM>();
+    if (Size.isValid() && DeferPictureDecoding) {
+        Graphic->LoadUndecoded(Bytes, Size, true);
+        return Graphic;
+    }
     // A picture counts as soon as it may be decoded, whether or not that succeeds.
     const bool PastBudget = FPicturePixels + Pixels > RDMaxDocumentPicturePixels;
     if (!PastBudget)
         FPicturePixels += Pixels;
-    if (Size.isValid() && (PastBudget || DeferPictureDecoding)) {
-        Graphic->LoadUndecoded(Bytes, Size, !PastBudget);
+    if (Size.isValid() && PastBudget) {
+        Graphic->LoadUndecoded(Bytes, Size, false);
         return Graphic;
     }
     // A header that gives no size: the picture is decoded to learn it.

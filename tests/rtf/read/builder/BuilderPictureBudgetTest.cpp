@@ -64,8 +64,11 @@ TEST(BuilderPictureBudget, PicturesPastTheBudgetKeepTheirFilesAndShowBroken)
     ASSERT_TRUE(ReadRtfAsEditorsWhole(ThreeHugePictures(), Doc));
     const auto Read = Pictures(Doc);
     ASSERT_EQ(Read.size(), 4u);
-    // Two fill the budget and wait for their decoding; the third is past it, and so is the
-    // small one after it.
+    for (const TRDRasterGraphicFM* Picture : Read)
+        EXPECT_TRUE(Picture->IsPending()) << "the budget counts the pixels a picture is decoded at";
+    // Drawn at their own size, two fill the budget and are handed out for decoding; the third is
+    // past it, and so is the small one after it.
+    ASSERT_EQ(RDPendingPictureFiles(Doc, 1).size(), 2u);
     EXPECT_TRUE(Read[0]->IsPending());
     EXPECT_TRUE(Read[1]->IsPending());
     for (const TRDRasterGraphicFM* Past : {Read[2], Read[3]}) {
@@ -82,6 +85,33 @@ TEST(BuilderPictureBudget, PicturesPastTheBudgetKeepTheirFilesAndShowBroken)
     ASSERT_TRUE(RDSaveRTFToDevice(Doc, Out, false, 0, nullptr));
     EXPECT_EQ(Out.data().count(Picture("huge10000x10000.png").toHex().toUpper()), 3);
     EXPECT_EQ(Out.data().count(Picture("red4x3.png").toHex().toUpper()), 1);
+}
+
+// An inspection text of many camera photos, each drawn six inches wide: what they are decoded at
+// is far below the budget, however many pixels their files hold.
+TEST(BuilderPictureBudget, ManyPhotosDrawnSmallAreAllDecoded)
+{
+    QImage Grey(4000, 3000, QImage::Format_RGB888);
+    Grey.fill(QColor(128, 128, 128));
+    QByteArray Photo;
+    QBuffer Buffer(&Photo);
+    Buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Grey.save(&Buffer, "JPEG", 10));
+    const QByteArray Group =
+        "{\\pict\\jpegblip\\picw4000\\pich3000\\picwgoal8640\\pichgoal6480 " + Photo.toHex() + "}";
+    QByteArray Rtf = "{\\rtf1\\ansi\\pard ";
+    constexpr int KPhotos = 40; // 480 million pixels in their files
+    for (int I = 0; I < KPhotos; ++I)
+        Rtf += Group + "\\par ";
+    Rtf += "}";
+    TRichDocRDData Doc(nullptr);
+    Props(Doc).SetDeferPictureDecoding(true);
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf, Doc));
+    const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Doc, 2);
+    ASSERT_EQ(Files.size(), size_t(KPhotos));
+    EXPECT_EQ(Files.back().Wanted, QSize(1152, 864));
+    for (const TRDRasterGraphicFM* Read : Pictures(Doc))
+        EXPECT_TRUE(Read->IsPending());
 }
 
 // Without deferring, pictures within the budget are decoded as they are read; the rest are
