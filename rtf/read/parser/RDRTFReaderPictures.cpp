@@ -10,6 +10,7 @@
 // written back over its source.
 #include "rtf/read/parser/RDRTFReader.h"
 
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -23,6 +24,14 @@ bool IsPictureBlank(uint8_t Ch)
 {
     return Ch == ' ' || Ch == '\r' || Ch == '\n' || Ch == '\t';
 }
+
+// Each byte's value as a hexadecimal digit, -1 for other bytes.
+constexpr std::array<int8_t, 256> KHexDigitValues = [] {
+    std::array<int8_t, 256> Values{};
+    for (int Ch = 0; Ch < 256; ++Ch)
+        Values[size_t(Ch)] = int8_t(RDRTFHexDigitValue(uint8_t(Ch)));
+    return Values;
+}();
 
 void PutLE32(QByteArray& Data, int At, uint32_t Value)
 {
@@ -263,7 +272,21 @@ void TRDRTFReader::ReadPictureHex(uint8_t First)
             continue;
         }
         const uint8_t Ch = static_cast<uint8_t>(FInputData[InputStringIndex]);
-        const int Value = RDRTFHexDigitValue(Ch);
+        const int Value = KHexDigitValues[Ch];
+        // A photo's data is mostly unbroken pairs of digits: a byte at a time.
+        if (Value >= 0 && PicHexStrt && InputStringIndex + 1 < InputStringLength) {
+            const int Low = KHexDigitValues[static_cast<uint8_t>(FInputData[InputStringIndex + 1])];
+            if (Low >= 0) {
+                SawDigit = true;
+                Block[Filled++] = static_cast<char>(Value << 4 | Low);
+                if (Filled == KBlockSize) {
+                    AppendPictureData(Block, Filled);
+                    Filled = 0;
+                }
+                InputStringIndex += 2;
+                continue;
+            }
+        }
         if (Value >= 0)
             TakeDigit(Value);
         else if (!IsPictureBlank(Ch))
