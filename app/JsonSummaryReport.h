@@ -9,6 +9,7 @@
 #include "app/PictureStore.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -40,6 +41,9 @@ public:
     QByteArray ImageText;
     int ImageIndex = 0;  // index in the window's image list; never read from or written to a file
     bool Broken = false; // the window shows the broken picture for it; never in a file
+    // The picture as the window shows it, when it was decoded while the list was read (the first
+    // finding's, for the first panel); never in a file.
+    QImage Shown;
     std::vector<TJsonExtraMember> ExtraMembers; // never one named "ImageIndex"
 };
 

@@ -209,8 +209,10 @@ public:
     // Nothing before Before is read again. Picture counts the text of the pictures read so far.
     virtual void Done(const char* Before, qint64 Picture) = 0;
     // Takes the plain text of a picture, Begin to End, to be decoded into Image apart from the
-    // reading; false when the reader is to decode it. Image stays until WaitForPictures.
-    virtual bool DecodeApart(const char* /*Begin*/, const char* /*End*/, TJsonImage& /*Image*/)
+    // reading; false when the reader is to decode it. Image stays until WaitForPictures. First:
+    // the picture is the first finding's.
+    virtual bool DecodeApart(const char* /*Begin*/, const char* /*End*/, TJsonImage& /*Image*/,
+                             bool /*First*/)
     {
         return false;
     }
@@ -253,6 +255,8 @@ private:
     const Ch* const Start;
     const Ch* End;
     TPieceSource* FSource = nullptr;
+    bool FInFirstFinding = false;
+    int FFindings = 0;       // findings begun
     qint64 FPictureText = 0; // units of the pictures' texts read so far
     std::u16string FKey;
     QString FMismatch; // the first value that does not fit its field
@@ -525,7 +529,7 @@ private:
         QByteArray Text;
         bool Read = false;
         if constexpr (std::is_same_v<Ch, char>) {
-            if (Span.Plain && FSource && FSource->DecodeApart(Span.Begin, Span.End, Image)) {
+            if (Span.Plain && FSource && FSource->DecodeApart(Span.Begin, Span.End, Image, FInFirstFinding)) {
                 FPictureText += Span.End - Span.Begin;
                 return;
             }
@@ -886,6 +890,7 @@ private:
 
     void ReadInto(TItem& Item)
     {
+        FInFirstFinding = FFindings++ == 0;
         ReadMembers([&](std::u16string_view Key) {
             const TField<TItem>* Field = FindField(KItemFields, Key);
             if (!Field)
@@ -895,6 +900,7 @@ private:
             else
                 ReadField(Item, *Field);
         });
+        FInFirstFinding = false;
     }
 
     void ReadInto(TJsonSummaryReport& Report)
@@ -930,9 +936,10 @@ EJsonReadError InvalidUtf8(qint64 Offset)
 class TFilePieces final : public TPieceSource
 {
 public:
-    TFilePieces(qint64 Size, const TListPieceRead& Read, qint64 MaxText, qsizetype Piece)
-        : FBuffer(NewLargeBuffer(qsizetype(Size))), FBase(FBuffer.data()), FRead(Read), FMaxText(MaxText),
-          FPiece(Piece), FReleased(FBase)
+    TFilePieces(qint64 Size, const TListPieceRead& Read, qint64 MaxText, qsizetype Piece,
+                const TListPictureShow& Show)
+        : FBuffer(NewLargeBuffer(qsizetype(Size))), FBase(FBuffer.data()), FRead(Read), FShow(Show),
+          FMaxText(MaxText), FPiece(Piece), FReleased(FBase)
     {}
 
     // Where the text starts, past a byte-order mark.
@@ -977,7 +984,7 @@ public:
 
     // Long pictures are decoded on the other cores while the text is read on, so that reading a
     // list of photos takes about as long as reading its text.
-    bool DecodeApart(const char* Begin, const char* End, TJsonImage& Image) override
+    bool DecodeApart(const char* Begin, const char* End, TJsonImage& Image, bool First) override
     {
         if (End - Begin < KApartBytes)
             return false;
@@ -993,7 +1000,7 @@ public:
             DropDecoded();
             return FApartText < KMaxApartText;
         });
-        TApart& Slot = FApart.emplace_back(TApart{Begin, End - Begin, false});
+        TApart& Slot = FApart.emplace_back(TApart{Begin, End - Begin, false, First && FShow});
         FApartText += Slot.Size;
         Lock.unlock();
         FPool->start([this, &Slot, &Image] { Decode(Slot, Image); });
@@ -1005,7 +1012,7 @@ public:
         std::unique_lock Lock(FMutex);
         FDecoded.wait(Lock, [&] {
             DropDecoded();
-            return FApart.empty();
+            return FApart.empty() && FShowing == 0;
         });
     }
 
@@ -1018,25 +1025,51 @@ private:
         const char* Begin;
         qsizetype Size;
         bool Decoded;
+        bool Show; // made ready to show too
     };
 
     void Decode(TApart& Slot, TJsonImage& Image)
     {
         const QByteArrayView Text(Slot.Begin, Slot.Size);
         std::optional<QByteArray> Bytes;
+        QByteArray ToShow;
         try {
             Bytes = DecodeBase64Picture(Text);
+            if (Bytes && Slot.Show)
+                ToShow = *Bytes;
             Image.Image = Bytes ? TPictureBytes::Keep(std::move(*Bytes), FStore) : TPictureBytes();
             Image.ImageText = Bytes ? QByteArray() : Text.toByteArray();
         } catch (...) {
             // Out of memory: the picture stays empty, and its text counts as text.
             Bytes.reset();
+            ToShow.clear();
         }
         if (!Bytes)
             FFailedText += Slot.Size;
+        {
+            // The slot may go as soon as it is marked: its text is no longer needed.
+            const std::lock_guard Lock(FMutex);
+            Slot.Decoded = true;
+            FShowing += !ToShow.isEmpty();
+            FDecoded.notify_all();
+        }
+        if (ToShow.isEmpty())
+            return;
+        QImage Shown = ShownPicture(ToShow);
         const std::lock_guard Lock(FMutex);
-        Slot.Decoded = true;
+        Image.Shown = std::move(Shown);
+        --FShowing;
         FDecoded.notify_all();
+    }
+
+    // A picture that cannot be shown now is decoded again by the window, which says why.
+    QImage ShownPicture(const QByteArray& File) const
+    {
+        try {
+            return FShow(File);
+        } catch (...) {
+            return QImage();
+        }
     }
 
     // Forgets the decoded pictures at the front, whose text is no longer needed. FMutex is held.
@@ -1098,6 +1131,7 @@ private:
     QByteArray FBuffer;
     char* const FBase;
     const TListPieceRead& FRead;
+    const TListPictureShow& FShow;
     const qint64 FMaxText;
     const qsizetype FPiece;
     qsizetype FFilled = 0;
@@ -1110,6 +1144,7 @@ private:
     std::condition_variable FDecoded;
     std::deque<TApart> FApart; // in the order of the text
     qint64 FApartText = 0;
+    int FShowing = 0;                   // pictures being made ready to show after their slot went
     std::atomic<qint64> FFailedText{0}; // of pictures that are not base64
 };
 
@@ -1145,9 +1180,10 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFileBytes(QByteArrayView By
 EJsonTooLarge::EJsonTooLarge() : std::runtime_error("too large") {}
 
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFilePieces(qint64 Size, const TListPieceRead& Read,
-                                                                qint64 MaxText, qsizetype Piece)
+                                                                qint64 MaxText, qsizetype Piece,
+                                                                const TListPictureShow& Show)
 {
-    TFilePieces Pieces(Size, Read, MaxText, std::max<qsizetype>(Piece, 1));
+    TFilePieces Pieces(Size, Read, MaxText, std::max<qsizetype>(Piece, 1), Show);
     const char* const Text = Pieces.Text();
     TListReader<char> Reader(Text, Text);
     Reader.ReadInPieces(Pieces);

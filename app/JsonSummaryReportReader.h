@@ -46,9 +46,15 @@ public:
 using TListPieceRead = std::function<qsizetype(char* To, qsizetype Max)>;
 inline constexpr qsizetype KListFilePiece = qsizetype(4) << 20;
 
+// A picture file as the window shows it; for TJsonImage::Shown.
+using TListPictureShow = std::function<QImage(const QByteArray& File)>;
+
 // Reads a list file of at most Size bytes as above, Piece bytes at a time: the file's text is
 // never held whole, only the pieces of the member being read, and each picture's bytes as it is
 // decoded. Throws EJsonTooLarge once more than MaxText bytes of the text lie outside pictures.
+// With Show, the first finding's long pictures are also made ready to show as they are decoded,
+// so that its panel need not wait for them after the read.
 std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFilePieces(qint64 Size, const TListPieceRead& Read,
                                                                 qint64 MaxText,
-                                                                qsizetype Piece = KListFilePiece);
+                                                                qsizetype Piece = KListFilePiece,
+                                                                const TListPictureShow& Show = {});

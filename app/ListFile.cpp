@@ -161,7 +161,7 @@ struct TReadList
 // it meanwhile, and a mapped page past its new end would be a signal, not an error. A file that
 // changes while it is read yields what was read; the list's own rules then decide whether that is
 // a list.
-TReadList ReadList(QFile& File)
+TReadList ReadList(QFile& File, const TListPictureShow& Show = {})
 {
     TReadList Read;
     if (File.isSequential()) {
@@ -184,7 +184,7 @@ TReadList ReadList(QFile& File)
         return qsizetype(Count);
     };
     try {
-        Read.Report = ReadSummaryReportFilePieces(Size, Piece, KMaxListTextBytes);
+        Read.Report = ReadSummaryReportFilePieces(Size, Piece, KMaxListTextBytes, KListFilePiece, Show);
     } catch (const EJsonTooLarge&) {
         throw TooLarge(File);
     }
@@ -202,7 +202,8 @@ std::unique_ptr<TJsonSummaryReport> ReadSummaryReportFile(QFile& File)
     return ReadList(File).Report;
 }
 
-std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp)
+std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp,
+                                                 const TListPictureShow& Show)
 {
     QFile File(Path);
     OpenRegularFile(File);
@@ -210,7 +211,7 @@ std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileS
     const QDateTime Modified = File.fileTime(QFileDevice::FileModificationTime);
     TReadList Read;
     try {
-        Read = ReadList(File);
+        Read = ReadList(File, Show);
     } catch (const EJsonReadError& Error) {
         throw EListFileError(EListFileError::TKind::Content, Error.Message());
     }

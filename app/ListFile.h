@@ -2,6 +2,8 @@
 
 // Reading a repair request list file, writing one safely, and the title a file name gives.
 
+#include "app/JsonSummaryReportReader.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -43,7 +45,9 @@ struct TListFileStamp
 // Reads a list file. Throws EListFileError when the file cannot be read, is not a regular file
 // (links followed: a folder, a pipe, a device), is not a list, or holds no list at all (blank
 // text or null). Never returns null. Stamp, when given, receives what the file held as it was read.
-std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp = nullptr);
+// Show, when given, makes the first finding's long pictures ready to show (TJsonImage::Shown).
+std::unique_ptr<TJsonSummaryReport> ReadListFile(const QString& Path, TListFileStamp* Stamp = nullptr,
+                                                 const TListPictureShow& Show = {});
 
 // Why Path, links followed, names something that is no list file (a folder, a pipe, a device),
 // as a message; empty for a regular file or a path that names nothing.

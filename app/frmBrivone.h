@@ -84,6 +84,8 @@ struct TBuildInputs
 {
     std::vector<TFindingKeys> Keys;
     std::vector<TPictureBytes> Pictures;
+    // The pictures the read already decoded for display (TJsonImage::Shown), else null.
+    std::vector<QImage> Shown;
 };
 TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report);
 // Why the window cannot show a list: more findings than its column of panels can hold. Empty when
@@ -283,7 +285,7 @@ private:
                      size_t To);
     void RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                       const std::vector<TFindingKeys>& Keys, const std::vector<TPictureBytes>& Pictures,
-                      std::vector<QImage> Decoded, bool FillGroupList);
+                      std::vector<QImage> Decoded, const std::vector<QImage>& Shown, bool FillGroupList);
     void BeginBuildStep();
     void FillGroupByList(const std::vector<TGroupEntry>& Entries);
     void AddDisplayPictures(const std::vector<QImage>& Pictures);

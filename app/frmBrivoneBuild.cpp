@@ -63,7 +63,7 @@ class TDisplayPictureDecoder
 {
 public:
     TDisplayPictureDecoder(QThreadPool& Pool, const std::vector<TPictureBytes>& Base64,
-                           const std::atomic<bool>& Cancel)
+                           const std::vector<QImage>& Shown, const std::atomic<bool>& Cancel)
         : FBase64(Base64), FCancel(Cancel), FPictures(Base64.size()), FFirstUse(Base64.size()),
           FDone(Base64.size(), false), FPool(Pool)
     {
@@ -74,6 +74,12 @@ public:
             if (FFirstUse[I] != I)
                 continue;
             FirstOfText.insert(Base64[I].Key(), I);
+            // Decoded by the read already.
+            if (I < Shown.size() && !Shown[I].isNull()) {
+                FPictures[I] = Shown[I];
+                FDone[I] = true;
+                continue;
+            }
             FPool.start([this, I] { Decode(I); });
         }
     }
@@ -297,8 +303,10 @@ TBuildInputs BuildInputsOf(const TJsonSummaryReport& Report)
     Inputs.Keys.reserve(Report.Summary.size());
     for (const auto& Item : Report.Summary) {
         Inputs.Keys.push_back({Item->Chapter, Item->Qualifiers});
-        for (const auto& Image : Item->Images)
+        for (const auto& Image : Item->Images) {
             Inputs.Pictures.push_back(Image->Image);
+            Inputs.Shown.push_back(Image->Shown);
+        }
     }
     return Inputs;
 }
@@ -307,6 +315,7 @@ std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel, TBui
 {
     std::vector<TFindingKeys> Keys = std::move(Inputs.Keys);
     std::vector<TPictureBytes> Pictures = std::move(Inputs.Pictures);
+    std::vector<QImage> Shown = std::move(Inputs.Shown);
     const bool FillGroupList = !fGroupByLoaded;
     // A list's first build shows it as received, as its freshly filled grouping list will say.
     const TGroupSelection Selection = FillGroupList ? TGroupSelection() : CurrentSelection();
@@ -314,8 +323,8 @@ std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel, TBui
     std::vector<QImage> Decoded =
         FDisplayPictures.size() == Pictures.size() ? FDisplayPictures : std::vector<QImage>();
     return [this, Cancel, Selection, Keys = std::move(Keys), Pictures = std::move(Pictures),
-            Decoded = std::move(Decoded), FillGroupList]() mutable {
-        RunBuildTask(Cancel, Selection, Keys, Pictures, std::move(Decoded), FillGroupList);
+            Decoded = std::move(Decoded), Shown = std::move(Shown), FillGroupList]() mutable {
+        RunBuildTask(Cancel, Selection, Keys, Pictures, std::move(Decoded), Shown, FillGroupList);
     };
 }
 
@@ -323,7 +332,7 @@ std::function<void()> TfrmBrivone::MakeBuildTask(const TCancelFlag& Cancel, TBui
 void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection& Selection,
                                const std::vector<TFindingKeys>& Keys,
                                const std::vector<TPictureBytes>& Pictures, std::vector<QImage> Decoded,
-                               bool FillGroupList)
+                               const std::vector<QImage>& Shown, bool FillGroupList)
 {
     auto Data = std::make_shared<TBuildData>();
     const bool Decode = Decoded.size() != Pictures.size() || Pictures.empty();
@@ -357,7 +366,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
         Pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         std::optional<TDisplayPictureDecoder> Decoder;
         if (Decode)
-            Decoder.emplace(Pool, Pictures, *Cancel);
+            Decoder.emplace(Pool, Pictures, Shown, *Cancel);
         TTextPictureDecoder TextDecoder(Pool, Cancel);
         const auto ApplyDone = [&](bool Wait) {
             auto Done =

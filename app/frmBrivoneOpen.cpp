@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
+#include "app/ImageListHelper.h"
 #include "app/ListFile.h"
 #include "app/PanelParking.h"
 #include "app/Totals.h"
@@ -51,7 +52,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path, bo
     auto Data = std::make_shared<TReadData>();
     QString Error;
     try {
-        Data->Report = ReadListFile(Path, &Data->Stamp);
+        Data->Report = ReadListFile(Path, &Data->Stamp, &DecodeDisplayPicture);
     } catch (const EListFileError& Failure) {
         Error = Failure.Message();
     } catch (const std::exception& Failure) {

@@ -70,7 +70,10 @@ public:
         FTurns.setInterval(1);
         QObject::connect(&FTurns, &QTimer::timeout, [this] {
             const qint64 Now = FClock.nsecsElapsed();
-            FMaxFrozenNs = std::max(FMaxFrozenNs, Now - FLastTurnNs);
+            if (Now - FLastTurnNs > FMaxFrozenNs) {
+                FMaxFrozenNs = Now - FLastTurnNs;
+                FMaxFrozenEndNs = Now - FStartNs;
+            }
             FLastTurnNs = Now;
         });
     }
@@ -78,15 +81,20 @@ public:
     {
         FTurns.start();
         QCoreApplication::processEvents();
-        FLastTurnNs = FClock.nsecsElapsed();
+        FLastTurnNs = FStartNs = FClock.nsecsElapsed();
         FMaxFrozenNs = 0;
+        FMaxFrozenEndNs = 0;
     }
     void Stop() { FTurns.stop(); }
     qint64 MaxFrozenNs() const { return FMaxFrozenNs; }
+    // When the longest freeze ended, since Start.
+    qint64 MaxFrozenEndNs() const { return FMaxFrozenEndNs; }
 
 private:
     QElapsedTimer FClock;
     QTimer FTurns;
     qint64 FLastTurnNs = 0;
     qint64 FMaxFrozenNs = 0;
+    qint64 FStartNs = 0;
+    qint64 FMaxFrozenEndNs = 0;
 };

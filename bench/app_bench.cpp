@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     Window.btnOpenClick();
     WaitForIdle(Window);
     const qint64 OpenFrozenNs = Frozen.MaxFrozenNs();
+    const qint64 OpenFrozenEndNs = Frozen.MaxFrozenEndNs();
     if (!Window.SummaryReport()) {
         std::fprintf(stderr, "the list was not opened\n");
         return 1;
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     std::printf("max_sync_call_ms: %.1f\n", TMainThreadCall::MaxCallNanoseconds() / 1e6);
     std::printf("sync_calls: %d\n", TMainThreadCall::CallCount());
     std::printf("max_frozen_ms: %.1f\n", OpenFrozenNs / 1e6);
+    std::printf("max_frozen_end_ms: %.1f\n", OpenFrozenEndNs / 1e6);
     std::printf("peak_rss_mb: %.0f\n", PeakRssMb());
 
     // Scrolling through the whole list, one view at a time, painting each.

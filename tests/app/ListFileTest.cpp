@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -374,6 +375,34 @@ TEST_F(ListFileChangeTest, LongPicturesGoToTheStoreOrStayInMemory)
         SavedFile.close();
         QFile::remove(SavedPath);
     }
+}
+
+// The first finding's long pictures are made ready to show while the list is read, so that its
+// panel need not wait for them; a picture that cannot be made ready is read all the same.
+TEST_F(ListFileChangeTest, TheFirstFindingsLongPicturesAreMadeReadyToShowAsTheyAreRead)
+{
+    const QByteArray Original = ListBytes();
+    const QString Path = WriteFile(Original);
+    std::mutex Mutex;
+    std::vector<qsizetype> Shown;
+    const TListPictureShow Show = [&](const QByteArray& File) {
+        const std::lock_guard Lock(Mutex);
+        Shown.push_back(File.size());
+        return QImage(2, 1, QImage::Format_RGB32);
+    };
+    const auto Report = ReadListFile(Path, nullptr, Show);
+    std::sort(Shown.begin(), Shown.end());
+    EXPECT_EQ(Shown, (std::vector<qsizetype>{300'000, 300'001}));
+    for (size_t I = 0; I < Report->Summary.size(); ++I)
+        for (const auto& Image : Report->Summary[I]->Images)
+            EXPECT_EQ(Image->Shown.isNull(), I != 0) << I;
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Report), Original);
+
+    const TListPictureShow Failing = [](const QByteArray&) -> QImage { throw std::bad_alloc(); };
+    const auto Again = ReadListFile(Path, nullptr, Failing);
+    EXPECT_TRUE(Again->Summary[0]->Images[0]->Shown.isNull());
+    EXPECT_EQ(Again->Summary[0]->Images[1]->Image, QByteArray(300'001, 'B'));
+    EXPECT_EQ(WriteSummaryReportFileBytes(*Again), Original);
 }
 
 // A file shortened or lengthened between its opening and its reading yields what it holds at
