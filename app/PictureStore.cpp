@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #if defined(Q_OS_UNIX)
@@ -39,6 +40,12 @@ TPictureStore::~TPictureStore()
 #endif
 }
 
+namespace {
+// A photo's bytes go to and from the store a megabyte per call: a kernel that does not preempt
+// system calls would otherwise keep a one-CPU machine's window waiting for a whole photo's copy.
+constexpr qsizetype KMostAtOnce = qsizetype(1) << 20;
+} // namespace
+
 qint64 TPictureStore::Add(QByteArrayView Bytes)
 {
 #if defined(Q_OS_UNIX)
@@ -57,8 +64,8 @@ qint64 TPictureStore::Add(QByteArrayView Bytes)
         FEnd += Bytes.size();
     }
     for (qsizetype Done = 0; Done < Bytes.size();) {
-        const ssize_t Count =
-            pwrite(FHandle, Bytes.data() + Done, size_t(Bytes.size() - Done), Offset + Done);
+        const ssize_t Count = pwrite(FHandle, Bytes.data() + Done,
+                                     size_t(std::min(Bytes.size() - Done, KMostAtOnce)), Offset + Done);
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
@@ -79,7 +86,8 @@ std::optional<QByteArray> TPictureStore::Read(qint64 Offset, qsizetype Size) con
 #if defined(Q_OS_UNIX)
     QByteArray Bytes(Size, Qt::Uninitialized);
     for (qsizetype Done = 0; Done < Size;) {
-        const ssize_t Count = pread(FHandle, Bytes.data() + Done, size_t(Size - Done), Offset + Done);
+        const ssize_t Count =
+            pread(FHandle, Bytes.data() + Done, size_t(std::min(Size - Done, KMostAtOnce)), Offset + Done);
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
