@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         // words delivers the paragraph's start, and the paragraph still gets its marker.
         TRoadCase{"road_hidden_numbered_paragraph.rtf", "Guttersoverflowattherear.<marker>Recheckafterrain.<"
                                                         "marker>RechecktheflashingExtendthedownspouts."},
+        // A hidden row as the writer writes it, \v before its row words, whose cell starts with a
+        // numbered paragraph that holds no text: the paragraph keeps its marker, and the list
+        // counts it.
+        TRoadCase{"road_hidden_row_numbered_paragraphs.rtf",
+                  "<marker>Guttersoverflowattherear.<marker>Rechecktheflashing<marker>Extendthedownspouts."},
         // A cell merged into the cell above it but wider than it stands on its own, rather than
         // widening that cell over its neighbours.
         TRoadCase{"road_merged_cell_wider.rtf", "RoofShinglesWornFlashingliftedAfterthetable."},
