@@ -372,7 +372,8 @@ private:
     void NoteUnkeptProp(TRTFIPROP Prop);
     // Engine.
     TRDRTFErrorCode Parse();
-    TRDRTFErrorCode FinishParse();
+    // InputEnded: the input ran out, rather than the outermost group closed.
+    TRDRTFErrorCode FinishParse(bool InputEnded);
     bool FillBuffer();
     uint8_t GetByte()
     {
