@@ -304,8 +304,8 @@ void TRDTableItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int, 
     W.ComputeCellEnds();
     const bool IsHidden = Hidden || HiddenParent;
     for (int R = 0; R < RowCount(); ++R) {
-        // \v at a paragraph start makes a reader deliver that start as an empty paragraph; after
-        // \intbl it falls into the row instead of before the table.
+        // \v at a paragraph start makes a reader that drops hidden text deliver that start on its
+        // own; after \intbl it falls into the row instead of before the table.
         Stream.append("{\\pard\\intbl");
         if (Nested)
             RDAppendWordInt(Stream, "\\itap", ALevel + 1);

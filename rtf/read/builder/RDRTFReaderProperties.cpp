@@ -303,7 +303,6 @@ void TRDRTFReaderProperties::SetupReader()
     SetupStyleSheet();
     LastNoteRefIndex = -1;
     LastNoteRefData = nullptr;
-    EarlyParaStartData = nullptr;
     NextNoteFormatString.clear();
     NoteCharTextStyleNo = -1;
     Reader->TabAsSeparateChar = FRDStyle->SpacesInTab == 0;
@@ -424,7 +423,7 @@ void TRDRTFReaderProperties::DoNewText(TCustomRDMSWordReader*, const TRDAnsiStri
         !FillsWholeLine(*CurrentRDData, CurrentRDData->ItemCount() - 1) &&
         !(Position == rtf_ts_NewPara && FLists.NumberedParagraph()))
         return;
-    InsertRun(&Text, nullptr, !Text.isEmpty(), Position);
+    InsertRun(&Text, nullptr, Position);
 }
 
 void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QString& Text,
@@ -434,65 +433,18 @@ void TRDRTFReaderProperties::DoNewUnicodeText(TCustomRDMSWordReader*, const QStr
         LastMarkerIndex = -1;
     if (CurrentTextIsHidden())
         return;
-    InsertRun(nullptr, &Text, !Text.isEmpty(), Position);
+    InsertRun(nullptr, &Text, Position);
 }
 
-// Both kinds of text go in alike: a line break may stand for a paragraph end, and text may take
-// back a paragraph start that hidden text delivered early.
-void TRDRTFReaderProperties::InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, bool HasText,
+// Both kinds of text go in alike: a line break may stand for a paragraph end.
+void TRDRTFReaderProperties::InsertRun(const TRDAnsiString* AnsiText, const QString* WideText,
                                        TRDRTFPosition Position)
 {
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
-    if (Position == rtf_ts_ContinuePara && HasText && TakeBackEarlyParagraphStart())
-        Position = rtf_ts_NewPara;
     QString ItemText;
     std::unique_ptr<TCustomRDItemInfo> Item = CreateRunItem(AnsiText, WideText, Position, ItemText);
     InsertItem(ItemText, std::move(Item), Position);
-    NoteEarlyParagraphStart(ItemText, Position);
-}
-
-void TRDRTFReaderProperties::NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position)
-{
-    EarlyParaStartData = nullptr;
-    if (!Text.isEmpty() || Position == rtf_ts_ContinuePara || EditFlag ||
-        !Reader->DeliveringParagraphStartEarly())
-        return;
-    EarlyParaStartData = CurrentRDData;
-    EarlyParaStartItemNo = LastItemRead(CurrentRDData);
-}
-
-// The main text is read at an insertion point; other documents grow at their end.
-int TRDRTFReaderProperties::LastItemRead(const TCustomRDData* Doc) const
-{
-    return Doc == RDData ? InsertPoint - 1 : Doc->ItemCount() - 1;
-}
-
-// Removes the empty paragraph start noted above, while it is still the last item read and its
-// paragraph now has list words (the text that follows starts the paragraph again, marker first),
-// or a table starts in it before any text.
-bool TRDRTFReaderProperties::TakeBackEarlyParagraphStart(bool ForTable)
-{
-    TCustomRDData* Doc = CurrentRDData;
-    const int ItemNo = EarlyParaStartItemNo;
-    if (Doc != EarlyParaStartData || !(ForTable || FLists.NumberedParagraph()))
-        return false;
-    EarlyParaStartData = nullptr;
-    if (ItemNo != LastItemRead(Doc) || ItemNo < 0 || ItemNo != Doc->ItemCount() - 1 ||
-        !Doc->IsParaStart(ItemNo))
-        return false;
-    const TCustomRDItemInfo* Item = Doc->GetItem(ItemNo);
-    if (!Item->IsText() || !Doc->GetItemText(ItemNo).isEmpty() || Item->Checkpoint || Item->PageBreakBefore())
-        return false;
-    Doc->DeleteItems(ItemNo, 1);
-    if (Doc == RDData) {
-        --InsertPoint;
-        if (NonFirstItemsAdded == 0)
-            FirstTime = true;
-        else
-            --NonFirstItemsAdded;
-    }
-    return true;
 }
 
 std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const TRDAnsiString* AnsiText,

@@ -275,11 +275,7 @@ protected:
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
                                                       const QString& SymbolFontName);
     bool CurrentTextIsHidden();
-    void InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, bool HasText,
-                   TRDRTFPosition Position);
-    int LastItemRead(const TCustomRDData* Doc) const;
-    void NoteEarlyParagraphStart(const QString& Text, TRDRTFPosition Position);
-    bool TakeBackEarlyParagraphStart(bool ForTable = false);
+    void InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, TRDRTFPosition Position);
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
     bool IsCurHypertext() const;
     void AttachFieldHandlers(TRDRTFReader& AReader);
@@ -425,12 +421,6 @@ protected:
     bool IgnoreLists = false;
     int LastMarkerIndex = -1;
     TRDStyleLength LastMarkerFirstIndent = 0;
-    // A paragraph start that hidden text had delivered on its own, before the paragraph's list
-    // words: the first text after it takes it back when the paragraph turns out numbered, so that
-    // the paragraph starts with its marker; a table that starts in that paragraph takes it back
-    // too, as it takes the place of a paragraph start not yet delivered.
-    const TCustomRDData* EarlyParaStartData = nullptr;
-    int EarlyParaStartItemNo = -1;
     int LastNoteRefIndex = -1;
     // The document LastNoteRefIndex counts in: a mark left in another (a header, the text around a
     // cell) is no mark for a note that comes here.

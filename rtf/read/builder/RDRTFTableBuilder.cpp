@@ -137,10 +137,6 @@ private:
 
 void TRDRTFTableBuilder::Start()
 {
-    // Hidden text may have delivered the start of the paragraph the table opens: the table
-    // stands in that paragraph's place, as it does when the start is still pending.
-    if (P.Reader && P.Reader->InParagraph())
-        P.TakeBackEarlyParagraphStart(true);
     auto E = std::make_unique<TTableEntry>();
     E->PrevRDData = P.CurrentRDData;
     if (P.PageBreak && P.PageBreakRDData == P.CurrentRDData) {
@@ -197,9 +193,7 @@ void TRDRTFTableBuilder::CellEnd(bool ForRootTable)
         E = &Top();
     }
     E->RowFinished = false;
-    // A paragraph start that hidden text delivered before the paragraph's list words gives way
-    // to the numbered paragraph, marker first, as text after it would.
-    if (P.CurrentRDData->IsEmpty() || P.TakeBackEarlyParagraphStart(false))
+    if (P.CurrentRDData->IsEmpty())
         P.DoNewText(P.Reader, TRDAnsiString(), rtf_ts_NewPara);
     ++P.CurrentCol;
     if (P.CurrentCol >= static_cast<int>(E->Scratch.size()))

@@ -384,7 +384,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                         SkipNext = 0;
                         Code = PopState();
                         if (Code == rtf_ec_OK && cGroup == 0)
-                            return FinishParse();
+                            return FinishParse(false);
                         break;
                     default:
                         if (fSkipDestIfUnk) {
@@ -407,7 +407,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
             return Code;
         }
     }
-    return FinishParse();
+    return FinishParse(true);
 }
 
 const char* TRDRTFReader::TakePlainBytes(int& Count)
@@ -577,7 +577,7 @@ TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
     return ParseChar(Byte);
 }
 
-TRDRTFErrorCode TRDRTFReader::FinishParse()
+TRDRTFErrorCode TRDRTFReader::FinishParse(bool InputEnded)
 {
     // The last text of a truncated document is delivered before the error, and that of a text
     // without braces before the tables it is in end (after them it would start a table again).
@@ -585,6 +585,10 @@ TRDRTFErrorCode TRDRTFReader::FinishParse()
     if (cGroup > 0 || (cGroup == 0 && (!Text.isEmpty() || !TextW.isEmpty())))
         FlushCode = FlushContinue();
     RaiseUpdateMarker();
+    // A text without braces has no outermost group whose end ends the text: it ends here, so that
+    // a note or a row it leaves open ends with it, as in a text in braces.
+    if (InputEnded && cGroup == 0 && FlushCode == rtf_ec_OK && OnEndParsing)
+        OnEndParsing(this);
     for (int32_t I = 0; I < CurrentNestingLevel; ++I)
         DoTableEvent(rdf_tbl_TableForcedEnd, false);
     CurrentNestingLevel = 0;

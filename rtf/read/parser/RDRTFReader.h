@@ -364,11 +364,6 @@ public:
     // The innermost MERGEFIELD whose result is being read, and its code.
     TRDRTFReaderState* FindMergeFieldState();
     bool GetCurMergeFieldCode(QString& S);
-    // True while hidden text that begins a paragraph has the paragraph's start delivered on its
-    // own, before the words that follow it (list words among them) are read.
-    bool DeliveringParagraphStartEarly() const { return ForceEvenEmptyNewLine; }
-    // True while the paragraph last started has not ended.
-    bool InParagraph() const { return Position == rtf_ts_ContinuePara; }
 
 private:
     // The innermost state (current or saved) whose field code is of the kind IsField accepts.
@@ -377,7 +372,8 @@ private:
     void NoteUnkeptProp(TRTFIPROP Prop);
     // Engine.
     TRDRTFErrorCode Parse();
-    TRDRTFErrorCode FinishParse();
+    // InputEnded: the input ran out, rather than the outermost group closed.
+    TRDRTFErrorCode FinishParse(bool InputEnded);
     bool FillBuffer();
     uint8_t GetByte()
     {

@@ -868,15 +868,15 @@ TRDRTFErrorCode TRDRTFReader::ApplyHidden(int32_t Val)
     TRDRTFReaderState& S = *FRTFState;
     const bool Hidden = Val != 0;
     if (Hidden != S.CharProps().FHidden && S.rds != rdsStyleSheetEntry) {
-        // A pending paragraph start is delivered before hidden text starts, so
-        // that the hidden text does not take the paragraph with it.
-        ForceEvenEmptyNewLine = Hidden;
-        if (Hidden && Text.isEmpty() && TextW.isEmpty())
+        // Hidden text that is dropped must not take a pending paragraph start with it: the start
+        // is delivered before such text starts, into the table the paragraph opens, not before
+        // it. Hidden text that is kept brings the start itself, once the paragraph's words (its
+        // list words too) are all read.
+        ForceEvenEmptyNewLine = Hidden && SkipHiddenText;
+        if (ForceEvenEmptyNewLine && Text.isEmpty() && TextW.isEmpty())
             S.CharProps().FHidden = true;
         if (!AfterTableRow) {
-            // The paragraph start goes where the paragraph's text will: into the table the
-            // paragraph opens, not before it.
-            if (Hidden && Position != rtf_ts_ContinuePara)
+            if (ForceEvenEmptyNewLine && Position != rtf_ts_ContinuePara)
                 UpdateNestingLevel(true);
             FlushContinue();
         }

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRoadCase{"road_note_mark_before_cell.rtf",
                   "RoofcoveringFlashingliftedAfterthetable.{*Measured:gap6mm}"},
         TRoadCase{"road_note_mark_in_header.rtf", "Guttersoverflowattherear.{*Seethephoto.}"},
+        // A text without braces that leaves a note open in a row that never ends: the note and the
+        // row end with the text, as the outermost group's end ends them, and nothing is lost.
+        TRoadCase{"road_note_in_row_without_braces.rtf", "RoofcoveringFlashinglifte{dMeasured:gap6mm}"},
         // A header that ends inside a table row: its table ends with it, so that a cell end in the
         // main text does not carry the text after it, a note too, into the header.
         TRoadCase{"road_header_row_unfinished.rtf",
@@ -119,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         // words delivers the paragraph's start, and the paragraph still gets its marker.
         TRoadCase{"road_hidden_numbered_paragraph.rtf", "Guttersoverflowattherear.<marker>Recheckafterrain.<"
                                                         "marker>RechecktheflashingExtendthedownspouts."},
+        // A hidden row as the writer writes it, \v before its row words, whose cell starts with a
+        // numbered paragraph that holds no text: the paragraph keeps its marker, and the list
+        // counts it.
+        TRoadCase{"road_hidden_row_numbered_paragraphs.rtf",
+                  "<marker>Guttersoverflowattherear.<marker>Rechecktheflashing<marker>Extendthedownspouts."},
         // A cell merged into the cell above it but wider than it stands on its own, rather than
         // widening that cell over its neighbours.
         TRoadCase{"road_merged_cell_wider.rtf", "RoofShinglesWornFlashingliftedAfterthetable."},

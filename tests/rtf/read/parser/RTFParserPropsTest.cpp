@@ -152,10 +152,12 @@ TEST(RTFParserCharacter, WordsFlushTextFirst)
     EXPECT_EQ(Bordered.Log, "stylesheet | text \"abc\" para | text \"def\" cont");
 }
 
-TEST(RTFParserCharacter, HiddenTextDeliversPendingParagraphStart)
+// Hidden text that is kept starts its paragraph itself, after the paragraph's list words; hidden
+// text that is dropped takes nothing with it.
+TEST(RTFParserCharacter, HiddenTextAndThePendingParagraphStart)
 {
-    const TRTFReadResult Result = RTFRead("{\\rtf1 a\\par\\v secret\\v0 b}");
-    EXPECT_EQ(Result.Log, "text \"a\" para | text \"\" para | text \"secret\" cont | text \"b\" cont");
+    const TRTFReadResult Kept = RTFRead("{\\rtf1 a\\par\\v secret\\v0 b}");
+    EXPECT_EQ(Kept.Log, "text \"a\" para | text \"secret\" para | text \"b\" cont");
     const TRTFReadResult Skipped =
         RTFRead("{\\rtf1 a\\v secret\\v0 b}", true,
                 [](TRDRTFReader& Reader, TRTFRecorder&) { Reader.SkipHiddenText = true; });
