@@ -32,6 +32,7 @@ struct TPrintFinding;
 struct TPrintJob;
 struct TPrintWrite;
 struct TRDPictureFile;
+struct TTextPictures;
 struct TPrintPicture;
 class QPushButton;
 class QSlider;
@@ -312,6 +313,8 @@ private:
     // Makes the panels of the places in view, parks those a little further off, and leaves to
     // the next turns making the others near the view and freeing those far from it.
     void UpdatePanelsNearView();
+    // One turn of that work, on the next turn of the event loop, once.
+    void SchedulePanelTurn();
     void PanelTurn();
     // Make up to Count panels missing Around pixels above and below the view, or free up to Count
     // panels far from it; true when more were left.
@@ -321,6 +324,9 @@ private:
     void MakePanelNow(TPanelSlot& Slot);
     // Reads a panel's long text and decodes its text's pictures on the task pool, then shows them.
     void FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFindingTextReading> Reading);
+    // From a pool thread: shows the long text read for Text's panel, and takes the files of the
+    // pictures the text left to decode. False when the work was called off.
+    bool ShowTextReadAway(const TCancelFlag& Cancel, const std::shared_ptr<TTextPictures>& Text);
     // Builds the panel of a place. A long text is left for the build task to read (the answer),
     // its editor empty and held meanwhile; FinishTextReading shows it.
     std::shared_ptr<TFindingTextReading> BuildPanel(TPanelSlot& Slot);

@@ -31,6 +31,16 @@
 #include <mutex>
 #include <optional>
 
+// The pictures of one finding's text, decoded by the task rather than on the main thread.
+struct TTextPictures
+{
+    QPointer<TPanelEditor> Editor;
+    // A long text, read by the task before its pictures.
+    std::shared_ptr<TFindingTextReading> Reading;
+    std::vector<TRDPictureFile> Files;
+    std::vector<QImage> Images;
+};
+
 namespace {
 constexpr int KFindingHeight = 345;
 // Moving a panel is cheap; this many per call keep a change of grouping's calls short.
@@ -46,15 +56,17 @@ struct TBuildData
     std::vector<size_t> FirstPicture{0};
 };
 
-// The pictures of one finding's text, decoded by the task rather than on the main thread.
-struct TTextPictures
+// A text's picture decoded for its panel: the broken picture (a null image) when it cannot be, or
+// when the work was called off.
+QImage DecodeTextPicture(const TRDPictureFile& File, const std::atomic<bool>& Cancel)
 {
-    QPointer<TPanelEditor> Editor;
-    // A long text, read by the task before its pictures.
-    std::shared_ptr<TFindingTextReading> Reading;
-    std::vector<TRDPictureFile> Files;
-    std::vector<QImage> Images;
-};
+    try {
+        if (!Cancel)
+            return RDDecodePendingPicture(File);
+    } catch (...) {
+    }
+    return QImage();
+}
 
 // Decodes the pictures at their display size on all cores, in list order, while the panels are
 // built: a panel waits only for its own pictures. A picture used more than once is decoded once
@@ -154,13 +166,7 @@ public:
             FPool.start(
                 [State = FState, Text, I, Cancel = FCancel] {
                     LowerThreadPriority();
-                    QImage Image;
-                    try {
-                        if (!*Cancel)
-                            Image = RDDecodePendingPicture(Text->Files[I]);
-                    } catch (...) {
-                        // Shown as the broken picture.
-                    }
+                    QImage Image = DecodeTextPicture(Text->Files[I], *Cancel);
                     const std::lock_guard Lock(State->Mutex);
                     Text->Images[I] = std::move(Image);
                     --State->Decoding;
@@ -222,6 +228,20 @@ void ApplyTextPictures(const std::vector<std::shared_ptr<TTextPictures>>& Texts)
 }
 } // namespace
 
+bool TfrmBrivone::ShowTextReadAway(const TCancelFlag& Cancel, const std::shared_ptr<TTextPictures>& Text)
+{
+    if (!TMainThreadCall::Run(Cancel, [this, Text] {
+            // A panel freed meanwhile leaves its editor gone: what was read for it is dropped.
+            if (TFindingPanel* Shown = TFindingPanel::Of(Text->Editor))
+                FinishTextReading(Shown, *Text->Reading, Text->Files);
+            else
+                Text->Files.clear();
+        }))
+        return false;
+    Text->Reading.reset();
+    return true;
+}
+
 void TfrmBrivone::FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFindingTextReading> Reading)
 {
     auto Text = std::make_shared<TTextPictures>();
@@ -232,7 +252,6 @@ void TfrmBrivone::FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFinding
         if (Text->Files.empty())
             return;
     }
-    // A panel freed meanwhile leaves its editor gone: what was read for it is dropped.
     TTaskPool::Start([this, Text, Cancel = FPanelJobs] {
         if (Text->Reading) {
             try {
@@ -241,25 +260,11 @@ void TfrmBrivone::FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFinding
             } catch (...) {
                 // Not read: the panel reads its text in place.
             }
-            if (!TMainThreadCall::Run(Cancel, [this, Text] {
-                    if (TFindingPanel* Shown = TFindingPanel::Of(Text->Editor))
-                        FinishTextReading(Shown, *Text->Reading, Text->Files);
-                    else
-                        Text->Files.clear();
-                }))
+            if (!ShowTextReadAway(Cancel, Text))
                 return;
-            Text->Reading.reset();
         }
-        for (const TRDPictureFile& File : Text->Files) {
-            QImage Image;
-            try {
-                if (!*Cancel)
-                    Image = RDDecodePendingPicture(File);
-            } catch (...) {
-                // Shown as the broken picture.
-            }
-            Text->Images.push_back(std::move(Image));
-        }
+        for (const TRDPictureFile& File : Text->Files)
+            Text->Images.push_back(DecodeTextPicture(File, *Cancel));
         if (!Text->Files.empty())
             TMainThreadCall::Run(Cancel, [Text] { ApplyTextPictures({Text}); });
     });
@@ -408,14 +413,8 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
             if (Text->Reading) {
                 if (!*Cancel)
                     Text->Reading->Read();
-                if (!TMainThreadCall::Run(Cancel, [this, Text] {
-                        TFindingPanel* Panel = TFindingPanel::Of(Text->Editor);
-                        if (!Panel)
-                            return;
-                        FinishTextReading(Panel, *Text->Reading, Text->Files);
-                    }))
+                if (!ShowTextReadAway(Cancel, Text))
                     return;
-                Text->Reading.reset();
             }
             if (!Text->Files.empty())
                 TextDecoder.Start(Text);

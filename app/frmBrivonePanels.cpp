@@ -258,6 +258,11 @@ void TfrmBrivone::UpdatePanelsNearView()
     // freeing of those far from it, follow a few per turn, so that a jump does not freeze.
     MakeMissingPanels(KPanelsMadeAtOnce, INT_MAX);
     FParking->Update();
+    SchedulePanelTurn();
+}
+
+void TfrmBrivone::SchedulePanelTurn()
+{
     if (FPanelTurnPending)
         return;
     FPanelTurnPending = true;
@@ -272,10 +277,8 @@ void TfrmBrivone::PanelTurn()
     bool More = MakeMissingPanels(FParking->KeptAround(), KPanelsMadePerTurn);
     if (!More)
         More = FreeFarPanels(KPanelsFreedPerTurn);
-    if (More && !FPanelTurnPending) {
-        FPanelTurnPending = true;
-        QTimer::singleShot(0, this, [this] { PanelTurn(); });
-    }
+    if (More)
+        SchedulePanelTurn();
 }
 
 void TfrmBrivone::HoldText(TFindingPanel* Panel)
