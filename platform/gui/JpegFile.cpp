@@ -1,8 +1,12 @@
 #include "platform/gui/JpegFile.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -39,8 +43,9 @@ bool IsStandalone(uchar Marker)
     return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7);
 }
 
-// Walks entropy-coded data from At to the marker that ends them; -1 when the file ends first.
-// Inside the data, FF 00 is a stuffed FF byte and restart markers belong to the scan.
+// Walks entropy-coded data from At to the marker that ends them, at the first FF of the run
+// before it; -1 when the file ends first. Inside the data, FF 00 is a stuffed FF byte (after any
+// number of FFs, as libjpeg reads it) and restart markers belong to the scan.
 qsizetype ScanDataEnd(const uchar* B, qsizetype Size, qsizetype At)
 {
     while (At < Size) {
@@ -48,15 +53,15 @@ qsizetype ScanDataEnd(const uchar* B, qsizetype Size, qsizetype At)
         if (!Ff)
             return -1;
         At = Ff - B;
-        if (At + 1 >= Size)
+        qsizetype Last = At;
+        while (Last + 1 < Size && B[Last + 1] == 0xFF)
+            ++Last;
+        if (Last + 1 >= Size)
             return -1;
-        const uchar Next = B[At + 1];
-        if (Next == 0x00 || (Next >= 0xD0 && Next <= 0xD7))
-            At += 2;
-        else if (Next == 0xFF)
-            ++At;
-        else
+        const uchar Next = B[Last + 1];
+        if (Next != 0x00 && !(Next >= 0xD0 && Next <= 0xD7))
             return At;
+        At = Last + 2;
     }
     return -1;
 }
@@ -178,7 +183,10 @@ bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Head
            Length == 8 + 3 * Header.Components;
 }
 
-// Walks the markers up to Until; every metadata segment walked goes into Metadata when given.
+// Walks the markers up to Until as libjpeg reads them, so that the frame and the scans the walk
+// measures are the ones a decoder will read; every metadata segment walked goes into Metadata
+// when given. Between segments libjpeg discards any byte that is no FF, every fill FF before a
+// marker and every stuffed FF 00; the walk does the same, before the frame as after it.
 TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment>* Metadata = nullptr)
 {
     const auto* B = reinterpret_cast<const uchar*>(Bytes.constData());
@@ -197,34 +205,39 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
             Result.Header = Header;
         return Result;
     };
-    while (At + 2 <= Size) {
+    while (At < Size) {
         if (B[At] != 0xFF) {
-            if (!HaveFrame)
-                return Stop(At);
-            // Decoders skip stray bytes to the next marker and read on: so does the walk, lest
-            // what follows them escape its count.
             const auto* Ff = static_cast<const uchar*>(std::memchr(B + At, 0xFF, size_t(Size - At)));
             Header.SegmentsSound = false;
             if (!Ff)
                 return Stop(Size);
             At = Ff - B;
-            continue;
         }
+        // A run of FF bytes, then the marker; the run goes with the segment when one is stripped,
+        // lest a fill byte left behind pair with what follows into a marker.
+        const qsizetype RunStart = At;
+        while (At + 1 < Size && B[At + 1] == 0xFF)
+            ++At;
+        if (At + 1 >= Size)
+            return Stop(Size);
         const uchar Marker = B[At + 1];
-        if (Marker == 0xFF) {
-            ++At; // a fill byte
+        if (Marker == 0x00) {
+            // A stuffed byte out of place: discarded with its FF.
+            Header.SegmentsSound = false;
+            At += 2;
             continue;
         }
         if (IsStandalone(Marker)) {
             At += 2;
             continue;
         }
-        // A stuffed byte out of place: decoders skip it as they skip stray bytes.
-        if (Marker == 0x00 && HaveFrame) {
-            Header.SegmentsSound = false;
-            At += 2;
-            continue;
-        }
+        if (Marker < 0xC0)
+            // Reserved markers: libjpeg refuses them between segments, but inside a scan with
+            // restart markers it looks past them for the next marker. The walk cannot know which.
+            return Result;
+        if (Marker == 0xD8)
+            // A second start: libjpeg refuses the file there and reads no further.
+            return Stop(At);
         if (Marker == 0xD9) {
             Header.Complete = HaveFrame && Scanned;
             return Stop(At);
@@ -232,12 +245,26 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
         if (At + 4 > Size)
             return Stop(At);
         const int Length = (B[At + 2] << 8) | B[At + 3];
-        if (Length < 2 || At + 2 + Length > Size)
+        if (Length < 2) {
+            // libjpeg reads on right after such a length in the segments it skips, and refuses
+            // the file in any other.
+            if (!IsMetadata(Marker) && Marker != 0xDC)
+                return Stop(At);
+            Header.SegmentsSound = false;
+            if (IsMetadata(Marker)) {
+                ++Header.MetadataSegments;
+                if (Metadata)
+                    Metadata->push_back({RunStart, At + 4 - RunStart, Marker});
+            }
+            At += 4;
+            continue;
+        }
+        if (At + 2 + Length > Size)
             return Stop(At);
         if (IsMetadata(Marker)) {
             ++Header.MetadataSegments;
             if (Metadata)
-                Metadata->push_back({At, 2 + Length, Marker});
+                Metadata->push_back({RunStart, At + 2 + Length - RunStart, Marker});
         }
         if (!LengthAllowed(Marker, B + At, Length))
             Header.SegmentsSound = false;
@@ -307,6 +334,84 @@ QByteArray JpegForDecoder(const QByteArray& Bytes, const TJpegHeader& Header)
     Kept.append(QByteArrayView(Bytes).sliced(From));
     Kept.squeeze();
     return Kept;
+}
+
+namespace {
+
+struct TJpegErrorJump
+{
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+// libjpeg's own handler ends the program; this one returns to the read that failed.
+[[noreturn]] void JumpBack(j_common_ptr Info)
+{
+    std::longjmp(reinterpret_cast<TJpegErrorJump*>(Info->err)->Jump, 1);
+}
+
+void NoMessage(j_common_ptr) {}
+
+// Only C frames lie between setjmp and longjmp here: nothing with a destructor is skipped.
+bool ReadDecoderFrame(const QByteArray& Bytes, TJpegDecoderFrame& Frame)
+{
+    jpeg_decompress_struct Info;
+    TJpegErrorJump Error;
+    Info.err = jpeg_std_error(&Error.Manager);
+    Error.Manager.error_exit = JumpBack;
+    Error.Manager.output_message = NoMessage;
+    if (setjmp(Error.Jump)) {
+        jpeg_destroy_decompress(&Info);
+        return false;
+    }
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Bytes.constData()),
+                 static_cast<unsigned long>(Bytes.size()));
+    const bool Read = jpeg_read_header(&Info, TRUE) == JPEG_HEADER_OK;
+    if (Read) {
+        Frame.Width = int(Info.image_width);
+        Frame.Height = int(Info.image_height);
+        Frame.Components = Info.num_components;
+        Frame.Precision = Info.data_precision;
+        Frame.Progressive = Info.progressive_mode;
+        Frame.Arithmetic = Info.arith_code;
+    }
+    jpeg_destroy_decompress(&Info);
+    return Read;
+}
+
+} // namespace
+
+std::optional<TJpegDecoderFrame> JpegDecoderReadFrame(const QByteArray& Bytes)
+{
+    TJpegDecoderFrame Frame;
+    if (Bytes.isEmpty() || !ReadDecoderFrame(Bytes, Frame))
+        return std::nullopt;
+    return Frame;
+}
+
+bool JpegSameFrame(const TJpegHeader& Header, const TJpegDecoderFrame& Frame)
+{
+    // Frame markers: C0 to C3 and C5 to C7 Huffman, C9 to CB and CD to CF arithmetic; C2, C6, CA
+    // and CE progressive.
+    const bool Arithmetic = Header.FrameMarker >= 0xC8;
+    const bool Progressive = (Header.FrameMarker & 0x03) == 0x02;
+    return Header.Width == Frame.Width && Header.Height == Frame.Height &&
+           Header.Components == Frame.Components && Header.Precision == Frame.Precision &&
+           Progressive == Frame.Progressive && Arithmetic == Frame.Arithmetic;
+}
+
+QString JpegFrameMismatch(const QByteArray& Bytes, const TJpegHeader& Header)
+{
+    const std::optional<TJpegDecoderFrame> Frame = JpegDecoderReadFrame(Bytes);
+    if (!Frame || JpegSameFrame(Header, *Frame))
+        return {};
+    return QStringLiteral("The picture cannot be decoded: its decoder reads another frame (%1 x %2 "
+                          "pixels) than its header shows (%3 x %4)")
+        .arg(Frame->Width)
+        .arg(Frame->Height)
+        .arg(Header.Width)
+        .arg(Header.Height);
 }
 
 QImageIOHandler::Transformations ExifOrientationTurn(int Orientation)

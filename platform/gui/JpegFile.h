@@ -1,7 +1,9 @@
 #pragma once
 
 // A walk over a JPEG file's markers: its size and kind from the frame header, how its EXIF
-// orientation turns it, whether its segments are sound, and its scans, without any decoder.
+// orientation turns it, whether its segments are sound, and its scans, without any decoder. The
+// limits on a picture are checked on what it finds, so it reads markers as libjpeg does, and
+// libjpeg's own header read is held against it before anything is decoded.
 // Qt's reader has libjpeg keep every comment, APP1 and APP2 segment it meets, before the scans and
 // between them, in a list it walks to its end for each new one: a cost that grows with the
 // square of their number. So decoders are handed JpegForDecoder's bytes, never a file with more
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <optional>
@@ -34,7 +37,8 @@ struct TJpegHeader
     int MetadataSegments = 0;
     // How the picture is to be turned to stand upright, from the EXIF Orientation tag.
     QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
-    // Every segment walked has a length its kind allows, and no stray bytes stand between them.
+    // Every segment walked has a length its kind allows, and no stray bytes (stuffed zeros among
+    // them) stand between them.
     bool SegmentsSound = true;
     // The scans walked: all of them when the scans are walked.
     int Scans = 0;
@@ -42,9 +46,31 @@ struct TJpegHeader
     bool Complete = false;
 };
 
-// The header of a JPEG file; none when the bytes are no JPEG or its markers are broken before
-// the frame header gives a size. The scan data are walked only when WalkScans is set.
+// The header of a JPEG file, its markers read as libjpeg reads them; none when the bytes are no
+// JPEG, its markers are broken before the frame header gives a size, or it holds a marker that
+// libjpeg may either refuse or look past (a reserved one). The scan data are walked only when
+// WalkScans is set.
 std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScans = false);
+
+// The frame as the decoder itself reads it: libjpeg's own header read, up to the first scan,
+// which takes no memory for pixels.
+struct TJpegDecoderFrame
+{
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+    int Precision = 0;
+    bool Progressive = false;
+    bool Arithmetic = false;
+};
+
+// The frame libjpeg reads in Bytes; none when it refuses their header.
+std::optional<TJpegDecoderFrame> JpegDecoderReadFrame(const QByteArray& Bytes);
+// Whether the decoder reads the frame the walk measured: its size, components, precision and kind.
+bool JpegSameFrame(const TJpegHeader& Header, const TJpegDecoderFrame& Frame);
+// Why a decoder may not be handed Bytes, whose walked header is Header: empty when the decoder
+// reads the frame the walk measured, or refuses the file itself (then it decodes nothing).
+QString JpegFrameMismatch(const QByteArray& Bytes, const TJpegHeader& Header);
 
 // The bytes a decoder may read: the file itself, or, when it holds more metadata segments than
 // KMaxJpegMetadataSegments anywhere (before, between or after its scans), a copy without its

@@ -54,7 +54,12 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes)
 {
     // A file cut off inside its scans would show as part of a picture.
     const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
-    return Header ? SkPassThroughJpeg(*Header) : std::nullopt;
+    if (!Header)
+        return std::nullopt;
+    // A reader decodes the frame its decoder finds, which must be the one measured here; a file
+    // whose header libjpeg refuses is no file to hand a reader either.
+    const std::optional<TJpegDecoderFrame> Frame = JpegDecoderReadFrame(Bytes);
+    return Frame && JpegSameFrame(*Header, *Frame) ? SkPassThroughJpeg(*Header) : std::nullopt;
 }
 
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const TJpegHeader& Header)

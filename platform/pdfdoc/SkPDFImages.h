@@ -30,8 +30,9 @@ struct TSkJpegInfo
 // The JPEG's facts when every PDF reader shows it right as it is: 8 bits,
 // baseline or progressive, grey or colour, every segment of a length its kind
 // allows, no more scans and metadata segments than encoders write, ended by its
-// end marker. None for anything else (CMYK, 12 bits, arithmetic coding, a broken
-// segment, a cut-off file), which is embedded from its decoded pixels instead.
+// end marker, its frame read by libjpeg as the walk read it. None for anything else
+// (CMYK, 12 bits, arithmetic coding, a broken segment, a cut-off file), which is
+// embedded from its decoded pixels instead.
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const QByteArray& Bytes);
 // The same for a JPEG whose header was read, scans walked.
 std::optional<TSkJpegInfo> SkPassThroughJpeg(const TJpegHeader& Header);

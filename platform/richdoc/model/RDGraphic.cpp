@@ -113,6 +113,10 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         throw ERichDocError(Info.Problem);
     QBuffer Buffer;
     Buffer.setData(Info.Jpeg ? JpegForDecoder(Bytes, *Info.Jpeg) : Bytes);
+    // The limits above hold for the frame the walk measured: the decoder must read that one.
+    if (Info.Jpeg)
+        if (const QString Mismatch = JpegFrameMismatch(Buffer.data(), *Info.Jpeg); !Mismatch.isEmpty())
+            throw ERichDocError(Mismatch);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Info.Decoder);
     Reader.setAutoDetectImageFormat(false);
@@ -186,6 +190,10 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
         }
         Info.Stored = QSize(Info.Jpeg->Width, Info.Jpeg->Height);
         Info.Turn = Info.Jpeg->Orientation;
+        // Every limit below is checked on the walk's figures: they must be the decoder's.
+        Info.Problem = JpegFrameMismatch(Bytes, *Info.Jpeg);
+        if (!Info.Problem.isEmpty())
+            return Info;
     } else {
         QBuffer Buffer;
         Buffer.setData(Bytes);

@@ -162,7 +162,6 @@ TEST(JpegFile, BrokenHeadersGiveNoSize)
         QByteArray("\xff\xd8\xff\xe1\x00\x40"
                    "ab",
                    8), // a segment past the end
-        Jpeg.left(2) + "xx" + Jpeg.mid(2),
         QByteArray("\x89PNG\r\n\x1a\n", 8),
     };
     for (const QByteArray& Bytes : Cases)
@@ -308,4 +307,129 @@ TEST(JpegFile, CountsTheScans)
         EXPECT_EQ(Header->Scans, Scans);
         EXPECT_TRUE(Header->Complete) << Scans;
     }
+}
+
+// libjpeg discards what is no marker between segments, before the frame as after it: a stuffed
+// FF 00, fill FFs, stray bytes and the body of a skipped segment whose length is below 2. The walk
+// reads each file as the decoder does: the same frame, or a refusal where libjpeg refuses it too.
+TEST(JpegFile, ReadsMarkersAsTheDecoderDoes)
+{
+    const QByteArray Jpeg = Photo(16, 16);
+    const QByteArray Soi = Jpeg.left(2);
+    const QByteArray Rest = Jpeg.mid(2);
+    // A frame of 20000 x 20000 that no walk which takes the two bytes after FF 00 for a length sees.
+    const QByteArray Large("\xff\xc2\x00\x0b\x08\x4e\x20\x4e\x20\x01\x01\x11\x00", 13);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QSize Size; // invalid: refused by the walk and by libjpeg
+        bool Sound;
+    };
+    const TCase Cases[] = {
+        {"a camera's file", Jpeg, {16, 16}, true},
+        {"fill bytes before a marker", Soi + "\xff\xff\xff" + Rest, {16, 16}, true},
+        {"stray bytes before the frame", Soi + "xx" + Rest, {16, 16}, false},
+        {"a stuffed zero before the frame", Soi + QByteArray("\xff\x00", 2) + Rest, {16, 16}, false},
+        {"a stuffed zero after fill bytes", Soi + QByteArray("\xff\xff\x00", 3) + Rest, {16, 16}, false},
+        {"a frame behind a stuffed zero and a length",
+         Soi + QByteArray("\xff\x00\x00\x0f", 4) + Large + Rest,
+         {},
+         false},
+        {"a comment of length 0", Soi + QByteArray("\xff\xfe\x00\x00", 4) + Rest, {16, 16}, false},
+        {"a frame behind a comment of length 1",
+         Soi + QByteArray("\xff\xfe\x00\x01", 4) + Large + QByteArray("\xff\xfe\x00\x02", 4) + Rest,
+         {},
+         false},
+        {"a table of length 0", Soi + QByteArray("\xff\xdb\x00\x00", 4) + Rest, {}, false},
+        {"a reserved marker",
+         Soi +
+             QByteArray("\xff\x02\x00\x04"
+                        "ab",
+                        6) +
+             Rest,
+         {},
+         false},
+        {"a second start marker", Soi + "\xff\xd8" + Rest, {}, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::optional<TJpegHeader> Header = JpegReadHeader(C.Bytes, true);
+        const std::optional<TJpegDecoderFrame> Frame = JpegDecoderReadFrame(C.Bytes);
+        if (!C.Size.isValid()) {
+            // The large frame's scan is missing: libjpeg refuses the file, as the walk does.
+            EXPECT_FALSE(Header);
+            EXPECT_FALSE(Frame);
+            continue;
+        }
+        if (!Header || !Frame) {
+            ADD_FAILURE() << "walked: " << bool(Header) << ", read by libjpeg: " << bool(Frame);
+            continue;
+        }
+        EXPECT_EQ(QSize(Header->Width, Header->Height), C.Size);
+        EXPECT_TRUE(JpegSameFrame(*Header, *Frame));
+        EXPECT_TRUE(JpegFrameMismatch(C.Bytes, *Header).isEmpty());
+        EXPECT_EQ(Header->SegmentsSound, C.Sound);
+        EXPECT_TRUE(Header->Complete);
+        EXPECT_EQ(Header->Scans, 1);
+    }
+}
+
+// A frame the decoder reads and the walk does not is told apart by its size and by its kind.
+TEST(JpegFile, TellsAFrameTheDecoderReadsOtherwise)
+{
+    for (const bool Progressive : {false, true}) {
+        const QByteArray Jpeg = Photo(24, 16, Progressive);
+        const std::optional<TJpegHeader> Header = JpegReadHeader(Jpeg, true);
+        ASSERT_TRUE(Header);
+        TJpegHeader Other = *Header;
+        EXPECT_TRUE(JpegFrameMismatch(Jpeg, Other).isEmpty());
+        Other.Width = 8;
+        EXPECT_EQ(JpegFrameMismatch(Jpeg, Other),
+                  QStringLiteral("The picture cannot be decoded: its decoder reads another frame (24 x 16 "
+                                 "pixels) than its header shows (8 x 16)"));
+        Other = *Header;
+        Other.FrameMarker = Progressive ? 0xC0 : 0xC2;
+        EXPECT_FALSE(JpegFrameMismatch(Jpeg, Other).isEmpty());
+        Other = *Header;
+        Other.FrameMarker = Progressive ? 0xCA : 0xC9;
+        EXPECT_FALSE(JpegFrameMismatch(Jpeg, Other).isEmpty());
+        Other = *Header;
+        Other.Components = 1;
+        EXPECT_FALSE(JpegFrameMismatch(Jpeg, Other).isEmpty());
+    }
+    // What libjpeg refuses itself is no mismatch: it decodes nothing.
+    EXPECT_FALSE(JpegDecoderReadFrame("not a jpeg"));
+    EXPECT_FALSE(JpegDecoderReadFrame({}));
+}
+
+// Scans hidden behind a segment length libjpeg reads past are counted, and a file stripped of a
+// flood of metadata reads as the file itself: no fill byte left behind pairs with what follows
+// into a marker that was not there.
+TEST(JpegFile, CountsEveryScanTheDecoderReads)
+{
+    const QByteArray Jpeg = Photo(32, 32, true);
+    const std::optional<TJpegHeader> Plain = JpegReadHeader(Jpeg, true);
+    ASSERT_TRUE(Plain && Plain->Scans > 2);
+    const qsizetype Second = Jpeg.indexOf("\xff\xda", Jpeg.indexOf("\xff\xda") + 2);
+    const QByteArray BehindComment = Jpeg.left(Second) + QByteArray("\xff\xfe\x00\x00", 4) + Jpeg.mid(Second);
+    const std::optional<TJpegHeader> Header = JpegReadHeader(BehindComment, true);
+    ASSERT_TRUE(Header);
+    EXPECT_EQ(Header->Scans, Plain->Scans);
+    EXPECT_TRUE(Header->Complete);
+
+    // A scan header among stray bytes after a flood of comments with fill bytes: skipped by every
+    // reader of the file, and by every reader of its copy for the decoder.
+    const QByteArray Stray("\xda\x00\x08\x01\x01\x00\x00\x3f\x00\x12\x34", 11);
+    const QByteArray Flood = QByteArray("\xff\xff\xfe\x00\x02", 5).repeated(KMaxJpegMetadataSegments + 1);
+    const QByteArray Flooded = Jpeg.left(Second) + Flood + Stray + Jpeg.mid(Second);
+    const std::optional<TJpegHeader> FloodedHeader = JpegReadHeader(Flooded, true);
+    ASSERT_TRUE(FloodedHeader);
+    EXPECT_EQ(FloodedHeader->Scans, Plain->Scans);
+    const QByteArray ForDecoder = JpegForDecoder(Flooded);
+    EXPECT_EQ(ForDecoder, Jpeg.left(Second) + Stray + Jpeg.mid(Second));
+    const std::optional<TJpegHeader> Copy = JpegReadHeader(ForDecoder, true);
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Copy->Scans, Plain->Scans);
+    EXPECT_TRUE(JpegFrameMismatch(ForDecoder, *FloodedHeader).isEmpty());
 }

@@ -505,12 +505,15 @@ TEST(SkPassThroughJpeg, TellsWhichJpegsGoInAsTheyAre)
     const QByteArray App = JpegSegment(0xE0, "JFIF\0\1\1\0\0\1\0\1\0\0");
     // Three components, each with its tables, then the spectral selection and approximation.
     const QByteArray Scan = JpegSegment(0xDA, QByteArray("\3\1\0\2\0\3\0\0\x3f\0", 10)) + "data";
+    const QByteArray GreyScan = JpegSegment(0xDA, QByteArray("\1\1\0\0\x3f\0", 6)) + "data";
     const QByteArray Tables =
         JpegSegment(0xC4, QByteArray(1, '\x10') + QByteArray(1, '\1') + QByteArray(15, '\0') + "a");
     const THeaderCase Cases[] = {
         {"baseline colour", Soi + App + Frame(0xC0, 8, 30, 40, 3) + Scan + Eoi, true},
         {"extended", Soi + Frame(0xC1, 8, 30, 40, 3) + Scan + Eoi, true},
-        {"progressive grey", Soi + Frame(0xC2, 8, 30, 40, 1) + Scan + Eoi, true},
+        {"progressive grey", Soi + Frame(0xC2, 8, 30, 40, 1) + GreyScan + Eoi, true},
+        // A scan of components the frame does not have: libjpeg refuses the file.
+        {"grey frame, colour scan", Soi + Frame(0xC2, 8, 30, 40, 1) + Scan + Eoi, false},
         {"fill bytes", Soi + "\xff\xff" + Frame(0xC0, 8, 30, 40, 3).mid(1) + Scan + Eoi, true},
         {"cmyk", Soi + Frame(0xC0, 8, 30, 40, 4) + Scan + Eoi, false},
         {"12 bits", Soi + Frame(0xC1, 12, 30, 40, 3) + Scan + Eoi, false},
