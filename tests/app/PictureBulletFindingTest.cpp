@@ -4,6 +4,7 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
+#include "platform/richdoc/model/RDBrokenGraphic.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDMarkerItem.h"
@@ -149,6 +150,46 @@ TEST_F(PhotoFindingTest, HostileJpegsInFindingTextsAreKeptUndecoded)
     for (const TRDRasterGraphicFM* Picture : Shown)
         EXPECT_TRUE(Picture->IsUndecoded());
     ExpectPhotoKeptWhenMarked();
+}
+
+// So is one built to hide a huge frame or thousands of scans behind a stuffed zero: it shows as the
+// broken picture, and the text stays markable and keeps the picture's file.
+TEST_F(WindowTest, DisguisedJpegsInFindingTextsShowBrokenAndAreKept)
+{
+    QByteArray Jpeg;
+    TFindingPanel* Panel = nullptr;
+    for (const char* Name :
+         {"jpeg-decoy-hidden-scans.jpg", "jpeg-decoy-fill-byte-before-stuffed-zero.jpg",
+          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-decoy-frame-behind-stuffed-zero.jpg"}) {
+        SCOPED_TRACE(Name);
+        QFile Source(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+        ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+        Jpeg = Source.readAll();
+        const QString Finding = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Loose hanger "
+                                               "{\\pict\\jpegblip\\picw8\\pich8\\picwgoal600\\pichgoal600 ") +
+                                QString::fromLatin1(Jpeg.toHex()) + QStringLiteral("}\\par}");
+        Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({Finding})));
+        ASSERT_EQ(PanelsInOrder().size(), 1u);
+        Panel = PanelsInOrder()[0];
+        EXPECT_FALSE(Panel->TextIncomplete);
+        const TCustomRDData& Data = *Panel->Editor->RDData();
+        int Pictures = 0;
+        for (int I = 0; I < Data.ItemCount(); ++I)
+            if (auto* Item = dynamic_cast<const TRDGraphicItemInfo*>(Data.GetItem(I))) {
+                ++Pictures;
+                const auto* Raster = dynamic_cast<const TRDRasterGraphicFM*>(Item->Image.get());
+                EXPECT_TRUE(dynamic_cast<const TRDBrokenGraphicFM*>(Item->Image.get()) ||
+                            (Raster && Raster->IsUndecoded()));
+            }
+        EXPECT_EQ(Pictures, 1);
+    }
+    // The last one, marked: the text written back holds the picture's file as it came.
+    Window->RichDocEdit1Enter(Panel->Editor);
+    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("hanger")));
+    Window->btnUnderlineClick(Panel->btnUnderline);
+    QString Written = LinkedText(0);
+    Written.remove(u'\r').remove(u'\n');
+    EXPECT_TRUE(Written.contains(QString::fromLatin1(Jpeg.toHex()), Qt::CaseInsensitive));
 }
 
 TEST_F(WindowTest, PictureBulletFindingCanBeMarked)

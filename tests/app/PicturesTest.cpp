@@ -322,10 +322,14 @@ TEST(PicturesTest, AFloodBetweenTheScansDoesNotStallAPhoto)
 // minutes, show as the broken picture on screen and in print.
 TEST(PicturesTest, BrokenAndHostileJpegsAreBrokenPictures)
 {
-    for (const char* Name : {"jpeg-restart-segment-length-2.jpg", "progressive-scans-600.jpg"}) {
+    for (const char* Name :
+         {"jpeg-restart-segment-length-2.jpg", "progressive-scans-600.jpg",
+          "jpeg-decoy-frame-behind-stuffed-zero.jpg", "jpeg-decoy-fill-byte-before-stuffed-zero.jpg",
+          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-decoy-hidden-scans.jpg"}) {
         const QByteArray Jpeg = PictureFixture(Name);
         EXPECT_TRUE(DecodeDisplayPicture(Jpeg).isNull()) << Name;
         EXPECT_TRUE(ReadPrintPictureFile(Jpeg).File.isEmpty()) << Name;
+        EXPECT_FALSE(SkPassThroughJpeg(Jpeg)) << Name;
     }
     // One that the PDF cannot take as it is but a decoder reads (CMYK) prints from its pixels.
     const QByteArray Cmyk = PictureFixture("cmyk-red.jpg");

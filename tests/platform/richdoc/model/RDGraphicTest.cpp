@@ -249,3 +249,57 @@ TEST(RDGraphic, JpegsOfMoreScansThanEncodersWriteAreRefused)
     // Its size still comes from its header: a document keeps its place and its bytes.
     EXPECT_EQ(RDGraphicHandler().PictureSize(Hostile), QSize(64, 64));
 }
+
+// JPEGs built to show a marker walk a small picture while libjpeg reads a huge frame or thousands
+// of scans behind a stuffed zero: the walk reads what libjpeg reads, so each is refused, with its
+// reason, before anything is decoded.
+TEST(RDGraphic, JpegsThatHideAFrameOrScansAreRefused)
+{
+    const QString Broken = QStringLiteral("The picture cannot be decoded: its header is broken");
+    const struct
+    {
+        const char* Name;
+        QString Reason;
+    } Cases[] = {
+        // libjpeg reads the 20000 x 20000 frame first, the walk too; then a second frame.
+        {"jpeg-decoy-frame-behind-stuffed-zero.jpg", Broken},
+        {"jpeg-decoy-fill-byte-before-stuffed-zero.jpg", Broken},
+        {"jpeg-decoy-stuffed-zero-after-soi.jpg", Broken},
+        {"jpeg-decoy-hidden-scans.jpg",
+         QStringLiteral("The picture cannot be decoded: it has 3000 scans, more than any camera or program "
+                        "writes")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Bytes = PictureFixture(QLatin1String(C.Name));
+        ASSERT_FALSE(Bytes.isEmpty());
+        EXPECT_EQ(RDReadPictureInfo(Bytes).Problem, C.Reason);
+        QString Reason;
+        EXPECT_TRUE(RDDecodePictureFile(
+                        Bytes, [](const QSize&) { return QSize(8, 8); }, &Reason)
+                        .isNull());
+        EXPECT_EQ(Reason, C.Reason);
+        EXPECT_FALSE(RDGraphicHandler().MakeGraphicFromBytes(Bytes));
+    }
+}
+
+// Should the walk ever read a frame libjpeg does not, the decoder's own header read stops the
+// picture before it is decoded.
+TEST(RDGraphic, AJpegWhoseDecoderReadsAnotherFrameIsNotDecoded)
+{
+    const QByteArray Photo = PictureFixture(QStringLiteral("progressive-scans-40.jpg"));
+    TRDPictureInfo Info = RDReadPictureInfo(Photo);
+    ASSERT_TRUE(Info.Problem.isEmpty());
+    ASSERT_TRUE(Info.Jpeg);
+    QString Reason;
+    EXPECT_FALSE(RDDecodePictureFile(Photo, Info, nullptr, &Reason).isNull()) << Reason.toStdString();
+    Info.Jpeg->Width = Info.Jpeg->Height = 8;
+    Info.Stored = QSize(8, 8);
+    EXPECT_TRUE(RDDecodePictureFile(Photo, Info, nullptr, &Reason).isNull());
+    EXPECT_EQ(Reason,
+              QStringLiteral("The picture cannot be decoded: its decoder reads another frame (64 x 64 "
+                             "pixels) than its header shows (8 x 8)"));
+    Info = RDReadPictureInfo(Photo);
+    Info.Jpeg->FrameMarker = 0xC0;
+    EXPECT_TRUE(RDDecodePictureFile(Photo, Info, nullptr, &Reason).isNull());
+}
