@@ -259,8 +259,13 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
             At += 4;
             continue;
         }
-        if (At + 2 + Length > Size)
+        if (At + 2 + Length > Size) {
+            // libjpeg reads on past the end as if the file ended in end markers: a scan header cut
+            // off there may still be read as a scan.
+            if (Marker == 0xDA && HaveFrame)
+                ++Header.Scans;
             return Stop(At);
+        }
         if (IsMetadata(Marker)) {
             ++Header.MetadataSegments;
             if (Metadata)
