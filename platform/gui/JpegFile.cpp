@@ -1,12 +1,10 @@
 #include "platform/gui/JpegFile.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include "platform/gui/JpegDecoder.h"
+
 #include <cstring>
 #include <iterator>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -343,12 +341,6 @@ QByteArray JpegForDecoder(const QByteArray& Bytes, const TJpegHeader& Header)
 
 namespace {
 
-struct TJpegErrorJump
-{
-    jpeg_error_mgr Manager;
-    std::jmp_buf Jump;
-};
-
 // libjpeg's own handler ends the program; this one returns to the read that failed.
 [[noreturn]] void JumpBack(j_common_ptr Info)
 {
@@ -362,9 +354,7 @@ bool ReadDecoderFrame(const QByteArray& Bytes, TJpegDecoderFrame& Frame)
 {
     jpeg_decompress_struct Info;
     TJpegErrorJump Error;
-    Info.err = jpeg_std_error(&Error.Manager);
-    Error.Manager.error_exit = JumpBack;
-    Error.Manager.output_message = NoMessage;
+    JpegUseErrorJump(Info, Error);
     if (setjmp(Error.Jump)) {
         jpeg_destroy_decompress(&Info);
         return false;
@@ -373,19 +363,32 @@ bool ReadDecoderFrame(const QByteArray& Bytes, TJpegDecoderFrame& Frame)
     jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Bytes.constData()),
                  static_cast<unsigned long>(Bytes.size()));
     const bool Read = jpeg_read_header(&Info, TRUE) == JPEG_HEADER_OK;
-    if (Read) {
-        Frame.Width = int(Info.image_width);
-        Frame.Height = int(Info.image_height);
-        Frame.Components = Info.num_components;
-        Frame.Precision = Info.data_precision;
-        Frame.Progressive = Info.progressive_mode;
-        Frame.Arithmetic = Info.arith_code;
-    }
+    if (Read)
+        Frame = JpegFrameOf(Info);
     jpeg_destroy_decompress(&Info);
     return Read;
 }
 
 } // namespace
+
+void JpegUseErrorJump(jpeg_decompress_struct& Info, TJpegErrorJump& Error)
+{
+    Info.err = jpeg_std_error(&Error.Manager);
+    Error.Manager.error_exit = JumpBack;
+    Error.Manager.output_message = NoMessage;
+}
+
+TJpegDecoderFrame JpegFrameOf(const jpeg_decompress_struct& Info)
+{
+    TJpegDecoderFrame Frame;
+    Frame.Width = int(Info.image_width);
+    Frame.Height = int(Info.image_height);
+    Frame.Components = Info.num_components;
+    Frame.Precision = Info.data_precision;
+    Frame.Progressive = Info.progressive_mode;
+    Frame.Arithmetic = Info.arith_code;
+    return Frame;
+}
 
 std::optional<TJpegDecoderFrame> JpegDecoderReadFrame(const QByteArray& Bytes)
 {

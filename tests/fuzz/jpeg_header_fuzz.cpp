@@ -6,14 +6,12 @@
 // every scan of the bytes the program hands it (JpegForDecoder's), its memory capped at what the
 // walk's frame needs: it may neither need more memory nor read more scans than the walk measured.
 // A libjpeg error ends its read there, as it ends the program's decoding.
+#include "platform/gui/JpegDecoder.h"
 #include "platform/gui/JpegFile.h"
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include <jpeglib.h>
 // After jpeglib.h: the message codes (JERR_...).
 #include <jerror.h>
 
@@ -45,19 +43,6 @@ struct TLibjpegRead
     int Error = -1;
 };
 
-struct TErrorJump
-{
-    jpeg_error_mgr Manager;
-    std::jmp_buf Jump;
-};
-
-[[noreturn]] void JumpBack(j_common_ptr Info)
-{
-    std::longjmp(reinterpret_cast<TErrorJump*>(Info->err)->Jump, 1);
-}
-
-void NoMessage(j_common_ptr) {}
-
 // libjpeg's header read and, when MaxMemory is above 0, its read of every scan to the end of the
 // file within that memory, as a decoder that shows each scan as it comes (buffered image) reads
 // them. It stops once it has read more than MaxScans. Only C frames lie between setjmp and
@@ -65,10 +50,8 @@ void NoMessage(j_common_ptr) {}
 void ReadWithLibjpeg(const uint8_t* Data, size_t Size, long MaxMemory, int MaxScans, TLibjpegRead& Read)
 {
     jpeg_decompress_struct Info;
-    TErrorJump Error;
-    Info.err = jpeg_std_error(&Error.Manager);
-    Error.Manager.error_exit = JumpBack;
-    Error.Manager.output_message = NoMessage;
+    TJpegErrorJump Error;
+    JpegUseErrorJump(Info, Error);
     if (setjmp(Error.Jump)) {
         Read.Error = Error.Manager.msg_code;
         jpeg_destroy_decompress(&Info);
@@ -83,12 +66,7 @@ void ReadWithLibjpeg(const uint8_t* Data, size_t Size, long MaxMemory, int MaxSc
         return;
     }
     Read.Header = true;
-    Read.Frame.Width = int(Info.image_width);
-    Read.Frame.Height = int(Info.image_height);
-    Read.Frame.Components = Info.num_components;
-    Read.Frame.Precision = Info.data_precision;
-    Read.Frame.Progressive = Info.progressive_mode;
-    Read.Frame.Arithmetic = Info.arith_code;
+    Read.Frame = JpegFrameOf(Info);
     Read.Scans = 1;
     if (MaxMemory > 0) {
         Info.buffered_image = TRUE;
