@@ -243,31 +243,28 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
         if (At + 4 > Size)
             return Stop(At);
         const int Length = (B[At + 2] << 8) | B[At + 3];
-        if (Length < 2) {
-            // libjpeg reads on right after such a length in the segments it skips, and refuses
-            // the file in any other.
-            if (!IsMetadata(Marker) && Marker != 0xDC)
-                return Stop(At);
-            Header.SegmentsSound = false;
-            if (IsMetadata(Marker)) {
-                ++Header.MetadataSegments;
-                if (Metadata)
-                    Metadata->push_back({RunStart, At + 4 - RunStart, Marker});
-            }
-            At += 4;
-            continue;
-        }
-        if (At + 2 + Length > Size) {
+        // libjpeg reads on right after a length below 2 in the segments it skips, and refuses the
+        // file in any other.
+        const bool ReadOn = Length < 2;
+        if (ReadOn && !IsMetadata(Marker) && Marker != 0xDC)
+            return Stop(At);
+        if (!ReadOn && At + 2 + Length > Size) {
             // libjpeg reads on past the end as if the file ended in end markers: a scan header cut
             // off there may still be read as a scan.
             if (Marker == 0xDA && HaveFrame)
                 ++Header.Scans;
             return Stop(At);
         }
+        const qsizetype End = ReadOn ? At + 4 : At + 2 + Length;
         if (IsMetadata(Marker)) {
             ++Header.MetadataSegments;
             if (Metadata)
-                Metadata->push_back({RunStart, At + 2 + Length - RunStart, Marker});
+                Metadata->push_back({RunStart, End - RunStart, Marker});
+        }
+        if (ReadOn) {
+            Header.SegmentsSound = false;
+            At = End;
+            continue;
         }
         if (!LengthAllowed(Marker, B + At, Length))
             Header.SegmentsSound = false;
@@ -287,14 +284,14 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
             if (!HaveFrame || Until == weFirstScan)
                 return Stop(At);
             ++Header.Scans;
-            const qsizetype End = ScanDataEnd(B, Size, At + 2 + Length);
-            if (End < 0)
+            const qsizetype DataEnd = ScanDataEnd(B, Size, End);
+            if (DataEnd < 0)
                 return Stop(Size);
             Scanned = true;
-            At = End;
+            At = DataEnd;
             continue;
         }
-        At += 2 + Length;
+        At = End;
     }
     return Stop(At);
 }
