@@ -22,3 +22,6 @@ struct TJpegErrorJump
 void JpegUseErrorJump(jpeg_decompress_struct& Info, TJpegErrorJump& Error);
 // The frame of a decompressor whose header has been read.
 TJpegDecoderFrame JpegFrameOf(const jpeg_decompress_struct& Info);
+// The blocks the scan a decompressor has just set up takes it over, data or none: every block of
+// its one component, or every MCU of the frame with the blocks each holds of its components.
+qint64 JpegScanBlocksOf(const jpeg_decompress_struct& Info);

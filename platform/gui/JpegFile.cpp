@@ -2,6 +2,7 @@
 
 #include "platform/gui/JpegDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -177,8 +178,103 @@ bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Head
     Header.Components = Frame[5];
     Header.FrameMarker = Marker;
     // A height of 0 waits for a later DNL marker: no size the header can give.
-    return Header.Width > 0 && Header.Height > 0 && Header.Components > 0 &&
-           Length == 8 + 3 * Header.Components;
+    if (Header.Width <= 0 || Header.Height <= 0 || Header.Components <= 0 ||
+        Length != 8 + 3 * Header.Components)
+        return false;
+    for (int C = 0; C < Header.Components; ++C) {
+        const uchar* Spec = Frame + 6 + 3 * C;
+        Header.FrameComponents.push_back({Spec[0], Spec[1] >> 4, Spec[1] & 15});
+    }
+    return true;
+}
+
+bool IsProgressiveFrame(int Marker)
+{
+    // SOF2 and SOF10; SOF6 and SOF14 are differential ones, which libjpeg refuses.
+    return (Marker & 0x03) == 0x02;
+}
+
+// The frame as libjpeg lays it out in blocks. Sampling factors it refuses (0, or past 4) are
+// taken as 1: it decodes nothing of such a frame, and the figures only need to stay finite.
+struct TGeometry
+{
+    qint64 Width = 0;
+    qint64 Height = 0;
+    int MaxH = 1;
+    int MaxV = 1;
+
+    explicit TGeometry(const TJpegHeader& Header) : Width(Header.Width), Height(Header.Height)
+    {
+        for (const TJpegComponent& C : Header.FrameComponents) {
+            MaxH = std::max(MaxH, H(C));
+            MaxV = std::max(MaxV, V(C));
+        }
+    }
+    static int H(const TJpegComponent& C) { return C.H >= 1 && C.H <= 4 ? C.H : 1; }
+    static int V(const TJpegComponent& C) { return C.V >= 1 && C.V <= 4 ? C.V : 1; }
+    static qint64 Up(qint64 Value, qint64 Step) { return (Value + Step - 1) / Step; }
+    static qint64 RoundUp(qint64 Value, qint64 Step) { return Up(Value, Step) * Step; }
+    qint64 BlocksWide(const TJpegComponent& C) const { return Up(Width * H(C), MaxH * 8); }
+    qint64 BlocksHigh(const TJpegComponent& C) const { return Up(Height * V(C), MaxV * 8); }
+    qint64 McusWide() const { return Up(Width, MaxH * 8); }
+    qint64 McusHigh() const { return Up(Height, MaxV * 8); }
+};
+
+// What a scan header asks of libjpeg: the frame components it names, in its order.
+struct TScanHeader
+{
+    // The count its header gives; 0 when libjpeg refuses the header.
+    int Count = 0;
+    int Components[4] = {};
+};
+
+// Reads a scan header at At as libjpeg does, past the file's end too, where its source gives
+// fake end markers (FF D9 over and over). A component is the first of the frame's first four
+// with the id named whose place in the scan's list is not yet taken, as libjpeg looks it up;
+// a name it cannot find, or finds twice, refuses the header.
+TScanHeader ReadScanHeader(const uchar* B, qsizetype Size, qsizetype At, const TJpegHeader& Header)
+{
+    const auto Byte = [&](qsizetype I) -> int {
+        return I < Size ? B[I] : ((I - Size) % 2 == 0 ? 0xFF : 0xD9);
+    };
+    TScanHeader Scan;
+    const int Length = (Byte(At + 2) << 8) | Byte(At + 3);
+    const int Count = Byte(At + 4);
+    if (Count < 1 || Count > 4 || Length != 2 * Count + 6)
+        return Scan;
+    const int Known = std::min(Header.Components, 4);
+    for (int I = 0; I < Count; ++I) {
+        const int Id = Byte(At + 5 + 2 * I);
+        int Found = -1;
+        for (int C = I; C < Known && Found < 0; ++C)
+            if (Header.FrameComponents[size_t(C)].Id == Id)
+                Found = C;
+        for (int Before = 0; Before < I && Found >= 0; ++Before)
+            if (Scan.Components[Before] == Found)
+                Found = -1;
+        if (Found < 0)
+            return Scan;
+        Scan.Components[I] = Found;
+    }
+    Scan.Count = Count;
+    return Scan;
+}
+
+// The blocks a scan takes libjpeg over: every block of its one component, or every MCU of the
+// frame with the blocks each holds of the scan's components.
+qint64 ScanBlocks(const TScanHeader& Scan, const TJpegHeader& Header)
+{
+    const TGeometry G(Header);
+    if (Scan.Count == 1) {
+        const TJpegComponent& C = Header.FrameComponents[size_t(Scan.Components[0])];
+        return G.BlocksWide(C) * G.BlocksHigh(C);
+    }
+    qint64 PerMcu = 0;
+    for (int I = 0; I < Scan.Count; ++I) {
+        const TJpegComponent& C = Header.FrameComponents[size_t(Scan.Components[I])];
+        PerMcu += TGeometry::H(C) * TGeometry::V(C);
+    }
+    return G.McusWide() * G.McusHigh() * PerMcu;
 }
 
 // Walks the markers up to Until as libjpeg reads them, so that the frame and the scans the walk
@@ -197,6 +293,22 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
     bool Scanned = false;
     bool HaveExif = false;
     qsizetype At = 2;
+    // libjpeg reads no scan after one whose header it refuses, nor a second one of a picture
+    // that streams.
+    bool ScansEnd = false;
+    const auto CountScan = [&](qsizetype Where) {
+        const TScanHeader Scan = ReadScanHeader(B, Size, Where, Header);
+        if (Header.Scans == 0)
+            Header.FirstScanComponents = Scan.Count;
+        if (ScansEnd)
+            return;
+        if (Scan.Count == 0) {
+            ScansEnd = true;
+            return;
+        }
+        Header.ScanBlocks += ScanBlocks(Scan, Header);
+        ScansEnd = !JpegKeepsWholePicture(Header);
+    };
     const auto Stop = [&](qsizetype Where) {
         Result.StoppedAt = Where;
         if (HaveFrame)
@@ -251,8 +363,10 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
         if (!ReadOn && At + 2 + Length > Size) {
             // libjpeg reads on past the end as if the file ended in end markers: a scan header cut
             // off there may still be read as a scan.
-            if (Marker == 0xDA && HaveFrame)
+            if (Marker == 0xDA && HaveFrame) {
+                CountScan(At);
                 ++Header.Scans;
+            }
             return Stop(At);
         }
         const qsizetype End = ReadOn ? At + 4 : At + 2 + Length;
@@ -281,7 +395,10 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
                 return Stop(At);
         }
         if (Marker == 0xDA) {
-            if (!HaveFrame || Until == weFirstScan)
+            if (!HaveFrame)
+                return Stop(At);
+            CountScan(At);
+            if (Until == weFirstScan)
                 return Stop(At);
             ++Header.Scans;
             const qsizetype DataEnd = ScanDataEnd(B, Size, End);
@@ -297,6 +414,48 @@ TWalk Walk(const QByteArray& Bytes, TWalkEnd Until, std::vector<TMetadataSegment
 }
 
 } // namespace
+
+bool JpegKeepsWholePicture(const TJpegHeader& Header)
+{
+    return IsProgressiveFrame(Header.FrameMarker) || Header.FirstScanComponents < Header.Components;
+}
+
+qint64 JpegDecoderMemory(const TJpegHeader& Header)
+{
+    const TGeometry G(Header);
+    // Tables, structures and the slop of libjpeg's pools; then one output row of four bytes a
+    // pixel. Rows are padded and each allocation has a header.
+    qint64 Bytes = qint64(1) << 20;
+    const auto Row = [](qint64 Samples) { return TGeometry::RoundUp(Samples, 64) + 64; };
+    Bytes += Row(G.Width * 4);
+    const bool Whole = JpegKeepsWholePicture(Header);
+    for (const TJpegComponent& C : Header.FrameComponents) {
+        // The band: at most (M + 2) row groups of v * 8 / M rows each at scale M/8, as wide as
+        // the component's blocks; and the upsampler's rows of the output's width.
+        Bytes += Row(G.BlocksWide(C) * 8) * 24 * TGeometry::V(C);
+        Bytes += Row(G.Width) * G.MaxV;
+        if (Whole)
+            Bytes += TGeometry::RoundUp(G.BlocksWide(C), TGeometry::H(C)) *
+                     TGeometry::RoundUp(G.BlocksHigh(C), TGeometry::V(C)) * 128;
+    }
+    return Bytes;
+}
+
+QString JpegCostProblem(const TJpegHeader& Header)
+{
+    if (const qint64 Memory = JpegDecoderMemory(Header); Memory > KMaxJpegDecoderMemory)
+        return QStringLiteral("The picture cannot be decoded: its decoder would hold %1 MB for it, more "
+                              "than the %2 MB this program gives one picture")
+            .arg((Memory + 999'999) / 1'000'000)
+            .arg(KMaxJpegDecoderMemory / 1'000'000);
+    if (Header.ScanBlocks > KMaxJpegScanBlocks)
+        return QStringLiteral("The picture cannot be decoded: its %1 scans take its decoder over %2 "
+                              "million blocks, more than any camera or program writes (%3 million)")
+            .arg(Header.Scans)
+            .arg((Header.ScanBlocks + 999'999) / 1'000'000)
+            .arg(KMaxJpegScanBlocks / 1'000'000);
+    return {};
+}
 
 std::optional<TJpegHeader> JpegReadHeader(const QByteArray& Bytes, bool WalkScans)
 {

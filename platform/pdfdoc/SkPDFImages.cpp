@@ -67,10 +67,12 @@ std::optional<TSkJpegInfo> SkPassThroughJpeg(const TJpegHeader& Header)
     // Baseline, extended and progressive Huffman frames only: readers differ on the rest. Four
     // components are CMYK, which Adobe's files store inverted: decoded, they print right.
     // A segment of a length its kind does not allow makes readers differ: some show nothing.
-    // A flood of metadata holds a reader's decoder as it holds ours.
+    // A flood of metadata holds a reader's decoder as it holds ours, and so does a picture whose
+    // decoding would hold more memory or pass over more blocks than the program allows its own.
     if (!Header.Complete || !Header.SegmentsSound || Header.Scans > KMaxJpegScans ||
-        Header.MetadataSegments > KMaxJpegMetadataSegments || Header.FrameMarker > 0xC2 ||
-        Header.Precision != 8 || (Header.Components != 1 && Header.Components != 3))
+        !JpegCostProblem(Header).isEmpty() || Header.MetadataSegments > KMaxJpegMetadataSegments ||
+        Header.FrameMarker > 0xC2 || Header.Precision != 8 ||
+        (Header.Components != 1 && Header.Components != 3))
         return std::nullopt;
     return TSkJpegInfo{Header.Width, Header.Height, Header.Components, Header.Orientation};
 }

@@ -152,15 +152,20 @@ TEST_F(PhotoFindingTest, HostileJpegsInFindingTextsAreKeptUndecoded)
     ExpectPhotoKeptWhenMarked();
 }
 
-// So is one built to hide a huge frame or thousands of scans behind a stuffed zero: it shows as the
-// broken picture, and the text stays markable and keeps the picture's file.
+// So is one built to hide a huge frame or thousands of scans behind a stuffed zero, or one of a few
+// hundred bytes whose decoding would take gigabytes or hundreds of passes: it shows as the broken
+// picture, and the text stays markable and keeps the picture's file.
 TEST_F(WindowTest, DisguisedJpegsInFindingTextsShowBrokenAndAreKept)
 {
     QByteArray Jpeg;
     TFindingPanel* Panel = nullptr;
     for (const char* Name :
          {"jpeg-decoy-hidden-scans.jpg", "jpeg-decoy-fill-byte-before-stuffed-zero.jpg",
-          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-decoy-frame-behind-stuffed-zero.jpg"}) {
+          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-first-scan-one-of-four-components.jpg",
+          "jpeg-first-scan-one-of-three-components.jpg", "jpeg-first-scan-one-of-three-arithmetic.jpg",
+          "jpeg-extended-scan-two-of-three.jpg", "jpeg-progressive-four-full-components.jpg",
+          "jpeg-progressive-three-full-components.jpg", "jpeg-arithmetic-empty-scans.jpg",
+          "jpeg-huffman-empty-scans.jpg", "jpeg-decoy-frame-behind-stuffed-zero.jpg"}) {
         SCOPED_TRACE(Name);
         QFile Source(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
         ASSERT_TRUE(Source.open(QIODevice::ReadOnly));

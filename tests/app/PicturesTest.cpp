@@ -319,13 +319,18 @@ TEST(PicturesTest, AFloodBetweenTheScansDoesNotStallAPhoto)
 }
 
 // What the PDF cannot take as it is and no decoder can read, and what would hold a decoder for
-// minutes, show as the broken picture on screen and in print.
+// minutes or take gigabytes, show as the broken picture on screen and in print: none of them goes
+// into a PDF as it is either.
 TEST(PicturesTest, BrokenAndHostileJpegsAreBrokenPictures)
 {
     for (const char* Name :
          {"jpeg-restart-segment-length-2.jpg", "progressive-scans-600.jpg",
           "jpeg-decoy-frame-behind-stuffed-zero.jpg", "jpeg-decoy-fill-byte-before-stuffed-zero.jpg",
-          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-decoy-hidden-scans.jpg"}) {
+          "jpeg-decoy-stuffed-zero-after-soi.jpg", "jpeg-decoy-hidden-scans.jpg",
+          "jpeg-first-scan-one-of-four-components.jpg", "jpeg-first-scan-one-of-three-components.jpg",
+          "jpeg-first-scan-one-of-three-arithmetic.jpg", "jpeg-extended-scan-two-of-three.jpg",
+          "jpeg-progressive-four-full-components.jpg", "jpeg-progressive-three-full-components.jpg",
+          "jpeg-arithmetic-empty-scans.jpg", "jpeg-huffman-empty-scans.jpg"}) {
         const QByteArray Jpeg = PictureFixture(Name);
         EXPECT_TRUE(DecodeDisplayPicture(Jpeg).isNull()) << Name;
         EXPECT_TRUE(ReadPrintPictureFile(Jpeg).File.isEmpty()) << Name;

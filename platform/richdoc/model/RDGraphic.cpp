@@ -1,6 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include "platform/gui/JpegFile.h"
+#include "platform/gui/MemoryBudget.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -66,6 +67,22 @@ QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteAr
     return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
 }
 
+// Whether a WebP file's picture is stored losslessly: its chunks, up to the first of pixels.
+bool WebpIsLossless(const QByteArray& Bytes)
+{
+    for (qsizetype At = 12; At + 8 <= Bytes.size();) {
+        const QByteArrayView Type = QByteArrayView(Bytes).sliced(At, 4);
+        if (Type == "VP8L")
+            return true;
+        if (Type == "VP8 " || Type == "ANMF")
+            return false;
+        const auto* Size = reinterpret_cast<const uchar*>(Bytes.constData() + At + 4);
+        const qint64 Length = Size[0] | (Size[1] << 8) | (Size[2] << 16) | (qint64(Size[3]) << 24);
+        At += 8 + Length + (Length & 1);
+    }
+    return false;
+}
+
 // Why a picture whose header the decoder may read cannot be decoded; empty when it may be.
 QString HeaderProblem(const TRDPictureInfo& Info)
 {
@@ -74,6 +91,10 @@ QString HeaderProblem(const TRDPictureInfo& Info)
         return QStringLiteral("The picture cannot be decoded: it has %1 scans, more than any camera or "
                               "program writes")
             .arg(Info.Jpeg->Scans);
+    // What libjpeg would hold or do for it, whatever its size in pixels.
+    if (Info.Jpeg)
+        if (QString Cost = JpegCostProblem(*Info.Jpeg); !Cost.isEmpty())
+            return Cost;
     if (!Info.Stored.isValid())
         return {};
     const qint64 Pixels = qint64(Info.Stored.width()) * Info.Stored.height();
@@ -111,28 +132,41 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
     (void)LimitRaised;
     if (!Info.Problem.isEmpty())
         throw ERichDocError(Info.Problem);
-    QBuffer Buffer;
-    Buffer.setData(Info.Jpeg ? JpegForDecoder(Bytes, *Info.Jpeg) : Bytes);
-    // The limits above hold for the frame the walk measured: the decoder must read that one.
-    if (Info.Jpeg)
-        if (const QString Mismatch = JpegFrameMismatch(Buffer.data(), *Info.Jpeg); !Mismatch.isEmpty())
-            throw ERichDocError(Mismatch);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Info.Decoder);
-    Reader.setAutoDetectImageFormat(false);
-    Reader.setAutoTransform(false);
     const QSize Size = Info.Stored;
     const QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Info.Shown()), Info.Turn) : Size;
     if (Target.isValid() && !AcceptableSize(Target))
         throw ERichDocError(QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
                                 .arg(Target.width())
                                 .arg(Target.height()));
-    if (Target.isValid() && Target != Size)
-        Reader.setScaledSize(Target);
-    Format = Reader.format();
-    QImage Image = Reader.read();
-    if (Image.isNull())
-        throw ERichDocError(QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+    const QSize Scaled = Target.isValid() && Target != Size ? Target : QSize();
+    // Decodes in flight, on every thread, share one budget.
+    const TMemoryBudget::TShare Share = RDPictureDecodeBudget().Take(RDPictureDecodeMemory(Info, Scaled));
+    QImage Image;
+    if (Info.Jpeg) {
+        const QByteArray ForDecoder = JpegForDecoder(Bytes, *Info.Jpeg);
+        // The limits above hold for the frame the walk measured: the decoder must read that one.
+        if (const QString Mismatch = JpegFrameMismatch(ForDecoder, *Info.Jpeg); !Mismatch.isEmpty())
+            throw ERichDocError(Mismatch);
+        QString Reason;
+        Format = "jpeg";
+        Image = JpegDecode(ForDecoder, *Info.Jpeg, Scaled, &Reason);
+        if (Image.isNull())
+            throw ERichDocError(Reason);
+    } else {
+        QBuffer Buffer;
+        Buffer.setData(Bytes);
+        Buffer.open(QIODevice::ReadOnly);
+        QImageReader Reader(&Buffer, Info.Decoder);
+        Reader.setAutoDetectImageFormat(false);
+        Reader.setAutoTransform(false);
+        if (Scaled.isValid())
+            Reader.setScaledSize(Scaled);
+        Format = Reader.format();
+        Image = Reader.read();
+        if (Image.isNull())
+            throw ERichDocError(
+                QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+    }
     if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
         throw ERichDocError(QStringLiteral("The picture is too large"));
     if (Target.isValid() && Image.size() != Target)
@@ -167,9 +201,30 @@ QString RDPictureProblem(const QByteArray& Bytes)
 
 bool TRDPictureInfo::ScalesWhileDecoding() const
 {
-    // Several scans, or progressive ones, keep every coefficient of the picture until the last.
-    return Jpeg && Jpeg->Scans == 1 &&
+    // Progressive scans, or a first scan that leaves components out, keep every coefficient of
+    // the picture until the last.
+    return Jpeg && Jpeg->Scans == 1 && !JpegKeepsWholePicture(*Jpeg) &&
            (Jpeg->FrameMarker == 0xC0 || Jpeg->FrameMarker == 0xC1 || Jpeg->FrameMarker == 0xC9);
+}
+
+qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
+{
+    const auto Bytes = [](const QSize& Size, qint64 PerPixel) {
+        return Size.isValid() ? qint64(Size.width()) * Size.height() * PerPixel : 0;
+    };
+    // The picture at its size drawn, then scaled and turned copies of it.
+    const qint64 Copies = Bytes(Scaled.isValid() ? Scaled : Info.Stored, 8);
+    if (Info.Jpeg)
+        return JpegDecoderMemory(*Info.Jpeg) + Bytes(JpegDecodedSize(*Info.Jpeg, Scaled), 4) + Copies;
+    // Other readers decode all of the picture, four bytes a pixel; a lossless WebP holds its own
+    // copy of the pixels beside the reader's.
+    return Bytes(Info.Stored, Info.Type == rdgtWebP && Info.Lossless ? 8 : 4) + Copies;
+}
+
+TMemoryBudget& RDPictureDecodeBudget()
+{
+    static TMemoryBudget Budget(RDMaxDecodingMemory);
+    return Budget;
 }
 
 TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
@@ -203,6 +258,7 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
         Info.Stored = Reader.size();
         if (Info.Stored.isValid())
             Info.Turn = PictureTurn(Reader, Info.Decoder, Bytes);
+        Info.Lossless = Info.Type == rdgtWebP && WebpIsLossless(Bytes);
     }
     Info.Problem = HeaderProblem(Info);
     return Info;

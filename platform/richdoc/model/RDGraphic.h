@@ -38,6 +38,10 @@ constexpr qint64 RDMaxPicturePixels = 100'000'000;
 // it decodes, so memory stays that of the pixels it gives. Phones with 200 MP sensors write
 // 16320 x 12240; past this the decoding alone takes seconds.
 constexpr qint64 RDMaxScaledJpegPixels = 270'000'000;
+// What the pictures being decoded at the same time, on every thread, may hold together: a decode
+// waits until its figure (RDPictureDecodeMemory) fits beside those running, and one past it runs
+// alone. Any picture that passes the limits decodes alone within it.
+constexpr qint64 RDMaxDecodingMemory = 512'000'000;
 // What one document's pictures may decode to together; pictures past it keep
 // their bytes and show as broken pictures.
 constexpr qint64 RDMaxDocumentPicturePixels = 200'000'000;
@@ -57,6 +61,8 @@ struct TRDPictureInfo
     std::optional<TJpegHeader> Jpeg;
     // Why the file cannot be decoded, as far as its header says; empty when it may be.
     QString Problem;
+    // A WebP stored losslessly.
+    bool Lossless = false;
 
     // The size as shown, upright.
     QSize Shown() const { return Stored.isValid() ? TurnedSize(Stored, Turn) : Stored; }
@@ -72,6 +78,12 @@ struct TRDPictureInfo
 
 // Reads a picture file's header.
 TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes);
+// The memory a decode of the picture holds, decoded at Scaled (all of it when Scaled is empty):
+// what its decoder holds and the pixels it gives, with the copies made of them.
+qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled);
+// The budget that decodes in flight share (RDMaxDecodingMemory).
+class TMemoryBudget;
+TMemoryBudget& RDPictureDecodeBudget();
 
 class TRDGraphicFM
 {

@@ -1,10 +1,17 @@
 #include "platform/richdoc/model/RDGraphic.h"
+#include "LibjpegEncode.h"
+
+#include "platform/gui/MemoryBudget.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -251,36 +258,119 @@ TEST(RDGraphic, JpegsOfMoreScansThanEncodersWriteAreRefused)
 }
 
 // JPEGs built to show a marker walk a small picture while libjpeg reads a huge frame or thousands
-// of scans behind a stuffed zero: the walk reads what libjpeg reads, so each is refused, with its
-// reason, before anything is decoded.
+// of scans behind a stuffed zero, and JPEGs of a few hundred bytes whose frame or scans would have
+// libjpeg hold gigabytes or pass over the picture hundreds of times: each is refused, with its
+// reason, before anything is decoded. Genuine progressive photos beside them still decode.
 TEST(RDGraphic, JpegsThatHideAFrameOrScansAreRefused)
 {
     const QString Broken = QStringLiteral("The picture cannot be decoded: its header is broken");
+    const auto Memory = [](int Megabytes) {
+        return QStringLiteral("The picture cannot be decoded: its decoder would hold %1 MB for it, more than "
+                              "the 400 MB this program gives one picture")
+            .arg(Megabytes);
+    };
+    const auto Work = [](int Scans, int Millions) {
+        return QStringLiteral("The picture cannot be decoded: its %1 scans take its decoder over %2 million "
+                              "blocks, more than any camera or program writes (40 million)")
+            .arg(Scans)
+            .arg(Millions);
+    };
     const struct
     {
         const char* Name;
+        QByteArray Bytes;
         QString Reason;
     } Cases[] = {
         // libjpeg reads the 20000 x 20000 frame first, the walk too; then a second frame.
-        {"jpeg-decoy-frame-behind-stuffed-zero.jpg", Broken},
-        {"jpeg-decoy-fill-byte-before-stuffed-zero.jpg", Broken},
-        {"jpeg-decoy-stuffed-zero-after-soi.jpg", Broken},
+        {"jpeg-decoy-frame-behind-stuffed-zero.jpg", {}, Broken},
+        {"jpeg-decoy-fill-byte-before-stuffed-zero.jpg", {}, Broken},
+        {"jpeg-decoy-stuffed-zero-after-soi.jpg", {}, Broken},
         {"jpeg-decoy-hidden-scans.jpg",
+         {},
          QStringLiteral("The picture cannot be decoded: it has 3000 scans, more than any camera or program "
                         "writes")},
+        // One scan, but of fewer components than the frame: libjpeg keeps every coefficient.
+        {"jpeg-first-scan-one-of-four-components.jpg", {}, Memory(2051)},
+        {"jpeg-first-scan-one-of-three-components.jpg", {}, Memory(1539)},
+        {"jpeg-first-scan-one-of-three-arithmetic.jpg", {}, Memory(1539)},
+        {"jpeg-extended-scan-two-of-three.jpg", {}, Memory(1539)},
+        // Progressive 100 MP frames of full-size components: twice and more what a photo holds.
+        {"jpeg-progressive-four-full-components.jpg", {}, Memory(803)},
+        {"jpeg-progressive-three-full-components.jpg", {}, Memory(602)},
+        // 500 scans of no data over a 100 MP frame: each a pass over its components' blocks.
+        {"jpeg-arithmetic-empty-scans.jpg", {}, Work(500, 393)},
+        {"jpeg-huffman-empty-scans.jpg", {}, Work(500, 393)},
+        // Genuine progressive photos, as libjpeg's own script writes them, and a 100 MP 4:2:0
+        // frame: what a real photo of that size holds.
+        {"progressive 4:2:0", LibjpegEncode(2400, 1600, K420, true), {}},
+        {"progressive 4:4:4", LibjpegEncode(1200, 900, K444, true), {}},
+        {"progressive-scans-40.jpg", {}, {}},
+        {"jpeg-progressive-420-100mp-1.jpg", {}, {}},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        const QByteArray Bytes = PictureFixture(QLatin1String(C.Name));
+        const QByteArray Bytes = C.Bytes.isEmpty() ? PictureFixture(QLatin1String(C.Name)) : C.Bytes;
         ASSERT_FALSE(Bytes.isEmpty());
         EXPECT_EQ(RDReadPictureInfo(Bytes).Problem, C.Reason);
         QString Reason;
-        EXPECT_TRUE(RDDecodePictureFile(
-                        Bytes, [](const QSize&) { return QSize(8, 8); }, &Reason)
-                        .isNull());
+        const QImage Image = RDDecodePictureFile(
+            Bytes, [](const QSize&) { return QSize(8, 8); }, &Reason);
+        EXPECT_EQ(Image.isNull(), !C.Reason.isEmpty());
         EXPECT_EQ(Reason, C.Reason);
-        EXPECT_FALSE(RDGraphicHandler().MakeGraphicFromBytes(Bytes));
+        if (!C.Reason.isEmpty()) {
+            EXPECT_FALSE(RDGraphicHandler().MakeGraphicFromBytes(Bytes));
+        }
     }
+}
+
+// Pictures decoded on several threads at once share one budget of memory: two 100 MP progressive
+// frames, each holding what a genuine photo of that size holds, are never decoded side by side,
+// and small pictures are decoded beside them.
+TEST(RDGraphic, DecodesInFlightShareOneBudget)
+{
+    TMemoryBudget& Budget = RDPictureDecodeBudget();
+    const QByteArray Large = PictureFixture(QStringLiteral("jpeg-progressive-420-100mp-2.jpg"));
+    const TRDPictureInfo Info = RDReadPictureInfo(Large);
+    ASSERT_TRUE(Info.Problem.isEmpty());
+    EXPECT_GT(RDPictureDecodeMemory(Info, QSize(640, 640)), Budget.Total() / 2);
+    const QByteArray Small = LibjpegEncode(400, 300, K420, true);
+    std::atomic<bool> Done = false;
+    std::atomic<qint64> MostUsed = 0;
+    std::atomic<int> MostShares = 0;
+    std::thread Watcher([&] {
+        while (!Done) {
+            MostUsed = std::max(MostUsed.load(), Budget.InUse());
+            MostShares = std::max(MostShares.load(), Budget.Shares());
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> Decoders;
+    std::atomic<int> Decoded = 0;
+    for (int I = 0; I < 6; ++I)
+        Decoders.emplace_back([&, I] {
+            const QImage Image =
+                RDDecodePictureFile(I % 2 ? Small : Large, [](const QSize&) { return QSize(640, 480); });
+            Decoded += Image.isNull() ? 0 : 1;
+        });
+    for (std::thread& T : Decoders)
+        T.join();
+    Done = true;
+    Watcher.join();
+    EXPECT_EQ(Decoded, 6);
+    EXPECT_LE(MostUsed, Budget.Total());
+    EXPECT_GE(MostShares, 1);
+    EXPECT_EQ(Budget.InUse(), 0);
+    // A picture of any format counts what its reader allocates: a lossless WebP twice its pixels.
+    QImage Colour(200, 100, QImage::Format_RGB32);
+    Colour.fill(QColor(20, 120, 40));
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "webp");
+    Writer.setQuality(100);
+    ASSERT_TRUE(Writer.write(Colour));
+    const TRDPictureInfo Webp = RDReadPictureInfo(Buffer.data());
+    EXPECT_TRUE(Webp.Lossless);
+    EXPECT_EQ(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (8 + 8));
 }
 
 // Should the walk ever read a frame libjpeg does not, the decoder's own header read stops the

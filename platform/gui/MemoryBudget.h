@@ -1,0 +1,55 @@
+#pragma once
+
+// Memory that tasks running at the same time share. A task takes its figure before it starts
+// and gives it back when it ends: it waits until its figure fits beside those already taken, and
+// one larger than the whole budget waits until it is alone. So several large decodes on a pool of
+// many threads hold no more together than one of them, or the budget.
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
+
+class TMemoryBudget
+{
+public:
+    explicit TMemoryBudget(qint64 Total) : FTotal(Total) {}
+    TMemoryBudget(const TMemoryBudget&) = delete;
+    TMemoryBudget& operator=(const TMemoryBudget&) = delete;
+
+    // A share of the budget, given back when it goes.
+    class TShare
+    {
+    public:
+        TShare(TShare&& Other) noexcept : FBudget(Other.FBudget), FBytes(Other.FBytes)
+        {
+            Other.FBudget = nullptr;
+        }
+        TShare(const TShare&) = delete;
+        TShare& operator=(const TShare&) = delete;
+        TShare& operator=(TShare&&) = delete;
+        ~TShare();
+
+    private:
+        friend class TMemoryBudget;
+        TShare(TMemoryBudget* Budget, qint64 Bytes) : FBudget(Budget), FBytes(Bytes) {}
+        TMemoryBudget* FBudget;
+        qint64 FBytes;
+    };
+
+    // Waits until Bytes fit beside the shares taken (or none is), then takes them.
+    [[nodiscard]] TShare Take(qint64 Bytes);
+    // What the shares taken hold now, and how many there are.
+    qint64 InUse() const;
+    int Shares() const;
+    qint64 Total() const { return FTotal; }
+
+private:
+    void Give(qint64 Bytes);
+
+    const qint64 FTotal;
+    mutable std::mutex FMutex;
+    std::condition_variable FFreed;
+    qint64 FUsed = 0;
+    int FShares = 0;
+};

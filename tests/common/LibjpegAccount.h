@@ -1,0 +1,160 @@
+#pragma once
+// libjpeg's own account of what it holds and does to decode a file the way the program's decoder
+// reads it (no markers saved, libjpeg's default settings, not in buffered-image mode): the judge
+// of the walk's figures, for the tests and the fuzz target.
+//
+// Memory: max_memory_to_use is set to a limit, and libjpeg checks it when it takes its
+// coefficient arrays against everything it has allocated so far (its own count, pools and all).
+// A probe array of two rows makes that check run for a picture that streams too, which takes no
+// arrays. For a large frame the arrays libjpeg asks for are counted and asked for one block each
+// instead, so that nothing large is allocated; the limit left for the rest is the limit less
+// what they count, and the read stops as soon as the memory is taken.
+//
+// Work: the blocks each scan takes libjpeg over, as libjpeg set the scan up
+// (JpegScanBlocksOf), summed over the scans it reads.
+
+#include "platform/gui/JpegDecoder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+// After jpeglib.h: the message codes (JERR_...).
+#include <jerror.h>
+
+struct TLibjpegAccount
+{
+    bool Header = false;
+    TJpegDecoderFrame Frame;
+    // jpeg_start_decompress was reached, and whether libjpeg then kept the whole picture (it
+    // absorbs every scan there, calling the progress monitor, only when it does).
+    bool Started = false;
+    bool WholePicture = false;
+    // The scans libjpeg set up, and the blocks they take it over.
+    int Scans = 0;
+    qint64 Blocks = 0;
+    // It refused to go on for lack of memory under the limit.
+    bool OutOfMemory = false;
+    // It read every scan to the end of the picture with no error.
+    bool Finished = false;
+    // The message code of the error that stopped it; -1 when none did.
+    int Error = -1;
+};
+
+namespace LibjpegAccountDetail {
+
+struct TState
+{
+    jpeg_progress_mgr Progress;
+    int LastScan = 0;
+    bool InStart = false;
+    bool StopAtMemory = false;
+    qint64 MaxBlocks = 0;
+    TLibjpegAccount* Account = nullptr;
+    // The arrays libjpeg asked for, counted as its realize step would count them.
+    qint64 Requested = 0;
+    bool Shrink = false;
+    jvirt_barray_ptr (*Request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION) = nullptr;
+    std::jmp_buf* Stop = nullptr;
+};
+
+inline TState*& Current()
+{
+    thread_local TState* State = nullptr;
+    return State;
+}
+
+inline jvirt_barray_ptr CountedRequest(j_common_ptr Info, int Pool, boolean PreZero, JDIMENSION BlocksPerRow,
+                                       JDIMENSION Rows, JDIMENSION MaxAccess)
+{
+    TState& S = *Current();
+    const qint64 Bytes = qint64(BlocksPerRow) * Rows * qint64(sizeof(JBLOCK));
+    S.Requested += Bytes;
+    if (!S.Shrink)
+        return S.Request(Info, Pool, PreZero, BlocksPerRow, Rows, MaxAccess);
+    // What the array counts comes off the limit for the rest (0 would mean no limit).
+    Info->mem->max_memory_to_use = long(std::max<qint64>(1, Info->mem->max_memory_to_use - Bytes));
+    return S.Request(Info, Pool, PreZero, 1, 1, 1);
+}
+
+inline void Monitor(j_common_ptr Common)
+{
+    TState& S = *Current();
+    auto* Info = reinterpret_cast<j_decompress_ptr>(Common);
+    if (S.InStart)
+        S.Account->WholePicture = true;
+    if (Info->input_scan_number != S.LastScan) {
+        S.LastScan = Info->input_scan_number;
+        ++S.Account->Scans;
+        S.Account->Blocks += JpegScanBlocksOf(*Info);
+    }
+    // The memory is taken before the first call: a large frame stops here.
+    if (S.StopAtMemory || S.Account->Blocks > S.MaxBlocks)
+        std::longjmp(*S.Stop, 2);
+}
+
+} // namespace LibjpegAccountDetail
+
+// Reads Data as the program's decoder does, at scale ScaleNum/8, with libjpeg's memory limit at
+// MemoryLimit. A large frame (Large) stops once its memory is taken, having set up its first scan
+// only; otherwise libjpeg reads every scan, and stops once they take it past MaxBlocks. Only C
+// frames lie between setjmp and longjmp: nothing with a destructor is skipped.
+inline TLibjpegAccount LibjpegAccount(const uint8_t* Data, size_t Size, qint64 MemoryLimit, int ScaleNum,
+                                      bool Large, qint64 MaxBlocks)
+{
+    using namespace LibjpegAccountDetail;
+    TLibjpegAccount Account;
+    TState State;
+    State.Account = &Account;
+    State.MaxBlocks = MaxBlocks;
+    State.Shrink = Large;
+    Current() = &State;
+    jpeg_decompress_struct Info;
+    TJpegErrorJump Error;
+    JpegUseErrorJump(Info, Error);
+    State.Stop = &Error.Jump;
+    const int Jumped = setjmp(Error.Jump);
+    if (Jumped) {
+        if (Jumped == 1) {
+            Account.Error = Error.Manager.msg_code;
+            Account.OutOfMemory =
+                Account.Error == JERR_NO_BACKING_STORE || Account.Error == JERR_OUT_OF_MEMORY;
+        }
+        jpeg_destroy_decompress(&Info);
+        Current() = nullptr;
+        return Account;
+    }
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, Data, static_cast<unsigned long>(Size));
+    State.Request = Info.mem->request_virt_barray;
+    Info.mem->request_virt_barray = CountedRequest;
+    if (jpeg_read_header(&Info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&Info);
+        Current() = nullptr;
+        return Account;
+    }
+    Account.Header = true;
+    Account.Frame = JpegFrameOf(Info);
+    Info.scale_num = unsigned(ScaleNum);
+    Info.scale_denom = 8;
+    State.Progress.progress_monitor = Monitor;
+    Info.progress = &State.Progress;
+    // The probe: two rows of one block, which the limit must leave room for.
+    State.Request(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE, FALSE, 1, 2, 1);
+    jpeg_calc_output_dimensions(&Info);
+    Info.mem->max_memory_to_use = long(MemoryLimit);
+    State.StopAtMemory = Large;
+    State.InStart = true;
+    Account.Started = true;
+    jpeg_start_decompress(&Info);
+    State.InStart = false;
+    if (!Account.WholePicture) {
+        // A picture that streams: its one scan is set up, and libjpeg reads no other.
+        Account.Scans = 1;
+        Account.Blocks = JpegScanBlocksOf(Info);
+    }
+    Account.Finished = true;
+    jpeg_destroy_decompress(&Info);
+    Current() = nullptr;
+    return Account;
+}

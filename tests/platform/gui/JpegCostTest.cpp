@@ -1,0 +1,142 @@
+// The walk's figures of what libjpeg holds and does to decode a picture, held against libjpeg's
+// own account of the same files, and the verdicts on them.
+#include "platform/gui/JpegFile.h"
+#include "JpegSegment.h"
+#include "LibjpegEncode.h"
+#include "LibjpegAccount.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QByteArray Fixture(const QString& Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + Name);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return File.readAll();
+}
+
+// A frame of any size in a few hundred bytes: its tables, the frame header, one scan header
+// whose data end at once, and the end. libjpeg takes every block of such a scan as zero.
+// ScanComponents names the first so many components; a progressive scan is a DC scan.
+QByteArray EmptyFrame(uchar Marker, int Width, int Height, const std::vector<TSampling>& Sampling,
+                      int ScanComponents)
+{
+    const int Components = int(Sampling.size());
+    QByteArray Frame;
+    Frame += char(8);
+    Frame += char(Height >> 8);
+    Frame += char(Height & 0xFF);
+    Frame += char(Width >> 8);
+    Frame += char(Width & 0xFF);
+    Frame += char(Components);
+    for (int C = 0; C < Components; ++C)
+        Frame +=
+            QByteArray(1, char(C + 1)) + char((Sampling[size_t(C)].H << 4) | Sampling[size_t(C)].V) + char(0);
+    QByteArray Scan;
+    Scan += char(ScanComponents);
+    for (int C = 0; C < ScanComponents; ++C)
+        Scan += QByteArray(1, char(C + 1)) + char(0);
+    const bool Progressive = (Marker & 0x03) == 0x02;
+    Scan += QByteArray(1, char(0)) + char(Progressive ? 0 : 63) + char(0);
+    // One code of one bit: a DC difference of 0, an end of block.
+    const QByteArray OneCode = QByteArray(1, char(0)) + QByteArray(1, char(1)) + QByteArray(15, char(0));
+    return QByteArray("\xff\xd8", 2) + JpegSegment(0xDB, QByteArray(1, char(0)) + QByteArray(64, char(1))) +
+           JpegSegment(0xC4, QByteArray(1, char(0x00)) + OneCode.mid(1) + QByteArray(1, char(0))) +
+           JpegSegment(0xC4, QByteArray(1, char(0x10)) + OneCode.mid(1) + QByteArray(1, char(0))) +
+           JpegSegment(Marker, Frame) + JpegSegment(0xDA, Scan) + QByteArray("\xff\xd9", 2);
+}
+
+// Frames past these are judged without decoding them: libjpeg counts their arrays without
+// taking them, and stops at its first scan.
+constexpr qint64 KReadWholeMemory = 64'000'000;
+constexpr qint64 KReadWholeBlocks = 4'000'000;
+
+// Holds the walk's figures of Bytes against libjpeg's account at scale ScaleNum/8: libjpeg never
+// needs more memory than the walk's figure, decides as the walk does whether it keeps the whole
+// picture, and the blocks its scans take it over are the walk's (no more, where it stopped).
+void ExpectFiguresHold(const QByteArray& Bytes, int ScaleNum)
+{
+    const std::optional<TJpegHeader> Header = JpegReadHeader(Bytes, true);
+    ASSERT_TRUE(Header);
+    const qint64 Memory = JpegDecoderMemory(*Header);
+    const bool Large = Memory > KReadWholeMemory || Header->ScanBlocks > KReadWholeBlocks;
+    const TLibjpegAccount Account =
+        LibjpegAccount(reinterpret_cast<const uint8_t*>(Bytes.constData()), size_t(Bytes.size()), Memory,
+                       ScaleNum, Large, Header->ScanBlocks);
+    ASSERT_TRUE(Account.Header);
+    EXPECT_FALSE(Account.OutOfMemory) << "libjpeg needs more than " << Memory << " bytes";
+    ASSERT_TRUE(Account.Started);
+    EXPECT_EQ(Account.WholePicture, JpegKeepsWholePicture(*Header));
+    if (Account.Finished && Account.Error < 0) {
+        EXPECT_EQ(Account.Blocks, Header->ScanBlocks);
+        EXPECT_EQ(Account.Scans, Account.WholePicture ? Header->Scans : 1);
+    } else {
+        EXPECT_LE(Account.Blocks, Header->ScanBlocks);
+    }
+    // The figure is libjpeg's, not a guess far above it: with a tenth less than the figure's
+    // arrays and band, a large picture no longer fits.
+    if (Memory > 32'000'000) {
+        const TLibjpegAccount Less =
+            LibjpegAccount(reinterpret_cast<const uint8_t*>(Bytes.constData()), size_t(Bytes.size()),
+                           Memory - Memory / 10, ScaleNum, true, Header->ScanBlocks);
+        EXPECT_TRUE(Less.OutOfMemory) << "libjpeg decodes it in 90% of " << Memory << " bytes";
+    }
+}
+
+} // namespace
+
+// Real encodings of every kind libjpeg writes, at sizes that do and do not fill their MCUs, and
+// the costly files of a few hundred bytes: at every scale the program decodes at, the walk's
+// figures are libjpeg's.
+TEST(JpegCost, FiguresHoldAgainstLibjpegsOwnAccount)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    std::vector<TCase> Cases = {
+        {"baseline 4:2:0", LibjpegEncode(301, 203, K420, false)},
+        {"baseline 4:4:4", LibjpegEncode(64, 48, K444, false)},
+        {"progressive 4:2:0", LibjpegEncode(301, 203, K420, true)},
+        {"progressive 4:4:4", LibjpegEncode(95, 77, K444, true)},
+        {"progressive 4:2:2", LibjpegEncode(130, 9, {{2, 1}, {1, 1}, {1, 1}}, true)},
+        {"progressive grey", LibjpegEncode(17, 250, {{1, 1}}, true)},
+        {"progressive CMYK", LibjpegEncode(40, 40, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, true)},
+        {"sequential, one scan a component", LibjpegEncode(301, 203, K420, false, true)},
+        {"4:4:0", LibjpegEncode(77, 51, {{1, 2}, {1, 1}, {1, 1}}, false)},
+        {"mixed sampling, progressive", LibjpegEncode(77, 51, {{2, 2}, {2, 1}, {1, 1}}, true)},
+        {"one pixel", LibjpegEncode(1, 1, K420, true)},
+        // Large frames, whose blocks do not fill their MCUs, of every kind.
+        {"9999 x 9999 progressive 4:2:0", EmptyFrame(0xC2, 9999, 9999, K420, 3)},
+        {"65500 x 65500 progressive grey", EmptyFrame(0xC2, 65500, 65500, {{1, 1}}, 1)},
+        {"15999 x 16001 baseline, a first scan of one of four",
+         EmptyFrame(0xC0, 15999, 16001, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 1)},
+        {"20001 x 7 extended 4:2:2, a first scan of two of three",
+         EmptyFrame(0xC1, 20001, 7, {{2, 1}, {1, 1}, {1, 1}}, 2)},
+        {"30000 x 30000 arithmetic progressive 4:2:0", EmptyFrame(0xCA, 30000, 30000, K420, 3)},
+        {"16000 x 16000 baseline 4:2:0 that streams", EmptyFrame(0xC0, 16000, 16000, K420, 3)},
+        {"65500 x 65500 arithmetic baseline grey", EmptyFrame(0xC9, 65500, 65500, {{1, 1}}, 1)},
+    };
+    for (const char* Name :
+         {"jpeg-first-scan-one-of-four-components.jpg", "jpeg-first-scan-one-of-three-components.jpg",
+          "jpeg-first-scan-one-of-three-arithmetic.jpg", "jpeg-extended-scan-two-of-three.jpg",
+          "jpeg-progressive-four-full-components.jpg", "jpeg-progressive-three-full-components.jpg",
+          "jpeg-progressive-420-100mp-1.jpg", "jpeg-huffman-empty-scans.jpg",
+          "jpeg-arithmetic-empty-scans.jpg", "progressive-scans-40.jpg", "photo6x4.jpg", "cmyk-red.jpg",
+          "photo-exif-orientation-6.jpg"})
+        Cases.push_back({Name, Fixture(QLatin1String(Name))});
+    for (const TCase& C : Cases)
+        for (const int ScaleNum : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(ScaleNum) + "/8");
+            ExpectFiguresHold(C.Bytes, ScaleNum);
+        }
+}
