@@ -12,9 +12,14 @@ TMemoryBudget::TShare TMemoryBudget::Take(qint64 Bytes)
 {
     Bytes = std::max<qint64>(Bytes, 0);
     std::unique_lock Lock(FMutex);
-    FFreed.wait(Lock, [&] { return FShares == 0 || FUsed + Bytes <= FTotal; });
+    const quint64 Ticket = FNextTicket++;
+    FFreed.wait(Lock, [&] { return Ticket == FTurn && (FShares == 0 || FUsed + Bytes <= FTotal); });
     FUsed += Bytes;
     ++FShares;
+    ++FTurn;
+    Lock.unlock();
+    // The next in line may fit beside this one.
+    FFreed.notify_all();
     return TShare(this, Bytes);
 }
 

@@ -3,7 +3,8 @@
 // Memory that tasks running at the same time share. A task takes its figure before it starts
 // and gives it back when it ends: it waits until its figure fits beside those already taken, and
 // one larger than the whole budget waits until it is alone. So several large decodes on a pool of
-// many threads hold no more together than one of them, or the budget.
+// many threads hold no more together than one of them, or the budget. Tasks take their shares in
+// the order they ask: the picture asked for first (the one in view) is not passed by later ones.
 
 #include <QtGlobal>
 
@@ -37,7 +38,8 @@ public:
         qint64 FBytes;
     };
 
-    // Waits until Bytes fit beside the shares taken (or none is), then takes them.
+    // Waits until every task that asked before has its share and Bytes fit beside the shares
+    // taken (or none is), then takes them.
     [[nodiscard]] TShare Take(qint64 Bytes);
     // What the shares taken hold now, and how many there are.
     qint64 InUse() const;
@@ -52,4 +54,7 @@ private:
     std::condition_variable FFreed;
     qint64 FUsed = 0;
     int FShares = 0;
+    // Tickets in the order of asking, and the one whose turn it is.
+    quint64 FNextTicket = 0;
+    quint64 FTurn = 0;
 };

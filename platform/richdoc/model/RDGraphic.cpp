@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 TRDGraphicFM::~TRDGraphicFM() = default;
 
 void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const
@@ -66,6 +70,22 @@ QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteAr
 {
     return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
 }
+
+// Qt's reader of the one format named, over bytes in memory: a plugin that reads other files
+// never sees them.
+struct TFormatReader
+{
+    TFormatReader(const QByteArray& Bytes, const QByteArray& Format)
+    {
+        Buffer.setData(Bytes);
+        Buffer.open(QIODevice::ReadOnly);
+        Reader.setDevice(&Buffer);
+        Reader.setFormat(Format);
+        Reader.setAutoDetectImageFormat(false);
+    }
+    QBuffer Buffer;
+    QImageReader Reader;
+};
 
 // Whether a WebP file's picture is stored losslessly: its chunks, up to the first of pixels.
 bool WebpIsLossless(const QByteArray& Bytes)
@@ -153,11 +173,8 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         if (Image.isNull())
             throw ERichDocError(Reason);
     } else {
-        QBuffer Buffer;
-        Buffer.setData(Bytes);
-        Buffer.open(QIODevice::ReadOnly);
-        QImageReader Reader(&Buffer, Info.Decoder);
-        Reader.setAutoDetectImageFormat(false);
+        TFormatReader Source(Bytes, Info.Decoder);
+        QImageReader& Reader = Source.Reader;
         Reader.setAutoTransform(false);
         if (Scaled.isValid())
             Reader.setScaledSize(Scaled);
@@ -223,7 +240,16 @@ qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
 
 TMemoryBudget& RDPictureDecodeBudget()
 {
-    static TMemoryBudget Budget(RDMaxDecodingMemory);
+    static TMemoryBudget Budget([] {
+#ifdef __GLIBC__
+        // Pixels and coefficients of a few megabytes and more are mapped, and given back to the
+        // system when freed. glibc otherwise raises its threshold to the size of the first such
+        // block freed, then keeps up to twice that free in each thread's heap: on a pool of eight
+        // threads, hundreds of megabytes held after the decodes.
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+        return RDMaxDecodingMemory;
+    }());
     return Budget;
 }
 
@@ -250,11 +276,8 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
         if (!Info.Problem.isEmpty())
             return Info;
     } else {
-        QBuffer Buffer;
-        Buffer.setData(Bytes);
-        Buffer.open(QIODevice::ReadOnly);
-        QImageReader Reader(&Buffer, Info.Decoder);
-        Reader.setAutoDetectImageFormat(false);
+        TFormatReader Source(Bytes, Info.Decoder);
+        QImageReader& Reader = Source.Reader;
         Info.Stored = Reader.size();
         if (Info.Stored.isValid())
             Info.Turn = PictureTurn(Reader, Info.Decoder, Bytes);

@@ -1,5 +1,6 @@
 #include "platform/gui/JpegDecoder.h"
 #include "platform/gui/JpegFile.h"
+#include "LibjpegEncode.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -68,51 +69,9 @@ struct TEncoding
 
 QByteArray WrittenByLibjpeg(const TEncoding& E)
 {
-    jpeg_compress_struct Info;
-    jpeg_error_mgr Error;
-    Info.err = jpeg_std_error(&Error);
-    jpeg_create_compress(&Info);
-    unsigned char* Out = nullptr;
-    unsigned long Size = 0;
-    jpeg_mem_dest(&Info, &Out, &Size);
-    Info.image_width = JDIMENSION(E.Width);
-    Info.image_height = JDIMENSION(E.Height);
-    Info.input_components = E.Components;
-    Info.in_color_space = E.Components == 1   ? JCS_GRAYSCALE
-                          : E.Components == 3 ? JCS_RGB
-                          : E.Components == 4 ? JCS_CMYK
-                                              : JCS_UNKNOWN;
-    jpeg_set_defaults(&Info);
-    Info.comp_info[0].h_samp_factor = E.H;
-    Info.comp_info[0].v_samp_factor = E.V;
-    for (int C = 1; C < E.Components; ++C)
-        Info.comp_info[C].h_samp_factor = Info.comp_info[C].v_samp_factor = 1;
-    Info.restart_interval = unsigned(E.RestartInterval);
-    std::vector<jpeg_scan_info> Scans(size_t(E.Components));
-    if (E.Progressive) {
-        jpeg_simple_progression(&Info);
-    } else if (E.ScanPerComponent) {
-        for (int C = 0; C < E.Components; ++C)
-            Scans[size_t(C)] = {1, {C, 0, 0, 0}, 0, 63, 0, 0};
-        Info.scan_info = Scans.data();
-        Info.num_scans = E.Components;
-    }
-    jpeg_start_compress(&Info, TRUE);
-    std::vector<JSAMPLE> Row(size_t(E.Width * E.Components));
-    quint32 Seed = 11;
-    while (Info.next_scanline < Info.image_height) {
-        for (JSAMPLE& Sample : Row) {
-            Seed = Seed * 1664525u + 1013904223u;
-            Sample = JSAMPLE(Seed >> 24);
-        }
-        JSAMPROW Rows[] = {Row.data()};
-        jpeg_write_scanlines(&Info, Rows, 1);
-    }
-    jpeg_finish_compress(&Info);
-    jpeg_destroy_compress(&Info);
-    const QByteArray Bytes(reinterpret_cast<const char*>(Out), qsizetype(Size));
-    std::free(Out);
-    return Bytes;
+    std::vector<TSampling> Sampling(size_t(E.Components), TSampling{1, 1});
+    Sampling[0] = {E.H, E.V};
+    return LibjpegEncode({E.Width, E.Height, Sampling, E.Progressive, E.ScanPerComponent, E.RestartInterval});
 }
 
 TJpegHeader Walked(const QByteArray& Bytes)

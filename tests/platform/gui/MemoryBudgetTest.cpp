@@ -50,7 +50,8 @@ private:
 } // namespace
 
 // Shares that fit beside one another are held at once; one that does not fit waits until enough
-// is given back, and one larger than the whole budget waits until it is alone, and holds it alone.
+// is given back, and those that ask after it wait their turn; one larger than the whole budget
+// waits until it is alone, and holds it alone.
 TEST(MemoryBudget, SharesFitBesideOneAnotherOrWaitToBeAlone)
 {
     TMemoryBudget Budget(1000);
@@ -60,9 +61,13 @@ TEST(MemoryBudget, SharesFitBesideOneAnotherOrWaitToBeAlone)
     {
         const TTaker Third(Budget, 400);
         EXPECT_FALSE(Third.Holds());
+        // One that would fit asks later: it waits its turn.
+        const TTaker Later(Budget, 100);
+        EXPECT_FALSE(Later.Holds());
         A.reset();
         EXPECT_TRUE(Third.WaitHolds());
-        EXPECT_EQ(Budget.InUse(), 800);
+        EXPECT_TRUE(Later.WaitHolds());
+        EXPECT_EQ(Budget.InUse(), 900);
     }
     {
         TTaker Large(Budget, 5000);
