@@ -1,24 +1,29 @@
 // libFuzzer target: the JPEG marker walk (JpegReadHeader), on whose figures the program decides
-// whether a picture may be decoded at all (its pixels, its scans). Those limits hold only if the
-// walk reads the file as the decoder does, so libjpeg, which Qt's JPEG plugin decodes with, is the
-// judge. Wherever both read a frame it must be the same frame, field by field (JpegSameFrame and
-// JpegDecoderReadFrame must agree). Where the program would decode the picture, libjpeg then reads
-// every scan of the bytes the program hands it (JpegForDecoder's), its memory capped at what the
-// walk's frame needs: it may neither need more memory nor read more scans than the walk measured.
+// whether a picture may be decoded at all (its pixels, its scans, the memory and work of its
+// decoder). Those limits hold only if the walk reads the file as the decoder does, so libjpeg,
+// which the program decodes with, is the judge. Wherever both read a frame it must be the same
+// frame, field by field (JpegSameFrame and JpegDecoderReadFrame must agree). Then, for a file of
+// any size that the program would hand its decoder (not more scans than it allows), libjpeg's own
+// account (LibjpegAccount) reads the bytes the program hands it (JpegForDecoder's), at a scale
+// taken from the input, with max_memory_to_use at the walk's JpegDecoderMemory and its scans
+// stopped past the walk's ScanBlocks: it may not run out of memory under that figure, must decide
+// as JpegKeepsWholePicture does whether it keeps the whole picture, may not pass over more blocks
+// than the walk counted, nor, having read every scan without error, other blocks or scans.
 // A libjpeg error ends its read there, as it ends the program's decoding.
 #include "platform/gui/JpegDecoder.h"
 #include "platform/gui/JpegFile.h"
+#include "LibjpegAccount.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// After jpeglib.h: the message codes (JERR_...).
-#include <jerror.h>
-
 namespace {
 
-// Small enough for libjpeg to read whole many times a second under the sanitizers.
-constexpr qint64 KMaxPixelsDecoded = 2'000'000;
+// Past either figure libjpeg's account counts the coefficient arrays without taking them and
+// stops at the first scan (Large): a read past them is too slow for the fuzzer under the
+// sanitizers. The memory is JpegCostTest's line; 300,000 blocks take libjpeg about 30 ms there.
+constexpr qint64 KReadWholeMemory = 64'000'000;
+constexpr qint64 KReadWholeBlocks = 300'000;
 
 // The frame kinds, from the frame header's marker: SOF2, SOF6, SOF10 and SOF14 are progressive,
 // SOF9 to SOF15 arithmetic-coded. Written out here rather than taken from the walk's code.
@@ -32,67 +37,25 @@ bool IsArithmetic(int Marker)
     return Marker >= 0xC9 && Marker <= 0xCF;
 }
 
-// What libjpeg read. Plain data: it is filled between setjmp and longjmp.
-struct TLibjpegRead
-{
-    bool Header = false;
-    TJpegDecoderFrame Frame;
-    // The scans it reached: the first one with the header, then each JPEG_REACHED_SOS.
-    int Scans = 0;
-    // The message code of the error that stopped it; -1 when none did.
-    int Error = -1;
-};
-
-// libjpeg's header read and, when MaxMemory is above 0, its read of every scan to the end of the
-// file within that memory, as a decoder that shows each scan as it comes (buffered image) reads
-// them. It stops once it has read more than MaxScans. Only C frames lie between setjmp and
-// longjmp: nothing with a destructor is skipped.
-void ReadWithLibjpeg(const uint8_t* Data, size_t Size, long MaxMemory, int MaxScans, TLibjpegRead& Read)
+// libjpeg's header read. Only C frames lie between setjmp and longjmp: nothing with a destructor
+// is skipped.
+std::optional<TJpegDecoderFrame> LibjpegHeader(const uint8_t* Data, size_t Size)
 {
     jpeg_decompress_struct Info;
     TJpegErrorJump Error;
     JpegUseErrorJump(Info, Error);
     if (setjmp(Error.Jump)) {
-        Read.Error = Error.Manager.msg_code;
         jpeg_destroy_decompress(&Info);
-        return;
+        return std::nullopt;
     }
     jpeg_create_decompress(&Info);
     jpeg_mem_src(&Info, Data, static_cast<unsigned long>(Size));
-    if (MaxMemory > 0)
-        Info.mem->max_memory_to_use = MaxMemory;
-    if (jpeg_read_header(&Info, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&Info);
-        return;
-    }
-    Read.Header = true;
-    Read.Frame = JpegFrameOf(Info);
-    Read.Scans = 1;
-    if (MaxMemory > 0) {
-        Info.buffered_image = TRUE;
-        jpeg_start_decompress(&Info);
-        for (;;) {
-            const int Status = jpeg_consume_input(&Info);
-            if (Status == JPEG_REACHED_EOI || Status == JPEG_SUSPENDED)
-                break;
-            if (Status == JPEG_REACHED_SOS && ++Read.Scans > MaxScans)
-                break;
-        }
-    }
+    const bool Read = jpeg_read_header(&Info, TRUE) == JPEG_HEADER_OK;
+    TJpegDecoderFrame Frame;
+    if (Read)
+        Frame = JpegFrameOf(Info);
     jpeg_destroy_decompress(&Info);
-}
-
-// The memory libjpeg may take for a frame of the walk's figures: the whole picture's coefficients
-// (every component at full size, its blocks rounded up to whole MCUs), twice over for a
-// progressive file, plus rows of the padded width for the output side and a few megabytes for
-// tables and pools.
-long MemoryBound(const TJpegHeader& Header)
-{
-    const qint64 BlocksWide = (qint64(Header.Width) + 7) / 8 + 8;
-    const qint64 BlocksHigh = (qint64(Header.Height) + 7) / 8 + 8;
-    const qint64 Coefficients = Header.Components * BlocksWide * BlocksHigh * 64 * 2;
-    const qint64 Rows = Header.Components * BlocksWide * 8 * 64;
-    return long(Coefficients * (IsProgressive(Header.FrameMarker) ? 2 : 1) + Rows + (qint64(8) << 20));
+    return Read ? std::optional(Frame) : std::nullopt;
 }
 
 bool SameFrame(const TJpegHeader& Walk, const TJpegDecoderFrame& Frame)
@@ -102,16 +65,48 @@ bool SameFrame(const TJpegHeader& Walk, const TJpegDecoderFrame& Frame)
            IsArithmetic(Walk.FrameMarker) == Frame.Arithmetic;
 }
 
-[[noreturn]] void Fail(const char* What, const TJpegHeader& Walk, const TLibjpegRead& Read)
+void PrintWalk(const TJpegHeader& W)
 {
-    const TJpegDecoderFrame& F = Read.Frame;
+    std::fprintf(
+        stderr,
+        "  walk:    %d x %d, %d components, precision %d, frame marker FF %02X, %d scans, first scan "
+        "of %d components, %lld blocks, keeps the whole picture %d, memory %lld\n",
+        W.Width, W.Height, W.Components, W.Precision, W.FrameMarker, W.Scans, W.FirstScanComponents,
+        static_cast<long long>(W.ScanBlocks), int(JpegKeepsWholePicture(W)),
+        static_cast<long long>(JpegDecoderMemory(W)));
+    std::fprintf(stderr, "  sampling:");
+    for (const TJpegComponent& C : W.FrameComponents)
+        std::fprintf(stderr, " id %d %dx%d", C.Id, C.H, C.V);
+    std::fprintf(stderr, "\n");
+}
+
+void PrintFrame(const TJpegDecoderFrame& F)
+{
+    std::fprintf(stderr, "  libjpeg: %d x %d, %d components, precision %d, progressive %d, arithmetic %d\n",
+                 F.Width, F.Height, F.Components, F.Precision, int(F.Progressive), int(F.Arithmetic));
+}
+
+[[noreturn]] void FailFrame(const char* What, const TJpegHeader& Walk,
+                            const std::optional<TJpegDecoderFrame>& Frame)
+{
+    std::fprintf(stderr, "%s\n", What);
+    PrintWalk(Walk);
+    if (Frame)
+        PrintFrame(*Frame);
+    __builtin_trap();
+}
+
+[[noreturn]] void FailAccount(const char* What, const TJpegHeader& Walk, const TLibjpegAccount& A,
+                              int ScaleNum, bool Large)
+{
+    std::fprintf(stderr, "%s\n", What);
+    PrintWalk(Walk);
+    PrintFrame(A.Frame);
     std::fprintf(stderr,
-                 "%s\n  walk:    %d x %d, %d components, precision %d, frame marker FF %02X, %d scans\n"
-                 "  libjpeg: %d x %d, %d components, precision %d, progressive %d, arithmetic %d, "
-                 "%d scans read, error %d\n",
-                 What, Walk.Width, Walk.Height, Walk.Components, Walk.Precision, Walk.FrameMarker, Walk.Scans,
-                 F.Width, F.Height, F.Components, F.Precision, int(F.Progressive), int(F.Arithmetic),
-                 Read.Scans, Read.Error);
+                 "  account at %d/8%s: started %d, keeps the whole picture %d, %d scans, %lld blocks, out of "
+                 "memory %d, finished %d, error %d\n",
+                 ScaleNum, Large ? ", large" : "", int(A.Started), int(A.WholePicture), A.Scans,
+                 static_cast<long long>(A.Blocks), int(A.OutOfMemory), int(A.Finished), A.Error);
     __builtin_trap();
 }
 
@@ -125,44 +120,63 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const TJpegHeader& W = *Walk;
 
-    TLibjpegRead Header;
-    ReadWithLibjpeg(Data, Size, 0, 0, Header);
+    const std::optional<TJpegDecoderFrame> Libjpeg = LibjpegHeader(Data, Size);
     const std::optional<TJpegDecoderFrame> Frame = JpegDecoderReadFrame(Bytes);
-    if (Frame.has_value() != Header.Header)
-        Fail(Header.Header ? "JpegDecoderReadFrame reads no frame where libjpeg reads one"
-                           : "JpegDecoderReadFrame reads a frame where libjpeg reads none",
-             W, Header);
-    if (Header.Header) {
-        const TJpegDecoderFrame& L = Header.Frame;
+    if (Frame.has_value() != Libjpeg.has_value())
+        FailFrame(Libjpeg ? "JpegDecoderReadFrame reads no frame where libjpeg reads one"
+                          : "JpegDecoderReadFrame reads a frame where libjpeg reads none",
+                  W, Libjpeg);
+    if (Libjpeg) {
+        const TJpegDecoderFrame& L = *Libjpeg;
         if (Frame->Width != L.Width || Frame->Height != L.Height || Frame->Components != L.Components ||
             Frame->Precision != L.Precision || Frame->Progressive != L.Progressive ||
             Frame->Arithmetic != L.Arithmetic)
-            Fail("JpegDecoderReadFrame reads another frame than libjpeg", W, Header);
+            FailFrame("JpegDecoderReadFrame reads another frame than libjpeg", W, Libjpeg);
         const bool Same = SameFrame(W, L);
         if (JpegSameFrame(W, L) != Same)
-            Fail(Same ? "JpegSameFrame says the frames differ, but they are the same"
-                      : "JpegSameFrame says the frames are the same, but they differ",
-                 W, Header);
+            FailFrame(Same ? "JpegSameFrame says the frames differ, but they are the same"
+                           : "JpegSameFrame says the frames are the same, but they differ",
+                      W, Libjpeg);
         if (!Same)
-            Fail("libjpeg reads another frame than the walk", W, Header);
+            FailFrame("libjpeg reads another frame than the walk", W, Libjpeg);
     }
 
-    // As the program would decode it: Qt refuses other component counts before decoding.
-    const bool Decoded = W.Scans <= KMaxJpegScans &&
-                         (W.Components == 1 || W.Components == 3 || W.Components == 4) && W.Precision == 8 &&
-                         qint64(W.Width) * W.Height <= KMaxPixelsDecoded;
-    if (!Decoded)
+    // The program hands libjpeg no file of more scans than it allows. Other precisions libjpeg
+    // refuses itself; other component counts, which the program refuses before they take memory,
+    // are judged too: the figures hold for any.
+    if (W.Scans > KMaxJpegScans)
         return 0;
     // The bytes the program hands its decoder: without the metadata segments past the limit.
     const QByteArray ForDecoder = JpegForDecoder(Bytes, W);
-    TLibjpegRead Whole;
-    ReadWithLibjpeg(reinterpret_cast<const uint8_t*>(ForDecoder.constData()), size_t(ForDecoder.size()),
-                    MemoryBound(W), W.Scans, Whole);
-    if (Whole.Header && !SameFrame(W, Whole.Frame))
-        Fail("libjpeg reads another frame in the bytes for the decoder than the walk", W, Whole);
-    if (Whole.Error == JERR_NO_BACKING_STORE || Whole.Error == JERR_OUT_OF_MEMORY)
-        Fail("libjpeg needs more memory than the walk's frame allows", W, Whole);
-    if (Whole.Scans > W.Scans)
-        Fail("libjpeg reads more scans than the walk counted", W, Whole);
+    const qint64 Memory = JpegDecoderMemory(W);
+    const bool Large = Memory > KReadWholeMemory || W.ScanBlocks > KReadWholeBlocks;
+    // Any scale the program may pick, from the input, so that the fuzzer reaches each.
+    const int ScaleNum = int((Size + Data[Size - 1]) % 8) + 1;
+    const TLibjpegAccount A =
+        LibjpegAccount(reinterpret_cast<const uint8_t*>(ForDecoder.constData()), size_t(ForDecoder.size()),
+                       Memory, ScaleNum, Large, W.ScanBlocks);
+    if (!A.Header)
+        return 0;
+    if (!SameFrame(W, A.Frame))
+        FailAccount("libjpeg reads another frame in the bytes for the decoder than the walk", W, A, ScaleNum,
+                    Large);
+    if (A.OutOfMemory)
+        FailAccount("libjpeg runs out of memory under the walk's figure", W, A, ScaleNum, Large);
+    // Its decision is known once it called the monitor in its start (it keeps the whole picture) or
+    // came back from it (it streams); an error before either, such as sampling it cannot
+    // upsample, leaves it unknown.
+    if (A.Started && (A.WholePicture || A.Finished) && A.WholePicture != JpegKeepsWholePicture(W))
+        FailAccount(A.WholePicture ? "libjpeg keeps the whole picture where the walk has it stream"
+                                   : "libjpeg streams the picture where the walk has it kept whole",
+                    W, A, ScaleNum, Large);
+    if (A.Blocks > W.ScanBlocks)
+        FailAccount("libjpeg passes over more blocks than the walk counted", W, A, ScaleNum, Large);
+    if (A.Scans > W.Scans)
+        FailAccount("libjpeg reads more scans than the walk counted", W, A, ScaleNum, Large);
+    // Every scan read to the end: the walk's figures are libjpeg's (a picture that streams is set
+    // up for its first scan only, as the walk counts it).
+    if (A.Finished && A.Error < 0 && (A.Blocks != W.ScanBlocks || A.Scans != (A.WholePicture ? W.Scans : 1)))
+        FailAccount("libjpeg read every scan, but not the blocks or scans the walk counted", W, A, ScaleNum,
+                    Large);
     return 0;
 }
