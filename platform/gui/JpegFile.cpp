@@ -182,15 +182,15 @@ bool ReadFrame(const uchar* Segment, int Length, uchar Marker, TJpegHeader& Head
         Length != 8 + 3 * Header.Components)
         return false;
     for (int C = 0; C < Header.Components; ++C) {
-        const uchar* Spec = Frame + 6 + 3 * C;
-        Header.FrameComponents.push_back({Spec[0], Spec[1] >> 4, Spec[1] & 15});
+        const uchar* Entry = Frame + 6 + 3 * C;
+        Header.FrameComponents.push_back({Entry[0], Entry[1] >> 4, Entry[1] & 15});
     }
     return true;
 }
 
 bool IsProgressiveFrame(int Marker)
 {
-    // SOF2 and SOF10; SOF6 and SOF14 are differential ones, which libjpeg refuses.
+    // SOF2, SOF6, SOF10 and SOF14 (libjpeg refuses the differential SOF6 and SOF14).
     return (Marker & 0x03) == 0x02;
 }
 
@@ -559,10 +559,9 @@ bool JpegSameFrame(const TJpegHeader& Header, const TJpegDecoderFrame& Frame)
     // Frame markers: C0 to C3 and C5 to C7 Huffman, C9 to CB and CD to CF arithmetic; C2, C6, CA
     // and CE progressive.
     const bool Arithmetic = Header.FrameMarker >= 0xC8;
-    const bool Progressive = (Header.FrameMarker & 0x03) == 0x02;
     return Header.Width == Frame.Width && Header.Height == Frame.Height &&
            Header.Components == Frame.Components && Header.Precision == Frame.Precision &&
-           Progressive == Frame.Progressive && Arithmetic == Frame.Arithmetic;
+           IsProgressiveFrame(Header.FrameMarker) == Frame.Progressive && Arithmetic == Frame.Arithmetic;
 }
 
 QString JpegFrameMismatch(const QByteArray& Bytes, const TJpegHeader& Header)

@@ -14,6 +14,7 @@
 // (JpegScanBlocksOf), summed over the scans it reads.
 
 #include "platform/gui/JpegDecoder.h"
+#include "platform/gui/JpegFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -157,4 +158,26 @@ inline TLibjpegAccount LibjpegAccount(const uint8_t* Data, size_t Size, qint64 M
     jpeg_destroy_decompress(&Info);
     Current() = nullptr;
     return Account;
+}
+
+// Where libjpeg's account of a file disagrees with the walk's figures W of it; nullptr when it
+// does not. libjpeg may not run out of memory under the walk's figure, decides as the walk does
+// whether it keeps the whole picture (once that is known: it called the monitor in its start, or
+// came back from it), may not pass over more blocks or read more scans than the walk counted,
+// and, having read every scan without error, passes over the walk's blocks and scans exactly (a
+// picture that streams is set up for its first scan only).
+inline const char* LibjpegAccountDisagrees(const TJpegHeader& W, const TLibjpegAccount& A)
+{
+    if (A.OutOfMemory)
+        return "libjpeg runs out of memory under the walk's figure";
+    if (A.Started && (A.WholePicture || A.Finished) && A.WholePicture != JpegKeepsWholePicture(W))
+        return A.WholePicture ? "libjpeg keeps the whole picture where the walk has it stream"
+                              : "libjpeg streams the picture where the walk has it kept whole";
+    if (A.Blocks > W.ScanBlocks)
+        return "libjpeg passes over more blocks than the walk counted";
+    if (A.Scans > W.Scans)
+        return "libjpeg reads more scans than the walk counted";
+    if (A.Finished && A.Error < 0 && (A.Blocks != W.ScanBlocks || A.Scans != (A.WholePicture ? W.Scans : 1)))
+        return "libjpeg read every scan, but not the blocks or scans the walk counted";
+    return nullptr;
 }

@@ -160,23 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (!SameFrame(W, A.Frame))
         FailAccount("libjpeg reads another frame in the bytes for the decoder than the walk", W, A, ScaleNum,
                     Large);
-    if (A.OutOfMemory)
-        FailAccount("libjpeg runs out of memory under the walk's figure", W, A, ScaleNum, Large);
-    // Its decision is known once it called the monitor in its start (it keeps the whole picture) or
-    // came back from it (it streams); an error before either, such as sampling it cannot
-    // upsample, leaves it unknown.
-    if (A.Started && (A.WholePicture || A.Finished) && A.WholePicture != JpegKeepsWholePicture(W))
-        FailAccount(A.WholePicture ? "libjpeg keeps the whole picture where the walk has it stream"
-                                   : "libjpeg streams the picture where the walk has it kept whole",
-                    W, A, ScaleNum, Large);
-    if (A.Blocks > W.ScanBlocks)
-        FailAccount("libjpeg passes over more blocks than the walk counted", W, A, ScaleNum, Large);
-    if (A.Scans > W.Scans)
-        FailAccount("libjpeg reads more scans than the walk counted", W, A, ScaleNum, Large);
-    // Every scan read to the end: the walk's figures are libjpeg's (a picture that streams is set
-    // up for its first scan only, as the walk counts it).
-    if (A.Finished && A.Error < 0 && (A.Blocks != W.ScanBlocks || A.Scans != (A.WholePicture ? W.Scans : 1)))
-        FailAccount("libjpeg read every scan, but not the blocks or scans the walk counted", W, A, ScaleNum,
-                    Large);
+    if (const char* Disagreement = LibjpegAccountDisagrees(W, A))
+        FailAccount(Disagreement, W, A, ScaleNum, Large);
     return 0;
 }

@@ -75,12 +75,11 @@ void ExpectFiguresHold(const QByteArray& Bytes, int ScaleNum)
     EXPECT_FALSE(Account.OutOfMemory) << "libjpeg needs more than " << Memory << " bytes";
     ASSERT_TRUE(Account.Started);
     EXPECT_EQ(Account.WholePicture, JpegKeepsWholePicture(*Header));
-    if (Account.Finished && Account.Error < 0) {
-        EXPECT_EQ(Account.Blocks, Header->ScanBlocks);
-        EXPECT_EQ(Account.Scans, Account.WholePicture ? Header->Scans : 1);
-    } else {
-        EXPECT_LE(Account.Blocks, Header->ScanBlocks);
-    }
+    // The blocks and scans, as the fuzz target judges them.
+    const char* Disagreement = LibjpegAccountDisagrees(*Header, Account);
+    EXPECT_EQ(Disagreement, nullptr) << Disagreement << ": libjpeg " << Account.Blocks << " blocks, "
+                                     << Account.Scans << " scans; the walk " << Header->ScanBlocks
+                                     << " blocks, " << Header->Scans << " scans";
     // The figure is libjpeg's, not a guess far above it: with a tenth less than the figure's
     // arrays and band, a large picture no longer fits.
     if (Memory > 32'000'000) {
