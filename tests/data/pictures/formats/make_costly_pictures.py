@@ -3,6 +3,7 @@
 
     make_costly_pictures.py [OUTDIR]            the fixtures (default: this file's folder)
     make_costly_pictures.py screenshot OUT.png  a 12 MP screenshot-like PNG (not kept: 4000 x 3000)
+    make_costly_pictures.py seeds OUTDIR        small pictures of every format, for the fuzz target
 
 Costly: six different files of each kind, each small on disk but large once decoded; N = 1 to 6
 changes the colour (and the text of the text chunks), so no two files share their bytes:
@@ -97,9 +98,7 @@ def icon_hiding_png(number):
 # TIFF
 
 
-def tiff_float_rgba(number):
-    width = height = 5600
-    rows_per_strip = 64
+def tiff_float_rgba(number, width=5600, height=5600, rows_per_strip=64):
     r, g, b = colour(number)
     pixel = struct.pack("<ffff", r / 255.0, g / 255.0, b / 255.0, 1.0)
     row = pixel * width
@@ -431,6 +430,239 @@ GENUINE = {"genuine-png-16bit-photo.png": png_16bit_photo, "genuine-tiff-lzw-pho
            "genuine-webp-lossless.webp": webp_lossless}
 
 
+# Seeds for the fuzz target of the header reads: small files of every format, bit depth and frame
+# layout the program decodes.
+
+
+def small_rgba(width=16, height=12):
+    import numpy
+
+    y, x = numpy.mgrid[0:height, 0:width]
+    return numpy.dstack([x * 255 // (width - 1), y * 255 // (height - 1), (x + y) * 255 // (width + height - 2),
+                         128 + (x % 2) * 127]).astype(numpy.uint8)
+
+
+def png_raw(width, height, depth, colour_type, rows, interlace=0, extra=b""):
+    """A PNG of already packed rows, each filtered None."""
+    data = b"".join(b"\x00" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + png_ihdr(width, height, depth, colour_type, interlace) + extra +
+            png_chunk(b"IDAT", zlib.compress(data, 9)) + png_chunk(b"IEND", b""))
+
+
+def png_adam7(pixels):
+    """An interlaced 8-bit RGB PNG: the seven passes one after the other, rows filtered None."""
+    height, width = pixels.shape[:2]
+    data = b""
+    for top, left, down, across in ((0, 0, 8, 8), (0, 4, 8, 8), (4, 0, 8, 4), (0, 2, 4, 4), (2, 0, 4, 2),
+                                    (0, 1, 2, 2), (1, 0, 2, 1)):
+        part = pixels[top::down, left::across]
+        if part.size:
+            data += b"".join(b"\x00" + row.tobytes() for row in part)
+    return (b"\x89PNG\r\n\x1a\n" + png_ihdr(width, height, 8, 2, 1) + png_chunk(b"IDAT", zlib.compress(data, 9)) +
+            png_chunk(b"IEND", b""))
+
+
+def png_16bit(colour_type, channels):
+    import numpy
+
+    rgba = small_rgba().astype(numpy.uint16) * 257
+    picked = {0: [0], 4: [0, 3], 2: [0, 1, 2], 6: [0, 1, 2, 3]}[colour_type]
+    data = rgba[:, :, picked].astype(">u2")
+    return png_raw(16, 12, 16, colour_type, [data[row].tobytes() for row in range(12)])
+
+
+def apng():
+    """Two frames: acTL, fcTL before the IDAT, fcTL and fdAT for the second."""
+    width, height = 8, 6
+    rows = [bytes([40 * row % 256, 20, 200]) * width for row in range(height)]
+
+    def fctl(sequence, delay):
+        return png_chunk(b"fcTL", struct.pack(">IIIIIHHBB", sequence, width, height, 0, 0, delay, 100, 0, 0))
+
+    second = zlib.compress(b"".join(b"\x00" + bytes([200, 40 * row % 256, 20]) * width for row in range(height)))
+    return (b"\x89PNG\r\n\x1a\n" + png_ihdr(width, height, 8, 2) + png_chunk(b"acTL", struct.pack(">II", 2, 0)) +
+            fctl(0, 10) + png_chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + r for r in rows))) + fctl(1, 10) +
+            png_chunk(b"fdAT", struct.pack(">I", 2) + second) + png_chunk(b"IEND", b""))
+
+
+def ico_of(entries):
+    """An icon of (width, height, bits, data) entries."""
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    at = 6 + 16 * len(entries)
+    for width, height, bits, data in entries:
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, len(data), at)
+        at += len(data)
+    return out + b"".join(entry[3] for entry in entries)
+
+
+def bmp_core(width=4, height=3):
+    """An OS/2 BMP: the 12-byte core header, 24 bits."""
+    row = (b"\x10\x80\xf0" * width).ljust((width * 3 + 3) // 4 * 4, b"\x00")
+    header = struct.pack("<IHHHH", 12, width, height, 1, 24)
+    return b"BM" + struct.pack("<IHHI", 14 + 12 + row.__len__() * height, 0, 0, 26) + header + row * height
+
+
+def bmp_bitfields_16(width=5, height=3):
+    """A top-down 16-bit BMP with 5-6-5 bit fields."""
+    row = (struct.pack("<H", 0xF81F) * width).ljust((width * 2 + 3) // 4 * 4, b"\x00")
+    header = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 16, 3, len(row) * height, 2835, 2835, 0, 0)
+    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    offset = 14 + 40 + 12
+    return b"BM" + struct.pack("<IHHI", offset + len(row) * height, 0, 0, offset) + header + masks + row * height
+
+
+def bmp_rle8(width=8, height=4):
+    palette = b"".join(bytes([i * 60 % 256, i * 30 % 256, 255 - i * 40 % 256, 0]) for i in range(4))
+    data = b""
+    for row in range(height):
+        data += bytes([width // 2, row % 4, width - width // 2, (row + 1) % 4]) + b"\x00\x00"
+    data += b"\x00\x01"
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 4, 0)
+    offset = 14 + 40 + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + palette + data
+
+
+def bmp_rle4(width=8, height=4):
+    palette = b"".join(bytes([i * 16, 255 - i * 16, i * 8, 0]) for i in range(16))
+    data = b""
+    for row in range(height):
+        data += bytes([width, (row << 4) | (row + 1)]) + b"\x00\x00"
+    data += b"\x00\x01"
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 2, len(data), 2835, 2835, 16, 0)
+    offset = 14 + 40 + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + palette + data
+
+
+def tiff_tiled():
+    """A 32 x 32 RGB TIFF in deflated 16 x 16 tiles, written by hand."""
+    tiles = [zlib.compress(bytes([90 + 40 * i, 160, 30]) * (16 * 16)) for i in range(4)]
+    data_at = 8
+    offsets = []
+    for tile in tiles:
+        offsets.append(data_at + sum(len(t) for t in tiles[:len(offsets)]))
+    counts_at = data_at + sum(len(t) for t in tiles)
+    offsets_at = counts_at + 16
+    bits_at = offsets_at + 16
+    ifd_at = bits_at + 6
+    entries = [(256, 4, 1, 32), (257, 4, 1, 32), (258, 3, 3, bits_at), (259, 3, 1, 8), (262, 3, 1, 2),
+               (277, 3, 1, 3), (284, 3, 1, 1), (322, 3, 1, 16), (323, 3, 1, 16), (324, 4, 4, offsets_at),
+               (325, 4, 4, counts_at)]
+    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\0\0\0\0"
+    return (b"II*\x00" + struct.pack("<I", ifd_at) + b"".join(tiles) + struct.pack("<4I", *[len(t) for t in tiles]) +
+            struct.pack("<4I", *offsets) + struct.pack("<3H", 8, 8, 8) + ifd)
+
+
+def tiff_big_endian_gray16():
+    """A big-endian 16-bit grey TIFF of one strip, with an orientation."""
+    width, height = 8, 4
+    data = b"".join(struct.pack(">H", (x * 8000 + y * 3000) % 65536) for y in range(height) for x in range(width))
+    ifd_at = 8 + len(data)
+    entries = [(256, 3, 1, width << 16), (257, 3, 1, height << 16), (258, 3, 1, 16 << 16), (259, 3, 1, 1 << 16),
+               (262, 3, 1, 1 << 16), (273, 4, 1, 8), (274, 3, 1, 6 << 16), (277, 3, 1, 1 << 16),
+               (278, 3, 1, height << 16), (279, 4, 1, len(data))]
+    ifd = struct.pack(">H", len(entries)) + b"".join(struct.pack(">HHII", *e) for e in entries) + b"\0\0\0\0"
+    return b"MM\x00*" + struct.pack(">I", ifd_at) + data + ifd
+
+
+def make_seeds(folder):
+    import numpy
+    from PIL import Image
+
+    os.makedirs(folder, exist_ok=True)
+    rgba = small_rgba()
+    image = Image.fromarray(rgba, "RGBA")
+    rgb = image.convert("RGB")
+    grey = image.convert("L")
+    palette = image.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=16)
+    seeds = {}
+    seeds["png-rgb8.png"] = saved(rgb, "PNG")
+    seeds["png-rgba8.png"] = saved(image, "PNG")
+    seeds["png-grey8.png"] = saved(grey, "PNG")
+    seeds["png-grey-alpha8.png"] = saved(image.convert("LA"), "PNG")
+    seeds["png-grey16.png"] = png_16bit(0, 1)
+    seeds["png-grey-alpha16.png"] = png_16bit(4, 2)
+    seeds["png-rgb16.png"] = png_16bit(2, 3)
+    seeds["png-rgba16.png"] = png_16bit(6, 4)
+    seeds["png-bilevel.png"] = saved(grey.convert("1"), "PNG")
+    seeds["png-palette4-trns.png"] = saved(palette, "PNG", bits=4, transparency=0)
+    seeds["png-palette8.png"] = saved(image.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=200), "PNG")
+    seeds["png-interlaced.png"] = png_adam7(numpy.asarray(rgb))
+    seeds["png-text-chunks.png"] = solid_png(8, 6, b"\x10\x20\x30", 8, 2, png_chunk(
+        b"tEXt", b"Title\x00Roof") + png_chunk(b"zTXt", b"Comment\x00\x00" + zlib.compress(b"x" * 4000)) +
+        png_chunk(b"iTXt", b"Author\x00\x01\x00en\x00\x00" + zlib.compress("Zoë".encode() * 50)))
+    seeds["png-iccp-exif.png"] = solid_png(8, 6, b"\x50\x60\x70", 8, 2, png_chunk(
+        b"iCCP", b"sRGB\x00\x00" + zlib.compress(b"\x00" * 3000)) + png_chunk(
+        b"eXIf", b"MM\x00*\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00"))
+    seeds["png-apng-two-frames.png"] = apng()
+    seeds["png-saved-apng.png"] = saved(image, "PNG", save_all=True, append_images=[rgb.convert("RGBA")],
+                                        duration=50)
+
+    seeds["ico-png-entry.ico"] = ico_of([(16, 12, 32, saved(image, "PNG"))])
+    entries = []
+    for size, bits in ((16, 32), (8, 32)):
+        entries.append((size, size, bits, bmp_icon_entry(numpy.asarray(image.resize((size, size))))))
+    seeds["ico-bmp-entries.ico"] = ico_of(entries)
+    seeds["ico-png-and-bmp.ico"] = ico_of([(32, 32, 32, saved(image.resize((32, 32)), "PNG")), entries[1]])
+    seeds["ico-pillow-bmp.ico"] = saved(image.resize((16, 16)), "ICO", sizes=[(16, 16)], bitmap_format="bmp")
+    cursor = bytearray(ico_of([entries[1]]))
+    cursor[2] = 2
+    seeds["ico-cursor.cur"] = bytes(cursor)
+
+    seeds["bmp-24.bmp"] = saved(rgb, "BMP")
+    seeds["bmp-32.bmp"] = saved(image, "BMP")
+    seeds["bmp-8-palette.bmp"] = saved(palette, "BMP")
+    seeds["bmp-1.bmp"] = saved(grey.convert("1"), "BMP")
+    seeds["bmp-grey8.bmp"] = saved(grey, "BMP")
+    seeds["bmp-core-header.bmp"] = bmp_core()
+    seeds["bmp-bitfields-16-top-down.bmp"] = bmp_bitfields_16()
+    seeds["bmp-rle8.bmp"] = bmp_rle8()
+    seeds["bmp-rle4.bmp"] = bmp_rle4()
+
+    seeds["gif-static.gif"] = saved(palette, "GIF")
+    seeds["gif-transparent-interlaced.gif"] = saved(palette, "GIF", transparency=0, interlace=True)
+    frames = [palette, palette.transpose(Image.FLIP_LEFT_RIGHT), palette.transpose(Image.FLIP_TOP_BOTTOM)]
+    for disposal in (1, 2, 3):
+        seeds["gif-animated-disposal-%d.gif" % disposal] = saved(frames[0], "GIF", save_all=True,
+                                                                 append_images=frames[1:], duration=40,
+                                                                 loop=0, disposal=disposal)
+    small = Image.new("P", (4, 4), 1)
+    small.putpalette([0, 0, 0, 255, 0, 0] + [0] * 762)
+    seeds["gif-offset-frames.gif"] = saved(Image.new("P", (16, 12), 0), "GIF", save_all=True,
+                                           append_images=[small], duration=40, disposal=3)
+    seeds["gif-one-colour-large-frame.gif"] = (
+        b"GIF89a" + struct.pack("<HHBBB", 300, 200, 0x80, 0, 0) + b"\x00\x00\x00\xff\xff\xff" +
+        b"\x21\xf9\x04\x0d\x00\x00\x00\x00" + b"\x2c" + struct.pack("<HHHHB", 0, 0, 300, 200, 0x40) + b"\x08" +
+        gif_sub_blocks(lzw_one_colour(1, 300 * 200)) + b"\x3b")
+
+    seeds["tiff-rgb-raw.tif"] = saved(rgb, "TIFF")
+    seeds["tiff-rgba-lzw.tif"] = saved(image, "TIFF", compression="tiff_lzw")
+    seeds["tiff-rgb-deflate.tif"] = saved(rgb, "TIFF", compression="tiff_adobe_deflate")
+    seeds["tiff-grey-packbits.tif"] = saved(grey, "TIFF", compression="packbits")
+    seeds["tiff-bilevel-g4.tif"] = saved(grey.convert("1"), "TIFF", compression="group4")
+    seeds["tiff-palette.tif"] = saved(palette, "TIFF")
+    seeds["tiff-cmyk.tif"] = saved(rgb.convert("CMYK"), "TIFF")
+    seeds["tiff-jpeg.tif"] = saved(rgb, "TIFF", compression="jpeg")
+    seeds["tiff-two-pages.tif"] = saved(rgb, "TIFF", save_all=True, append_images=[grey])
+    seeds["tiff-float-grey.tif"] = saved(Image.fromarray(numpy.linspace(0, 1, 96, dtype=numpy.float32).reshape(
+        8, 12), "F"), "TIFF")
+    seeds["tiff-tiled.tif"] = tiff_tiled()
+    seeds["tiff-big-endian-grey16-oriented.tif"] = tiff_big_endian_gray16()
+
+    seeds["webp-lossy.webp"] = saved(rgb, "WEBP", quality=70)
+    seeds["webp-lossy-alpha.webp"] = saved(image, "WEBP", quality=70)
+    seeds["webp-lossless.webp"] = saved(image, "WEBP", lossless=True)
+    seeds["webp-animated-lossy.webp"] = saved(rgb, "WEBP", save_all=True, append_images=[
+        rgb.transpose(Image.FLIP_LEFT_RIGHT)], duration=40, quality=60)
+    seeds["webp-animated-lossless.webp"] = saved(image, "WEBP", save_all=True, append_images=[
+        image.transpose(Image.FLIP_LEFT_RIGHT)], duration=40, lossless=True)
+    lossless = riff_chunk(b"VP8L", vp8l_one_colour(300, 200, 0xFF336699))
+    seeds["webp-lossless-one-colour.webp"] = b"RIFF" + struct.pack("<I", 4 + len(lossless)) + b"WEBP" + lossless
+    seeds["tiff-float-rgba.tif"] = tiff_float_rgba(2, 40, 24, 8)
+
+    for name, data in seeds.items():
+        write(folder, name, data)
+
+
 def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as out:
         out.write(data)
@@ -440,6 +672,9 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "screenshot":
         with open(sys.argv[2], "wb") as out:
             out.write(png_screenshot(4000, 3000))
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "seeds":
+        make_seeds(sys.argv[2])
         return
     if len(sys.argv) > 2:
         sys.exit(__doc__)
