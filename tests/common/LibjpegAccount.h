@@ -6,13 +6,19 @@
 // Memory: max_memory_to_use is set to a limit, and libjpeg checks it when it takes its
 // coefficient arrays against everything it has allocated so far (its own count, pools and all).
 // A probe array of two rows makes that check run for a picture that streams too, which takes no
-// arrays. For a large frame the arrays libjpeg asks for are counted and asked for one block each
-// instead, so that nothing large is allocated; the limit left for the rest is the limit less
-// what they count, and the read stops as soon as the memory is taken.
+// arrays.
 //
 // Work: the blocks each scan takes libjpeg over, as libjpeg set the scan up
 // (JpegScanBlocksOf), summed over the scans it reads.
-
+//
+// A large frame is skimmed: the arrays libjpeg asks for are counted and asked for one block each
+// instead, the limit left for the rest being the limit less what they count, and no scan's data
+// is decoded. libjpeg still reads every scan header and sets every scan up (its tables, its
+// progression checked), then its marker reader steps over the scan's data to the next marker, as
+// it steps over data left after a scan's last MCU. The entropy decoder would stop at that same
+// marker: the first FF not followed by 00 or a restart marker (restart markers, which the marker
+// reader passes over too, and fill FFs aside). So it reads the scans a decoding reads, however
+// large the frame, in the time its headers take.
 #include "platform/gui/JpegDecoder.h"
 #include "platform/gui/JpegFile.h"
 
@@ -44,17 +50,44 @@ struct TLibjpegAccount
 
 namespace LibjpegAccountDetail {
 
+// The first members of libjpeg's coefficient and input controllers, laid out as its internal
+// header (jpegint.h) has them since libjpeg 6b; that header cannot be included next to jpeglib.h
+// outside the library. A skim replaces the one and calls the other.
+struct TCoefControllerHead
+{
+    void (*StartInputPass)(j_decompress_ptr);
+    int (*ConsumeData)(j_decompress_ptr);
+};
+
+struct TInputControllerHead
+{
+    int (*ConsumeInput)(j_decompress_ptr);
+    void (*ResetInputController)(j_decompress_ptr);
+    void (*StartInputPass)(j_decompress_ptr);
+    void (*FinishInputPass)(j_decompress_ptr);
+};
+
+// In place of decoding a scan's data: its last MCU row done, as the coefficient controller ends
+// a scan, so that libjpeg's input goes back to its marker reader.
+inline int StepOverScan(j_decompress_ptr Info)
+{
+    Info->input_iMCU_row = Info->total_iMCU_rows;
+    reinterpret_cast<TInputControllerHead*>(Info->inputctl)->FinishInputPass(Info);
+    return JPEG_SCAN_COMPLETED;
+}
+
 struct TState
 {
     jpeg_progress_mgr Progress;
     int LastScan = 0;
     bool InStart = false;
-    bool StopAtMemory = false;
+    bool Skimming = false;
     qint64 MaxBlocks = 0;
     TLibjpegAccount* Account = nullptr;
     // The arrays libjpeg asked for, counted as its realize step would count them.
     qint64 Requested = 0;
-    bool Shrink = false;
+    // A skim: arrays counted, not taken, and no scan data decoded.
+    bool Skim = false;
     jvirt_barray_ptr (*Request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION) = nullptr;
     std::jmp_buf* Stop = nullptr;
 };
@@ -71,7 +104,7 @@ inline jvirt_barray_ptr CountedRequest(j_common_ptr Info, int Pool, boolean PreZ
     TState& S = *Current();
     const qint64 Bytes = qint64(BlocksPerRow) * Rows * qint64(sizeof(JBLOCK));
     S.Requested += Bytes;
-    if (!S.Shrink)
+    if (!S.Skim)
         return S.Request(Info, Pool, PreZero, BlocksPerRow, Rows, MaxAccess);
     // What the array counts comes off the limit for the rest (0 would mean no limit).
     Info->mem->max_memory_to_use = long(std::max<qint64>(1, Info->mem->max_memory_to_use - Bytes));
@@ -84,22 +117,30 @@ inline void Monitor(j_common_ptr Common)
     auto* Info = reinterpret_cast<j_decompress_ptr>(Common);
     if (S.InStart)
         S.Account->WholePicture = true;
+    // Called first before the first scan's data: from there on every scan's data is stepped over.
+    if (S.Skim && !S.Skimming && Info->coef) {
+        auto* Coef = reinterpret_cast<TCoefControllerHead*>(Info->coef);
+        auto* Input = reinterpret_cast<TInputControllerHead*>(Info->inputctl);
+        if (Input->ConsumeInput == Coef->ConsumeData)
+            Input->ConsumeInput = StepOverScan;
+        Coef->ConsumeData = StepOverScan;
+        S.Skimming = true;
+    }
     if (Info->input_scan_number != S.LastScan) {
         S.LastScan = Info->input_scan_number;
         ++S.Account->Scans;
         S.Account->Blocks += JpegScanBlocksOf(*Info);
     }
-    // The memory is taken before the first call: a large frame stops here.
-    if (S.StopAtMemory || S.Account->Blocks > S.MaxBlocks)
+    if (S.Account->Blocks > S.MaxBlocks)
         std::longjmp(*S.Stop, 2);
 }
 
 } // namespace LibjpegAccountDetail
 
 // Reads Data as the program's decoder does, at scale ScaleNum/8, with libjpeg's memory limit at
-// MemoryLimit. A large frame (Large) stops once its memory is taken, having set up its first scan
-// only; otherwise libjpeg reads every scan, and stops once they take it past MaxBlocks. Only C
-// frames lie between setjmp and longjmp: nothing with a destructor is skipped.
+// MemoryLimit: every scan, decoded, or skimmed for a large frame (Large); it stops once the scans
+// take it past MaxBlocks. Only C frames lie between setjmp and longjmp: nothing with a destructor
+// is skipped.
 inline TLibjpegAccount LibjpegAccount(const uint8_t* Data, size_t Size, qint64 MemoryLimit, int ScaleNum,
                                       bool Large, qint64 MaxBlocks)
 {
@@ -108,7 +149,7 @@ inline TLibjpegAccount LibjpegAccount(const uint8_t* Data, size_t Size, qint64 M
     TState State;
     State.Account = &Account;
     State.MaxBlocks = MaxBlocks;
-    State.Shrink = Large;
+    State.Skim = Large;
     Current() = &State;
     jpeg_decompress_struct Info;
     TJpegErrorJump Error;
@@ -144,7 +185,6 @@ inline TLibjpegAccount LibjpegAccount(const uint8_t* Data, size_t Size, qint64 M
     State.Request(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE, FALSE, 1, 2, 1);
     jpeg_calc_output_dimensions(&Info);
     Info.mem->max_memory_to_use = long(MemoryLimit);
-    State.StopAtMemory = Large;
     State.InStart = true;
     Account.Started = true;
     jpeg_start_decompress(&Info);

@@ -9,7 +9,9 @@
 // stopped past the walk's ScanBlocks: it may not run out of memory under that figure, must decide
 // as JpegKeepsWholePicture does whether it keeps the whole picture, may not pass over more blocks
 // than the walk counted, nor, having read every scan without error, other blocks or scans.
-// A libjpeg error ends its read there, as it ends the program's decoding.
+// A libjpeg error ends its read there, as it ends the program's decoding. A large frame is
+// skimmed, its scans' data stepped over; where a frame is decoded, a skim of it must read the
+// same scans, so that the skim judges large frames as a decoding would.
 #include "platform/gui/JpegDecoder.h"
 #include "platform/gui/JpegFile.h"
 #include "LibjpegAccount.h"
@@ -19,9 +21,10 @@
 
 namespace {
 
-// Past either figure libjpeg's account counts the coefficient arrays without taking them and
-// stops at the first scan (Large): a read past them is too slow for the fuzzer under the
-// sanitizers. The memory is JpegCostTest's line; 300,000 blocks take libjpeg about 30 ms there.
+// Past either figure libjpeg's account skims the file (Large): it counts the coefficient arrays
+// without taking them and steps over every scan's data, for a decoding past them is too slow for
+// the fuzzer under the sanitizers. The memory is JpegCostTest's line; 300,000 blocks take libjpeg
+// about 30 ms there.
 constexpr qint64 KReadWholeMemory = 64'000'000;
 constexpr qint64 KReadWholeBlocks = 300'000;
 
@@ -96,17 +99,22 @@ void PrintFrame(const TJpegDecoderFrame& F)
     __builtin_trap();
 }
 
+void PrintAccount(const TLibjpegAccount& A, int ScaleNum, bool Large)
+{
+    std::fprintf(stderr,
+                 "  account at %d/8%s: started %d, keeps the whole picture %d, %d scans, %lld blocks, out of "
+                 "memory %d, finished %d, error %d\n",
+                 ScaleNum, Large ? ", skimmed" : "", int(A.Started), int(A.WholePicture), A.Scans,
+                 static_cast<long long>(A.Blocks), int(A.OutOfMemory), int(A.Finished), A.Error);
+}
+
 [[noreturn]] void FailAccount(const char* What, const TJpegHeader& Walk, const TLibjpegAccount& A,
                               int ScaleNum, bool Large)
 {
     std::fprintf(stderr, "%s\n", What);
     PrintWalk(Walk);
     PrintFrame(A.Frame);
-    std::fprintf(stderr,
-                 "  account at %d/8%s: started %d, keeps the whole picture %d, %d scans, %lld blocks, out of "
-                 "memory %d, finished %d, error %d\n",
-                 ScaleNum, Large ? ", large" : "", int(A.Started), int(A.WholePicture), A.Scans,
-                 static_cast<long long>(A.Blocks), int(A.OutOfMemory), int(A.Finished), A.Error);
+    PrintAccount(A, ScaleNum, Large);
     __builtin_trap();
 }
 
@@ -162,5 +170,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                     Large);
     if (const char* Disagreement = LibjpegAccountDisagrees(W, A))
         FailAccount(Disagreement, W, A, ScaleNum, Large);
+
+    // The skim against the decoding, where libjpeg kept the whole picture (a picture that streams
+    // is not skimmed) and both had the memory (the skim's count of it is libjpeg's, not its
+    // allocations).
+    if (!Large && A.WholePicture) {
+        const TLibjpegAccount Skim =
+            LibjpegAccount(reinterpret_cast<const uint8_t*>(ForDecoder.constData()),
+                           size_t(ForDecoder.size()), Memory, ScaleNum, true, W.ScanBlocks);
+        if (!Skim.OutOfMemory &&
+            (Skim.WholePicture != A.WholePicture || Skim.Scans != A.Scans || Skim.Blocks != A.Blocks ||
+             Skim.Finished != A.Finished || Skim.Error != A.Error)) {
+            std::fprintf(stderr, "libjpeg's skim reads other scans than its decoding\n");
+            PrintWalk(W);
+            PrintAccount(A, ScaleNum, false);
+            PrintAccount(Skim, ScaleNum, true);
+            __builtin_trap();
+        }
+    }
     return 0;
 }

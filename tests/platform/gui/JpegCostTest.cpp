@@ -55,7 +55,7 @@ QByteArray EmptyFrame(uchar Marker, int Width, int Height, const std::vector<TSa
 }
 
 // Frames past these are judged without decoding them: libjpeg counts their arrays without
-// taking them, and stops at its first scan.
+// taking them, and steps over each scan's data.
 constexpr qint64 KReadWholeMemory = 64'000'000;
 constexpr qint64 KReadWholeBlocks = 4'000'000;
 
