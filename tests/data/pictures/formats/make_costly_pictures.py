@@ -74,23 +74,23 @@ def solid_png(width, height, pixel, depth, colour_type, extra_chunks=b""):
             png_chunk(b"IDAT", idat) + png_chunk(b"IEND", b""))
 
 
-def png_text_chunks(number):
+def png_text_chunks(number, chunks=10, length=7900000):
     letter = bytes([ord("a") + number - 1])
-    text = zlib.compress(letter * 7900000, 9)
+    text = zlib.compress(letter * length, 9)
     chunk = png_chunk(b"zTXt", b"Comment\x00\x00" + text)
     r, g, b = colour(number)
-    return solid_png(640, 480, bytes([r, g, b]), 8, 2, chunk * 10)
+    return solid_png(640, 480, bytes([r, g, b]), 8, 2, chunk * chunks)
 
 
-def png_16bit_rgba(number):
+def png_16bit_rgba(number, side=8000):
     r, g, b = colour(number)
     pixel = struct.pack(">HHHH", r * 257, g * 257, b * 257, 65535)
-    return solid_png(8000, 8000, pixel, 16, 6)
+    return solid_png(side, side, pixel, 16, 6)
 
 
-def icon_hiding_png(number):
+def icon_hiding_png(number, side=10000):
     r, g, b = colour(number)
-    png = solid_png(10000, 10000, bytes([r, g, b, 255]), 8, 6)
+    png = solid_png(side, side, bytes([r, g, b, 255]), 8, 6)
     # The directory's 0 x 0 means 256 x 256.
     return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(png), 22) + png
 
@@ -206,8 +206,8 @@ def gif_sub_blocks(data):
     return bytes(out)
 
 
-def gif_disposal_3(number):
-    width = height = 10000
+def gif_disposal_3(number, side=10000):
+    width = height = side
     palette = bytearray(256 * 3)
     palette[3:6] = bytes(colour(number))
     palette[6:9] = b"\xff\xff\xff"
@@ -250,8 +250,8 @@ def vp8l_one_colour(width, height, argb):
     return bits.bytes()
 
 
-def webp_animated_lossless(number):
-    width = height = 10000
+def webp_animated_lossless(number, side=10000):
+    width = height = side
     r, g, b = colour(number)
     vp8x = riff_chunk(b"VP8X", struct.pack("<I", 0x02) + (width - 1).to_bytes(3, "little") +
                       (height - 1).to_bytes(3, "little"))
@@ -659,6 +659,13 @@ def make_seeds(folder):
     seeds["webp-lossless-one-colour.webp"] = b"RIFF" + struct.pack("<I", 4 + len(lossless)) + b"WEBP" + lossless
     seeds["tiff-float-rgba.tif"] = tiff_float_rgba(2, 40, 24, 8)
 
+    # The costly kinds at a size the fuzz target decodes: their figures must hold there too.
+    seeds["costly-png-text-chunks.png"] = png_text_chunks(1, 2, 3000000)
+    seeds["costly-icon-hiding-png-2000.ico"] = icon_hiding_png(2, 2000)
+    seeds["costly-tiff-float-rgba-1200.tif"] = tiff_float_rgba(3, 1200, 1200)
+    seeds["costly-png-16bit-rgba-1500.png"] = png_16bit_rgba(4, 1500)
+    seeds["costly-gif-disposal-3-2000.gif"] = gif_disposal_3(5, 2000)
+    seeds["costly-webp-animated-lossless-2000.webp"] = webp_animated_lossless(6, 2000)
     for name, data in seeds.items():
         write(folder, name, data)
 
