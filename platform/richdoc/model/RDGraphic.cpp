@@ -64,13 +64,6 @@ bool AcceptableSize(const QSize& Size)
            static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
 }
 
-// How a picture other than a JPEG is to be turned: Qt reads TIFF's own tag, not PNG's eXIf.
-QImageIOHandler::Transformations PictureTurn(QImageReader& Reader, const QByteArray& Decoder,
-                                             const QByteArray& Bytes)
-{
-    return Decoder == "png" ? PngOrientationTurn(Bytes) : Reader.transformation();
-}
-
 // Qt's reader of the one format named, over bytes in memory: a plugin that reads other files
 // never sees them.
 struct TFormatReader
@@ -86,22 +79,6 @@ struct TFormatReader
     QBuffer Buffer;
     QImageReader Reader;
 };
-
-// Whether a WebP file's picture is stored losslessly: its chunks, up to the first of pixels.
-bool WebpIsLossless(const QByteArray& Bytes)
-{
-    for (qsizetype At = 12; At + 8 <= Bytes.size();) {
-        const QByteArrayView Type = QByteArrayView(Bytes).sliced(At, 4);
-        if (Type == "VP8L")
-            return true;
-        if (Type == "VP8 " || Type == "ANMF")
-            return false;
-        const auto* Size = reinterpret_cast<const uchar*>(Bytes.constData() + At + 4);
-        const qint64 Length = Size[0] | (Size[1] << 8) | (Size[2] << 16) | (qint64(Size[3]) << 24);
-        At += 8 + Length + (Length & 1);
-    }
-    return false;
-}
 
 // Why a picture whose header the decoder may read cannot be decoded; empty when it may be.
 QString HeaderProblem(const TRDPictureInfo& Info)
@@ -122,7 +99,8 @@ QString HeaderProblem(const TRDPictureInfo& Info)
     if (Pixels == 0)
         return QStringLiteral("The picture cannot be decoded: its header gives it no pixels");
     if (Pixels <= Most)
-        return {};
+        // What any other reader would hold for it, the picture included.
+        return Info.Picture ? PictureCostProblem(*Info.Picture) : QString();
     return QStringLiteral("The picture is too large (%1 x %2 pixels): this program shows pictures of "
                           "up to %3 million pixels%4")
         .arg(Info.Stored.width())
@@ -172,8 +150,11 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         Image = JpegDecode(ForDecoder, *Info.Jpeg, Scaled, &Reason);
         if (Image.isNull())
             throw ERichDocError(Reason);
+        if (Target.isValid() && Image.size() != Target)
+            Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        TFormatReader Source(Bytes, Info.Decoder);
+        // Without the text and profiles that the reader would otherwise read beside the pixels.
+        TFormatReader Source(PictureForDecoder(Bytes, Info.Decoder), Info.Decoder);
         QImageReader& Reader = Source.Reader;
         Reader.setAutoTransform(false);
         if (Scaled.isValid())
@@ -183,11 +164,17 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         if (Image.isNull())
             throw ERichDocError(
                 QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+        // The limits and the budget were reckoned for the picture the walk measured.
+        if (Target.isValid() && Image.size() != Target)
+            throw ERichDocError(QStringLiteral("The picture cannot be decoded: its decoder gave %1 x %2 "
+                                               "pixels where its header says %3 x %4")
+                                    .arg(Image.width())
+                                    .arg(Image.height())
+                                    .arg(Target.width())
+                                    .arg(Target.height()));
     }
     if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
         throw ERichDocError(QStringLiteral("The picture is too large"));
-    if (Target.isValid() && Image.size() != Target)
-        Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return TurnedImage(Image, Info.Turn);
 }
 
@@ -216,6 +203,26 @@ QString RDPictureProblem(const QByteArray& Bytes)
                                   : Info.Problem;
 }
 
+namespace {
+
+// The reader's figure at the size read (with its scaling's copies), and the turned copies of what
+// it gives.
+qint64 PictureDecodeMemory(const TRDPictureInfo& Info, const TPictureHeader& Picture, const QSize& Scaled)
+{
+    const bool Scales = Scaled.isValid() && Scaled != Info.Stored;
+    const QSize Given = Scales ? Scaled : Info.Stored;
+    const QImage::Format Format = Scales ? PictureScaledFormat(Picture.Format) : Picture.Format;
+    // A turn of a picture of less than 32 bits a pixel is drawn in 32 bits.
+    const qint64 Turned =
+        std::max(PictureImageBytes(Format, Given), PictureImageBytes(QImage::Format_RGB32, Given));
+    const int Turns =
+        (Info.Turn & (QImageIOHandler::TransformationMirror | QImageIOHandler::TransformationFlip) ? 1 : 0) +
+        (Info.Turn & QImageIOHandler::TransformationRotate90 ? 1 : 0);
+    return PictureReadMemory(Picture, Scaled) + Turns * Turned;
+}
+
+} // namespace
+
 bool TRDPictureInfo::ScalesWhileDecoding() const
 {
     // Progressive scans, or a first scan that leaves components out, keep every coefficient of
@@ -233,6 +240,8 @@ qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
     const qint64 Copies = Bytes(Scaled.isValid() ? Scaled : Info.Stored, 8);
     if (Info.Jpeg)
         return JpegDecoderMemory(*Info.Jpeg) + Bytes(JpegDecodedSize(*Info.Jpeg, Scaled), 4) + Copies;
+    if (Info.Picture)
+        return PictureDecodeMemory(Info, *Info.Picture, Scaled);
     // Other readers decode all of the picture, four bytes a pixel; a lossless WebP holds its own
     // copy of the pixels beside the reader's.
     return Bytes(Info.Stored, Info.Type == rdgtWebP && Info.Lossless ? 8 : 4) + Copies;
@@ -276,12 +285,16 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
         if (!Info.Problem.isEmpty())
             return Info;
     } else {
-        TFormatReader Source(Bytes, Info.Decoder);
-        QImageReader& Reader = Source.Reader;
-        Info.Stored = Reader.size();
-        if (Info.Stored.isValid())
-            Info.Turn = PictureTurn(Reader, Info.Decoder, Bytes);
-        Info.Lossless = Info.Type == rdgtWebP && WebpIsLossless(Bytes);
+        // Our own walk: Qt's readers inflate text chunks to give a size, and give an icon's
+        // directory's size rather than its picture's.
+        Info.Picture = PictureReadHeader(Bytes, Info.Decoder);
+        Info.Stored = Info.Picture->Size;
+        // Qt's PNG reader takes no notice of eXIf; the walk reads TIFF's own tag.
+        Info.Turn = Info.Decoder == "png" ? PngOrientationTurn(Bytes) : Info.Picture->Turn;
+        Info.Lossless = Info.Picture->Lossless;
+        Info.Problem = Info.Picture->Problem;
+        if (!Info.Problem.isEmpty())
+            return Info;
     }
     Info.Problem = HeaderProblem(Info);
     return Info;

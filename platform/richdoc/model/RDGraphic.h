@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/JpegFile.h"
+#include "platform/gui/PictureFile.h"
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QByteArray>
@@ -59,6 +60,8 @@ struct TRDPictureInfo
     QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
     // A JPEG's markers, every scan walked.
     std::optional<TJpegHeader> Jpeg;
+    // Any other format's header: what its reader gives and holds.
+    std::optional<TPictureHeader> Picture;
     // Why the file cannot be decoded, as far as its header says; empty when it may be.
     QString Problem;
     // A WebP stored losslessly.

@@ -360,7 +360,8 @@ TEST(RDGraphic, DecodesInFlightShareOneBudget)
     EXPECT_LE(MostUsed, Budget.Total());
     EXPECT_GE(MostShares, 1);
     EXPECT_EQ(Budget.InUse(), 0);
-    // A picture of any format counts what its reader allocates: a lossless WebP twice its pixels.
+    // A picture of any format counts what its reader allocates: a lossless WebP its pixels twice,
+    // the reader's picture and libwebp's own ARGB copy, besides the reader's fixed costs.
     QImage Colour(200, 100, QImage::Format_RGB32);
     Colour.fill(QColor(20, 120, 40));
     QBuffer Buffer;
@@ -370,7 +371,8 @@ TEST(RDGraphic, DecodesInFlightShareOneBudget)
     ASSERT_TRUE(Writer.write(Colour));
     const TRDPictureInfo Webp = RDReadPictureInfo(Buffer.data());
     EXPECT_TRUE(Webp.Lossless);
-    EXPECT_EQ(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (8 + 8));
+    EXPECT_GE(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (4 + 4));
+    EXPECT_LE(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (4 + 4) + 1'000'000);
 }
 
 // Should the walk ever read a frame libjpeg does not, the decoder's own header read stops the

@@ -1,0 +1,878 @@
+#include "platform/gui/PictureFile.h"
+
+#include "platform/gui/JpegFile.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The reader's fixed costs beside what a picture's size gives: its structures, zlib's window and
+// state, Qt's handler and device. Measured below 200 KB for every format.
+constexpr qint64 KReaderOverhead = 256 * 1024;
+
+// Bytes read with their bounds checked by the caller (Has).
+struct TBytes
+{
+    explicit TBytes(const QByteArray& Bytes)
+        : B(reinterpret_cast<const uchar*>(Bytes.constData())), Size(Bytes.size())
+    {}
+    TBytes(const uchar* Data, qsizetype Length) : B(Data), Size(Length) {}
+
+    bool Has(qint64 At, qint64 Count) const { return At >= 0 && Count >= 0 && At <= Size && Count <= Size - At; }
+    quint32 U8(qint64 At) const { return B[At]; }
+    quint32 U16(qint64 At, bool Big) const
+    {
+        return Big ? (quint32(B[At]) << 8) | B[At + 1] : (quint32(B[At + 1]) << 8) | B[At];
+    }
+    quint32 U24(qint64 At) const { return B[At] | (quint32(B[At + 1]) << 8) | (quint32(B[At + 2]) << 16); }
+    quint32 U32(qint64 At, bool Big) const
+    {
+        return Big ? (U16(At, true) << 16) | U16(At + 2, true) : (U16(At + 2, false) << 16) | U16(At, false);
+    }
+    bool Is(qint64 At, const char* Text, qint64 Count) const
+    {
+        return Has(At, Count) && std::equal(B + At, B + At + Count, reinterpret_cast<const uchar*>(Text));
+    }
+
+    const uchar* B;
+    qsizetype Size;
+};
+
+TPictureHeader Broken(const QString& Why)
+{
+    TPictureHeader Header;
+    Header.Problem = QStringLiteral("The picture cannot be decoded: %1").arg(Why);
+    return Header;
+}
+
+// Sizes past what an int holds cannot be a QImage's.
+bool SizeFits(qint64 Width, qint64 Height)
+{
+    return Width > 0 && Height > 0 && Width <= 0x7FFFFFFF && Height <= 0x7FFFFFFF;
+}
+
+// ------------------------------------------------------------------ PNG
+
+constexpr char KPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+bool IsCritical(const uchar* Type)
+{
+    return (Type[0] & 0x20) == 0;
+}
+
+// The chunks a decoder is given: the critical ones and the transparency, which changes the pixels.
+bool PngKeeps(const uchar* Type)
+{
+    return IsCritical(Type) || std::equal(Type, Type + 4, reinterpret_cast<const uchar*>("tRNS"));
+}
+
+// Calls Visit(At, Length, Type) for each whole chunk after the signature, up to IEND; stops at a
+// chunk that the file cuts off. Every step passes a chunk of twelve bytes at least.
+template <typename TVisit>
+void PngChunks(const TBytes& B, TVisit Visit)
+{
+    for (qint64 At = 8; B.Has(At, 12);) {
+        const qint64 Length = B.U32(At, true);
+        if (Length > 0x7FFFFFFF || !B.Has(At + 12, Length))
+            return;
+        Visit(At, Length, B.B + At + 4);
+        if (B.Is(At + 4, "IEND", 4))
+            return;
+        At += 12 + Length;
+    }
+}
+
+// The format Qt's PNG reader gives a picture of the colour type and bit depth.
+QImage::Format PngFormat(int ColourType, int Depth, bool Transparency)
+{
+    switch (ColourType) {
+        case 0:
+            if (Depth == 1)
+                return QImage::Format_Mono;
+            if (Depth == 16)
+                return Transparency ? QImage::Format_RGBA64 : QImage::Format_Grayscale16;
+            return Depth == 8 && !Transparency ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
+        case 3:
+            return Depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+        default: {
+            const bool Alpha = (ColourType & 4) || Transparency;
+            if (Depth == 16)
+                return Alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+            return Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        }
+    }
+}
+
+bool PngDepthAllowed(int ColourType, int Depth)
+{
+    switch (ColourType) {
+        case 0:
+            return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8 || Depth == 16;
+        case 3:
+            return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return Depth == 8 || Depth == 16;
+        default:
+            return false;
+    }
+}
+
+TPictureHeader PngHeader(const TBytes& B)
+{
+    if (!B.Is(0, KPngSignature, 8) || !B.Has(8, 25) || B.U32(8, true) != 13 || !B.Is(12, "IHDR", 4))
+        return Broken(QStringLiteral("its header is broken"));
+    const qint64 Width = B.U32(16, true);
+    const qint64 Height = B.U32(20, true);
+    const int Depth = int(B.U8(24));
+    const int ColourType = int(B.U8(25));
+    if (!SizeFits(Width, Height) || !PngDepthAllowed(ColourType, Depth) || B.U8(26) != 0 ||
+        B.U8(27) != 0 || B.U8(28) > 1)
+        return Broken(QStringLiteral("its header is broken"));
+    bool Palette = false, Transparency = false, Pixels = false;
+    qint64 Kept = 8;
+    PngChunks(B, [&](qint64, qint64 Length, const uchar* Type) {
+        const QByteArrayView Name(Type, 4);
+        Palette = Palette || Name == "PLTE";
+        // libpng takes a transparency chunk only before the pixels.
+        Transparency = Transparency || (Name == "tRNS" && !Pixels);
+        Pixels = Pixels || Name == "IDAT";
+        if (PngKeeps(Type))
+            Kept += 12 + Length;
+    });
+    if (ColourType == 3 && !Palette)
+        return Broken(QStringLiteral("its palette is missing"));
+    if (!Pixels)
+        return Broken(QStringLiteral("it holds no pixels"));
+    TPictureHeader Header;
+    Header.Size = QSize(int(Width), int(Height));
+    Header.Format = PngFormat(ColourType, Depth, Transparency);
+    Header.Frames = 1;
+    const int Channels = ColourType == 2 ? 3 : ColourType == 4 ? 2 : ColourType == 6 ? 4 : 1;
+    const qint64 RowBytes = (Width * Channels * Depth + 7) / 8 + 1;
+    // libpng's row and the row before it, and Qt's table of rows.
+    Header.ReaderMemory = PictureImageBytes(Header.Format, Header.Size) + 2 * RowBytes + Height * 8 +
+                          KReaderOverhead;
+    Header.DecoderCopy = Kept == B.Size ? 0 : Kept;
+    Header.ScalesWhileDecoding = B.U8(28) == 0 && (Header.Format == QImage::Format_RGB32 ||
+                                                    Header.Format == QImage::Format_ARGB32);
+    return Header;
+}
+
+QByteArray PngForDecoder(const TBytes& B)
+{
+    QByteArray Copy(reinterpret_cast<const char*>(B.B), 8);
+    PngChunks(B, [&](qint64 At, qint64 Length, const uchar* Type) {
+        if (PngKeeps(Type))
+            Copy.append(reinterpret_cast<const char*>(B.B + At), 12 + Length);
+    });
+    return Copy;
+}
+
+// ------------------------------------------------------------------ BMP
+
+// Qt's BMP reader gives 1-bit pictures as Mono, 4- and 8-bit ones through a palette, the others
+// in 32 bits.
+QImage::Format BmpFormat(int Bits, bool Alpha)
+{
+    if (Bits == 1)
+        return QImage::Format_Mono;
+    if (Bits == 4 || Bits == 8)
+        return QImage::Format_Indexed8;
+    return Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+TPictureHeader BmpHeader(const TBytes& B)
+{
+    if (!B.Is(0, "BM", 2) || !B.Has(14, 12))
+        return Broken(QStringLiteral("its header is broken"));
+    const quint32 InfoSize = B.U32(14, false);
+    qint64 Width = 0, Height = 0;
+    int Bits = 0;
+    quint32 Compression = 0;
+    bool Alpha = false;
+    if (InfoSize == 12) {
+        Width = B.U16(18, false);
+        Height = B.U16(20, false);
+        Bits = int(B.U16(24, false));
+    } else {
+        if (InfoSize < 40 || !B.Has(14, 40))
+            return Broken(QStringLiteral("its header is broken"));
+        Width = qint32(B.U32(18, false));
+        Height = qint32(B.U32(22, false));
+        Bits = int(B.U16(28, false));
+        Compression = B.U32(30, false);
+        // An alpha mask: in a header of version 4 or later, or after a header of 40 bytes.
+        const qint64 MaskAt = 14 + 52;
+        Alpha = (Compression == 3 || Compression == 6) && B.Has(MaskAt, 4) && B.U32(MaskAt, false) != 0 &&
+                (InfoSize >= 56 || Compression == 6);
+    }
+    Height = Height < 0 ? -Height : Height;
+    if (!SizeFits(Width, Height))
+        return Broken(QStringLiteral("its header gives it no pixels"));
+    if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
+        return Broken(QStringLiteral("its header gives %1 bits a pixel").arg(Bits));
+    TPictureHeader Header;
+    Header.Size = QSize(int(Width), int(Height));
+    Header.Format = BmpFormat(Bits, Alpha);
+    Header.Frames = 1;
+    // One row of the file's pixels at a time.
+    Header.ReaderMemory =
+        PictureImageBytes(Header.Format, Header.Size) + (Width * Bits + 31) / 32 * 4 + KReaderOverhead;
+    return Header;
+}
+
+// ------------------------------------------------------------------ ICO
+
+// Qt's icon reader decodes the directory's first picture: a PNG in it as a PNG, any other as a
+// bitmap of at most 256 pixels a side (larger ones it refuses).
+constexpr int KMostIconSide = 256;
+
+struct TIconEntry
+{
+    qint64 Offset = 0;
+    qint64 Length = 0;
+    int Width = 0;
+    int Height = 0;
+    int Bits = 0;
+};
+
+bool IconEntry(const TBytes& B, TIconEntry& Entry)
+{
+    if (!B.Has(0, 22) || B.U16(0, false) != 0 || B.U16(2, false) != 1 || B.U16(4, false) == 0)
+        return false;
+    Entry.Width = int(B.U8(6));
+    Entry.Height = int(B.U8(7));
+    Entry.Bits = int(B.U16(12, false));
+    Entry.Length = B.U32(14, false);
+    Entry.Offset = B.U32(18, false);
+    return B.Has(Entry.Offset, 0);
+}
+
+TPictureHeader IconHeader(const TBytes& B)
+{
+    TIconEntry Entry;
+    if (!IconEntry(B, Entry))
+        return Broken(QStringLiteral("its directory is broken"));
+    const TBytes Picture(B.B + Entry.Offset, B.Size - Entry.Offset);
+    TPictureHeader Header;
+    if (Picture.Is(0, KPngSignature, 8)) {
+        // Qt's PNG reader reads on from the picture's start, past the length the directory gives,
+        // and reads all of it: the icon's reader scales it after.
+        Header = PngHeader(Picture);
+        Header.ScalesWhileDecoding = false;
+    } else {
+        if (!Picture.Has(0, 40))
+            return Broken(QStringLiteral("its picture's header is broken"));
+        const int Bits = Picture.U16(14, false) ? int(Picture.U16(14, false)) : Entry.Bits;
+        const qint64 Colours = Picture.U32(32, false) ? qint64(Picture.U32(32, false)) : Bits <= 8 ? 1 << Bits : 0;
+        if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
+            return Broken(QStringLiteral("its picture has %1 bits a pixel").arg(Bits));
+        const bool Palette = Bits <= 8;
+        if (Palette && Colours > 256)
+            return Broken(QStringLiteral("its picture has more than 256 colours"));
+        const qint64 Width = Entry.Width ? Entry.Width : qint32(Picture.U32(4, false));
+        const qint64 Height = Entry.Height ? Entry.Height : qint32(Picture.U32(8, false)) / 2;
+        if (Width <= 0 || Height <= 0 || Width > KMostIconSide || Height > KMostIconSide)
+            return Broken(QStringLiteral("its picture is not an icon's size"));
+        Header.Size = QSize(int(Width), int(Height));
+        Header.Format = QImage::Format_ARGB32_Premultiplied;
+        // The picture as read, its mask, and the picture with the mask applied, each in 32 bits
+        // at most.
+        Header.ReaderMemory = 3 * PictureImageBytes(QImage::Format_ARGB32, Header.Size) +
+                              PictureImageBytes(QImage::Format_Mono, Header.Size) + KReaderOverhead;
+    }
+    Header.Frames = int(B.U16(4, false));
+    // The copy holds the directory of one entry and its picture (a PNG without its text).
+    const qint64 Data = Picture.Is(0, KPngSignature, 8)
+                            ? (Header.DecoderCopy ? Header.DecoderCopy : Picture.Size)
+                            : std::min<qint64>(Picture.Size, Entry.Length);
+    Header.DecoderCopy = 22 + Data;
+    return Header;
+}
+
+QByteArray IconForDecoder(const TBytes& B)
+{
+    TIconEntry Entry;
+    if (!IconEntry(B, Entry))
+        return QByteArray(reinterpret_cast<const char*>(B.B), B.Size);
+    const TBytes Picture(B.B + Entry.Offset, B.Size - Entry.Offset);
+    const QByteArray Data =
+        Picture.Is(0, KPngSignature, 8)
+            ? PngForDecoder(Picture)
+            : QByteArray(reinterpret_cast<const char*>(Picture.B), std::min(Picture.Size, qsizetype(Entry.Length)));
+    // The directory of one icon, its picture right after it.
+    QByteArray Copy(reinterpret_cast<const char*>(B.B), 18);
+    Copy[4] = 1;
+    Copy[5] = 0;
+    const quint32 Length = quint32(Data.size());
+    for (int I = 0; I < 4; ++I)
+        Copy[14 + I] = char((Length >> (8 * I)) & 0xFF);
+    Copy.append("\x16\0\0\0", 4);
+    return Copy + Data;
+}
+
+// ------------------------------------------------------------------ GIF
+
+struct TGifFrame
+{
+    qint64 Left = 0, Top = 0, Width = 0, Height = 0;
+    int Disposal = 0;
+    bool Transparent = false;
+};
+
+// Walks a GIF's blocks: the frames it holds and the first one. Each step passes a byte at least.
+int GifFrames(const TBytes& B, qint64 At, TGifFrame& First)
+{
+    int Frames = 0;
+    int Disposal = 0;
+    bool Transparent = false;
+    const auto SkipSubBlocks = [&B](qint64 From) {
+        while (B.Has(From, 1) && B.U8(From) != 0)
+            From += 1 + B.U8(From);
+        return From + 1;
+    };
+    while (B.Has(At, 1)) {
+        const quint32 Introducer = B.U8(At);
+        if (Introducer == 0x21 && B.Has(At, 2)) {
+            if (B.U8(At + 1) == 0xF9 && B.Has(At + 2, 2) && B.U8(At + 2) >= 4) {
+                Disposal = int(B.U8(At + 3) >> 2) & 7;
+                Transparent = B.U8(At + 3) & 1;
+            }
+            At = SkipSubBlocks(At + 2);
+        } else if (Introducer == 0x2C && B.Has(At, 10)) {
+            if (Frames++ == 0)
+                First = {B.U16(At + 1, false), B.U16(At + 3, false), B.U16(At + 5, false),
+                         B.U16(At + 7, false), Disposal, Transparent};
+            const quint32 Flags = B.U8(At + 9);
+            At += 10 + ((Flags & 0x80) ? 3 << ((Flags & 7) + 1) : 0);
+            At = SkipSubBlocks(At + 1);
+            Disposal = 0;
+            Transparent = false;
+        } else {
+            break;
+        }
+    }
+    return Frames;
+}
+
+TPictureHeader GifHeader(const TBytes& B)
+{
+    if (!(B.Is(0, "GIF87a", 6) || B.Is(0, "GIF89a", 6)) || !B.Has(6, 7))
+        return Broken(QStringLiteral("its header is broken"));
+    const quint32 Flags = B.U8(10);
+    TGifFrame First;
+    TPictureHeader Header;
+    Header.Frames = GifFrames(B, 13 + ((Flags & 0x80) ? 3 << ((Flags & 7) + 1) : 0), First);
+    if (Header.Frames == 0)
+        return Broken(QStringLiteral("it holds no picture"));
+    // Qt's reader draws the frames on the screen the file gives; where it gives none across or
+    // down, the first frame's reach sets it.
+    qint64 Width = B.U16(6, false), Height = B.U16(8, false);
+    Width = Width ? Width : First.Left + First.Width;
+    Height = Height ? Height : First.Top + First.Height;
+    if (!SizeFits(Width, Height))
+        return Broken(QStringLiteral("its header gives it no pixels"));
+    Header.Size = QSize(int(Width), int(Height));
+    Header.Format = First.Transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    Header.ReaderMemory = PictureImageBytes(Header.Format, Header.Size) + KReaderOverhead;
+    // A frame to be disposed of by restoring what it covers keeps a copy of that on the screen.
+    if (First.Disposal == 3) {
+        // The part of the frame on the screen, at least a pixel.
+        const auto Span = [](qint64 From, qint64 Length, qint64 Screen) {
+            return std::min(Screen - 1, From + Length - 1) - std::min(Screen - 1, From) + 1;
+        };
+        Header.ReaderMemory += PictureImageBytes(
+            QImage::Format_RGB32, QSize(int(std::max<qint64>(1, Span(First.Left, First.Width, Width))),
+                                        int(std::max<qint64>(1, Span(First.Top, First.Height, Height)))));
+    }
+    return Header;
+}
+
+// ------------------------------------------------------------------ TIFF
+
+struct TTiffFields
+{
+    qint64 Width = 0, Height = 0;
+    int Bits = 1, Samples = 1, Compression = 1, Photometric = -1, Planar = 1, SampleFormat = 1;
+    int Orientation = 1, ExtraSample = -1;
+    qint64 RowsPerStrip = 0xFFFFFFFF;
+    qint64 TileWidth = 0, TileHeight = 0;
+    qint64 Strips = 0;
+    // The largest strip or tile as stored: libtiff reads one whole before it decodes it.
+    qint64 LargestBlock = 0;
+    bool Tiled = false;
+    // The bytes of the values the directory points to, which libtiff reads with it.
+    qint64 Values = 0;
+};
+
+int TiffTypeSize(quint32 Type)
+{
+    static constexpr int KSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return Type < std::size(KSizes) ? KSizes[Type] : 0;
+}
+
+// The largest of a field's N short or long values (those the file holds).
+qint64 TiffLargest(const TBytes& B, bool Big, quint32 Type, qint64 N, qint64 At)
+{
+    const int Size = Type == 3 ? 2 : Type == 4 ? 4 : 0;
+    qint64 Largest = 0;
+    for (qint64 I = 0; Size > 0 && I < N && B.Has(At + I * Size, Size); ++I)
+        Largest = std::max<qint64>(Largest, Size == 2 ? B.U16(At + I * Size, Big) : B.U32(At + I * Size, Big));
+    return std::min<qint64>(Largest, B.Size);
+}
+
+// Reads the first directory; false when it is cut off.
+bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
+{
+    if (!B.Has(At, 2))
+        return false;
+    const qint64 Count = B.U16(At, Big);
+    if (!B.Has(At + 2, Count * 12))
+        return false;
+    for (qint64 I = 0; I < Count; ++I) {
+        const qint64 E = At + 2 + I * 12;
+        const quint32 Tag = B.U16(E, Big), Type = B.U16(E + 2, Big);
+        const qint64 N = B.U32(E + 4, Big);
+        const qint64 Size = N * TiffTypeSize(Type);
+        const qint64 ValueAt = Size > 4 ? qint64(B.U32(E + 8, Big)) : E + 8;
+        if (Size > 4 && B.Has(ValueAt, Size))
+            F.Values += Size;
+        // The first value of a short or long field.
+        qint64 V = 0;
+        if ((Type == 3 || Type == 4) && N >= 1 && B.Has(ValueAt, Type == 3 ? 2 : 4))
+            V = Type == 3 ? B.U16(ValueAt, Big) : B.U32(ValueAt, Big);
+        switch (Tag) {
+            case 256: F.Width = V; break;
+            case 257: F.Height = V; break;
+            case 258: F.Bits = int(V); break;
+            case 259: F.Compression = int(V); break;
+            case 262: F.Photometric = int(V); break;
+            case 273: F.Strips = N; break;
+            case 279:
+            case 325: F.LargestBlock = TiffLargest(B, Big, Type, N, ValueAt); break;
+            case 274: F.Orientation = int(V); break;
+            case 277: F.Samples = int(V); break;
+            case 278: F.RowsPerStrip = V; break;
+            case 284: F.Planar = int(V); break;
+            case 322: F.TileWidth = V; F.Tiled = true; break;
+            case 323: F.TileHeight = V; break;
+            case 324: F.Strips = N; break;
+            case 338: F.ExtraSample = int(V); break;
+            case 339: F.SampleFormat = int(V); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// The directories of a file: its pages. Each is visited once, and their count is bounded.
+int TiffPages(const TBytes& B, bool Big, qint64 First)
+{
+    std::set<qint64> Seen;
+    for (qint64 At = First; At != 0 && B.Has(At, 2) && Seen.size() < 65536 && Seen.insert(At).second;) {
+        const qint64 Next = At + 2 + qint64(B.U16(At, Big)) * 12;
+        if (!B.Has(Next, 4))
+            break;
+        At = B.U32(Next, Big);
+    }
+    return int(Seen.size());
+}
+
+// The format Qt's TIFF reader gives: Mono, grey and palette pictures of 8 bits as they are,
+// 16-bit and float samples in 64 or 128 bits, everything else in 32 bits through libtiff's RGBA
+// reading.
+QImage::Format TiffFormat(const TTiffFields& F)
+{
+    const bool Grey = F.Photometric == 0 || F.Photometric == 1;
+    const bool Float = F.SampleFormat == 3;
+    const bool Rgb = F.Photometric == 2;
+    if (Grey && F.Bits == 1 && F.Samples == 1)
+        return QImage::Format_Mono;
+    if (F.Photometric == 1 && F.Bits == 8 && F.Samples == 1)
+        return QImage::Format_Grayscale8;
+    if (F.Photometric == 1 && F.Bits == 16 && F.Samples == 1 && !Float)
+        return QImage::Format_Grayscale16;
+    if ((Grey || F.Photometric == 3) && F.Bits == 8 && F.Samples == 1)
+        return QImage::Format_Indexed8;
+    if (F.Samples < 4) {
+        if (F.Bits == 16 && (Rgb || F.Photometric == 1))
+            return Float ? QImage::Format_RGBX16FPx4 : QImage::Format_RGBX64;
+        if (F.Bits == 32 && Float && (Rgb || F.Photometric == 1))
+            return QImage::Format_RGBX32FPx4;
+        return QImage::Format_RGB32;
+    }
+    const bool Premultiplied = F.ExtraSample != 2;
+    if (F.Bits == 16 && Rgb && F.Samples == 4)
+        return Float ? (Premultiplied ? QImage::Format_RGBA16FPx4_Premultiplied : QImage::Format_RGBA16FPx4)
+                     : (Premultiplied ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBA64);
+    if (F.Bits == 32 && Float && Rgb && F.Samples == 4)
+        return Premultiplied ? QImage::Format_RGBA32FPx4_Premultiplied : QImage::Format_RGBA32FPx4;
+    // libtiff's RGBA reading gives premultiplied pixels, whatever the file stores.
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+bool TiffThroughRgba(QImage::Format Format)
+{
+    return Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
+           Format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Compressions whose decoders hold no more than a strip or tile: none, CCITT, LZW, JPEG,
+// Deflate, PackBits. Others (LZMA, ZSTD, ...) take what their streams ask for.
+bool TiffCompressionKnown(int Compression)
+{
+    for (int Known : {1, 2, 3, 4, 5, 7, 8, 32773, 32946})
+        if (Compression == Known)
+            return true;
+    return false;
+}
+
+qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize& Size)
+{
+    const int PerPixel = F.Planar == 2 ? 1 : F.Samples;
+    const qint64 Planes = F.Planar == 2 ? F.Samples : 1;
+    const qint64 Line = (F.Width * PerPixel * F.Bits + 7) / 8;
+    qint64 Block = 0;
+    if (F.Tiled) {
+        Block = (F.TileWidth * PerPixel * F.Bits + 7) / 8 * F.TileHeight;
+    } else {
+        qint64 Rows = std::clamp<qint64>(F.RowsPerStrip, 1, F.Height);
+        // libtiff reads one uncompressed strip as strips of about 8 KB.
+        if (F.Strips == 1 && F.Compression == 1 && F.Planar != 2)
+            Rows = std::min(Rows, std::max<qint64>(1, 8192 / std::max<qint64>(Line, 1)));
+        Block = Rows * Line;
+    }
+    qint64 Memory = PictureImageBytes(Format, Size) + F.Values * 3 + F.Strips * 16 + KReaderOverhead;
+    // libtiff's RGBA reading decodes a strip or tile of every plane; Qt's own reading of the other
+    // formats a tile at a time, or row by row.
+    if (TiffThroughRgba(Format))
+        Memory += Block * Planes;
+    else if (F.Tiled)
+        Memory += Block;
+    // The stored strip or tile being decoded; one uncompressed strip is read in its small strips.
+    Memory += F.Strips == 1 && F.Compression == 1 && F.Planar != 2 && !F.Tiled ? Block : F.LargestBlock;
+    // libjpeg's buffers for a strip or tile: at most its coefficients, two bytes a sample.
+    if (F.Compression == 7)
+        Memory += 2 * Block * Planes;
+    return Memory;
+}
+
+TPictureHeader TiffHeader(const TBytes& B)
+{
+    const bool Big = B.Is(0, "MM", 2);
+    if (!B.Has(0, 8) || B.U16(2, Big) != 42)
+        return Broken(QStringLiteral("its header is broken"));
+    TTiffFields F;
+    if (!TiffReadFields(B, Big, B.U32(4, Big), F))
+        return Broken(QStringLiteral("its first directory is broken"));
+    if (!SizeFits(F.Width, F.Height))
+        return Broken(QStringLiteral("its header gives it no pixels"));
+    if (F.Samples < 1 || F.Bits < 1 || F.Bits > 64 || (F.Tiled && (F.TileWidth <= 0 || F.TileHeight <= 0)))
+        return Broken(QStringLiteral("its header is broken"));
+    if (!TiffCompressionKnown(F.Compression))
+        return Broken(QStringLiteral("its compression (%1) is not one this program decodes").arg(F.Compression));
+    TPictureHeader Header;
+    Header.Size = QSize(int(F.Width), int(F.Height));
+    Header.Format = TiffFormat(F);
+    Header.Frames = TiffPages(B, Big, B.U32(4, Big));
+    Header.Turn = ExifOrientationTurn(F.Orientation);
+    Header.ReaderMemory = TiffReaderMemory(F, Header.Format, Header.Size);
+    return Header;
+}
+
+// ------------------------------------------------------------------ WebP
+
+struct TWebpBitstream
+{
+    qint64 Width = 0, Height = 0;
+    bool Lossless = false;
+    bool Alpha = false;
+    // An ALPH chunk's compression: 0 none, 1 lossless.
+    int AlphaCompression = -1;
+};
+
+// The size a VP8 or VP8L bitstream gives for itself.
+bool WebpBitstream(const TBytes& B, qint64 At, qint64 Length, bool Lossless, TWebpBitstream& S)
+{
+    S.Lossless = Lossless;
+    if (Lossless) {
+        if (Length < 5 || !B.Has(At, 5) || B.U8(At) != 0x2F)
+            return false;
+        const quint32 Bits = B.U32(At + 1, false);
+        S.Width = (Bits & 0x3FFF) + 1;
+        S.Height = ((Bits >> 14) & 0x3FFF) + 1;
+        S.Alpha = (Bits >> 28) & 1;
+        return true;
+    }
+    if (Length < 10 || !B.Has(At, 10) || !B.Is(At + 3, "\x9d\x01\x2a", 3))
+        return false;
+    S.Width = B.U16(At + 6, false) & 0x3FFF;
+    S.Height = B.U16(At + 8, false) & 0x3FFF;
+    return S.Width > 0 && S.Height > 0;
+}
+
+// Calls Visit(At, Length, Type) for each chunk from At on; stops where the file or the RIFF ends.
+template <typename TVisit>
+void WebpChunks(const TBytes& B, qint64 At, qint64 End, TVisit Visit)
+{
+    while (At + 8 <= End && B.Has(At, 8)) {
+        const qint64 Length = B.U32(At + 4, false);
+        if (!B.Has(At + 8, Length) || At + 8 + Length > End)
+            return;
+        if (!Visit(At, Length, QByteArrayView(B.B + At, 4)))
+            return;
+        At += 8 + Length + (Length & 1);
+    }
+}
+
+// What libwebp holds to decode a bitstream of the size into the reader's picture: a lossless one
+// its own ARGB copy and rows of it, a lossy one rows of macroblocks, and a plane for its alpha
+// with a lossless alpha's copy.
+qint64 WebpDecoderMemory(const TWebpBitstream& S)
+{
+    const qint64 Pixels = S.Width * S.Height;
+    if (S.Lossless)
+        return Pixels * 4 + S.Width * 17 * 4;
+    qint64 Memory = S.Width * 64;
+    if (S.AlphaCompression >= 0)
+        // The decoder's plane and the alpha's own; a lossless alpha's ARGB copy besides.
+        Memory += Pixels * (S.AlphaCompression == 1 ? 6 : 2);
+    return Memory;
+}
+
+TPictureHeader WebpHeader(const TBytes& B)
+{
+    if (!B.Is(0, "RIFF", 4) || !B.Is(8, "WEBP", 4) || !B.Has(12, 8))
+        return Broken(QStringLiteral("its header is broken"));
+    const qint64 End = std::min<qint64>(B.Size, qint64(B.U32(4, false)) + 8);
+    TWebpBitstream First;
+    bool Found = false, Extended = false, Animated = false, CanvasAlpha = false;
+    qint64 CanvasWidth = 0, CanvasHeight = 0;
+    int Frames = 0;
+    WebpChunks(B, 12, End, [&](qint64 At, qint64 Length, QByteArrayView Type) {
+        if (Type == "VP8X" && At == 12 && Length >= 10) {
+            Extended = true;
+            Animated = B.U8(At + 8) & 0x02;
+            CanvasAlpha = B.U8(At + 8) & 0x10;
+            CanvasWidth = qint64(B.U24(At + 12)) + 1;
+            CanvasHeight = qint64(B.U24(At + 15)) + 1;
+        } else if (Type == "ALPH" && !Found && Length >= 1) {
+            First.AlphaCompression = int(B.U8(At + 8) & 3);
+        } else if ((Type == "VP8 " || Type == "VP8L") && !Found) {
+            Found = WebpBitstream(B, At + 8, Length, Type == "VP8L", First);
+            Frames = 1;
+            return Found;
+        } else if (Type == "ANMF" && Length >= 16) {
+            if (Frames++ == 0) {
+                // The frame's own chunks follow its header of sixteen bytes.
+                WebpChunks(B, At + 24, At + 8 + Length, [&](qint64 In, qint64 InLength, QByteArrayView InType) {
+                    if (InType == "ALPH" && InLength >= 1)
+                        First.AlphaCompression = int(B.U8(In + 8) & 3);
+                    if (InType == "VP8 " || InType == "VP8L") {
+                        Found = WebpBitstream(B, In + 8, InLength, InType == "VP8L", First);
+                        return false;
+                    }
+                    return true;
+                });
+            }
+        }
+        return true;
+    });
+    if (!Found)
+        return Broken(QStringLiteral("it holds no picture"));
+    TPictureHeader Header;
+    const qint64 Width = Extended ? CanvasWidth : First.Width;
+    const qint64 Height = Extended ? CanvasHeight : First.Height;
+    Header.Size = QSize(int(Width), int(Height));
+    const bool Alpha = Extended ? CanvasAlpha : First.Alpha;
+    // An animation's canvas has alpha, whatever its frames have.
+    Header.Format = Alpha || Animated ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    Header.Frames = Frames;
+    Header.Lossless = First.Lossless;
+    // Qt's reader keeps the file, decodes the first frame into a picture of its own, and draws an
+    // animation's frame on a canvas it keeps, which it gives in a copy.
+    const QSize Frame(int(First.Width), int(First.Height));
+    const qint64 FrameBytes = PictureImageBytes(Header.Format, Frame);
+    Header.TransientMemory = WebpDecoderMemory(First) + (Animated ? FrameBytes : 0);
+    Header.ReaderMemory = B.Size + FrameBytes + WebpDecoderMemory(First) + KReaderOverhead + qint64(Frames) * 64;
+    if (Animated)
+        Header.ReaderMemory += 2 * PictureImageBytes(Header.Format, Header.Size);
+    return Header;
+}
+
+// The chunks a decoder is given: all but the profile, metadata and unknown ones.
+bool WebpKeeps(QByteArrayView Type)
+{
+    for (const char* Kept : {"VP8X", "VP8 ", "VP8L", "ALPH", "ANIM", "ANMF"})
+        if (Type == Kept)
+            return true;
+    return false;
+}
+
+// The bytes of the copy without the chunks a decoder is not given; 0 when it drops none.
+qint64 WebpCopySize(const TBytes& B)
+{
+    if (!B.Is(0, "RIFF", 4) || !B.Is(8, "WEBP", 4))
+        return 0;
+    const qint64 End = std::min<qint64>(B.Size, qint64(B.U32(4, false)) + 8);
+    bool Dropped = false;
+    qint64 Kept = 12;
+    WebpChunks(B, 12, End, [&](qint64, qint64 Length, QByteArrayView Type) {
+        Dropped = Dropped || !WebpKeeps(Type);
+        Kept += WebpKeeps(Type) ? 8 + Length + (Length & 1) : 0;
+        return true;
+    });
+    return Dropped ? Kept : 0;
+}
+
+QByteArray WebpForDecoder(const QByteArray& Bytes)
+{
+    const TBytes B(Bytes);
+    if (WebpCopySize(B) == 0)
+        return Bytes;
+    const qint64 End = std::min<qint64>(B.Size, qint64(B.U32(4, false)) + 8);
+    QByteArray Copy = Bytes.left(12);
+    WebpChunks(B, 12, End, [&](qint64 At, qint64 Length, QByteArrayView Type) {
+        if (WebpKeeps(Type))
+            Copy.append(Bytes.constData() + At, 8 + Length + (Length & 1));
+        if (Type == "VP8X" && At == 12 && Length >= 1)
+            // No profile, EXIF or XMP flags for chunks no longer there.
+            Copy[20] = char(Copy[20] & ~0x2C);
+        return true;
+    });
+    const quint32 Riff = quint32(Copy.size() - 8);
+    for (int I = 0; I < 4; ++I)
+        Copy[4 + I] = char((Riff >> (8 * I)) & 0xFF);
+    return Copy;
+}
+
+} // namespace
+
+TPictureHeader PictureReadHeader(const QByteArray& Bytes, const QByteArray& Format)
+{
+    const TBytes B(Bytes);
+    TPictureHeader Header;
+    if (Format == "png")
+        Header = PngHeader(B);
+    else if (Format == "bmp")
+        Header = BmpHeader(B);
+    else if (Format == "ico")
+        Header = IconHeader(B);
+    else if (Format == "gif")
+        Header = GifHeader(B);
+    else if (Format == "tiff")
+        Header = TiffHeader(B);
+    else if (Format == "webp")
+        Header = WebpHeader(B);
+    else
+        return Broken(QStringLiteral("its format is not one this program reads"));
+    if (Format == "webp" && Header.Problem.isEmpty())
+        Header.DecoderCopy = WebpCopySize(B);
+    Header.PictureBytes = PictureImageBytes(Header.Format, Header.Size);
+    return Header;
+}
+
+QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format)
+{
+    const TBytes B(Bytes);
+    if (Format == "png") {
+        const TPictureHeader Header = PngHeader(B);
+        return Header.DecoderCopy == 0 ? Bytes : PngForDecoder(B);
+    }
+    if (Format == "ico")
+        return IconForDecoder(B);
+    if (Format == "webp")
+        return WebpForDecoder(Bytes);
+    return Bytes;
+}
+
+QString PictureCostProblem(const TPictureHeader& Header)
+{
+    if (Header.ReaderMemory <= KMaxPictureDecoderMemory)
+        return {};
+    return QStringLiteral("The picture cannot be decoded: its decoder would hold %1 MB for it, more than "
+                          "the %2 MB this program gives one picture")
+        .arg((Header.ReaderMemory + 999'999) / 1'000'000)
+        .arg(KMaxPictureDecoderMemory / 1'000'000);
+}
+
+qint64 PictureImageBytes(QImage::Format Format, const QSize& Size)
+{
+    if (!Size.isValid() || Format == QImage::Format_Invalid)
+        return 0;
+    const int Depth = QImage::toPixelFormat(Format).bitsPerPixel();
+    return (qint64(Size.width()) * Depth + 31) / 32 * 4 * Size.height();
+}
+
+namespace {
+
+// The format QImage's smooth scaling works in for a picture of Format.
+QImage::Format SmoothScalingFormat(QImage::Format Format)
+{
+    switch (Format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64_Premultiplied:
+        case QImage::Format_RGBX32FPx4:
+        case QImage::Format_RGBA32FPx4_Premultiplied:
+            return Format;
+        case QImage::Format_RGBA64:
+        case QImage::Format_Grayscale16:
+            return QImage::Format_RGBA64_Premultiplied;
+        case QImage::Format_RGBX16FPx4:
+            return QImage::Format_RGBX32FPx4;
+        case QImage::Format_RGBA16FPx4:
+        case QImage::Format_RGBA16FPx4_Premultiplied:
+        case QImage::Format_RGBA32FPx4:
+            return QImage::Format_RGBA32FPx4_Premultiplied;
+        default:
+            return QImage::Format_ARGB32_Premultiplied;
+    }
+}
+
+} // namespace
+
+QImage::Format PictureScaledFormat(QImage::Format Format)
+{
+    const bool Palette = Format == QImage::Format_Mono || Format == QImage::Format_MonoLSB ||
+                         Format == QImage::Format_Indexed8;
+    return Palette ? SmoothScalingFormat(Format) : Format;
+}
+
+qint64 PictureReadMemory(const TPictureHeader& Header, const QSize& Scaled)
+{
+    const bool Scales = Scaled.isValid() && Scaled != Header.Size;
+    if (!Scales)
+        return Header.DecoderCopy + Header.ReaderMemory;
+    if (Header.ScalesWhileDecoding)
+        // The scaled picture in place of the whole one, a row of the file's and the sums of a
+        // row of the scaled one.
+        return Header.DecoderCopy + Header.ReaderMemory - Header.PictureBytes +
+               PictureImageBytes(Header.Format, Scaled) + qint64(Header.Size.width()) * 8 +
+               qint64(Scaled.width()) * 32;
+    // The picture is scaled once the reader's transient buffers are given back.
+    return Header.DecoderCopy + std::max(Header.ReaderMemory, Header.ReaderMemory - Header.TransientMemory +
+                                                                  PictureScaleMemory(Header.Format, Header.Size, Scaled));
+}
+
+qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize& To)
+{
+    if (!From.isValid() || !To.isValid() || From == To)
+        return 0;
+    const QImage::Format Working = SmoothScalingFormat(Format);
+    qint64 Memory = PictureImageBytes(Working, To);
+    if (Working != Format) {
+        // It converts in place when the pixels keep their size.
+        Memory += PictureImageBytes(Format, From);
+        if (PictureImageBytes(Working, From) != PictureImageBytes(Format, From))
+            Memory += PictureImageBytes(Working, From);
+    }
+    if (PictureScaledFormat(Format) != Working)
+        Memory += PictureImageBytes(Format, To);
+    // The scaler's tables of source rows and columns.
+    return Memory + (qint64(To.width()) + To.height()) * 16;
+}

@@ -1,0 +1,286 @@
+// What each picture reader really holds while a picture is decoded, counted in the C library's
+// heap, against the figure the decode takes from the budget (RDPictureDecodeMemory): it may not
+// be passed, and for a large picture it may not be far above the need either.
+
+#include "AllocationCount.h"
+#include "PictureMaker.h"
+#include "platform/gui/MemoryBudget.h"
+#include "platform/richdoc/model/RDGraphic.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace PictureMaker;
+
+// What the decode may hold past its figure: Qt's reader and device objects, the budget's share,
+// the error strings and the allocator's rounding of each block. Measured below 300 KB.
+constexpr qint64 KSlack = 1 << 20;
+// Pictures whose figure passes this are large enough for the figure's own fixed parts not to
+// count: the need must be most of the figure.
+constexpr qint64 KLargeFigure = 12'000'000;
+constexpr double KLeastShare = 0.6;
+
+QByteArray Written(const QImage& Image, const char* Format, int Quality = -1, int Compression = -1)
+{
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, Format);
+    if (Quality >= 0)
+        Writer.setQuality(Quality);
+    if (Compression >= 0)
+        Writer.setCompression(Compression);
+    Writer.write(Image);
+    return Buffer.data();
+}
+
+// A picture with a gradient and edges, as a photo or a screenshot has.
+QImage Photo(int Width, int Height, QImage::Format Format)
+{
+    QImage Image(Width, Height, QImage::Format_ARGB32);
+    for (int Y = 0; Y < Height; ++Y) {
+        auto* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+        for (int X = 0; X < Width; ++X)
+            Row[X] = qRgba((X * 255) / Width, (Y * 255) / Height, ((X / 37 + Y / 23) % 2) * 200, 128 + (X + Y) % 128);
+    }
+    return Image.convertToFormat(Format);
+}
+
+// A WebP frame's chunks (ALPH and VP8, or VP8L) as Qt's writer writes them for a still picture.
+QByteArray WebpFrameChunks(const QByteArray& Still)
+{
+    QByteArray Chunks;
+    for (qsizetype At = 12; At + 8 <= Still.size();) {
+        const qsizetype Length = qFromLittleEndian<quint32>(Still.constData() + At + 4);
+        const QByteArray Type = Still.mid(At, 4);
+        if (Type == "ALPH" || Type == "VP8 " || Type == "VP8L")
+            Chunks += Still.mid(At, 8 + Length + (Length & 1));
+        At += 8 + Length + (Length & 1);
+    }
+    return Chunks;
+}
+
+void Put24(QByteArray& B, quint32 V)
+{
+    B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)).append(char((V >> 16) & 0xFF));
+}
+
+// An animation of Frames copies of a still picture's frame, at the top left of a canvas of the
+// given size.
+QByteArray AnimatedWebp(const QByteArray& Still, int FrameWidth, int FrameHeight, int CanvasWidth, int CanvasHeight,
+                        int Frames, bool Alpha)
+{
+    const QByteArray Frame = WebpFrameChunks(Still);
+    QByteArray Body("WEBPVP8X");
+    Put32(Body, 10);
+    Body.append(char(0x02 | (Alpha ? 0x10 : 0))).append(QByteArray(3, '\0'));
+    Put24(Body, quint32(CanvasWidth - 1));
+    Put24(Body, quint32(CanvasHeight - 1));
+    Body.append("ANIM", 4);
+    Put32(Body, 6);
+    Put32(Body, 0);
+    Put16(Body, 0);
+    for (int I = 0; I < Frames; ++I) {
+        Body.append("ANMF", 4);
+        Put32(Body, quint32(16 + Frame.size()));
+        Put24(Body, 0);
+        Put24(Body, 0);
+        Put24(Body, quint32(FrameWidth - 1));
+        Put24(Body, quint32(FrameHeight - 1));
+        Put24(Body, 100);
+        Body.append('\0');
+        Body += Frame;
+    }
+    QByteArray File("RIFF");
+    Put32(File, quint32(Body.size()));
+    return File + Body;
+}
+
+struct TMeasure
+{
+    qint64 Figure = 0;
+    qint64 Peak = 0;
+    QImage Image;
+    QString Reason;
+};
+
+// Decodes as a finding's picture is decoded: the header read, then the decode at the size Box
+// asks (all of it when Box is empty), counted from the header read on.
+TMeasure Measure(const QByteArray& Bytes, const QSize& Box)
+{
+    TMeasure M;
+    const qint64 Before = AllocationCount::Live();
+    AllocationCount::ResetPeak();
+    const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    std::function<QSize(const QSize&)> Wanted;
+    QSize Scaled;
+    if (!Box.isEmpty()) {
+        Wanted = [Box](const QSize& Shown) { return RDFitDown(Shown, Box); };
+        if (Info.Stored.isValid()) {
+            const QSize Target = TurnedSize(Wanted(Info.Shown()), Info.Turn);
+            Scaled = Target != Info.Stored ? Target : QSize();
+        }
+    }
+    M.Figure = RDPictureDecodeMemory(Info, Scaled);
+    M.Image = RDDecodePictureFile(Bytes, Info, Wanted, &M.Reason);
+    M.Peak = AllocationCount::Peak() - Before;
+    return M;
+}
+
+struct TCase
+{
+    const char* Name;
+    std::function<QByteArray()> Make;
+    QSize Size;
+    // Whether the need must be most of the figure when the figure is large. A lossless WebP of
+    // few colours is stored through a palette, its pixels packed several to a word, which only
+    // decoding its entropy-coded transforms would tell: its figure is that of a photo.
+    bool Tight = true;
+};
+
+const std::vector<TCase>& Cases()
+{
+    static const std::vector<TCase> KCases = {
+        // PNG: every colour type and depth Qt's reader gives in its own format.
+        {"png grey 1-bit", [] { return Png({2400, 1800, 1, 0}); }, {2400, 1800}},
+        {"png grey 4-bit", [] { return Png({2400, 1800, 4, 0}); }, {2400, 1800}},
+        {"png grey 8-bit", [] { return Png({2400, 1800, 8, 0}); }, {2400, 1800}},
+        {"png grey 8-bit transparent", [] { return Png({2400, 1800, 8, 0, false, true}); }, {2400, 1800}},
+        {"png grey 16-bit", [] { return Png({2400, 1800, 16, 0}); }, {2400, 1800}},
+        {"png grey 16-bit transparent", [] { return Png({2000, 1500, 16, 0, false, true}); }, {2000, 1500}},
+        {"png palette 1-bit", [] { return Png({2400, 1800, 1, 3}); }, {2400, 1800}},
+        {"png palette 8-bit", [] { return Png({2400, 1800, 8, 3}); }, {2400, 1800}},
+        {"png RGB 8-bit", [] { return Png({2400, 1800, 8, 2}); }, {2400, 1800}},
+        {"png RGB 16-bit", [] { return Png({2000, 1500, 16, 2}); }, {2000, 1500}},
+        {"png grey-alpha 8-bit", [] { return Png({2000, 1500, 8, 4}); }, {2000, 1500}},
+        {"png RGBA 8-bit", [] { return Png({2400, 1800, 8, 6}); }, {2400, 1800}},
+        {"png RGBA 16-bit", [] { return Png({2000, 1500, 16, 6}); }, {2000, 1500}},
+        {"png RGBA 8-bit interlaced", [] { return Png({2400, 1800, 8, 6, true}); }, {2400, 1800}},
+        {"png RGBA 16-bit interlaced", [] { return Png({2000, 1500, 16, 6, true}); }, {2000, 1500}},
+        {"png RGB 8-bit 100 MP", [] { return Png({10000, 10000, 8, 2}); }, {10000, 10000}},
+        {"png RGBA photo", [] { return Written(Photo(2000, 1500, QImage::Format_ARGB32), "png"); }, {2000, 1500}},
+        // BMP: every depth, run-length coded and top-down.
+        {"bmp 1-bit", [] { return Bmp({2400, 1800, 1}); }, {2400, 1800}},
+        {"bmp 4-bit", [] { return Bmp({2400, 1800, 4}); }, {2400, 1800}},
+        {"bmp 8-bit", [] { return Bmp({2400, 1800, 8}); }, {2400, 1800}},
+        {"bmp 4-bit RLE", [] { return Bmp({2400, 1800, 4, true}); }, {2400, 1800}},
+        {"bmp 8-bit RLE", [] { return Bmp({2400, 1800, 8, true}); }, {2400, 1800}},
+        {"bmp 16-bit", [] { return Bmp({2000, 1500, 16}); }, {2000, 1500}},
+        {"bmp 24-bit", [] { return Bmp({2000, 1500, 24}); }, {2000, 1500}},
+        {"bmp 32-bit top-down", [] { return Bmp({2000, 1500, 32, false, true}); }, {2000, 1500}},
+        // ICO: a bitmap and a PNG entry, and a directory whose size is not the picture's.
+        {"ico bitmap 256", [] { return Icon(IconBitmap(256, 256, 32), 0, 0, 32); }, {256, 256}},
+        {"ico bitmap 8-bit", [] { return Icon(IconBitmap(48, 48, 8), 48, 48, 8, 3); }, {48, 48}},
+        {"ico png 256", [] { return Icon(Png({256, 256, 8, 6}), 0, 0, 32); }, {256, 256}},
+        {"ico png says 16", [] { return Icon(Png({2400, 1800, 8, 6}), 16, 16, 32); }, {2400, 1800}},
+        // GIF: one frame, frames, disposals, and frames past the screen or at an offset.
+        {"gif single", [] { return Gif(2400, 1800, {{0, 0, 2400, 1800}}); }, {2400, 1800}},
+        {"gif transparent", [] { return Gif(2400, 1800, {{0, 0, 2400, 1800, 0, true}}); }, {2400, 1800}},
+        {"gif animated", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 1}, {10, 10, 200, 200, 1}}); }, {2000, 1500}},
+        {"gif disposal 2", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 2}, {0, 0, 2000, 1500, 2}}); }, {2000, 1500}},
+        {"gif disposal 3", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 3}, {0, 0, 2000, 1500, 3}}); }, {2000, 1500}},
+        {"gif frame past screen", [] { return Gif(1000, 1000, {{500, 500, 3000, 3000, 3}}); }, {1000, 1000}},
+        {"gif no screen", [] { return Gif(0, 0, {{1000, 500, 2000, 1500, 3}}); }, {3000, 2000}},
+        // TIFF: depths, floats, strips and tiles, planes, pages.
+        {"tiff 1-bit", [] { return Tiff({2400, 1800, 1, 1, 1}); }, {2400, 1800}},
+        {"tiff grey 8-bit", [] { return Tiff({2400, 1800, 8, 1, 1}); }, {2400, 1800}},
+        {"tiff palette 8-bit", [] { return Tiff({2400, 1800, 8, 1, 3}); }, {2400, 1800}},
+        {"tiff grey 16-bit", [] { return Tiff({2000, 1500, 16, 1, 1}); }, {2000, 1500}},
+        {"tiff RGB 8-bit one strip", [] { return Tiff({2000, 1500, 8, 3, 2}); }, {2000, 1500}},
+        {"tiff RGB 8-bit strips", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 16}); }, {2000, 1500}},
+        {"tiff RGBA 8-bit", [] { return Tiff({2000, 1500, 8, 4, 2, 1, 1, 64}); }, {2000, 1500}},
+        {"tiff RGB 16-bit", [] { return Tiff({2000, 1500, 16, 3, 2, 1, 1, 32}); }, {2000, 1500}},
+        {"tiff RGBA 16-bit", [] { return Tiff({2000, 1500, 16, 4, 2, 1, 1, 32}); }, {2000, 1500}},
+        {"tiff RGBA float", [] { return Tiff({2000, 1500, 32, 4, 2, 3, 1, 32}); }, {2000, 1500}},
+        {"tiff RGB float", [] { return Tiff({2000, 1500, 32, 3, 2, 3, 1, 32}); }, {2000, 1500}},
+        {"tiff RGB planar", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 2, 2000}); }, {2000, 1500}},
+        {"tiff RGB tiled", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 0, 256, 256}); }, {2000, 1500}},
+        {"tiff grey tiled", [] { return Tiff({2000, 1500, 8, 1, 1, 1, 1, 0, 512, 512}); }, {2000, 1500}},
+        {"tiff pages", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5}); }, {2000, 1500}},
+        {"tiff LZW photo",
+         [] { return Written(Photo(2000, 1500, QImage::Format_RGB32), "tiff", -1, 1); },
+         {2000, 1500}},
+        // WebP: lossy, lossless, alpha, animated.
+        {"webp lossy", [] { return Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80); }, {2000, 1500}},
+        {"webp lossy alpha", [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 80); }, {1600, 1200}},
+        {"webp lossless", [] { return Written(Photo(1600, 1200, QImage::Format_RGB32), "webp", 100); }, {1600, 1200}},
+        {"webp lossless alpha", [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 100); }, {1600, 1200}},
+        {"webp lossless flat", [] { return Written(QImage(2000, 1500, QImage::Format_RGB32), "webp", 100); }, {2000, 1500}, false},
+        {"webp animated lossless",
+         [] {
+             QImage Image(2000, 1500, QImage::Format_ARGB32);
+             Image.fill(qRgba(10, 20, 30, 40));
+             return AnimatedWebp(Written(Image, "webp", 100), 2000, 1500, 2500, 2000, 2, true);
+         },
+         {2500, 2000}},
+        {"webp animated lossy",
+         [] {
+             return AnimatedWebp(Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80), 2000, 1500, 2000,
+                                 1500, 3, false);
+         },
+         {2000, 1500}},
+    };
+    return KCases;
+}
+
+// The boxes a picture is decoded for: all of it, a panel's, the print's.
+const QSize KBoxes[] = {QSize(), QSize(400, 300), QSize(1600, 1200)};
+
+class PictureMemory : public ::testing::TestWithParam<TCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Qt loads a format's plugin on its first use and keeps it: not a decode's cost.
+        for (const char* Format : {"png", "bmp", "ico", "gif", "tiff", "webp"})
+            RDDecodePictureFile(Written(QImage(8, 8, QImage::Format_ARGB32), Format));
+        RDDecodePictureFile(Gif(8, 8, {{0, 0, 8, 8}}));
+    }
+};
+
+TEST_P(PictureMemory, ReaderHoldsNoMoreThanItsFigure)
+{
+    const TCase& C = GetParam();
+    const QByteArray Bytes = C.Make();
+    const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    ASSERT_EQ(Info.Stored, C.Size);
+    ASSERT_TRUE(Info.Picture);
+    for (const QSize& Box : KBoxes) {
+        const TMeasure M = Measure(Bytes, Box);
+        const QString BoxName =
+            Box.isEmpty() ? QStringLiteral("whole") : QStringLiteral("%1x%2").arg(Box.width()).arg(Box.height());
+        std::printf("%-28s %-10s figure %11lld peak %11lld %4.0f%%\n", C.Name, qPrintable(BoxName), M.Figure, M.Peak,
+                    100.0 * double(M.Peak) / double(M.Figure));
+        SCOPED_TRACE(qPrintable(BoxName));
+        ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
+        EXPECT_EQ(M.Image.size(), Box.isEmpty() ? C.Size : RDFitDown(C.Size, Box));
+        if (Box.isEmpty()) {
+            EXPECT_EQ(M.Image.format(), Info.Picture->Format);
+        }
+        EXPECT_LE(M.Peak, M.Figure + KSlack);
+        if (C.Tight && M.Figure > KLargeFigure) {
+            EXPECT_GE(double(M.Peak), KLeastShare * double(M.Figure));
+        }
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TCase>& Info)
+{
+    std::string Name = Info.param.Name;
+    for (char& C : Name)
+        if (!std::isalnum(static_cast<unsigned char>(C)))
+            C = '_';
+    return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureMemory, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
