@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 // After jpeglib.h: the message codes (JERR_...).
 #include <jerror.h>
@@ -121,8 +123,13 @@ inline void Monitor(j_common_ptr Common)
     if (S.Skim && !S.Skimming && Info->coef) {
         auto* Coef = reinterpret_cast<TCoefControllerHead*>(Info->coef);
         auto* Input = reinterpret_cast<TInputControllerHead*>(Info->inputctl);
-        if (Input->ConsumeInput == Coef->ConsumeData)
-            Input->ConsumeInput = StepOverScan;
+        // The first scan is set up: the input consumes its data. Anything else means another
+        // layout, and no reading to judge by.
+        if (Input->ConsumeInput != Coef->ConsumeData) {
+            std::fprintf(stderr, "libjpeg's controllers are not laid out as the skim expects\n");
+            std::abort();
+        }
+        Input->ConsumeInput = StepOverScan;
         Coef->ConsumeData = StepOverScan;
         S.Skimming = true;
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -90,7 +91,82 @@ void ExpectFiguresHold(const QByteArray& Bytes, int ScaleNum)
     }
 }
 
+// Where the header of the Index-th scan (from 0) starts, and where its data start.
+qsizetype ScanAt(const QByteArray& Bytes, int Index)
+{
+    qsizetype At = -1;
+    for (int I = 0; I <= Index; ++I)
+        At = Bytes.indexOf("\xff\xda", At + 1);
+    return At;
+}
+
+qsizetype ScanDataAt(const QByteArray& Bytes, int Index)
+{
+    const qsizetype At = ScanAt(Bytes, Index);
+    return At + 2 + ((uchar(Bytes[At + 2]) << 8) | uchar(Bytes[At + 3]));
+}
+
+// Bytes with What put a few bytes into the data of the Index-th scan, not inside a stuffed FF 00.
+QByteArray IntoScanData(QByteArray Bytes, int Index, const QByteArray& What)
+{
+    qsizetype At = ScanDataAt(Bytes, Index) + 3;
+    while (uchar(Bytes[At - 1]) == 0xFF)
+        ++At;
+    return Bytes.insert(At, What);
+}
+
 } // namespace
+
+// The skim, which judges large frames, reads the scans a decoding of the same bytes reads, and
+// sets each up alike: whatever stands in the data, restart markers, stray markers or junk, and
+// where the file is cut short.
+TEST(JpegCost, SkimReadsTheScansADecodingReads)
+{
+    const QByteArray Progressive = LibjpegEncode({64, 48, K420, true, false, 2});
+    const qsizetype DhtAt = Progressive.indexOf("\xff\xc4");
+    const QByteArray Dht =
+        Progressive.mid(DhtAt, 2 + ((uchar(Progressive[DhtAt + 2]) << 8) | uchar(Progressive[DhtAt + 3])));
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const std::vector<TCase> Cases = {
+        {"progressive with restart markers", Progressive},
+        {"cut short in its fourth scan", Progressive.left(ScanDataAt(Progressive, 3) + 5)},
+        {"a restart marker out of turn", IntoScanData(Progressive, 1, QByteArray("\xff\xd5", 2))},
+        {"TEM in the data", IntoScanData(Progressive, 2, QByteArray("\xff\x01", 2))},
+        {"an end marker in the data", IntoScanData(Progressive, 2, QByteArray("\xff\xd9", 2))},
+        {"a table in the data", IntoScanData(Progressive, 4, Dht)},
+        {"fill bytes and stuffed zeros in the data",
+         IntoScanData(Progressive, 3, QByteArray("\xff\xff\x00\xff\xff\xff\x00", 7))},
+        {"junk before a scan header",
+         QByteArray(Progressive).insert(ScanAt(Progressive, 5), QByteArray("\x12\x00\xff\xff", 4))},
+        {"a scan header cut short", Progressive.left(ScanAt(Progressive, 6) + 7)},
+        {"one scan a component, with restart markers", LibjpegEncode({301, 203, K420, false, true, 5})},
+        {"progressive CMYK", LibjpegEncode(40, 40, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, true)},
+        {"progressive-scans-40.jpg", Fixture(QStringLiteral("progressive-scans-40.jpg"))},
+        {"jpeg-decoy-hidden-scans.jpg", Fixture(QStringLiteral("jpeg-decoy-hidden-scans.jpg"))},
+    };
+    constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
+    for (const TCase& C : Cases)
+        for (const int ScaleNum : {1, 8}) {
+            SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(ScaleNum) + "/8");
+            const auto* Data = reinterpret_cast<const uint8_t*>(C.Bytes.constData());
+            const size_t Size = size_t(C.Bytes.size());
+            const TLibjpegAccount Decoded =
+                LibjpegAccount(Data, Size, KMaxJpegDecoderMemory, ScaleNum, false, NoLimit);
+            const TLibjpegAccount Skimmed =
+                LibjpegAccount(Data, Size, KMaxJpegDecoderMemory, ScaleNum, true, NoLimit);
+            ASSERT_TRUE(Decoded.WholePicture);
+            EXPECT_GT(Decoded.Scans, 1);
+            EXPECT_EQ(Skimmed.WholePicture, Decoded.WholePicture);
+            EXPECT_EQ(Skimmed.Scans, Decoded.Scans);
+            EXPECT_EQ(Skimmed.Blocks, Decoded.Blocks);
+            EXPECT_EQ(Skimmed.Finished, Decoded.Finished);
+            EXPECT_EQ(Skimmed.Error, Decoded.Error);
+        }
+}
 
 // Real encodings of every kind libjpeg writes, at sizes that do and do not fill their MCUs, and
 // the costly files of a few hundred bytes: at every scale the program decodes at, the walk's
