@@ -108,10 +108,11 @@ inline qint64 PngRawBytes(const TPng& P)
     if (!P.Interlaced)
         return Rows(P.Width, P.Height);
     static constexpr int KPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     qint64 Sum = 0;
     for (const auto& Pass : KPasses)
-        Sum += Rows((P.Width - Pass[0] + Pass[2] - 1) / Pass[2], (P.Height - Pass[1] + Pass[3] - 1) / Pass[3]);
+        Sum +=
+            Rows((P.Width - Pass[0] + Pass[2] - 1) / Pass[2], (P.Height - Pass[1] + Pass[3] - 1) / Pass[3]);
     return Sum;
 }
 
@@ -120,7 +121,11 @@ inline QByteArray Png(const TPng& P)
     QByteArray Header;
     Put32(Header, quint32(P.Width), true);
     Put32(Header, quint32(P.Height), true);
-    Header.append(char(P.Depth)).append(char(P.ColourType)).append('\0').append('\0').append(char(P.Interlaced));
+    Header.append(char(P.Depth))
+        .append(char(P.ColourType))
+        .append('\0')
+        .append('\0')
+        .append(char(P.Interlaced));
     QByteArray File = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
     if (P.ColourType == 3) {
         QByteArray Palette;
@@ -342,7 +347,8 @@ inline QByteArray Tiff(const TTiff& P)
     const int PerPixel = P.Planar == 2 ? 1 : P.Samples;
     const int Planes = P.Planar == 2 ? P.Samples : 1;
     const int BlockWidth = Tiled ? P.TileWidth : P.Width;
-    const int BlockRows = Tiled ? P.TileHeight : (P.RowsPerStrip > 0 ? std::min(P.RowsPerStrip, P.Height) : P.Height);
+    const int BlockRows =
+        Tiled ? P.TileHeight : (P.RowsPerStrip > 0 ? std::min(P.RowsPerStrip, P.Height) : P.Height);
     const int Across = Tiled ? (P.Width + P.TileWidth - 1) / P.TileWidth : 1;
     const int Down = (P.Height + BlockRows - 1) / BlockRows;
     const int Blocks = Across * Down * Planes;
@@ -382,7 +388,8 @@ inline QByteArray Tiff(const TTiff& P)
     Entries.push_back({277, 3, 1, Shorts({quint32(P.Samples)})});
     if (!Tiled) {
         Entries.push_back({278, 4, 1, Longs({quint32(BlockRows)})});
-        Entries.push_back({279, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, quint32(Block.size())))});
+        Entries.push_back(
+            {279, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, quint32(Block.size())))});
     }
     Entries.push_back({284, 3, 1, Shorts({quint32(P.Planar)})});
     if (P.Photometric == 3) {
@@ -395,7 +402,8 @@ inline QByteArray Tiff(const TTiff& P)
         Entries.push_back({322, 4, 1, Longs({quint32(P.TileWidth)})});
         Entries.push_back({323, 4, 1, Longs({quint32(P.TileHeight)})});
         Entries.push_back({324, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, BlockAt))});
-        Entries.push_back({325, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, quint32(Block.size())))});
+        Entries.push_back(
+            {325, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, quint32(Block.size())))});
     }
     const bool Extra = (P.Photometric == 2 && P.Samples == 4) || (P.Photometric < 2 && P.Samples == 2);
     if (Extra)

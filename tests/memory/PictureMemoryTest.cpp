@@ -49,7 +49,8 @@ QImage Photo(int Width, int Height, QImage::Format Format)
     for (int Y = 0; Y < Height; ++Y) {
         auto* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
         for (int X = 0; X < Width; ++X)
-            Row[X] = qRgba((X * 255) / Width, (Y * 255) / Height, ((X / 37 + Y / 23) % 2) * 200, 128 + (X + Y) % 128);
+            Row[X] = qRgba((X * 255) / Width, (Y * 255) / Height, ((X / 37 + Y / 23) % 2) * 200,
+                           128 + (X + Y) % 128);
     }
     return Image.convertToFormat(Format);
 }
@@ -75,8 +76,8 @@ void Put24(QByteArray& B, quint32 V)
 
 // An animation of Frames copies of a still picture's frame, at the top left of a canvas of the
 // given size.
-QByteArray AnimatedWebp(const QByteArray& Still, int FrameWidth, int FrameHeight, int CanvasWidth, int CanvasHeight,
-                        int Frames, bool Alpha)
+QByteArray AnimatedWebp(const QByteArray& Still, int FrameWidth, int FrameHeight, int CanvasWidth,
+                        int CanvasHeight, int Frames, bool Alpha)
 {
     const QByteArray Frame = WebpFrameChunks(Still);
     QByteArray Body("WEBPVP8X");
@@ -150,70 +151,275 @@ const std::vector<TCase>& Cases()
 {
     static const std::vector<TCase> KCases = {
         // PNG: every colour type and depth Qt's reader gives in its own format.
-        {"png grey 1-bit", [] { return Png({2400, 1800, 1, 0}); }, {2400, 1800}},
-        {"png grey 4-bit", [] { return Png({2400, 1800, 4, 0}); }, {2400, 1800}},
-        {"png grey 8-bit", [] { return Png({2400, 1800, 8, 0}); }, {2400, 1800}},
-        {"png grey 8-bit transparent", [] { return Png({2400, 1800, 8, 0, false, true}); }, {2400, 1800}},
-        {"png grey 16-bit", [] { return Png({2400, 1800, 16, 0}); }, {2400, 1800}},
-        {"png grey 16-bit transparent", [] { return Png({2000, 1500, 16, 0, false, true}); }, {2000, 1500}},
-        {"png palette 1-bit", [] { return Png({2400, 1800, 1, 3}); }, {2400, 1800}},
-        {"png palette 8-bit", [] { return Png({2400, 1800, 8, 3}); }, {2400, 1800}},
-        {"png RGB 8-bit", [] { return Png({2400, 1800, 8, 2}); }, {2400, 1800}},
-        {"png RGB 16-bit", [] { return Png({2000, 1500, 16, 2}); }, {2000, 1500}},
-        {"png grey-alpha 8-bit", [] { return Png({2000, 1500, 8, 4}); }, {2000, 1500}},
-        {"png RGBA 8-bit", [] { return Png({2400, 1800, 8, 6}); }, {2400, 1800}},
-        {"png RGBA 16-bit", [] { return Png({2000, 1500, 16, 6}); }, {2000, 1500}},
-        {"png RGBA 8-bit interlaced", [] { return Png({2400, 1800, 8, 6, true}); }, {2400, 1800}},
-        {"png RGBA 16-bit interlaced", [] { return Png({2000, 1500, 16, 6, true}); }, {2000, 1500}},
-        {"png RGB 8-bit 100 MP", [] { return Png({10000, 10000, 8, 2}); }, {10000, 10000}},
-        {"png RGBA photo", [] { return Written(Photo(2000, 1500, QImage::Format_ARGB32), "png"); }, {2000, 1500}},
+        {"png grey 1-bit",
+         [] {
+             return Png({2400, 1800, 1, 0});
+         },
+         {2400, 1800}},
+        {"png grey 4-bit",
+         [] {
+             return Png({2400, 1800, 4, 0});
+         },
+         {2400, 1800}},
+        {"png grey 8-bit",
+         [] {
+             return Png({2400, 1800, 8, 0});
+         },
+         {2400, 1800}},
+        {"png grey 8-bit transparent",
+         [] {
+             return Png({2400, 1800, 8, 0, false, true});
+         },
+         {2400, 1800}},
+        {"png grey 16-bit",
+         [] {
+             return Png({2400, 1800, 16, 0});
+         },
+         {2400, 1800}},
+        {"png grey 16-bit transparent",
+         [] {
+             return Png({2000, 1500, 16, 0, false, true});
+         },
+         {2000, 1500}},
+        {"png palette 1-bit",
+         [] {
+             return Png({2400, 1800, 1, 3});
+         },
+         {2400, 1800}},
+        {"png palette 8-bit",
+         [] {
+             return Png({2400, 1800, 8, 3});
+         },
+         {2400, 1800}},
+        {"png RGB 8-bit",
+         [] {
+             return Png({2400, 1800, 8, 2});
+         },
+         {2400, 1800}},
+        {"png RGB 16-bit",
+         [] {
+             return Png({2000, 1500, 16, 2});
+         },
+         {2000, 1500}},
+        {"png grey-alpha 8-bit",
+         [] {
+             return Png({2000, 1500, 8, 4});
+         },
+         {2000, 1500}},
+        {"png RGBA 8-bit",
+         [] {
+             return Png({2400, 1800, 8, 6});
+         },
+         {2400, 1800}},
+        {"png RGBA 16-bit",
+         [] {
+             return Png({2000, 1500, 16, 6});
+         },
+         {2000, 1500}},
+        {"png RGBA 8-bit interlaced",
+         [] {
+             return Png({2400, 1800, 8, 6, true});
+         },
+         {2400, 1800}},
+        {"png RGBA 16-bit interlaced",
+         [] {
+             return Png({2000, 1500, 16, 6, true});
+         },
+         {2000, 1500}},
+        {"png RGB 8-bit 100 MP",
+         [] {
+             return Png({10000, 10000, 8, 2});
+         },
+         {10000, 10000}},
+        {"png RGBA photo",
+         [] { return Written(Photo(2000, 1500, QImage::Format_ARGB32), "png"); },
+         {2000, 1500}},
         // BMP: every depth, run-length coded and top-down.
-        {"bmp 1-bit", [] { return Bmp({2400, 1800, 1}); }, {2400, 1800}},
-        {"bmp 4-bit", [] { return Bmp({2400, 1800, 4}); }, {2400, 1800}},
-        {"bmp 8-bit", [] { return Bmp({2400, 1800, 8}); }, {2400, 1800}},
-        {"bmp 4-bit RLE", [] { return Bmp({2400, 1800, 4, true}); }, {2400, 1800}},
-        {"bmp 8-bit RLE", [] { return Bmp({2400, 1800, 8, true}); }, {2400, 1800}},
-        {"bmp 16-bit", [] { return Bmp({2000, 1500, 16}); }, {2000, 1500}},
-        {"bmp 24-bit", [] { return Bmp({2000, 1500, 24}); }, {2000, 1500}},
-        {"bmp 32-bit top-down", [] { return Bmp({2000, 1500, 32, false, true}); }, {2000, 1500}},
+        {"bmp 1-bit",
+         [] {
+             return Bmp({2400, 1800, 1});
+         },
+         {2400, 1800}},
+        {"bmp 4-bit",
+         [] {
+             return Bmp({2400, 1800, 4});
+         },
+         {2400, 1800}},
+        {"bmp 8-bit",
+         [] {
+             return Bmp({2400, 1800, 8});
+         },
+         {2400, 1800}},
+        {"bmp 4-bit RLE",
+         [] {
+             return Bmp({2400, 1800, 4, true});
+         },
+         {2400, 1800}},
+        {"bmp 8-bit RLE",
+         [] {
+             return Bmp({2400, 1800, 8, true});
+         },
+         {2400, 1800}},
+        {"bmp 16-bit",
+         [] {
+             return Bmp({2000, 1500, 16});
+         },
+         {2000, 1500}},
+        {"bmp 24-bit",
+         [] {
+             return Bmp({2000, 1500, 24});
+         },
+         {2000, 1500}},
+        {"bmp 32-bit top-down",
+         [] {
+             return Bmp({2000, 1500, 32, false, true});
+         },
+         {2000, 1500}},
         // ICO: a bitmap and a PNG entry, and a directory whose size is not the picture's.
         {"ico bitmap 256", [] { return Icon(IconBitmap(256, 256, 32), 0, 0, 32); }, {256, 256}},
         {"ico bitmap 8-bit", [] { return Icon(IconBitmap(48, 48, 8), 48, 48, 8, 3); }, {48, 48}},
-        {"ico png 256", [] { return Icon(Png({256, 256, 8, 6}), 0, 0, 32); }, {256, 256}},
-        {"ico png says 16", [] { return Icon(Png({2400, 1800, 8, 6}), 16, 16, 32); }, {2400, 1800}},
+        {"ico png 256",
+         [] {
+             return Icon(Png({256, 256, 8, 6}), 0, 0, 32);
+         },
+         {256, 256}},
+        {"ico png says 16",
+         [] {
+             return Icon(Png({2400, 1800, 8, 6}), 16, 16, 32);
+         },
+         {2400, 1800}},
         // GIF: one frame, frames, disposals, and frames past the screen or at an offset.
-        {"gif single", [] { return Gif(2400, 1800, {{0, 0, 2400, 1800}}); }, {2400, 1800}},
-        {"gif transparent", [] { return Gif(2400, 1800, {{0, 0, 2400, 1800, 0, true}}); }, {2400, 1800}},
-        {"gif animated", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 1}, {10, 10, 200, 200, 1}}); }, {2000, 1500}},
-        {"gif disposal 2", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 2}, {0, 0, 2000, 1500, 2}}); }, {2000, 1500}},
-        {"gif disposal 3", [] { return Gif(2000, 1500, {{0, 0, 2000, 1500, 3}, {0, 0, 2000, 1500, 3}}); }, {2000, 1500}},
-        {"gif frame past screen", [] { return Gif(1000, 1000, {{500, 500, 3000, 3000, 3}}); }, {1000, 1000}},
-        {"gif no screen", [] { return Gif(0, 0, {{1000, 500, 2000, 1500, 3}}); }, {3000, 2000}},
+        {"gif single",
+         [] {
+             return Gif(2400, 1800, {{0, 0, 2400, 1800}});
+         },
+         {2400, 1800}},
+        {"gif transparent",
+         [] {
+             return Gif(2400, 1800, {{0, 0, 2400, 1800, 0, true}});
+         },
+         {2400, 1800}},
+        {"gif animated",
+         [] {
+             return Gif(2000, 1500, {{0, 0, 2000, 1500, 1}, {10, 10, 200, 200, 1}});
+         },
+         {2000, 1500}},
+        {"gif disposal 2",
+         [] {
+             return Gif(2000, 1500, {{0, 0, 2000, 1500, 2}, {0, 0, 2000, 1500, 2}});
+         },
+         {2000, 1500}},
+        {"gif disposal 3",
+         [] {
+             return Gif(2000, 1500, {{0, 0, 2000, 1500, 3}, {0, 0, 2000, 1500, 3}});
+         },
+         {2000, 1500}},
+        {"gif frame past screen",
+         [] {
+             return Gif(1000, 1000, {{500, 500, 3000, 3000, 3}});
+         },
+         {1000, 1000}},
+        {"gif no screen",
+         [] {
+             return Gif(0, 0, {{1000, 500, 2000, 1500, 3}});
+         },
+         {3000, 2000}},
         // TIFF: depths, floats, strips and tiles, planes, pages.
-        {"tiff 1-bit", [] { return Tiff({2400, 1800, 1, 1, 1}); }, {2400, 1800}},
-        {"tiff grey 8-bit", [] { return Tiff({2400, 1800, 8, 1, 1}); }, {2400, 1800}},
-        {"tiff palette 8-bit", [] { return Tiff({2400, 1800, 8, 1, 3}); }, {2400, 1800}},
-        {"tiff grey 16-bit", [] { return Tiff({2000, 1500, 16, 1, 1}); }, {2000, 1500}},
-        {"tiff RGB 8-bit one strip", [] { return Tiff({2000, 1500, 8, 3, 2}); }, {2000, 1500}},
-        {"tiff RGB 8-bit strips", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 16}); }, {2000, 1500}},
-        {"tiff RGBA 8-bit", [] { return Tiff({2000, 1500, 8, 4, 2, 1, 1, 64}); }, {2000, 1500}},
-        {"tiff RGB 16-bit", [] { return Tiff({2000, 1500, 16, 3, 2, 1, 1, 32}); }, {2000, 1500}},
-        {"tiff RGBA 16-bit", [] { return Tiff({2000, 1500, 16, 4, 2, 1, 1, 32}); }, {2000, 1500}},
-        {"tiff RGBA float", [] { return Tiff({2000, 1500, 32, 4, 2, 3, 1, 32}); }, {2000, 1500}},
-        {"tiff RGB float", [] { return Tiff({2000, 1500, 32, 3, 2, 3, 1, 32}); }, {2000, 1500}},
-        {"tiff RGB planar", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 2, 2000}); }, {2000, 1500}},
-        {"tiff RGB tiled", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 0, 256, 256}); }, {2000, 1500}},
-        {"tiff grey tiled", [] { return Tiff({2000, 1500, 8, 1, 1, 1, 1, 0, 512, 512}); }, {2000, 1500}},
-        {"tiff pages", [] { return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5}); }, {2000, 1500}},
+        {"tiff 1-bit",
+         [] {
+             return Tiff({2400, 1800, 1, 1, 1});
+         },
+         {2400, 1800}},
+        {"tiff grey 8-bit",
+         [] {
+             return Tiff({2400, 1800, 8, 1, 1});
+         },
+         {2400, 1800}},
+        {"tiff palette 8-bit",
+         [] {
+             return Tiff({2400, 1800, 8, 1, 3});
+         },
+         {2400, 1800}},
+        {"tiff grey 16-bit",
+         [] {
+             return Tiff({2000, 1500, 16, 1, 1});
+         },
+         {2000, 1500}},
+        {"tiff RGB 8-bit one strip",
+         [] {
+             return Tiff({2000, 1500, 8, 3, 2});
+         },
+         {2000, 1500}},
+        {"tiff RGB 8-bit strips",
+         [] {
+             return Tiff({2000, 1500, 8, 3, 2, 1, 1, 16});
+         },
+         {2000, 1500}},
+        {"tiff RGBA 8-bit",
+         [] {
+             return Tiff({2000, 1500, 8, 4, 2, 1, 1, 64});
+         },
+         {2000, 1500}},
+        {"tiff RGB 16-bit",
+         [] {
+             return Tiff({2000, 1500, 16, 3, 2, 1, 1, 32});
+         },
+         {2000, 1500}},
+        {"tiff RGBA 16-bit",
+         [] {
+             return Tiff({2000, 1500, 16, 4, 2, 1, 1, 32});
+         },
+         {2000, 1500}},
+        {"tiff RGBA float",
+         [] {
+             return Tiff({2000, 1500, 32, 4, 2, 3, 1, 32});
+         },
+         {2000, 1500}},
+        {"tiff RGB float",
+         [] {
+             return Tiff({2000, 1500, 32, 3, 2, 3, 1, 32});
+         },
+         {2000, 1500}},
+        {"tiff RGB planar",
+         [] {
+             return Tiff({2000, 1500, 8, 3, 2, 1, 2, 2000});
+         },
+         {2000, 1500}},
+        {"tiff RGB tiled",
+         [] {
+             return Tiff({2000, 1500, 8, 3, 2, 1, 1, 0, 256, 256});
+         },
+         {2000, 1500}},
+        {"tiff grey tiled",
+         [] {
+             return Tiff({2000, 1500, 8, 1, 1, 1, 1, 0, 512, 512});
+         },
+         {2000, 1500}},
+        {"tiff pages",
+         [] {
+             return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5});
+         },
+         {2000, 1500}},
         {"tiff LZW photo",
          [] { return Written(Photo(2000, 1500, QImage::Format_RGB32), "tiff", -1, 1); },
          {2000, 1500}},
         // WebP: lossy, lossless, alpha, animated.
-        {"webp lossy", [] { return Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80); }, {2000, 1500}},
-        {"webp lossy alpha", [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 80); }, {1600, 1200}},
-        {"webp lossless", [] { return Written(Photo(1600, 1200, QImage::Format_RGB32), "webp", 100); }, {1600, 1200}},
-        {"webp lossless alpha", [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 100); }, {1600, 1200}},
-        {"webp lossless flat", [] { return Written(QImage(2000, 1500, QImage::Format_RGB32), "webp", 100); }, {2000, 1500}, false},
+        {"webp lossy",
+         [] { return Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80); },
+         {2000, 1500}},
+        {"webp lossy alpha",
+         [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 80); },
+         {1600, 1200}},
+        {"webp lossless",
+         [] { return Written(Photo(1600, 1200, QImage::Format_RGB32), "webp", 100); },
+         {1600, 1200}},
+        {"webp lossless alpha",
+         [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 100); },
+         {1600, 1200}},
+        {"webp lossless flat",
+         [] { return Written(QImage(2000, 1500, QImage::Format_RGB32), "webp", 100); },
+         {2000, 1500},
+         false},
         {"webp animated lossless",
          [] {
              QImage Image(2000, 1500, QImage::Format_ARGB32);
@@ -223,8 +429,8 @@ const std::vector<TCase>& Cases()
          {2500, 2000}},
         {"webp animated lossy",
          [] {
-             return AnimatedWebp(Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80), 2000, 1500, 2000,
-                                 1500, 3, false);
+             return AnimatedWebp(Written(Photo(2000, 1500, QImage::Format_RGB32), "webp", 80), 2000, 1500,
+                                 2000, 1500, 3, false);
          },
          {2000, 1500}},
     };
@@ -255,10 +461,10 @@ TEST_P(PictureMemory, ReaderHoldsNoMoreThanItsFigure)
     ASSERT_TRUE(Info.Picture);
     for (const QSize& Box : KBoxes) {
         const TMeasure M = Measure(Bytes, Box);
-        const QString BoxName =
-            Box.isEmpty() ? QStringLiteral("whole") : QStringLiteral("%1x%2").arg(Box.width()).arg(Box.height());
-        std::printf("%-28s %-10s figure %11lld peak %11lld %4.0f%%\n", C.Name, qPrintable(BoxName), M.Figure, M.Peak,
-                    100.0 * double(M.Peak) / double(M.Figure));
+        const QString BoxName = Box.isEmpty() ? QStringLiteral("whole")
+                                              : QStringLiteral("%1x%2").arg(Box.width()).arg(Box.height());
+        std::printf("%-28s %-10s figure %11lld peak %11lld %4.0f%%\n", C.Name, qPrintable(BoxName), M.Figure,
+                    M.Peak, 100.0 * double(M.Peak) / double(M.Figure));
         SCOPED_TRACE(qPrintable(BoxName));
         ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
         EXPECT_EQ(M.Image.size(), Box.isEmpty() ? C.Size : RDFitDown(C.Size, Box));
@@ -282,5 +488,102 @@ std::string CaseName(const ::testing::TestParamInfo<TCase>& Info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureMemory, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
+
+namespace {
+
+QByteArray Fixture(const QString& Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/formats/") + Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// What reading a header may hold: the walk keeps nothing of the file.
+constexpr qint64 KMostHeaderRead = 64 * 1024;
+
+TEST_F(PictureMemory, CostlyPicturesAreRefusedForWhatTheirReadersWouldHold)
+{
+    for (const char* Kind : {"gif-disposal-3-10000", "tiff-float-rgba-5600", "png-16bit-rgba-8000",
+                             "webp-animated-lossless-10000"}) {
+        for (int N = 1; N <= 6; ++N) {
+            const QString Name = QStringLiteral("%1-%2.%3")
+                                     .arg(Kind)
+                                     .arg(N)
+                                     .arg(QString::fromLatin1(Kind)
+                                              .section(u'-', 0, 0)
+                                              .replace(QStringLiteral("tiff"), QStringLiteral("tif")));
+            SCOPED_TRACE(qPrintable(Name));
+            const QByteArray Bytes = Fixture(Name);
+            ASSERT_FALSE(Bytes.isEmpty());
+            const qint64 Before = AllocationCount::Live();
+            AllocationCount::ResetPeak();
+            const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+            EXPECT_LE(AllocationCount::Peak() - Before, KMostHeaderRead);
+            EXPECT_TRUE(Info.Problem.startsWith(
+                QStringLiteral("The picture cannot be decoded: its decoder would hold ")))
+                << qPrintable(Info.Problem);
+            EXPECT_TRUE(Info.Problem.endsWith(
+                QStringLiteral(" MB for it, more than the 416 MB this program gives one picture")))
+                << qPrintable(Info.Problem);
+            const TMeasure M = Measure(Bytes, QSize(400, 300));
+            EXPECT_TRUE(M.Image.isNull());
+            EXPECT_EQ(M.Reason, Info.Problem);
+            EXPECT_LE(M.Peak, KMostHeaderRead);
+        }
+    }
+}
+
+// Ten text chunks of 7.9 MB each: neither the header read nor the decode inflates them.
+TEST_F(PictureMemory, APngsTextCostsNothingToOpen)
+{
+    for (int N = 1; N <= 6; ++N) {
+        const QByteArray Bytes = Fixture(QStringLiteral("png-text-chunks-10-%1.png").arg(N));
+        ASSERT_FALSE(Bytes.isEmpty());
+        for (const QSize& Box : KBoxes) {
+            const TMeasure M = Measure(Bytes, Box);
+            ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
+            EXPECT_EQ(M.Image.size(), RDFitDown(QSize(640, 480), Box));
+            // The picture itself takes 1.2 MB.
+            EXPECT_LE(M.Peak, 3'000'000);
+            EXPECT_LE(M.Peak, M.Figure + KSlack);
+        }
+    }
+}
+
+// An icon whose directory says 256 x 256 and holds a 10000 x 10000 PNG is what its PNG is: within
+// what one picture's reader may hold, but past the budget of decodes in flight once scaled, so it
+// decodes alone. (Decoded, it holds 800 MB: the table holds a smaller one that lies the same way.)
+TEST_F(PictureMemory, AnIconHidingALargePngIsReckonedAtThePngsSize)
+{
+    for (int N = 1; N <= 6; ++N) {
+        const QByteArray Bytes = Fixture(QStringLiteral("icon-hiding-png-10000-%1.ico").arg(N));
+        ASSERT_FALSE(Bytes.isEmpty());
+        const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+        EXPECT_EQ(Info.Stored, QSize(10000, 10000));
+        EXPECT_TRUE(Info.Problem.isEmpty()) << qPrintable(Info.Problem);
+        ASSERT_TRUE(Info.Picture);
+        EXPECT_GE(Info.Picture->ReaderMemory, 400'000'000);
+        EXPECT_GT(RDPictureDecodeMemory(Info, QSize(400, 400)), RDMaxDecodingMemory);
+    }
+}
+
+// The pictures programs and cameras write decode as before, within their figures.
+TEST_F(PictureMemory, GenuinePicturesDecodeWithinTheirFigures)
+{
+    for (const char* Name :
+         {"genuine-gif-animated.gif", "genuine-icon-256-png-bmp.ico", "genuine-png-16bit-photo.png",
+          "genuine-png-screenshot.png", "genuine-tiff-lzw-photo.tif", "genuine-webp-lossless.webp",
+          "genuine-webp-lossy-photo.webp"}) {
+        SCOPED_TRACE(Name);
+        const QByteArray Bytes = Fixture(QString::fromLatin1(Name));
+        ASSERT_FALSE(Bytes.isEmpty());
+        for (const QSize& Box : {QSize(), QSize(100, 80)}) {
+            const TMeasure M = Measure(Bytes, Box);
+            ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
+            EXPECT_LE(M.Peak, M.Figure + KSlack);
+        }
+    }
+}
 
 } // namespace

@@ -1,0 +1,286 @@
+#include "PictureMaker.h"
+#include "platform/gui/PictureFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace PictureMaker;
+
+QByteArray Written(const QImage& Image, const char* Format, int Quality = -1)
+{
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, Format);
+    if (Quality >= 0)
+        Writer.setQuality(Quality);
+    Writer.write(Image);
+    return Buffer.data();
+}
+
+QImage QtRead(const QByteArray& Bytes, const char* Format)
+{
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Format);
+    Reader.setAutoDetectImageFormat(false);
+    return Reader.read();
+}
+
+QImage Pattern(int Width, int Height)
+{
+    QImage Image(Width, Height, QImage::Format_ARGB32);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            Image.setPixel(X, Y, qRgba(X * 9, Y * 7, (X ^ Y) * 5, 100 + X % 100));
+    return Image;
+}
+
+struct TSizeCase
+{
+    const char* Name;
+    const char* Format;
+    std::function<QByteArray()> Make;
+    QSize Size;
+    QImage::Format Decoded;
+    int Frames;
+};
+
+// The size and format the walk gives are the ones Qt's reader decodes to.
+TEST(PictureFile, GivesTheSizeAndFormatItsReaderDecodes)
+{
+    const std::vector<TSizeCase> Cases = {
+        {"png grey 1-bit", "png", [] { return Png({33, 7, 1, 0}); }, {33, 7}, QImage::Format_Mono, 1},
+        {"png grey 2-bit", "png", [] { return Png({33, 7, 2, 0}); }, {33, 7}, QImage::Format_Indexed8, 1},
+        {"png grey 8-bit", "png", [] { return Png({33, 7, 8, 0}); }, {33, 7}, QImage::Format_Grayscale8, 1},
+        {"png grey 16-bit", "png", [] { return Png({33, 7, 16, 0}); }, {33, 7}, QImage::Format_Grayscale16, 1},
+        {"png grey 16-bit tRNS", "png", [] { return Png({33, 7, 16, 0, false, true}); }, {33, 7},
+         QImage::Format_RGBA64, 1},
+        {"png palette 4-bit", "png", [] { return Png({33, 7, 4, 3}); }, {33, 7}, QImage::Format_Indexed8, 1},
+        {"png RGB 8-bit tRNS", "png", [] { return Png({33, 7, 8, 2, false, true}); }, {33, 7}, QImage::Format_ARGB32, 1},
+        {"png RGB 16-bit", "png", [] { return Png({33, 7, 16, 2}); }, {33, 7}, QImage::Format_RGBX64, 1},
+        {"png RGBA interlaced", "png", [] { return Png({33, 7, 8, 6, true}); }, {33, 7}, QImage::Format_ARGB32, 1},
+        {"bmp 1-bit", "bmp", [] { return Bmp({33, 7, 1}); }, {33, 7}, QImage::Format_Mono, 1},
+        {"bmp 4-bit RLE", "bmp", [] { return Bmp({33, 7, 4, true}); }, {33, 7}, QImage::Format_Indexed8, 1},
+        {"bmp 24-bit top-down", "bmp", [] { return Bmp({33, 7, 24, false, true}); }, {33, 7}, QImage::Format_RGB32, 1},
+        {"ico bitmap", "ico", [] { return Icon(IconBitmap(48, 40, 32), 48, 40, 32, 2); }, {48, 40},
+         QImage::Format_ARGB32_Premultiplied, 2},
+        {"ico png, directory lies", "ico", [] { return Icon(Png({300, 200, 8, 6}), 16, 16, 32); }, {300, 200},
+         QImage::Format_ARGB32, 1},
+        {"gif", "gif", [] { return Gif(40, 30, {{0, 0, 40, 30}, {5, 5, 10, 10}}); }, {40, 30}, QImage::Format_RGB32, 2},
+        {"gif transparent", "gif", [] { return Gif(40, 30, {{0, 0, 40, 30, 0, true}}); }, {40, 30},
+         QImage::Format_ARGB32, 1},
+        {"gif without screen", "gif", [] { return Gif(0, 0, {{3, 4, 5, 6}}); }, {8, 10}, QImage::Format_RGB32, 1},
+        {"gif frame past screen", "gif", [] { return Gif(10, 10, {{5, 5, 20, 20}}); }, {10, 10}, QImage::Format_RGB32, 1},
+        {"tiff 1-bit", "tiff", [] { return Tiff({33, 7, 1, 1, 1}); }, {33, 7}, QImage::Format_Mono, 1},
+        {"tiff palette", "tiff", [] { return Tiff({33, 7, 8, 1, 3}); }, {33, 7}, QImage::Format_Indexed8, 1},
+        {"tiff grey 16-bit", "tiff", [] { return Tiff({33, 7, 16, 1, 1}); }, {33, 7}, QImage::Format_Grayscale16, 1},
+        {"tiff RGBA 8-bit", "tiff", [] { return Tiff({33, 7, 8, 4, 2}); }, {33, 7},
+         QImage::Format_ARGB32_Premultiplied, 1},
+        {"tiff RGBA 16-bit", "tiff", [] { return Tiff({32, 32, 16, 4, 2, 1, 1, 0, 16, 16}); }, {32, 32},
+         QImage::Format_RGBA64, 1},
+        {"tiff RGBA float, pages", "tiff", [] { return Tiff({33, 7, 32, 4, 2, 3, 1, 2, 0, 0, 1, 3}); }, {33, 7},
+         QImage::Format_RGBA32FPx4_Premultiplied, 3},
+        {"tiff RGB float planar", "tiff", [] { return Tiff({33, 7, 32, 3, 2, 3, 2}); }, {33, 7},
+         QImage::Format_RGBX32FPx4, 1},
+        {"webp lossy", "webp", [] { return Written(Pattern(33, 7).convertToFormat(QImage::Format_RGB32), "webp", 80); },
+         {33, 7}, QImage::Format_RGB32, 1},
+        {"webp lossless alpha", "webp", [] { return Written(Pattern(33, 7), "webp", 100); }, {33, 7},
+         QImage::Format_ARGB32, 1},
+    };
+    for (const TSizeCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Bytes = C.Make();
+        const TPictureHeader Header = PictureReadHeader(Bytes, C.Format);
+        EXPECT_TRUE(Header.Problem.isEmpty()) << qPrintable(Header.Problem);
+        EXPECT_EQ(Header.Size, C.Size);
+        EXPECT_EQ(Header.Format, C.Decoded);
+        EXPECT_EQ(Header.Frames, C.Frames);
+        EXPECT_GE(Header.ReaderMemory, PictureImageBytes(C.Decoded, C.Size));
+        const QImage Image = QtRead(PictureForDecoder(Bytes, C.Format), C.Format);
+        EXPECT_EQ(Image.size(), C.Size);
+        EXPECT_EQ(Image.format(), C.Decoded);
+    }
+}
+
+TEST(PictureFile, ReadsATiffsOrientation)
+{
+    TTiff P{20, 10, 8, 3, 2};
+    P.Orientation = 6;
+    const TPictureHeader Header = PictureReadHeader(Tiff(P), "tiff");
+    EXPECT_EQ(Header.Turn, QImageIOHandler::TransformationRotate90);
+    EXPECT_EQ(Header.Size, QSize(20, 10));
+}
+
+// Every prefix of a file is walked without reading past its end; the walk gives a problem or a
+// size, never a size larger than the whole file's.
+TEST(PictureFile, CutOffFilesAreBrokenNotRead)
+{
+    const std::vector<std::pair<const char*, QByteArray>> Files = {
+        {"png", Png({20, 10, 8, 6, false, true, 2, 100})},
+        {"bmp", Bmp({20, 10, 8, true})},
+        {"ico", Icon(IconBitmap(16, 16, 8), 16, 16, 8)},
+        {"ico", Icon(Png({20, 10}), 0, 0, 32)},
+        {"gif", Gif(20, 10, {{0, 0, 20, 10, 3}, {0, 0, 5, 5}})},
+        {"tiff", Tiff({20, 10, 8, 3, 2, 1, 1, 0, 16, 16, 2, 2})},
+        {"webp", Written(Pattern(20, 10), "webp", 100)},
+    };
+    for (const auto& [Format, Whole] : Files) {
+        SCOPED_TRACE(Format);
+        for (qsizetype Length = 0; Length < Whole.size(); ++Length) {
+            // A copy of its own, so that a read past the end is one past the allocation.
+            const QByteArray Cut(Whole.constData(), Length);
+            const TPictureHeader Header = PictureReadHeader(Cut, Format);
+            if (Header.Problem.isEmpty()) {
+                EXPECT_EQ(Header.Size, PictureReadHeader(Whole, Format).Size) << Length;
+            } else {
+                EXPECT_TRUE(Header.Problem.startsWith(QStringLiteral("The picture cannot be decoded: ")));
+            }
+            PictureForDecoder(Cut, Format);
+        }
+    }
+}
+
+TEST(PictureFile, BrokenHeadersSayWhy)
+{
+    const struct
+    {
+        const char* Format;
+        QByteArray Bytes;
+        const char* Problem;
+    } Cases[] = {
+        {"png", QByteArray("\x89PNG\r\n\x1a\n", 8), "its header is broken"},
+        {"png", Png({0, 10}), "its header is broken"},
+        {"png", Png({20, 10, 3, 2}), "its header is broken"},
+        {"png", Png({20, 10, 8, 3}).replace("PLTE", "xxxx"), "its palette is missing"},
+        {"bmp", Bmp({20, 10, 7}), "its header gives 7 bits a pixel"},
+        {"bmp", Bmp({0, 10, 8}), "its header gives it no pixels"},
+        {"ico", Icon(IconBitmap(300, 300, 32), 0, 0, 32), "its picture is not an icon's size"},
+        {"ico", QByteArray("\0\0\1\0\0\0", 6), "its directory is broken"},
+        {"gif", QByteArray("GIF89a\x0a\0\x0a\0\0\0\0;", 14), "it holds no picture"},
+        {"tiff", QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14), "its header gives it no pixels"},
+        {"webp", QByteArray("RIFF\x04\0\0\0WEBP", 12), "its header is broken"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Problem);
+        EXPECT_EQ(PictureReadHeader(C.Bytes, C.Format).Problem,
+                  QStringLiteral("The picture cannot be decoded: ") + QString::fromLatin1(C.Problem));
+    }
+    TTiff Lzma{20, 10};
+    QByteArray Bytes = Tiff(Lzma);
+    // The compression field's value, 32773, becomes LZMA's 34925.
+    const qsizetype At = Bytes.indexOf(QByteArray("\x03\x01\x03\0\x01\0\0\0\x05\x80", 10));
+    ASSERT_GE(At, 0);
+    Bytes[At + 8] = char(0x6D);
+    Bytes[At + 9] = char(0x88);
+    EXPECT_EQ(PictureReadHeader(Bytes, "tiff").Problem,
+              QStringLiteral("The picture cannot be decoded: its compression (34925) is not one this program "
+                             "decodes"));
+}
+
+// An ordinary picture of 100 million 8-bit RGB or RGBA pixels passes the bound; one of 16-bit or
+// float samples, or one whose reader keeps a second copy, does not.
+// A small file whose header says Width x Height: the walk reads no further.
+QByteArray Sized(QByteArray Bytes, qsizetype WidthAt, qsizetype HeightAt, quint32 Width, quint32 Height, bool Big)
+{
+    QByteArray Field;
+    Put32(Field, Width, Big);
+    Put32(Field, Height, Big);
+    Bytes.replace(WidthAt, 4, Field.left(4));
+    Bytes.replace(HeightAt, 4, Field.mid(4));
+    return Bytes;
+}
+
+QByteArray LargePng(const TPng& P, quint32 Width, quint32 Height)
+{
+    return Sized(Png(P), 16, 20, Width, Height, true);
+}
+
+TEST(PictureFile, OnePicturesReaderIsBoundedLikeAJpegs)
+{
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 8, 6}, 10000, 10000), "png")), QString());
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 8, 2, true}, 10000, 10000), "png")), QString());
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(Sized(Bmp({8, 8, 24}), 18, 22, 10000, 10000, false), "bmp")),
+              QString());
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 16, 6}, 8000, 8000), "png")),
+              QStringLiteral("The picture cannot be decoded: its decoder would hold 513 MB for it, more than the 416 MB "
+                             "this program gives one picture"));
+    EXPECT_FALSE(PictureCostProblem(PictureReadHeader(Tiff({5600, 5600, 32, 4, 2, 3, 1, 64}), "tiff")).isEmpty());
+    // A 100 MP GIF holds its screen; with a frame's place kept to restore it, twice that.
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(Gif(10000, 10000, {{0, 0, 8, 8, 3}}), "gif")), QString());
+    EXPECT_FALSE(PictureCostProblem(PictureReadHeader(Gif(10000, 10000, {{0, 0, 10000, 10000, 3}}), "gif")).isEmpty());
+}
+
+// The decoder's copy leaves out text and profiles, and decodes to the same pixels.
+TEST(PictureFile, TheDecodersCopyKeepsThePixels)
+{
+    const QImage Picture = Pattern(64, 48);
+    QByteArray Png = Written(Picture, "png");
+    // Text, a compressed text and a profile before the pixels, a text after them.
+    const qsizetype Pixels = Png.indexOf("IDAT") - 4;
+    Png.insert(Pixels, PngChunk("tEXt", QByteArray("Title\0Report", 12)) +
+                           PngChunk("zTXt", QByteArray("Comment\0\0", 9) + Deflated(QByteArray(100000, 'x'))) +
+                           PngChunk("iCCP", QByteArray("icc\0\0", 5) + Deflated(QByteArray(1000, 'p'))));
+    Png.insert(Png.indexOf("IEND") - 4, PngChunk("iTXt", QByteArray("Note\0\0\0\0\0text", 14)));
+    const QByteArray Copy = PictureForDecoder(Png, "png");
+    EXPECT_EQ(PictureReadHeader(Png, "png").DecoderCopy, Copy.size());
+    for (const char* Chunk : {"tEXt", "zTXt", "iTXt", "iCCP"})
+        EXPECT_EQ(Copy.indexOf(Chunk), -1) << Chunk;
+    EXPECT_EQ(QtRead(Copy, "png"), QtRead(Png, "png"));
+    EXPECT_EQ(QtRead(Copy, "png").convertToFormat(QImage::Format_ARGB32), Picture);
+
+    // A file of its pixels alone is handed on as it is.
+    const QByteArray Plain = PictureMaker::Png({64, 48});
+    EXPECT_EQ(PictureForDecoder(Plain, "png").constData(), Plain.constData());
+    EXPECT_EQ(PictureReadHeader(Plain, "png").DecoderCopy, 0);
+
+    // An icon is reduced to the picture Qt decodes: its first.
+    const QByteArray Ico = Icon(Png, 64, 48, 32, 4);
+    const QByteArray IcoCopy = PictureForDecoder(Ico, "ico");
+    EXPECT_EQ(PictureReadHeader(Ico, "ico").DecoderCopy, IcoCopy.size());
+    EXPECT_EQ(IcoCopy.indexOf("zTXt"), -1);
+    EXPECT_EQ(QtRead(IcoCopy, "ico"), QtRead(Ico, "ico"));
+    EXPECT_EQ(PictureReadHeader(IcoCopy, "ico").Frames, 1);
+
+    // A WebP without its metadata chunks, its flags saying so.
+    const QByteArray Still = Written(Picture, "webp", 100);
+    QByteArray Body = QByteArray("WEBPVP8X") + QByteArray("\x0a\0\0\0\x18\0\0\0", 8);
+    Body.append(char(63)).append('\0').append('\0').append(char(47)).append('\0').append('\0');
+    Body += Still.mid(12) + QByteArray("EXIF\x04\0\0\0abcd", 12);
+    QByteArray Webp("RIFF");
+    Put32(Webp, quint32(Body.size()));
+    Webp += Body;
+    const QByteArray WebpCopy = PictureForDecoder(Webp, "webp");
+    EXPECT_EQ(PictureReadHeader(Webp, "webp").DecoderCopy, WebpCopy.size());
+    EXPECT_EQ(WebpCopy.indexOf("EXIF"), -1);
+    EXPECT_EQ(WebpCopy[20] & 0x08, 0);
+    EXPECT_FALSE(QtRead(WebpCopy, "webp").isNull());
+    EXPECT_EQ(QtRead(WebpCopy, "webp"), QtRead(Still, "webp"));
+}
+
+// The scaling copies: a format QImage does not scale in is copied and converted at full size.
+TEST(PictureFile, ScalingCountsTheConversionsAtFullSize)
+{
+    const QSize From(1000, 800), To(100, 80);
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, From, From), 0);
+    const qint64 Scaled = PictureImageBytes(QImage::Format_RGB32, To) + (To.width() + To.height()) * 16;
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, From, To), Scaled);
+    // Converted in place after a copy.
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_ARGB32, From, To),
+              Scaled + PictureImageBytes(QImage::Format_ARGB32, From) + PictureImageBytes(QImage::Format_ARGB32, To));
+    // A palette's picture comes back in 32 bits.
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, From, To),
+              Scaled + 800'000 + PictureImageBytes(QImage::Format_ARGB32, From));
+    EXPECT_EQ(PictureScaledFormat(QImage::Format_Mono), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(PictureScaledFormat(QImage::Format_Grayscale16), QImage::Format_Grayscale16);
+    EXPECT_EQ(PictureImageBytes(QImage::Format_Mono, QSize(33, 2)), 16);
+}
+
+} // namespace
