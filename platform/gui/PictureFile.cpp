@@ -19,7 +19,10 @@ struct TBytes
     {}
     TBytes(const uchar* Data, qsizetype Length) : B(Data), Size(Length) {}
 
-    bool Has(qint64 At, qint64 Count) const { return At >= 0 && Count >= 0 && At <= Size && Count <= Size - At; }
+    bool Has(qint64 At, qint64 Count) const
+    {
+        return At >= 0 && Count >= 0 && At <= Size && Count <= Size - At;
+    }
     quint32 U8(qint64 At) const { return B[At]; }
     quint32 U16(qint64 At, bool Big) const
     {
@@ -128,8 +131,8 @@ TPictureHeader PngHeader(const TBytes& B)
     const qint64 Height = B.U32(20, true);
     const int Depth = int(B.U8(24));
     const int ColourType = int(B.U8(25));
-    if (!SizeFits(Width, Height) || !PngDepthAllowed(ColourType, Depth) || B.U8(26) != 0 ||
-        B.U8(27) != 0 || B.U8(28) > 1)
+    if (!SizeFits(Width, Height) || !PngDepthAllowed(ColourType, Depth) || B.U8(26) != 0 || B.U8(27) != 0 ||
+        B.U8(28) > 1)
         return Broken(QStringLiteral("its header is broken"));
     bool Palette = false, Transparency = false, Pixels = false;
     qint64 Kept = 8;
@@ -153,11 +156,11 @@ TPictureHeader PngHeader(const TBytes& B)
     const int Channels = ColourType == 2 ? 3 : ColourType == 4 ? 2 : ColourType == 6 ? 4 : 1;
     const qint64 RowBytes = (Width * Channels * Depth + 7) / 8 + 1;
     // libpng's row and the row before it, and Qt's table of rows.
-    Header.ReaderMemory = PictureImageBytes(Header.Format, Header.Size) + 2 * RowBytes + Height * 8 +
-                          KReaderOverhead;
+    Header.ReaderMemory =
+        PictureImageBytes(Header.Format, Header.Size) + 2 * RowBytes + Height * 8 + KReaderOverhead;
     Header.DecoderCopy = Kept == B.Size ? 0 : Kept;
-    Header.ScalesWhileDecoding = B.U8(28) == 0 && (Header.Format == QImage::Format_RGB32 ||
-                                                    Header.Format == QImage::Format_ARGB32);
+    Header.ScalesWhileDecoding =
+        B.U8(28) == 0 && (Header.Format == QImage::Format_RGB32 || Header.Format == QImage::Format_ARGB32);
     return Header;
 }
 
@@ -204,9 +207,10 @@ TPictureHeader BmpHeader(const TBytes& B)
         Height = qint32(B.U32(22, false));
         Bits = int(B.U16(28, false));
         Compression = B.U32(30, false);
-        // An alpha mask: in a header of version 4 or later, or after a header of 40 bytes.
+        // An alpha mask, which a header of 56 bytes or more holds: the picture may have alpha
+        // (counted as if it has, which costs more to scale).
         const qint64 MaskAt = 14 + 52;
-        Alpha = (Compression == 3 || Compression == 6) && B.Has(MaskAt, 4) && B.U32(MaskAt, false) != 0 &&
+        Alpha = (Bits == 16 || Bits == 32) && B.Has(MaskAt, 4) && B.U32(MaskAt, false) != 0 &&
                 (InfoSize >= 56 || Compression == 6);
     }
     Height = Height < 0 ? -Height : Height;
@@ -267,7 +271,9 @@ TPictureHeader IconHeader(const TBytes& B)
         if (!Picture.Has(0, 40))
             return Broken(QStringLiteral("its picture's header is broken"));
         const int Bits = Picture.U16(14, false) ? int(Picture.U16(14, false)) : Entry.Bits;
-        const qint64 Colours = Picture.U32(32, false) ? qint64(Picture.U32(32, false)) : Bits <= 8 ? 1 << Bits : 0;
+        const qint64 Colours = Picture.U32(32, false) ? qint64(Picture.U32(32, false))
+                               : Bits <= 8            ? 1 << Bits
+                                                      : 0;
         if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
             return Broken(QStringLiteral("its picture has %1 bits a pixel").arg(Bits));
         const bool Palette = Bits <= 8;
@@ -299,10 +305,10 @@ QByteArray IconForDecoder(const TBytes& B)
     if (!IconEntry(B, Entry))
         return QByteArray(reinterpret_cast<const char*>(B.B), B.Size);
     const TBytes Picture(B.B + Entry.Offset, B.Size - Entry.Offset);
-    const QByteArray Data =
-        Picture.Is(0, KPngSignature, 8)
-            ? PngForDecoder(Picture)
-            : QByteArray(reinterpret_cast<const char*>(Picture.B), std::min(Picture.Size, qsizetype(Entry.Length)));
+    const QByteArray Data = Picture.Is(0, KPngSignature, 8)
+                                ? PngForDecoder(Picture)
+                                : QByteArray(reinterpret_cast<const char*>(Picture.B),
+                                             std::min(Picture.Size, qsizetype(Entry.Length)));
     // The directory of one icon, its picture right after it.
     QByteArray Copy(reinterpret_cast<const char*>(B.B), 18);
     Copy[4] = 1;
@@ -344,8 +350,12 @@ int GifFrames(const TBytes& B, qint64 At, TGifFrame& First)
             At = SkipSubBlocks(At + 2);
         } else if (Introducer == 0x2C && B.Has(At, 10)) {
             if (Frames++ == 0)
-                First = {B.U16(At + 1, false), B.U16(At + 3, false), B.U16(At + 5, false),
-                         B.U16(At + 7, false), Disposal, Transparent};
+                First = {B.U16(At + 1, false),
+                         B.U16(At + 3, false),
+                         B.U16(At + 5, false),
+                         B.U16(At + 7, false),
+                         Disposal,
+                         Transparent};
             const quint32 Flags = B.U8(At + 9);
             At += 10 + ((Flags & 0x80) ? 3 << ((Flags & 7) + 1) : 0);
             At = SkipSubBlocks(At + 1);
@@ -403,6 +413,7 @@ struct TTiffFields
     qint64 Strips = 0;
     // The largest strip or tile as stored: libtiff reads one whole before it decodes it.
     qint64 LargestBlock = 0;
+    bool BlocksWalked = false;
     bool Tiled = false;
     // The bytes of the values the directory points to, which libtiff reads with it.
     qint64 Values = 0;
@@ -420,7 +431,8 @@ qint64 TiffLargest(const TBytes& B, bool Big, quint32 Type, qint64 N, qint64 At)
     const int Size = Type == 3 ? 2 : Type == 4 ? 4 : 0;
     qint64 Largest = 0;
     for (qint64 I = 0; Size > 0 && I < N && B.Has(At + I * Size, Size); ++I)
-        Largest = std::max<qint64>(Largest, Size == 2 ? B.U16(At + I * Size, Big) : B.U32(At + I * Size, Big));
+        Largest =
+            std::max<qint64>(Largest, Size == 2 ? B.U16(At + I * Size, Big) : B.U32(At + I * Size, Big));
     return std::min<qint64>(Largest, B.Size);
 }
 
@@ -445,24 +457,58 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
         if ((Type == 3 || Type == 4) && N >= 1 && B.Has(ValueAt, Type == 3 ? 2 : 4))
             V = Type == 3 ? B.U16(ValueAt, Big) : B.U32(ValueAt, Big);
         switch (Tag) {
-            case 256: F.Width = V; break;
-            case 257: F.Height = V; break;
-            case 258: F.Bits = int(V); break;
-            case 259: F.Compression = int(V); break;
-            case 262: F.Photometric = int(V); break;
-            case 273: F.Strips = N; break;
+            case 256:
+                F.Width = V;
+                break;
+            case 257:
+                F.Height = V;
+                break;
+            case 258:
+                F.Bits = int(V);
+                break;
+            case 259:
+                F.Compression = int(V);
+                break;
+            case 262:
+                F.Photometric = int(V);
+                break;
+            case 273:
+                F.Strips = N;
+                break;
             case 279:
-            case 325: F.LargestBlock = TiffLargest(B, Big, Type, N, ValueAt); break;
-            case 274: F.Orientation = int(V); break;
-            case 277: F.Samples = int(V); break;
-            case 278: F.RowsPerStrip = V; break;
-            case 284: F.Planar = int(V); break;
-            case 322: F.TileWidth = V; F.Tiled = true; break;
-            case 323: F.TileHeight = V; break;
-            case 324: F.Strips = N; break;
-            case 338: F.ExtraSample = int(V); break;
-            case 339: F.SampleFormat = int(V); break;
-            default: break;
+            case 325:
+                F.LargestBlock = TiffLargest(B, Big, Type, N, ValueAt);
+                break;
+            case 274:
+                F.Orientation = int(V);
+                break;
+            case 277:
+                F.Samples = int(V);
+                break;
+            case 278:
+                F.RowsPerStrip = V;
+                break;
+            case 284:
+                F.Planar = int(V);
+                break;
+            case 322:
+                F.TileWidth = V;
+                F.Tiled = true;
+                break;
+            case 323:
+                F.TileHeight = V;
+                break;
+            case 324:
+                F.Strips = N;
+                break;
+            case 338:
+                F.ExtraSample = int(V);
+                break;
+            case 339:
+                F.SampleFormat = int(V);
+                break;
+            default:
+                break;
         }
     }
     return true;
@@ -573,7 +619,8 @@ TPictureHeader TiffHeader(const TBytes& B)
     if (F.Samples < 1 || F.Bits < 1 || F.Bits > 64 || (F.Tiled && (F.TileWidth <= 0 || F.TileHeight <= 0)))
         return Broken(QStringLiteral("its header is broken"));
     if (!TiffCompressionKnown(F.Compression))
-        return Broken(QStringLiteral("its compression (%1) is not one this program decodes").arg(F.Compression));
+        return Broken(
+            QStringLiteral("its compression (%1) is not one this program decodes").arg(F.Compression));
     TPictureHeader Header;
     Header.Size = QSize(int(F.Width), int(F.Height));
     Header.Format = TiffFormat(F);
@@ -668,15 +715,16 @@ TPictureHeader WebpHeader(const TBytes& B)
         } else if (Type == "ANMF" && Length >= 16) {
             if (Frames++ == 0) {
                 // The frame's own chunks follow its header of sixteen bytes.
-                WebpChunks(B, At + 24, At + 8 + Length, [&](qint64 In, qint64 InLength, QByteArrayView InType) {
-                    if (InType == "ALPH" && InLength >= 1)
-                        First.AlphaCompression = int(B.U8(In + 8) & 3);
-                    if (InType == "VP8 " || InType == "VP8L") {
-                        Found = WebpBitstream(B, In + 8, InLength, InType == "VP8L", First);
-                        return false;
-                    }
-                    return true;
-                });
+                WebpChunks(B, At + 24, At + 8 + Length,
+                           [&](qint64 In, qint64 InLength, QByteArrayView InType) {
+                               if (InType == "ALPH" && InLength >= 1)
+                                   First.AlphaCompression = int(B.U8(In + 8) & 3);
+                               if (InType == "VP8 " || InType == "VP8L") {
+                                   Found = WebpBitstream(B, In + 8, InLength, InType == "VP8L", First);
+                                   return false;
+                               }
+                               return true;
+                           });
             }
         }
         return true;
@@ -697,7 +745,8 @@ TPictureHeader WebpHeader(const TBytes& B)
     const QSize Frame(int(First.Width), int(First.Height));
     const qint64 FrameBytes = PictureImageBytes(Header.Format, Frame);
     Header.TransientMemory = WebpDecoderMemory(First) + (Animated ? FrameBytes : 0);
-    Header.ReaderMemory = B.Size + FrameBytes + WebpDecoderMemory(First) + KReaderOverhead + qint64(Frames) * 64;
+    Header.ReaderMemory =
+        B.Size + FrameBytes + WebpDecoderMemory(First) + KReaderOverhead + qint64(Frames) * 64;
     if (Animated)
         Header.ReaderMemory += 2 * PictureImageBytes(Header.Format, Header.Size);
     return Header;
@@ -848,15 +897,17 @@ qint64 PictureReadMemory(const TPictureHeader& Header, const QSize& Scaled)
     const bool Scales = Scaled.isValid() && Scaled != Header.Size;
     if (!Scales)
         return Header.DecoderCopy + Header.ReaderMemory;
-    if (Header.ScalesWhileDecoding)
+    if (Header.ScalesWhileDecoding && Scaled.width() <= Header.Size.width() &&
+        Scaled.height() <= Header.Size.height())
         // The scaled picture in place of the whole one, a row of the file's and the sums of a
         // row of the scaled one.
         return Header.DecoderCopy + Header.ReaderMemory - Header.PictureBytes +
                PictureImageBytes(Header.Format, Scaled) + qint64(Header.Size.width()) * 8 +
                qint64(Scaled.width()) * 32;
     // The picture is scaled once the reader's transient buffers are given back.
-    return Header.DecoderCopy + std::max(Header.ReaderMemory, Header.ReaderMemory - Header.TransientMemory +
-                                                                  PictureScaleMemory(Header.Format, Header.Size, Scaled));
+    return Header.DecoderCopy +
+           std::max(Header.ReaderMemory, Header.ReaderMemory - Header.TransientMemory +
+                                             PictureScaleMemory(Header.Format, Header.Size, Scaled));
 }
 
 qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize& To)
