@@ -11,6 +11,18 @@ namespace {
 // state, Qt's handler and device. Measured below 200 KB for every format.
 constexpr qint64 KReaderOverhead = 256 * 1024;
 
+// Figures past any memory are held at this, so that the sums of a few of them stay exact enough
+// to be refused and never overflow.
+constexpr qint64 KMostFigure = qint64(1) << 50;
+
+// A product of sizes, held at KMostFigure.
+qint64 Times(qint64 A, qint64 B)
+{
+    if (A <= 0 || B <= 0)
+        return 0;
+    return A > KMostFigure / B ? KMostFigure : A * B;
+}
+
 // Bytes read with their bounds checked by the caller (Has).
 struct TBytes
 {
@@ -580,29 +592,29 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
 {
     const int PerPixel = F.Planar == 2 ? 1 : F.Samples;
     const qint64 Planes = F.Planar == 2 ? F.Samples : 1;
-    const qint64 Line = (F.Width * PerPixel * F.Bits + 7) / 8;
+    const qint64 Line = (Times(Times(F.Width, PerPixel), F.Bits) + 7) / 8;
     qint64 Block = 0;
     if (F.Tiled) {
-        Block = (F.TileWidth * PerPixel * F.Bits + 7) / 8 * F.TileHeight;
+        Block = Times((Times(Times(F.TileWidth, PerPixel), F.Bits) + 7) / 8, F.TileHeight);
     } else {
         qint64 Rows = std::clamp<qint64>(F.RowsPerStrip, 1, F.Height);
         // libtiff reads one uncompressed strip as strips of about 8 KB.
         if (F.Strips == 1 && F.Compression == 1 && F.Planar != 2)
             Rows = std::min(Rows, std::max<qint64>(1, 8192 / std::max<qint64>(Line, 1)));
-        Block = Rows * Line;
+        Block = Times(Rows, Line);
     }
     qint64 Memory = PictureImageBytes(Format, Size) + F.Values * 3 + F.Strips * 16 + KReaderOverhead;
     // libtiff's RGBA reading decodes a strip or tile of every plane; Qt's own reading of the other
     // formats a tile at a time, or row by row.
     if (TiffThroughRgba(Format))
-        Memory += Block * Planes;
+        Memory += Times(Block, Planes);
     else if (F.Tiled)
         Memory += Block;
     // The stored strip or tile being decoded; one uncompressed strip is read in its small strips.
     Memory += F.Strips == 1 && F.Compression == 1 && F.Planar != 2 && !F.Tiled ? Block : F.LargestBlock;
     // libjpeg's buffers for a strip or tile: at most its coefficients, two bytes a sample.
     if (F.Compression == 7)
-        Memory += 2 * Block * Planes;
+        Memory += Times(2 * Block, Planes);
     return Memory;
 }
 
@@ -853,7 +865,7 @@ qint64 PictureImageBytes(QImage::Format Format, const QSize& Size)
     if (!Size.isValid() || Format == QImage::Format_Invalid)
         return 0;
     const int Depth = QImage::toPixelFormat(Format).bitsPerPixel();
-    return (qint64(Size.width()) * Depth + 31) / 32 * 4 * Size.height();
+    return Times((qint64(Size.width()) * Depth + 31) / 32 * 4, Size.height());
 }
 
 namespace {
