@@ -68,14 +68,9 @@ struct TDecodeRun
     char Message[JMSG_LENGTH_MAX];
 };
 
-void ConvertRow(const JSAMPLE* In, int Components, int Width, QRgb* Out)
+// Adobe's CMYK, stored inverted: K scales the other three, as Qt's reader takes it.
+void ConvertCmykRow(const JSAMPLE* In, int Width, QRgb* Out)
 {
-    if (Components == 3) {
-        for (int X = 0; X < Width; ++X, In += 3)
-            Out[X] = qRgb(In[0], In[1], In[2]);
-        return;
-    }
-    // Adobe's CMYK, stored inverted: K scales the other three, as Qt's reader takes it.
     for (int X = 0; X < Width; ++X, In += 4) {
         const int K = In[3];
         Out[X] = qRgb(K * In[0] / 255, K * In[1] / 255, K * In[2] / 255);
@@ -135,7 +130,10 @@ void Decode(const QByteArray& Bytes, TDecodeRun& Run)
         return;
     }
 
-    if (Run.Components == 1) {
+    if (Run.Components != 4) {
+        // libjpeg writes colour rows in the image's own layout (0xffRRGGBB words), grey as is.
+        if (Info->out_color_space == JCS_RGB)
+            Info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         jpeg_start_decompress(Info);
         while (Info->output_scanline < Info->output_height) {
             JSAMPROW Row = Run.Image->scanLine(int(Info->output_scanline));
@@ -146,13 +144,13 @@ void Decode(const QByteArray& Bytes, TDecodeRun& Run)
     } else {
         // From libjpeg's pool, which its accounting counts and which is freed with it, as Qt does.
         JSAMPARRAY Rows = (*Info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(Info), JPOOL_IMAGE,
-                                                     JDIMENSION(Width * Run.Components), 1);
+                                                     JDIMENSION(Width * 4), 1);
         jpeg_start_decompress(Info);
         while (Info->output_scanline < Info->output_height) {
             const int Y = int(Info->output_scanline);
             if (jpeg_read_scanlines(Info, Rows, 1) == 0)
                 break;
-            ConvertRow(Rows[0], Run.Components, Width, reinterpret_cast<QRgb*>(Run.Image->scanLine(Y)));
+            ConvertCmykRow(Rows[0], Width, reinterpret_cast<QRgb*>(Run.Image->scanLine(Y)));
         }
     }
     // A second scan in a picture that streams fails here, as it fails Qt's reader.

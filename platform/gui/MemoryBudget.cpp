@@ -2,6 +2,29 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void ReleaseFreeHeapMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void BoundAllocatorHeaps(int Heaps)
+{
+#ifdef __GLIBC__
+    // glibc gives threads that allocate at once heaps of their own, up to eight a CPU. What a
+    // heap holds free at its top goes back only when its own thread frees past a threshold (up to
+    // 64 MB), not on a release: a pool of threads would each keep that much beside a large decode.
+    mallopt(M_ARENA_MAX, Heaps);
+#else
+    (void)Heaps;
+#endif
+}
+
 TMemoryBudget::TShare::~TShare()
 {
     if (FBudget)
@@ -20,6 +43,9 @@ TMemoryBudget::TShare TMemoryBudget::Take(qint64 Bytes)
     Lock.unlock();
     // The next in line may fit beside this one.
     FFreed.notify_all();
+    // Shares in flight fit beside this one; what finished tasks freed is still held by the heaps.
+    if (IsLarge(Bytes))
+        FRelease();
     return TShare(this, Bytes);
 }
 
@@ -31,6 +57,8 @@ void TMemoryBudget::Give(qint64 Bytes)
         --FShares;
     }
     FFreed.notify_all();
+    if (IsLarge(Bytes))
+        FRelease();
 }
 
 qint64 TMemoryBudget::InUse() const

@@ -9,12 +9,25 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+
+// Gives back to the system what the allocator's heaps hold free.
+void ReleaseFreeHeapMemory();
+// Has threads share at most Heaps heaps of the allocator; to be called before threads allocate.
+void BoundAllocatorHeaps(int Heaps);
 
 class TMemoryBudget
 {
 public:
     explicit TMemoryBudget(qint64 Total) : FTotal(Total) {}
+    // Release runs once a share of LargeShare bytes or more is taken, before its task starts, and
+    // again once it is given back. So memory that other tasks freed (and that the allocator keeps
+    // for their like, which costs them nothing) is handed back before a large task needs room,
+    // and what the large one leaves behind goes too; ordinary shares never wait on it.
+    TMemoryBudget(qint64 Total, qint64 LargeShare, std::function<void()> Release)
+        : FTotal(Total), FLargeShare(LargeShare), FRelease(std::move(Release))
+    {}
     TMemoryBudget(const TMemoryBudget&) = delete;
     TMemoryBudget& operator=(const TMemoryBudget&) = delete;
 
@@ -49,7 +62,11 @@ public:
 private:
     void Give(qint64 Bytes);
 
+    bool IsLarge(qint64 Bytes) const { return FRelease && Bytes >= FLargeShare; }
+
     const qint64 FTotal;
+    const qint64 FLargeShare = 0;
+    const std::function<void()> FRelease;
     mutable std::mutex FMutex;
     std::condition_variable FFreed;
     qint64 FUsed = 0;

@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 TRDGraphicFM::~TRDGraphicFM() = default;
 
 void TRDGraphicFM::SaveToStream(QIODevice& Stream, bool AllowFormatFallback) const
@@ -247,18 +243,20 @@ qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
     return Bytes(Info.Stored, Info.Type == rdgtWebP && Info.Lossless ? 8 : 4) + Copies;
 }
 
+namespace {
+// Set as the program loads, before any pool thread allocates: decoding threads share four heaps,
+// so what one decode leaves free serves the next on any thread, and no more than four heaps'
+// leftovers stand beside a large decode.
+[[maybe_unused]] const bool HeapsBounded = (BoundAllocatorHeaps(4), true);
+} // namespace
+
 TMemoryBudget& RDPictureDecodeBudget()
 {
-    static TMemoryBudget Budget([] {
-#ifdef __GLIBC__
-        // Pixels and coefficients of a few megabytes and more are mapped, and given back to the
-        // system when freed. glibc otherwise raises its threshold to the size of the first such
-        // block freed, then keeps up to twice that free in each thread's heap: on a pool of eight
-        // threads, hundreds of megabytes held after the decodes.
-        mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
-        return RDMaxDecodingMemory;
-    }());
+    // Blocks past 32 MB are mapped by the allocator and go back to the system when freed; smaller
+    // ones stay in each thread's heap for the next picture of their size, which is what keeps a
+    // print of many photos fast. Before a decode larger than any photo's, the heaps give back
+    // what they hold free, so that it does not stand beside memory nobody uses.
+    static TMemoryBudget Budget(RDMaxDecodingMemory, RDLargeDecodeMemory, ReleaseFreeHeapMemory);
     return Budget;
 }
 

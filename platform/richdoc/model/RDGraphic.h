@@ -43,6 +43,9 @@ constexpr qint64 RDMaxScaledJpegPixels = 270'000'000;
 // waits until its figure (RDPictureDecodeMemory) fits beside those running, and one past it runs
 // alone. Any picture that passes the limits decodes alone within it.
 constexpr qint64 RDMaxDecodingMemory = 512'000'000;
+// A decode's share past which the allocator's heaps first give back what they hold free: twice
+// the largest block glibc keeps in them, above what a print-sized camera photo takes.
+constexpr qint64 RDLargeDecodeMemory = 64'000'000;
 // What one document's pictures may decode to together; pictures past it keep
 // their bytes and show as broken pictures.
 constexpr qint64 RDMaxDocumentPicturePixels = 200'000'000;

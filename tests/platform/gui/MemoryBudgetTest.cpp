@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <atomic>
+#include <barrier>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,3 +97,91 @@ TEST(MemoryBudget, SharesFitBesideOneAnotherOrWaitToBeAlone)
     EXPECT_EQ(Budget.InUse(), 0);
     EXPECT_EQ(Budget.Shares(), 0);
 }
+
+// Only a large share has the heaps give back what they hold: once it is taken, before its task
+// starts, and once it is given back. Ordinary shares never call it.
+TEST(MemoryBudget, LargeSharesReleaseFreeMemoryBeforeAndAfter)
+{
+    std::atomic<int> Releases = 0;
+    TMemoryBudget Budget(1000, 300, [&] { ++Releases; });
+    {
+        const TMemoryBudget::TShare A = Budget.Take(100);
+        const TMemoryBudget::TShare B = Budget.Take(299);
+    }
+    EXPECT_EQ(Releases, 0);
+    {
+        const TMemoryBudget::TShare Large = Budget.Take(300);
+        EXPECT_EQ(Releases, 1);
+    }
+    EXPECT_EQ(Releases, 2);
+    {
+        // Larger than the budget: it waits to be alone, then releases like any large one.
+        TMemoryBudget::TShare Small = Budget.Take(10);
+        TTaker Huge(Budget, 5000);
+        EXPECT_FALSE(Huge.Holds());
+        EXPECT_EQ(Releases, 2);
+        {
+            [[maybe_unused]] const TMemoryBudget::TShare Gone = std::move(Small);
+        }
+        EXPECT_TRUE(Huge.WaitHolds());
+        EXPECT_EQ(Releases, 3);
+    }
+    EXPECT_EQ(Releases, 4);
+}
+
+#ifdef __GLIBC__
+namespace {
+
+qint64 ResidentBytes()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+// Blocks of a photo's size that threads have freed, below blocks still in use, and the block
+// freed at the top of the main heap: the heaps keep them all for later until they are released.
+TEST(MemoryBudget, ReleaseGivesBackWhatHeapsHoldFree)
+{
+    constexpr size_t Block = 24 << 20;
+    constexpr int Threads = 3;
+    const auto Touched = [](size_t Bytes) {
+        auto* P = static_cast<char*>(std::malloc(Bytes));
+        std::memset(P, 1, Bytes);
+        // Seen from outside, so that the compiler keeps the allocation.
+        asm volatile("" : : "r"(P) : "memory");
+        return P;
+    };
+    // The first is mapped and unmapped; it raises the size that the heaps keep to its own.
+    std::free(Touched(Block));
+    ReleaseFreeHeapMemory();
+    const qint64 Before = ResidentBytes();
+    ASSERT_GT(Before, 0);
+    std::barrier AllHold(Threads);
+    std::vector<char*> Kept(Threads);
+    std::vector<std::thread> Pool;
+    for (int I = 0; I < Threads; ++I)
+        Pool.emplace_back([&, I] {
+            char* Large = Touched(Block);
+            Kept[I] = Touched(64);
+            AllHold.arrive_and_wait();
+            std::free(Large);
+        });
+    for (std::thread& T : Pool)
+        T.join();
+    std::free(Touched(Block));
+    const qint64 Held = ResidentBytes() - Before;
+    // Without the release the freed blocks stay resident: this is what the release is for.
+    EXPECT_GT(Held, qint64(Threads) * Block) << "glibc no longer keeps freed blocks";
+    ReleaseFreeHeapMemory();
+    EXPECT_LT(ResidentBytes() - Before, qint64(Block) / 2) << "held " << Held / 1'000'000 << " MB";
+    for (char* P : Kept)
+        std::free(P);
+}
+#endif
