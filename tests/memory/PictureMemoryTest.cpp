@@ -395,6 +395,27 @@ const std::vector<TCase>& Cases()
              return Tiff({2000, 1500, 8, 1, 1, 1, 1, 0, 512, 512});
          },
          {2000, 1500}},
+        {"tiff turned",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2, 1, 1, 64};
+             P.Orientation = 7;
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff grey turned",
+         [] {
+             TTiff P{2000, 1500, 8, 1, 1, 1, 1, 64};
+             P.Orientation = 6;
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff 1-bit turned",
+         [] {
+             TTiff P{2400, 1800, 1, 1, 1};
+             P.Orientation = 5;
+             return Tiff(P);
+         },
+         {2400, 1800}},
         {"tiff pages",
          [] {
              return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5});
@@ -467,8 +488,8 @@ TEST_P(PictureMemory, ReaderHoldsNoMoreThanItsFigure)
                     M.Peak, 100.0 * double(M.Peak) / double(M.Figure));
         SCOPED_TRACE(qPrintable(BoxName));
         ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
-        EXPECT_EQ(M.Image.size(), Box.isEmpty() ? C.Size : RDFitDown(C.Size, Box));
-        if (Box.isEmpty()) {
+        EXPECT_EQ(M.Image.size(), Box.isEmpty() ? Info.Shown() : RDFitDown(Info.Shown(), Box));
+        if (Box.isEmpty() && Info.Turn == QImageIOHandler::TransformationNone) {
             EXPECT_EQ(M.Image.format(), Info.Picture->Format);
         }
         EXPECT_LE(M.Peak, M.Figure + KSlack);

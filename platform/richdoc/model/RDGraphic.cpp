@@ -208,9 +208,8 @@ qint64 PictureDecodeMemory(const TRDPictureInfo& Info, const TPictureHeader& Pic
     const bool Scales = Scaled.isValid() && Scaled != Info.Stored;
     const QSize Given = Scales ? Scaled : Info.Stored;
     const QImage::Format Format = Scales ? PictureScaledFormat(Picture.Format) : Picture.Format;
-    // A turn of a picture of less than 32 bits a pixel is drawn in 32 bits.
-    const qint64 Turned =
-        std::max(PictureImageBytes(Format, Given), PictureImageBytes(QImage::Format_RGB32, Given));
+    // Mirrored and turned pictures keep their format.
+    const qint64 Turned = PictureImageBytes(Format, Given);
     const int Turns =
         (Info.Turn & (QImageIOHandler::TransformationMirror | QImageIOHandler::TransformationFlip) ? 1 : 0) +
         (Info.Turn & QImageIOHandler::TransformationRotate90 ? 1 : 0);
