@@ -21,8 +21,9 @@ namespace {
 
 using namespace PictureMaker;
 
-// What the decode may hold past its figure: Qt's reader and device objects, the budget's share,
-// the error strings and the allocator's rounding of each block. Measured below 300 KB.
+// What the decode may hold past its figure: Qt's reader and device objects, the error strings
+// and the allocator's rounding of each block. The figures hold 256 KB for each reader's fixed
+// costs already; no case here passes its figure by more than 16 KB.
 constexpr qint64 KSlack = 1 << 20;
 // Pictures whose figure passes this are large enough for the figure's own fixed parts not to
 // count: the need must be most of the figure.
