@@ -7,6 +7,8 @@ For each kind of costly picture (tests/data/pictures/formats/make_costly_picture
 - KIND-picture.tzmo: the sample as a finding's picture;
 - KIND-text.tzmo: the sample inside a finding's RTF text (\\pict, shown 6 inches wide);
 - KIND-six.tzmo: six different pictures of the kind side by side in one finding's pictures.
+And genuine.tzmo: the genuine pictures and a 12 MP screenshot, all in one finding's pictures,
+then each inside a finding's text.
 The sample is DIR/KIND.EXT when it exists (found pictures), else picture 1 of the kind. Write
 the lists outside the repository.
 """
@@ -65,6 +67,21 @@ def make_lists(outdir, samples):
         write_list(os.path.join(outdir, kind + "-text.tzmo"), [finding(1, text_rtf(sample, CLAIMED[kind]), [])])
         six = [pictures.costly(kind, number)[::-1] for number in range(1, pictures.COPIES + 1)]
         write_list(os.path.join(outdir, kind + "-six.tzmo"), [finding(1, "", six)])
+    # The genuine pictures, and a 12 MP screenshot, which must still show and print: as a finding's
+    # pictures, and each inside a finding's text.
+    genuine = [(name, maker()) for name, maker in pictures.GENUINE.items()]
+    genuine.append(("genuine-png-screenshot-12mp.png", pictures.png_screenshot(4000, 3000)))
+    texts = [finding(number + 2, text_rtf(data, size_of(data)), []) for number, (_, data) in enumerate(genuine)]
+    write_list(os.path.join(outdir, "genuine.tzmo"), [finding(1, "", genuine)] + texts)
+
+
+def size_of(data):
+    """A picture's size as Pillow reads it, for the RTF's goal size."""
+    import io
+
+    from PIL import Image
+
+    return Image.open(io.BytesIO(data)).size
 
 
 def main():
