@@ -427,14 +427,39 @@ struct TTiffFields
     qint64 LargestBlock = 0;
     bool BlocksWalked = false;
     bool Tiled = false;
-    // The bytes of the values the directory points to, which libtiff reads with it.
+    // The bytes of the values the directory points to, which libtiff reads with it: those of the
+    // fields that describe the pixels, and those of the others (text, profiles, metadata).
     qint64 Values = 0;
+    qint64 OtherValues = 0;
 };
 
 int TiffTypeSize(quint32 Type)
 {
     static constexpr int KSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
     return Type < std::size(KSizes) ? KSizes[Type] : 0;
+}
+
+// The fields that say how the pixels are stored, the ones a decoder is given.
+bool TiffKeeps(quint32 Tag)
+{
+    static constexpr quint16 KKept[] = {254, 255, 256, 257, 258, 259, 262, 266, 273, 274, 277,
+                                        278, 279, 280, 281, 284, 317, 320, 322, 323, 324, 325,
+                                        338, 339, 340, 341, 347, 529, 530, 531, 532};
+    return std::find(std::begin(KKept), std::end(KKept), Tag) != std::end(KKept);
+}
+
+// Other fields' values worth a copy of the file to leave out.
+constexpr qint64 KMostTiffOtherValues = 64 * 1024;
+
+// The size of TiffForDecoder's copy.
+qint64 TiffCopySize(const TBytes& B, bool Big)
+{
+    const qint64 At = B.U32(4, Big);
+    const qint64 Count = B.U16(At, Big);
+    qint64 Kept = 0;
+    for (qint64 I = 0; I < Count; ++I)
+        Kept += TiffKeeps(B.U16(At + 2 + I * 12, Big)) ? 1 : 0;
+    return B.Size + (B.Size & 1) + 2 + Kept * 12 + 4;
 }
 
 // The largest of a field's N short or long values (those the file holds).
@@ -463,7 +488,7 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
         const qint64 Size = N * TiffTypeSize(Type);
         const qint64 ValueAt = Size > 4 ? qint64(B.U32(E + 8, Big)) : E + 8;
         if (Size > 4 && B.Has(ValueAt, Size))
-            F.Values += Size;
+            (TiffKeeps(Tag) ? F.Values : F.OtherValues) += Size;
         // The first value of a short or long field.
         qint64 V = 0;
         if ((Type == 3 || Type == 4) && N >= 1 && B.Has(ValueAt, Type == 3 ? 2 : 4))
@@ -603,7 +628,10 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
             Rows = std::min(Rows, std::max<qint64>(1, 8192 / std::max<qint64>(Line, 1)));
         Block = Times(Rows, Line);
     }
-    qint64 Memory = PictureImageBytes(Format, Size) + F.Values * 3 + F.Strips * 16 + KReaderOverhead;
+    // libtiff reads the values and copies them; Qt reads a profile once more. The decoder's copy
+    // leaves out the other fields when their values are many.
+    const qint64 Values = F.Values + (F.OtherValues > KMostTiffOtherValues ? 0 : F.OtherValues);
+    qint64 Memory = PictureImageBytes(Format, Size) + Values * 3 + F.Strips * 16 + KReaderOverhead;
     // libtiff's RGBA reading decodes a strip or tile of every plane; Qt's own reading of the other
     // formats a tile at a time, or row by row.
     if (TiffThroughRgba(Format))
@@ -639,7 +667,38 @@ TPictureHeader TiffHeader(const TBytes& B)
     Header.Frames = TiffPages(B, Big, B.U32(4, Big));
     Header.Turn = ExifOrientationTurn(F.Orientation);
     Header.ReaderMemory = TiffReaderMemory(F, Header.Format, Header.Size);
+    if (F.OtherValues > KMostTiffOtherValues)
+        Header.DecoderCopy = TiffCopySize(B, Big);
     return Header;
+}
+
+// The file with a first directory of its own after it: the fields that describe the pixels, as
+// they are (their values stay where they were), and no page after it.
+QByteArray TiffForDecoder(const QByteArray& Bytes)
+{
+    const TBytes B(Bytes);
+    const bool Big = B.Is(0, "MM", 2);
+    TTiffFields F;
+    if (!B.Has(0, 8) || B.U16(2, Big) != 42 || !TiffReadFields(B, Big, B.U32(4, Big), F) ||
+        F.OtherValues <= KMostTiffOtherValues)
+        return Bytes;
+    const qint64 At = B.U32(4, Big);
+    const qint64 Count = B.U16(At, Big);
+    QByteArray Copy = Bytes;
+    if (Copy.size() & 1)
+        Copy.append('\0');
+    const qint64 NewAt = Copy.size();
+    QByteArray Entries;
+    for (qint64 I = 0; I < Count; ++I)
+        if (TiffKeeps(B.U16(At + 2 + I * 12, Big)))
+            Entries.append(Bytes.constData() + At + 2 + I * 12, 12);
+    const quint32 Kept = quint32(Entries.size() / 12);
+    Copy.append(char(Big ? Kept >> 8 : Kept & 0xFF)).append(char(Big ? Kept & 0xFF : Kept >> 8));
+    Copy += Entries;
+    Copy.append(QByteArray(4, '\0'));
+    for (int I = 0; I < 4; ++I)
+        Copy[4 + I] = char((NewAt >> (8 * (Big ? 3 - I : I))) & 0xFF);
+    return Copy;
 }
 
 // ------------------------------------------------------------------ WebP
@@ -847,6 +906,8 @@ QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format)
         return IconForDecoder(B);
     if (Format == "webp")
         return WebpForDecoder(Bytes);
+    if (Format == "tiff")
+        return TiffForDecoder(Bytes);
     return Bytes;
 }
 

@@ -326,6 +326,8 @@ struct TTiff
     int ExtraSample = 2;
     int Pages = 1;
     int Orientation = 1;
+    // An ImageDescription field's text, when not empty.
+    QByteArray Description = {};
 };
 
 // PackBits codes of one row of Count zero bytes.
@@ -382,6 +384,8 @@ inline QByteArray Tiff(const TTiff& P)
     Entries.push_back({258, 3, quint32(P.Samples), Shorts(std::vector<quint32>(P.Samples, P.Bits))});
     Entries.push_back({259, 3, 1, Shorts({32773})});
     Entries.push_back({262, 3, 1, Shorts({quint32(P.Photometric)})});
+    if (!P.Description.isEmpty())
+        Entries.push_back({270, 2, quint32(P.Description.size() + 1), P.Description + '\0'});
     if (!Tiled)
         Entries.push_back({273, 4, quint32(Blocks), Longs(std::vector<quint32>(Blocks, BlockAt))});
     Entries.push_back({274, 3, 1, Shorts({quint32(P.Orientation)})});

@@ -417,6 +417,13 @@ const std::vector<TCase>& Cases()
              return Tiff(P);
          },
          {2400, 1800}},
+        {"tiff described",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2, 1, 1, 64};
+             P.Description = QByteArray(2'000'000, 'd');
+             return Tiff(P);
+         },
+         {2000, 1500}},
         {"tiff pages",
          [] {
              return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5});

@@ -57,43 +57,216 @@ struct TSizeCase
 TEST(PictureFile, GivesTheSizeAndFormatItsReaderDecodes)
 {
     const std::vector<TSizeCase> Cases = {
-        {"png grey 1-bit", "png", [] { return Png({33, 7, 1, 0}); }, {33, 7}, QImage::Format_Mono, 1},
-        {"png grey 2-bit", "png", [] { return Png({33, 7, 2, 0}); }, {33, 7}, QImage::Format_Indexed8, 1},
-        {"png grey 8-bit", "png", [] { return Png({33, 7, 8, 0}); }, {33, 7}, QImage::Format_Grayscale8, 1},
-        {"png grey 16-bit", "png", [] { return Png({33, 7, 16, 0}); }, {33, 7}, QImage::Format_Grayscale16, 1},
-        {"png grey 16-bit tRNS", "png", [] { return Png({33, 7, 16, 0, false, true}); }, {33, 7},
-         QImage::Format_RGBA64, 1},
-        {"png palette 4-bit", "png", [] { return Png({33, 7, 4, 3}); }, {33, 7}, QImage::Format_Indexed8, 1},
-        {"png RGB 8-bit tRNS", "png", [] { return Png({33, 7, 8, 2, false, true}); }, {33, 7}, QImage::Format_ARGB32, 1},
-        {"png RGB 16-bit", "png", [] { return Png({33, 7, 16, 2}); }, {33, 7}, QImage::Format_RGBX64, 1},
-        {"png RGBA interlaced", "png", [] { return Png({33, 7, 8, 6, true}); }, {33, 7}, QImage::Format_ARGB32, 1},
-        {"bmp 1-bit", "bmp", [] { return Bmp({33, 7, 1}); }, {33, 7}, QImage::Format_Mono, 1},
-        {"bmp 4-bit RLE", "bmp", [] { return Bmp({33, 7, 4, true}); }, {33, 7}, QImage::Format_Indexed8, 1},
-        {"bmp 24-bit top-down", "bmp", [] { return Bmp({33, 7, 24, false, true}); }, {33, 7}, QImage::Format_RGB32, 1},
-        {"ico bitmap", "ico", [] { return Icon(IconBitmap(48, 40, 32), 48, 40, 32, 2); }, {48, 40},
-         QImage::Format_ARGB32_Premultiplied, 2},
-        {"ico png, directory lies", "ico", [] { return Icon(Png({300, 200, 8, 6}), 16, 16, 32); }, {300, 200},
-         QImage::Format_ARGB32, 1},
-        {"gif", "gif", [] { return Gif(40, 30, {{0, 0, 40, 30}, {5, 5, 10, 10}}); }, {40, 30}, QImage::Format_RGB32, 2},
-        {"gif transparent", "gif", [] { return Gif(40, 30, {{0, 0, 40, 30, 0, true}}); }, {40, 30},
-         QImage::Format_ARGB32, 1},
-        {"gif without screen", "gif", [] { return Gif(0, 0, {{3, 4, 5, 6}}); }, {8, 10}, QImage::Format_RGB32, 1},
-        {"gif frame past screen", "gif", [] { return Gif(10, 10, {{5, 5, 20, 20}}); }, {10, 10}, QImage::Format_RGB32, 1},
-        {"tiff 1-bit", "tiff", [] { return Tiff({33, 7, 1, 1, 1}); }, {33, 7}, QImage::Format_Mono, 1},
-        {"tiff palette", "tiff", [] { return Tiff({33, 7, 8, 1, 3}); }, {33, 7}, QImage::Format_Indexed8, 1},
-        {"tiff grey 16-bit", "tiff", [] { return Tiff({33, 7, 16, 1, 1}); }, {33, 7}, QImage::Format_Grayscale16, 1},
-        {"tiff RGBA 8-bit", "tiff", [] { return Tiff({33, 7, 8, 4, 2}); }, {33, 7},
-         QImage::Format_ARGB32_Premultiplied, 1},
-        {"tiff RGBA 16-bit", "tiff", [] { return Tiff({32, 32, 16, 4, 2, 1, 1, 0, 16, 16}); }, {32, 32},
-         QImage::Format_RGBA64, 1},
-        {"tiff RGBA float, pages", "tiff", [] { return Tiff({33, 7, 32, 4, 2, 3, 1, 2, 0, 0, 1, 3}); }, {33, 7},
-         QImage::Format_RGBA32FPx4_Premultiplied, 3},
-        {"tiff RGB float planar", "tiff", [] { return Tiff({33, 7, 32, 3, 2, 3, 2}); }, {33, 7},
-         QImage::Format_RGBX32FPx4, 1},
-        {"webp lossy", "webp", [] { return Written(Pattern(33, 7).convertToFormat(QImage::Format_RGB32), "webp", 80); },
-         {33, 7}, QImage::Format_RGB32, 1},
-        {"webp lossless alpha", "webp", [] { return Written(Pattern(33, 7), "webp", 100); }, {33, 7},
-         QImage::Format_ARGB32, 1},
+        {"png grey 1-bit",
+         "png",
+         [] {
+             return Png({33, 7, 1, 0});
+         },
+         {33, 7},
+         QImage::Format_Mono,
+         1},
+        {"png grey 2-bit",
+         "png",
+         [] {
+             return Png({33, 7, 2, 0});
+         },
+         {33, 7},
+         QImage::Format_Indexed8,
+         1},
+        {"png grey 8-bit",
+         "png",
+         [] {
+             return Png({33, 7, 8, 0});
+         },
+         {33, 7},
+         QImage::Format_Grayscale8,
+         1},
+        {"png grey 16-bit",
+         "png",
+         [] {
+             return Png({33, 7, 16, 0});
+         },
+         {33, 7},
+         QImage::Format_Grayscale16,
+         1},
+        {"png grey 16-bit tRNS",
+         "png",
+         [] {
+             return Png({33, 7, 16, 0, false, true});
+         },
+         {33, 7},
+         QImage::Format_RGBA64,
+         1},
+        {"png palette 4-bit",
+         "png",
+         [] {
+             return Png({33, 7, 4, 3});
+         },
+         {33, 7},
+         QImage::Format_Indexed8,
+         1},
+        {"png RGB 8-bit tRNS",
+         "png",
+         [] {
+             return Png({33, 7, 8, 2, false, true});
+         },
+         {33, 7},
+         QImage::Format_ARGB32,
+         1},
+        {"png RGB 16-bit",
+         "png",
+         [] {
+             return Png({33, 7, 16, 2});
+         },
+         {33, 7},
+         QImage::Format_RGBX64,
+         1},
+        {"png RGBA interlaced",
+         "png",
+         [] {
+             return Png({33, 7, 8, 6, true});
+         },
+         {33, 7},
+         QImage::Format_ARGB32,
+         1},
+        {"bmp 1-bit",
+         "bmp",
+         [] {
+             return Bmp({33, 7, 1});
+         },
+         {33, 7},
+         QImage::Format_Mono,
+         1},
+        {"bmp 4-bit RLE",
+         "bmp",
+         [] {
+             return Bmp({33, 7, 4, true});
+         },
+         {33, 7},
+         QImage::Format_Indexed8,
+         1},
+        {"bmp 24-bit top-down",
+         "bmp",
+         [] {
+             return Bmp({33, 7, 24, false, true});
+         },
+         {33, 7},
+         QImage::Format_RGB32,
+         1},
+        {"ico bitmap",
+         "ico",
+         [] { return Icon(IconBitmap(48, 40, 32), 48, 40, 32, 2); },
+         {48, 40},
+         QImage::Format_ARGB32_Premultiplied,
+         2},
+        {"ico png, directory lies",
+         "ico",
+         [] {
+             return Icon(Png({300, 200, 8, 6}), 16, 16, 32);
+         },
+         {300, 200},
+         QImage::Format_ARGB32,
+         1},
+        {"gif",
+         "gif",
+         [] {
+             return Gif(40, 30, {{0, 0, 40, 30}, {5, 5, 10, 10}});
+         },
+         {40, 30},
+         QImage::Format_RGB32,
+         2},
+        {"gif transparent",
+         "gif",
+         [] {
+             return Gif(40, 30, {{0, 0, 40, 30, 0, true}});
+         },
+         {40, 30},
+         QImage::Format_ARGB32,
+         1},
+        {"gif without screen",
+         "gif",
+         [] {
+             return Gif(0, 0, {{3, 4, 5, 6}});
+         },
+         {8, 10},
+         QImage::Format_RGB32,
+         1},
+        {"gif frame past screen",
+         "gif",
+         [] {
+             return Gif(10, 10, {{5, 5, 20, 20}});
+         },
+         {10, 10},
+         QImage::Format_RGB32,
+         1},
+        {"tiff 1-bit",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 1, 1, 1});
+         },
+         {33, 7},
+         QImage::Format_Mono,
+         1},
+        {"tiff palette",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 8, 1, 3});
+         },
+         {33, 7},
+         QImage::Format_Indexed8,
+         1},
+        {"tiff grey 16-bit",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 16, 1, 1});
+         },
+         {33, 7},
+         QImage::Format_Grayscale16,
+         1},
+        {"tiff RGBA 8-bit",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 8, 4, 2});
+         },
+         {33, 7},
+         QImage::Format_ARGB32_Premultiplied,
+         1},
+        {"tiff RGBA 16-bit",
+         "tiff",
+         [] {
+             return Tiff({32, 32, 16, 4, 2, 1, 1, 0, 16, 16});
+         },
+         {32, 32},
+         QImage::Format_RGBA64,
+         1},
+        {"tiff RGBA float, pages",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 32, 4, 2, 3, 1, 2, 0, 0, 1, 3});
+         },
+         {33, 7},
+         QImage::Format_RGBA32FPx4_Premultiplied,
+         3},
+        {"tiff RGB float planar",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 32, 3, 2, 3, 2});
+         },
+         {33, 7},
+         QImage::Format_RGBX32FPx4,
+         1},
+        {"webp lossy",
+         "webp",
+         [] { return Written(Pattern(33, 7).convertToFormat(QImage::Format_RGB32), "webp", 80); },
+         {33, 7},
+         QImage::Format_RGB32,
+         1},
+        {"webp lossless alpha",
+         "webp",
+         [] { return Written(Pattern(33, 7), "webp", 100); },
+         {33, 7},
+         QImage::Format_ARGB32,
+         1},
     };
     for (const TSizeCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -188,7 +361,8 @@ TEST(PictureFile, BrokenHeadersSayWhy)
 // An ordinary picture of 100 million 8-bit RGB or RGBA pixels passes the bound; one of 16-bit or
 // float samples, or one whose reader keeps a second copy, does not.
 // A small file whose header says Width x Height: the walk reads no further.
-QByteArray Sized(QByteArray Bytes, qsizetype WidthAt, qsizetype HeightAt, quint32 Width, quint32 Height, bool Big)
+QByteArray Sized(QByteArray Bytes, qsizetype WidthAt, qsizetype HeightAt, quint32 Width, quint32 Height,
+                 bool Big)
 {
     QByteArray Field;
     Put32(Field, Width, Big);
@@ -206,16 +380,21 @@ QByteArray LargePng(const TPng& P, quint32 Width, quint32 Height)
 TEST(PictureFile, OnePicturesReaderIsBoundedLikeAJpegs)
 {
     EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 8, 6}, 10000, 10000), "png")), QString());
-    EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 8, 2, true}, 10000, 10000), "png")), QString());
-    EXPECT_EQ(PictureCostProblem(PictureReadHeader(Sized(Bmp({8, 8, 24}), 18, 22, 10000, 10000, false), "bmp")),
+    EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 8, 2, true}, 10000, 10000), "png")),
               QString());
+    EXPECT_EQ(
+        PictureCostProblem(PictureReadHeader(Sized(Bmp({8, 8, 24}), 18, 22, 10000, 10000, false), "bmp")),
+        QString());
     EXPECT_EQ(PictureCostProblem(PictureReadHeader(LargePng({8, 8, 16, 6}, 8000, 8000), "png")),
-              QStringLiteral("The picture cannot be decoded: its decoder would hold 513 MB for it, more than the 416 MB "
-                             "this program gives one picture"));
-    EXPECT_FALSE(PictureCostProblem(PictureReadHeader(Tiff({5600, 5600, 32, 4, 2, 3, 1, 64}), "tiff")).isEmpty());
+              QStringLiteral(
+                  "The picture cannot be decoded: its decoder would hold 513 MB for it, more than the 416 MB "
+                  "this program gives one picture"));
+    EXPECT_FALSE(
+        PictureCostProblem(PictureReadHeader(Tiff({5600, 5600, 32, 4, 2, 3, 1, 64}), "tiff")).isEmpty());
     // A 100 MP GIF holds its screen; with a frame's place kept to restore it, twice that.
     EXPECT_EQ(PictureCostProblem(PictureReadHeader(Gif(10000, 10000, {{0, 0, 8, 8, 3}}), "gif")), QString());
-    EXPECT_FALSE(PictureCostProblem(PictureReadHeader(Gif(10000, 10000, {{0, 0, 10000, 10000, 3}}), "gif")).isEmpty());
+    EXPECT_FALSE(
+        PictureCostProblem(PictureReadHeader(Gif(10000, 10000, {{0, 0, 10000, 10000, 3}}), "gif")).isEmpty());
 }
 
 // The decoder's copy leaves out text and profiles, and decodes to the same pixels.
@@ -225,9 +404,10 @@ TEST(PictureFile, TheDecodersCopyKeepsThePixels)
     QByteArray Png = Written(Picture, "png");
     // Text, a compressed text and a profile before the pixels, a text after them.
     const qsizetype Pixels = Png.indexOf("IDAT") - 4;
-    Png.insert(Pixels, PngChunk("tEXt", QByteArray("Title\0Report", 12)) +
-                           PngChunk("zTXt", QByteArray("Comment\0\0", 9) + Deflated(QByteArray(100000, 'x'))) +
-                           PngChunk("iCCP", QByteArray("icc\0\0", 5) + Deflated(QByteArray(1000, 'p'))));
+    Png.insert(Pixels,
+               PngChunk("tEXt", QByteArray("Title\0Report", 12)) +
+                   PngChunk("zTXt", QByteArray("Comment\0\0", 9) + Deflated(QByteArray(100000, 'x'))) +
+                   PngChunk("iCCP", QByteArray("icc\0\0", 5) + Deflated(QByteArray(1000, 'p'))));
     Png.insert(Png.indexOf("IEND") - 4, PngChunk("iTXt", QByteArray("Note\0\0\0\0\0text", 14)));
     const QByteArray Copy = PictureForDecoder(Png, "png");
     EXPECT_EQ(PictureReadHeader(Png, "png").DecoderCopy, Copy.size());
@@ -265,6 +445,28 @@ TEST(PictureFile, TheDecodersCopyKeepsThePixels)
     EXPECT_EQ(QtRead(WebpCopy, "webp"), QtRead(Still, "webp"));
 }
 
+// A TIFF whose first directory holds a long description: the decoder is given a directory of
+// the fields that describe the pixels alone.
+TEST(PictureFile, ATiffsDecoderCopyLeavesItsMetadataOut)
+{
+    TTiff P{64, 48, 8, 3, 2, 1, 1, 16};
+    P.Description = QByteArray(200'000, 'd');
+    const QByteArray Tiff = PictureMaker::Tiff(P);
+    const TPictureHeader Header = PictureReadHeader(Tiff, "tiff");
+    const QByteArray Copy = PictureForDecoder(Tiff, "tiff");
+    ASSERT_GT(Header.DecoderCopy, 0);
+    EXPECT_EQ(Header.DecoderCopy, Copy.size());
+    // The copy's own directory has nothing more to leave out.
+    EXPECT_EQ(PictureReadHeader(Copy, "tiff").DecoderCopy, 0);
+    EXPECT_EQ(PictureReadHeader(Copy, "tiff").Size, QSize(64, 48));
+    EXPECT_EQ(QtRead(Copy, "tiff"), QtRead(Tiff, "tiff"));
+    EXPECT_TRUE(QtRead(Copy, "tiff").text(QStringLiteral("Description")).isEmpty());
+    // Without much of them, the file is handed on as it is.
+    const QByteArray Plain = PictureMaker::Tiff({64, 48, 8, 3, 2, 1, 1, 16});
+    EXPECT_EQ(PictureReadHeader(Plain, "tiff").DecoderCopy, 0);
+    EXPECT_EQ(PictureForDecoder(Plain, "tiff").constData(), Plain.constData());
+}
+
 // The scaling copies: a format QImage does not scale in is copied and converted at full size.
 TEST(PictureFile, ScalingCountsTheConversionsAtFullSize)
 {
@@ -274,7 +476,8 @@ TEST(PictureFile, ScalingCountsTheConversionsAtFullSize)
     EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, From, To), Scaled);
     // Converted in place after a copy.
     EXPECT_EQ(PictureScaleMemory(QImage::Format_ARGB32, From, To),
-              Scaled + PictureImageBytes(QImage::Format_ARGB32, From) + PictureImageBytes(QImage::Format_ARGB32, To));
+              Scaled + PictureImageBytes(QImage::Format_ARGB32, From) +
+                  PictureImageBytes(QImage::Format_ARGB32, To));
     // A palette's picture comes back in 32 bits.
     EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, From, To),
               Scaled + 800'000 + PictureImageBytes(QImage::Format_ARGB32, From));
