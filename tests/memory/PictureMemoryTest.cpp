@@ -616,3 +616,23 @@ TEST_F(PictureMemory, GenuinePicturesDecodeWithinTheirFigures)
 }
 
 } // namespace
+
+namespace {
+
+// The budget and the limits were reckoned for the size the walk read: a decoder that gives
+// another has read another picture, and its result is not used.
+TEST(PictureDecode, APictureOfAnotherSizeThanItsHeaderSaysIsRefused)
+{
+    const QByteArray Bytes = Png({64, 48});
+    TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    ASSERT_EQ(Info.Stored, QSize(64, 48));
+    Info.Stored = QSize(32, 24);
+    QString Reason;
+    EXPECT_TRUE(RDDecodePictureFile(Bytes, Info, nullptr, &Reason).isNull());
+    EXPECT_EQ(Reason,
+              QStringLiteral("The picture cannot be decoded: its decoder gave 64 x 48 pixels where its "
+                             "header says 32 x 24"));
+    EXPECT_FALSE(RDDecodePictureFile(Bytes, RDReadPictureInfo(Bytes), nullptr, &Reason).isNull());
+}
+
+} // namespace
