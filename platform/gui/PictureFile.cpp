@@ -784,8 +784,11 @@ TPictureHeader WebpHeader(const TBytes& B)
             Frames = 1;
             return Found;
         } else if (Type == "ANMF" && Length >= 16) {
-            if (Frames++ == 0) {
-                // The frame's own chunks follow its header of sixteen bytes.
+            ++Frames;
+            // The first frame that holds a picture is the one decoded; the frame's own chunks
+            // follow its header of sixteen bytes.
+            if (!Found) {
+                First.AlphaCompression = -1;
                 WebpChunks(B, At + 24, At + 8 + Length,
                            [&](qint64 In, qint64 InLength, QByteArrayView InType) {
                                if (InType == "ALPH" && InLength >= 1)
@@ -796,6 +799,9 @@ TPictureHeader WebpHeader(const TBytes& B)
                                }
                                return true;
                            });
+                // The reader's picture of the frame is as large as its header says.
+                First.Width = std::max<qint64>(First.Width, qint64(B.U24(At + 14)) + 1);
+                First.Height = std::max<qint64>(First.Height, qint64(B.U24(At + 17)) + 1);
             }
         }
         return true;

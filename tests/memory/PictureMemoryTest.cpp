@@ -636,3 +636,28 @@ TEST(PictureDecode, APictureOfAnotherSizeThanItsHeaderSaysIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The pictures on which an older size read or figure was wrong, each decoded whole and for a
+// panel within its figure.
+TEST_F(PictureMemory, PastFindingsDecodeWithinTheirFigures)
+{
+    for (const char* Name :
+         {"bmp-top-down.bmp", "bmp-wide-rows.bmp", "gif-frame-past-screen.gif",
+          "png-chunk-longer-than-file.png", "tiff-long-tag-arrays.tif", "webp-wide-animation.webp"}) {
+        SCOPED_TRACE(Name);
+        QFile File(QStringLiteral(BRIVONE_TEST_DATA "/../fuzz/findings/picture_header_fuzz-") +
+                   QLatin1String(Name));
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = File.readAll();
+        for (const QSize& Box : KBoxes) {
+            const TMeasure M = Measure(Bytes, Box);
+            std::printf("%-28s %-10s figure %11lld peak %11lld %s\n", Name, Box.isEmpty() ? "whole" : "box",
+                        M.Figure, M.Peak, qPrintable(M.Reason));
+            EXPECT_LE(M.Peak, M.Figure + KSlack);
+        }
+    }
+}
+
+} // namespace
