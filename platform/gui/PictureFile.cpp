@@ -3,6 +3,7 @@
 #include "platform/gui/JpegFile.h"
 
 #include <algorithm>
+#include <bitset>
 #include <set>
 
 namespace {
@@ -234,9 +235,11 @@ TPictureHeader BmpHeader(const TBytes& B)
     Header.Size = QSize(int(Width), int(Height));
     Header.Format = BmpFormat(Bits, Alpha);
     Header.Frames = 1;
-    // One row of the file's pixels at a time.
+    // One row of the file's pixels at a time, read into a row as long as the picture's own.
     Header.ReaderMemory =
-        PictureImageBytes(Header.Format, Header.Size) + (Width * Bits + 31) / 32 * 4 + KReaderOverhead;
+        PictureImageBytes(Header.Format, Header.Size) +
+        std::max((Width * Bits + 31) / 32 * 4, PictureImageBytes(Header.Format, QSize(int(Width), 1))) +
+        KReaderOverhead;
     return Header;
 }
 
@@ -481,6 +484,7 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
     const qint64 Count = B.U16(At, Big);
     if (!B.Has(At + 2, Count * 12))
         return false;
+    std::bitset<400> Seen;
     for (qint64 I = 0; I < Count; ++I) {
         const qint64 E = At + 2 + I * 12;
         const quint32 Tag = B.U16(E, Big), Type = B.U16(E + 2, Big);
@@ -489,10 +493,18 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
         const qint64 ValueAt = Size > 4 ? qint64(B.U32(E + 8, Big)) : E + 8;
         if (Size > 4 && B.Has(ValueAt, Size))
             (TiffKeeps(Tag) ? F.Values : F.OtherValues) += Size;
-        // The first value of a short or long field.
+        // The first value of an integer field, of whichever width libtiff accepts it in.
         qint64 V = 0;
-        if ((Type == 3 || Type == 4) && N >= 1 && B.Has(ValueAt, Type == 3 ? 2 : 4))
-            V = Type == 3 ? B.U16(ValueAt, Big) : B.U32(ValueAt, Big);
+        const int Width = TiffTypeSize(Type);
+        if ((Type == 1 || Type == 3 || Type == 4 || Type == 6 || Type == 8 || Type == 9) && N >= 1 &&
+            B.Has(ValueAt, Width))
+            V = Width == 1 ? B.U8(ValueAt) : Width == 2 ? B.U16(ValueAt, Big) : B.U32(ValueAt, Big);
+        // libtiff takes a field's first entry and ignores any other of the same tag.
+        if (Tag < Seen.size()) {
+            if (Seen[Tag])
+                continue;
+            Seen[Tag] = true;
+        }
         switch (Tag) {
             case 256:
                 F.Width = V;
@@ -587,14 +599,18 @@ QImage::Format TiffFormat(const TTiffFields& F)
             return QImage::Format_RGBX32FPx4;
         return QImage::Format_RGB32;
     }
-    const bool Premultiplied = F.ExtraSample != 2;
+    // Samples read as they are: premultiplied when the file says its alpha is associated. Where a
+    // reading is not known, the straight format is taken, which costs more to scale.
+    const bool Premultiplied = F.ExtraSample == 1;
     if (F.Bits == 16 && Rgb && F.Samples == 4)
         return Float ? (Premultiplied ? QImage::Format_RGBA16FPx4_Premultiplied : QImage::Format_RGBA16FPx4)
                      : (Premultiplied ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBA64);
     if (F.Bits == 32 && Float && Rgb && F.Samples == 4)
         return Premultiplied ? QImage::Format_RGBA32FPx4_Premultiplied : QImage::Format_RGBA32FPx4;
-    // libtiff's RGBA reading gives premultiplied pixels, whatever the file stores.
-    return QImage::Format_ARGB32_Premultiplied;
+    // libtiff's RGBA reading premultiplies any alpha the file names; four samples without one
+    // (CMYK) come straight.
+    return F.ExtraSample == 1 || F.ExtraSample == 2 ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_ARGB32;
 }
 
 bool TiffThroughRgba(QImage::Format Format)
@@ -618,13 +634,15 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
     const int PerPixel = F.Planar == 2 ? 1 : F.Samples;
     const qint64 Planes = F.Planar == 2 ? F.Samples : 1;
     const qint64 Line = (Times(Times(F.Width, PerPixel), F.Bits) + 7) / 8;
+    // libtiff reads one uncompressed strip that holds all of the picture as strips of about 8 KB.
+    const bool Chopped = !F.Tiled && F.RowsPerStrip >= F.Height && F.Compression == 1 && F.Planar != 2 &&
+                         F.LargestBlock >= Times(Line, F.Height);
     qint64 Block = 0;
     if (F.Tiled) {
         Block = Times((Times(Times(F.TileWidth, PerPixel), F.Bits) + 7) / 8, F.TileHeight);
     } else {
         qint64 Rows = std::clamp<qint64>(F.RowsPerStrip, 1, F.Height);
-        // libtiff reads one uncompressed strip as strips of about 8 KB.
-        if (F.Strips == 1 && F.Compression == 1 && F.Planar != 2)
+        if (Chopped)
             Rows = std::min(Rows, std::max<qint64>(1, 8192 / std::max<qint64>(Line, 1)));
         Block = Times(Rows, Line);
     }
@@ -638,8 +656,8 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
         Memory += Times(Block, Planes);
     else if (F.Tiled)
         Memory += Block;
-    // The stored strip or tile being decoded; one uncompressed strip is read in its small strips.
-    Memory += F.Strips == 1 && F.Compression == 1 && F.Planar != 2 && !F.Tiled ? Block : F.LargestBlock;
+    // The stored strip or tile being decoded.
+    Memory += Chopped ? Block : F.LargestBlock;
     // libjpeg's buffers for a strip or tile: at most its coefficients, two bytes a sample.
     if (F.Compression == 7)
         Memory += Times(2 * Block, Planes);
@@ -996,13 +1014,13 @@ qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize&
     const QImage::Format Working = SmoothScalingFormat(Format);
     qint64 Memory = PictureImageBytes(Working, To);
     if (Working != Format) {
-        // It converts in place when the pixels keep their size.
+        // It converts in place when the pixels keep their depth.
         Memory += PictureImageBytes(Format, From);
-        if (PictureImageBytes(Working, From) != PictureImageBytes(Format, From))
+        if (QImage::toPixelFormat(Working).bitsPerPixel() != QImage::toPixelFormat(Format).bitsPerPixel())
             Memory += PictureImageBytes(Working, From);
     }
     if (PictureScaledFormat(Format) != Working)
         Memory += PictureImageBytes(Format, To);
-    // The scaler's tables of source rows and columns.
+    // The scaler's tables of the scaled picture's rows and columns.
     return Memory + (qint64(To.width()) + To.height()) * 16;
 }

@@ -639,16 +639,24 @@ TEST(PictureDecode, APictureOfAnotherSizeThanItsHeaderSaysIsRefused)
 
 namespace {
 
-// The pictures on which an older size read or figure was wrong, each decoded whole and for a
-// panel within its figure.
+// The pictures on which an older size read or figure was wrong, each decoded whole, for a panel
+// and for the print within its figure, decode failures too.
 TEST_F(PictureMemory, PastFindingsDecodeWithinTheirFigures)
 {
     for (const char* Name :
          {"bmp-top-down.bmp", "bmp-wide-rows.bmp", "gif-frame-past-screen.gif",
-          "png-chunk-longer-than-file.png", "tiff-long-tag-arrays.tif", "webp-wide-animation.webp"}) {
+          "png-chunk-longer-than-file.png", "tiff-long-tag-arrays.tif", "webp-wide-animation.webp",
+          "memory/tiff-repeated-length.tif", "memory/tiff-photometric-as-byte.tif",
+          "memory/tiff-cmyk-strips-missing.tif", "memory/tiff-cmyk-tall.tif", "memory/bmp-wide-bitfields.bmp",
+          "memory/bmp-one-wide-rle4.bmp"}) {
         SCOPED_TRACE(Name);
-        QFile File(QStringLiteral(BRIVONE_TEST_DATA "/../fuzz/findings/picture_header_fuzz-") +
-                   QLatin1String(Name));
+        // Ours beside the pictures, the fuzz target's among its findings.
+        const QString Path =
+            QLatin1String(Name).contains(u'/')
+                ? QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name)
+                : QStringLiteral(BRIVONE_TEST_DATA "/../fuzz/findings/picture_header_fuzz-") +
+                      QLatin1String(Name);
+        QFile File(Path);
         ASSERT_TRUE(File.open(QIODevice::ReadOnly));
         const QByteArray Bytes = File.readAll();
         for (const QSize& Box : KBoxes) {

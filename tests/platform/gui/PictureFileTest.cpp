@@ -481,6 +481,10 @@ TEST(PictureFile, ScalingCountsTheConversionsAtFullSize)
     // A palette's picture comes back in 32 bits.
     EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, From, To),
               Scaled + 800'000 + PictureImageBytes(QImage::Format_ARGB32, From));
+    // A picture one pixel wide takes as many bytes a row in 8 bits as in 32: it is converted all
+    // the same.
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, QSize(1, 1000), QSize(1, 10)),
+              40 + 11 * 16 + 4000 + 4000);
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Mono), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Grayscale16), QImage::Format_Grayscale16);
     EXPECT_EQ(PictureImageBytes(QImage::Format_Mono, QSize(33, 2)), 16);
