@@ -446,7 +446,11 @@ const std::vector<TCase>& Cases()
          [] { return Written(Photo(1600, 1200, QImage::Format_ARGB32), "webp", 100); },
          {1600, 1200}},
         {"webp lossless flat",
-         [] { return Written(QImage(2000, 1500, QImage::Format_RGB32), "webp", 100); },
+         [] {
+             QImage Flat(2000, 1500, QImage::Format_RGB32);
+             Flat.fill(qRgb(10, 20, 30));
+             return Written(Flat, "webp", 100);
+         },
          {2000, 1500},
          false},
         {"webp animated lossless",
