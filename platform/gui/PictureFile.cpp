@@ -649,7 +649,14 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
     // libtiff reads the values and copies them; Qt reads a profile once more. The decoder's copy
     // leaves out the other fields when their values are many.
     const qint64 Values = F.Values + (F.OtherValues > KMostTiffOtherValues ? 0 : F.OtherValues);
-    qint64 Memory = PictureImageBytes(Format, Size) + Values * 3 + F.Strips * 16 + KReaderOverhead;
+    // libtiff holds the offset and length of every strip or tile the picture's size asks for,
+    // whatever the file lists.
+    const auto Blocks = [](qint64 Length, qint64 Step) { return Step > 0 ? (Length + Step - 1) / Step : 1; };
+    const qint64 Strips =
+        std::max(F.Strips, Times(F.Tiled ? Times(Blocks(F.Width, F.TileWidth), Blocks(F.Height, F.TileHeight))
+                                         : Blocks(F.Height, std::clamp<qint64>(F.RowsPerStrip, 1, F.Height)),
+                                 Planes));
+    qint64 Memory = PictureImageBytes(Format, Size) + Values * 3 + Times(Strips, 16) + KReaderOverhead;
     // libtiff's RGBA reading decodes a strip or tile of every plane; Qt's own reading of the other
     // formats a tile at a time, or row by row.
     if (TiffThroughRgba(Format))

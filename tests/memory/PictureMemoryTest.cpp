@@ -652,7 +652,7 @@ TEST_F(PictureMemory, PastFindingsDecodeWithinTheirFigures)
           "png-chunk-longer-than-file.png", "tiff-long-tag-arrays.tif", "webp-wide-animation.webp",
           "memory/tiff-repeated-length.tif", "memory/tiff-photometric-as-byte.tif",
           "memory/tiff-cmyk-strips-missing.tif", "memory/tiff-cmyk-tall.tif", "memory/bmp-wide-bitfields.bmp",
-          "memory/bmp-one-wide-rle4.bmp"}) {
+          "memory/bmp-one-wide-rle4.bmp", "memory/tiff-strips-missing-tall.tif"}) {
         SCOPED_TRACE(Name);
         // Ours beside the pictures, the fuzz target's among its findings.
         const QString Path =
