@@ -248,6 +248,10 @@ TPictureHeader BmpHeader(const TBytes& B)
 // Qt's icon reader decodes the directory's first picture: a PNG in it as a PNG, any other as a
 // bitmap of at most 256 pixels a side (larger ones it refuses).
 constexpr int KMostIconSide = 256;
+// A PNG in an icon is decoded whole, then converted at its full size to be scaled to the size it
+// is drawn: twice its pixels. Icons store PNGs of 256 pixels a side, some tools 512 or 1024; one
+// of more than this is no icon's picture.
+constexpr int KMostIconPngSide = 4096;
 
 struct TIconEntry
 {
@@ -282,6 +286,8 @@ TPictureHeader IconHeader(const TBytes& B)
         // and reads all of it: the icon's reader scales it after.
         Header = PngHeader(Picture);
         Header.ScalesWhileDecoding = false;
+        if (Header.Size.width() > KMostIconPngSide || Header.Size.height() > KMostIconPngSide)
+            return Broken(QStringLiteral("its picture is not an icon's size"));
     } else {
         if (!Picture.Has(0, 40))
             return Broken(QStringLiteral("its picture's header is broken"));
@@ -796,7 +802,8 @@ TPictureHeader WebpHeader(const TBytes& B)
     qint64 CanvasWidth = 0, CanvasHeight = 0;
     int Frames = 0;
     WebpChunks(B, 12, End, [&](qint64 At, qint64 Length, QByteArrayView Type) {
-        if (Type == "VP8X" && At == 12 && Length >= 10) {
+        // libwebp finds the canvas in a VP8X chunk after chunks it skips, too: the first one counts.
+        if (Type == "VP8X" && !Extended && Length >= 10) {
             Extended = true;
             Animated = B.U8(At + 8) & 0x02;
             CanvasAlpha = B.U8(At + 8) & 0x10;

@@ -584,20 +584,21 @@ TEST_F(PictureMemory, APngsTextCostsNothingToOpen)
     }
 }
 
-// An icon whose directory says 256 x 256 and holds a 10000 x 10000 PNG is what its PNG is: within
-// what one picture's reader may hold, but past the budget of decodes in flight once scaled, so it
-// decodes alone. (Decoded, it holds 800 MB: the table holds a smaller one that lies the same way.)
-TEST_F(PictureMemory, AnIconHidingALargePngIsReckonedAtThePngsSize)
+// An icon whose directory says 256 x 256 and holds a 10000 x 10000 PNG: Qt's icon reader would
+// decode the PNG whole and convert it whole to scale it, 800 MB. No icon holds such a picture: it
+// is refused for what its header says, before any decoder starts.
+TEST_F(PictureMemory, AnIconHidingALargePngIsRefused)
 {
     for (int N = 1; N <= 6; ++N) {
         const QByteArray Bytes = Fixture(QStringLiteral("icon-hiding-png-10000-%1.ico").arg(N));
         ASSERT_FALSE(Bytes.isEmpty());
         const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
-        EXPECT_EQ(Info.Stored, QSize(10000, 10000));
-        EXPECT_TRUE(Info.Problem.isEmpty()) << qPrintable(Info.Problem);
-        ASSERT_TRUE(Info.Picture);
-        EXPECT_GE(Info.Picture->ReaderMemory, 400'000'000);
-        EXPECT_GT(RDPictureDecodeMemory(Info, QSize(400, 400)), RDMaxDecodingMemory);
+        EXPECT_EQ(Info.Problem,
+                  QStringLiteral("The picture cannot be decoded: its picture is not an icon's size"));
+        const TMeasure M = Measure(Bytes, QSize(400, 300));
+        EXPECT_TRUE(M.Image.isNull());
+        EXPECT_EQ(M.Reason, Info.Problem);
+        EXPECT_LE(M.Peak, KMostHeaderRead);
     }
 }
 

@@ -336,6 +336,7 @@ TEST(PictureFile, BrokenHeadersSayWhy)
         {"bmp", Bmp({20, 10, 7}), "its header gives 7 bits a pixel"},
         {"bmp", Bmp({0, 10, 8}), "its header gives it no pixels"},
         {"ico", Icon(IconBitmap(300, 300, 32), 0, 0, 32), "its picture is not an icon's size"},
+        {"ico", Icon(Png({16, 4097}), 16, 16, 32), "its picture is not an icon's size"},
         {"ico", QByteArray("\0\0\1\0\0\0", 6), "its directory is broken"},
         {"gif", QByteArray("GIF89a\x0a\0\x0a\0\0\0\0;", 14), "it holds no picture"},
         {"tiff", QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14), "its header gives it no pixels"},
