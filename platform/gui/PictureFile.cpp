@@ -913,9 +913,11 @@ TPictureHeader PictureReadHeader(const QByteArray& Bytes, const QByteArray& Form
 {
     const TBytes B(Bytes);
     TPictureHeader Header;
-    if (Format == "png")
+    if (Format == "png") {
         Header = PngHeader(B);
-    else if (Format == "bmp")
+        // Qt's PNG reader takes no notice of eXIf; the program turns the picture as browsers do.
+        Header.Turn = PngOrientationTurn(Bytes);
+    } else if (Format == "bmp")
         Header = BmpHeader(B);
     else if (Format == "ico")
         Header = IconHeader(B);

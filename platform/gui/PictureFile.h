@@ -39,7 +39,7 @@ struct TPictureHeader
     bool ScalesWhileDecoding = false;
     // The bytes of the copy that PictureForDecoder makes; 0 when it hands the file on as it is.
     qint64 DecoderCopy = 0;
-    // How the picture is to be turned to stand upright: a TIFF's Orientation tag.
+    // How the picture is to be turned to stand upright: a TIFF's Orientation tag, a PNG's eXIf.
     QImageIOHandler::Transformations Turn = QImageIOHandler::TransformationNone;
     // The first picture is stored losslessly (WebP).
     bool Lossless = false;

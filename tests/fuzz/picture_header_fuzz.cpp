@@ -100,7 +100,7 @@ void PrintInfo(const TRDPictureInfo& Info, size_t Size)
     std::fprintf(stderr,
                  "  file: %zu bytes, %s, decoder \"%s\", stored %d x %d, shown %d x %d, lossless %d\n", Size,
                  TypeName(Info.Type), Info.Decoder.constData(), Info.Stored.width(), Info.Stored.height(),
-                 Info.Shown().width(), Info.Shown().height(), int(Info.Lossless));
+                 Info.Shown().width(), Info.Shown().height(), int(Info.Picture && Info.Picture->Lossless));
     if (!Info.Problem.isEmpty())
         std::fprintf(stderr, "  problem: %s\n", qPrintable(Info.Problem));
 }

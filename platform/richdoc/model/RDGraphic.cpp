@@ -228,18 +228,16 @@ bool TRDPictureInfo::ScalesWhileDecoding() const
 
 qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
 {
-    const auto Bytes = [](const QSize& Size, qint64 PerPixel) {
-        return Size.isValid() ? qint64(Size.width()) * Size.height() * PerPixel : 0;
-    };
-    // The picture at its size drawn, then scaled and turned copies of it.
-    const qint64 Copies = Bytes(Scaled.isValid() ? Scaled : Info.Stored, 8);
-    if (Info.Jpeg)
-        return JpegDecoderMemory(*Info.Jpeg) + Bytes(JpegDecodedSize(*Info.Jpeg, Scaled), 4) + Copies;
-    if (Info.Picture)
-        return PictureDecodeMemory(Info, *Info.Picture, Scaled);
-    // Other readers decode all of the picture, four bytes a pixel; a lossless WebP holds its own
-    // copy of the pixels beside the reader's.
-    return Bytes(Info.Stored, Info.Type == rdgtWebP && Info.Lossless ? 8 : 4) + Copies;
+    if (Info.Jpeg) {
+        const auto Bytes = [](const QSize& Size, qint64 PerPixel) {
+            return Size.isValid() ? qint64(Size.width()) * Size.height() * PerPixel : 0;
+        };
+        // libjpeg's output at its scale, then the picture at its size drawn, scaled and turned.
+        return JpegDecoderMemory(*Info.Jpeg) + Bytes(JpegDecodedSize(*Info.Jpeg, Scaled), 4) +
+               Bytes(Scaled.isValid() ? Scaled : Info.Stored, 8);
+    }
+    // A picture of no format the program reads has no reader to hold anything.
+    return Info.Picture ? PictureDecodeMemory(Info, *Info.Picture, Scaled) : 0;
 }
 
 namespace {
@@ -252,7 +250,7 @@ namespace {
 TMemoryBudget& RDPictureDecodeBudget()
 {
     // Blocks past 32 MB are mapped by the allocator and go back to the system when freed; smaller
-    // ones stay in each thread's heap for the next picture of their size, which is what keeps a
+    // ones stay in the heaps for the next picture of their size, which is what keeps a
     // print of many photos fast. Before a decode larger than any photo's, the heaps give back
     // what they hold free, so that it does not stand beside memory nobody uses.
     static TMemoryBudget Budget(RDMaxDecodingMemory, RDLargeDecodeMemory, ReleaseFreeHeapMemory);
@@ -286,9 +284,7 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes)
         // directory's size rather than its picture's.
         Info.Picture = PictureReadHeader(Bytes, Info.Decoder);
         Info.Stored = Info.Picture->Size;
-        // Qt's PNG reader takes no notice of eXIf; the walk reads TIFF's own tag.
-        Info.Turn = Info.Decoder == "png" ? PngOrientationTurn(Bytes) : Info.Picture->Turn;
-        Info.Lossless = Info.Picture->Lossless;
+        Info.Turn = Info.Picture->Turn;
         Info.Problem = Info.Picture->Problem;
         if (!Info.Problem.isEmpty())
             return Info;

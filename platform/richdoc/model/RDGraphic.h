@@ -67,8 +67,6 @@ struct TRDPictureInfo
     std::optional<TPictureHeader> Picture;
     // Why the file cannot be decoded, as far as its header says; empty when it may be.
     QString Problem;
-    // A WebP stored losslessly.
-    bool Lossless = false;
 
     // The size as shown, upright.
     QSize Shown() const { return Stored.isValid() ? TurnedSize(Stored, Turn) : Stored; }

@@ -370,7 +370,8 @@ TEST(RDGraphic, DecodesInFlightShareOneBudget)
     Writer.setQuality(100);
     ASSERT_TRUE(Writer.write(Colour));
     const TRDPictureInfo Webp = RDReadPictureInfo(Buffer.data());
-    EXPECT_TRUE(Webp.Lossless);
+    ASSERT_TRUE(Webp.Picture);
+    EXPECT_TRUE(Webp.Picture->Lossless);
     EXPECT_GE(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (4 + 4));
     EXPECT_LE(RDPictureDecodeMemory(Webp, QSize()), 200 * 100 * (4 + 4) + 1'000'000);
 }
