@@ -1,10 +1,14 @@
 #include "platform/gui/PictureFile.h"
 
 #include "platform/gui/JpegFile.h"
+#include "platform/gui/PictureScale.h"
 
 #include <algorithm>
 #include <bitset>
 #include <set>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -177,12 +181,251 @@ TPictureHeader PngHeader(const TBytes& B)
     return Header;
 }
 
-QByteArray PngForDecoder(const TBytes& B)
+// The bytes libpng inflates the rows into: each row of each pass and its filter byte.
+qint64 PngRowsBytes(const TBytes& B)
 {
-    QByteArray Copy(reinterpret_cast<const char*>(B.B), 8);
+    const qint64 Width = B.U32(16, true), Height = B.U32(20, true);
+    const int Depth = int(B.U8(24)), ColourType = int(B.U8(25));
+    const int Channels = ColourType == 2 ? 3 : ColourType == 4 ? 2 : ColourType == 6 ? 4 : 1;
+    const auto Rows = [&](qint64 Columns, qint64 Count) {
+        return Columns > 0 && Count > 0 ? Times(Count, (Columns * Channels * Depth + 7) / 8 + 1) : 0;
+    };
+    if (B.U8(28) == 0)
+        return Rows(Width, Height);
+    // Adam7: each pass's first column and row and its steps.
+    static constexpr int KPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 Total = 0;
+    for (const auto& P : KPasses)
+        Total += Rows((Width - P[0] + P[2] - 1) / P[2], (Height - P[1] + P[3] - 1) / P[3]);
+    return Total;
+}
+
+// Where the compressed rows of a PNG end. libpng inflates all of a picture's data, however far its
+// stream runs on past the last row; the data is cut after the last block that ends before the
+// rows do, and the rest of the rows follows uncompressed, the stream ended there.
+struct TPngRowsCut
+{
+    // The compressed data to give in the place of the picture's; empty when it needs no cut.
+    QByteArray Data;
+    QString Problem;
+};
+
+// The IDAT chunks that libpng reads: those in a row.
+std::vector<std::pair<qint64, qint64>> PngDataChunks(const TBytes& B)
+{
+    std::vector<std::pair<qint64, qint64>> Chunks;
+    bool Ended = false;
     PngChunks(B, [&](qint64 At, qint64 Length, const uchar* Type) {
+        const bool Data = std::equal(Type, Type + 4, reinterpret_cast<const uchar*>("IDAT"));
+        if (Data && !Ended)
+            Chunks.emplace_back(At + 8, Length);
+        Ended = Ended || (!Data && !Chunks.empty());
+    });
+    return Chunks;
+}
+
+// Inflates the chunks' data into Keep (from the output's byte Keep.From on, up to Until) or
+// nowhere; stops once Until bytes are out. Gives the bytes out, whether the stream ended, and the
+// last point where a block ended no later than Rows bytes out: the data's bytes used, the bits
+// of the last one unused, and the bytes out there.
+struct TInflated
+{
+    qint64 Out = 0;
+    bool Ended = false;
+    qint64 BlockIn = 0;
+    int BlockBits = 0;
+    qint64 BlockOut = 0;
+    uLong Check = 0;
+};
+
+TInflated PngInflate(const TBytes& B, const std::vector<std::pair<qint64, qint64>>& Chunks, qint64 Rows,
+                     qint64 Until, QByteArray* Keep, qint64 KeepFrom)
+{
+    TInflated Result;
+    z_stream Z{};
+    if (inflateInit(&Z) != Z_OK)
+        return Result;
+    Result.Check = adler32(0, nullptr, 0);
+    std::vector<Bytef> Scratch(64 * 1024);
+    qint64 In = 0;
+    for (const auto& [At, Length] : Chunks) {
+        qint64 Left = Length;
+        const Bytef* Next = B.B + At;
+        bool Stop = false;
+        while (!Stop && (Left > 0 || Z.avail_in > 0)) {
+            if (Z.avail_in == 0) {
+                const uInt Take = uInt(std::min<qint64>(Left, 1 << 30));
+                Z.next_in = const_cast<Bytef*>(Next);
+                Z.avail_in = Take;
+                Next += Take;
+                Left -= Take;
+            }
+            const uInt Room = uInt(std::min<qint64>(qint64(Scratch.size()), Until - Result.Out));
+            Z.next_out = Scratch.data();
+            Z.avail_out = Room;
+            const uInt InBefore = Z.avail_in;
+            const int Status = inflate(&Z, Z_BLOCK);
+            const qint64 Made = Room - Z.avail_out;
+            In += InBefore - Z.avail_in;
+            if (Keep) {
+                const qint64 Ahead = std::min(Made, std::max<qint64>(0, Rows - Result.Out));
+                Result.Check = adler32(Result.Check, Scratch.data(), uInt(Ahead));
+                const qint64 From = std::max<qint64>(0, KeepFrom - Result.Out);
+                if (From < Ahead)
+                    Keep->append(reinterpret_cast<const char*>(Scratch.data() + From), Ahead - From);
+            }
+            Result.Out += Made;
+            if ((Z.data_type & 128) && Result.Out <= Rows) {
+                Result.BlockIn = In;
+                Result.BlockBits = Z.data_type & 7;
+                Result.BlockOut = Result.Out;
+            }
+            if (Status == Z_STREAM_END)
+                Result.Ended = true;
+            Stop = Status == Z_STREAM_END || (Status != Z_OK && Status != Z_BUF_ERROR) || Result.Out >= Until ||
+                   (Status == Z_BUF_ERROR && Z.avail_in > 0);
+        }
+        if (Stop)
+            break;
+    }
+    inflateEnd(&Z);
+    return Result;
+}
+
+// Bits written after some bits of a last byte, least significant first, as deflate packs them.
+struct TBitWriter
+{
+    QByteArray& Out;
+    quint32 Bits = 0;
+    int Count = 0;
+    void Put(quint32 Value, int Length)
+    {
+        Bits |= Value << Count;
+        Count += Length;
+        while (Count >= 8) {
+            Out.append(char(Bits & 0xFF));
+            Bits >>= 8;
+            Count -= 8;
+        }
+    }
+    void Align()
+    {
+        if (Count > 0)
+            Put(0, 8 - Count);
+    }
+};
+
+// Allowed: the most the cut data may take.
+TPngRowsCut PngCutRows(const TBytes& B, qint64 Allowed)
+{
+    const std::vector<std::pair<qint64, qint64>> Chunks = PngDataChunks(B);
+    qint64 Compressed = 0;
+    for (const auto& Chunk : Chunks)
+        Compressed += Chunk.second;
+    const qint64 Rows = PngRowsBytes(B);
+    // Deflate gives at most 1032 bytes a byte: data that cannot give much more than the rows
+    // needs no look.
+    if (Times(Compressed, 1032) <= 2 * Rows + (qint64(16) << 20))
+        return {};
+    const TInflated Walk = PngInflate(B, Chunks, Rows, Rows + 1, nullptr, 0);
+    if (Walk.Out <= Rows)
+        return {};
+    // The data up to that block, the rest of the rows in stored blocks after it, the last one
+    // final, and the check of all the rows.
+    const qint64 Rest = Rows - Walk.BlockOut;
+    const qint64 Blocks = std::max<qint64>(1, (Rest + 65534) / 65535);
+    if (Walk.BlockIn + Rest + Blocks * 5 + 5 > Allowed)
+        return {{},
+                QStringLiteral("The picture cannot be decoded: its compressed pixels run on past its rows")};
+    QByteArray Rows2;
+    Rows2.reserve(Rest);
+    const TInflated Kept = PngInflate(B, Chunks, Rows, Rows, &Rows2, Walk.BlockOut);
+    if (Kept.Out != Rows || Rows2.size() != Rest)
+        return {{}, QStringLiteral("The picture cannot be decoded: its compressed pixels are broken")};
+    TPngRowsCut Cut;
+    Cut.Data.reserve(Walk.BlockIn + Rest + Blocks * 5 + 4);
+    qint64 Taken = 0;
+    for (const auto& [At, Length] : Chunks) {
+        const qint64 Take = std::min(Length, Walk.BlockIn - Taken);
+        Cut.Data.append(reinterpret_cast<const char*>(B.B + At), Take);
+        Taken += Take;
+    }
+    TBitWriter Bits{Cut.Data};
+    if (Walk.BlockBits > 0) {
+        // The last byte's used bits stand before the first stored block's header.
+        const int Used = 8 - Walk.BlockBits;
+        const quint32 Last = uchar(Cut.Data.back());
+        Cut.Data.chop(1);
+        Bits.Put(Last & ((1u << Used) - 1), Used);
+    }
+    for (qint64 From = 0, Block = 0; Block < Blocks; ++Block) {
+        const qint64 Length = std::min<qint64>(65535, Rest - From);
+        Bits.Put(Block + 1 == Blocks ? 1 : 0, 3);
+        Bits.Align();
+        Bits.Put(quint32(Length), 16);
+        Bits.Put(quint32(~Length) & 0xFFFF, 16);
+        Cut.Data.append(Rows2.constData() + From, Length);
+        From += Length;
+    }
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Cut.Data.append(char((Kept.Check >> Shift) & 0xFF));
+    return Cut;
+}
+
+void AppendChunk(QByteArray& Out, const char* Type, const char* Data, qint64 Length)
+{
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out.append(char((Length >> Shift) & 0xFF));
+    const qsizetype From = Out.size();
+    Out.append(Type, 4);
+    Out.append(Data, Length);
+    const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Out.constData() + From), uInt(Length + 4));
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out.append(char((Crc >> Shift) & 0xFF));
+}
+
+// The kept chunks, and the data cut where the rows end when it runs on past them. Null with the
+// reason when the cut would not be smaller than the chunks kept; null with Same set when the file
+// is to be given as it is.
+QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same = nullptr)
+{
+    qint64 Kept = 8, KeptData = 0;
+    PngChunks(B, [&](qint64, qint64 Length, const uchar* Type) {
         if (PngKeeps(Type))
-            Copy.append(reinterpret_cast<const char*>(B.B + At), 12 + Length);
+            Kept += 12 + Length;
+        if (std::equal(Type, Type + 4, reinterpret_cast<const uchar*>("IDAT")))
+            KeptData += 12 + Length;
+    });
+    // The cut copy is never larger than the one of all the data.
+    const TPngRowsCut Cut = B.Has(0, 33) ? PngCutRows(B, KeptData - 12) : TPngRowsCut{};
+    if (!Cut.Problem.isEmpty()) {
+        if (Problem)
+            *Problem = Cut.Problem;
+        return {};
+    }
+    if (Cut.Data.isEmpty() && Kept == B.Size) {
+        if (Same) {
+            *Same = true;
+            return {};
+        }
+        return QByteArray(reinterpret_cast<const char*>(B.B), B.Size);
+    }
+    QByteArray Copy;
+    Copy.reserve(Cut.Data.isEmpty() ? Kept : Kept - KeptData + 12 + Cut.Data.size());
+    Copy.append(reinterpret_cast<const char*>(B.B), 8);
+    bool Data = false;
+    PngChunks(B, [&](qint64 At, qint64 Length, const uchar* Type) {
+        if (!PngKeeps(Type))
+            return;
+        if (!Cut.Data.isEmpty() && std::equal(Type, Type + 4, reinterpret_cast<const uchar*>("IDAT"))) {
+            // One chunk of the cut data in the place of them all.
+            if (!Data)
+                AppendChunk(Copy, "IDAT", Cut.Data.constData(), Cut.Data.size());
+            Data = true;
+            return;
+        }
+        Copy.append(reinterpret_cast<const char*>(B.B + At), 12 + Length);
     });
     return Copy;
 }
@@ -935,12 +1178,13 @@ TPictureHeader PictureReadHeader(const QByteArray& Bytes, const QByteArray& Form
     return Header;
 }
 
-QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format)
+QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format, QString* Problem)
 {
     const TBytes B(Bytes);
     if (Format == "png") {
-        const TPictureHeader Header = PngHeader(B);
-        return Header.DecoderCopy == 0 ? Bytes : PngForDecoder(B);
+        bool Same = false;
+        QByteArray Copy = PngForDecoder(B, Problem, &Same);
+        return Same ? Bytes : Copy;
     }
     if (Format == "ico")
         return IconForDecoder(B);
@@ -958,6 +1202,18 @@ QString PictureCostProblem(const TPictureHeader& Header)
     return QStringLiteral("The picture cannot be decoded: its decoder would hold %1 MB for it, more than "
                           "the %2 MB this program gives one picture")
         .arg((Header.ReaderMemory + 999'999) / 1'000'000)
+        .arg(KMaxPictureDecoderMemory / 1'000'000);
+}
+
+QString PictureCostProblem(qint64 Memory, const QSize& Size)
+{
+    if (Memory <= KMaxPictureDecoderMemory)
+        return {};
+    return QStringLiteral("The picture cannot be decoded at %1 x %2 pixels: that would hold %3 MB, more "
+                          "than the %4 MB this program gives one picture")
+        .arg(Size.width())
+        .arg(Size.height())
+        .arg((Memory + 999'999) / 1'000'000)
         .arg(KMaxPictureDecoderMemory / 1'000'000);
 }
 
@@ -1017,16 +1273,18 @@ qint64 PictureReadMemory(const TPictureHeader& Header, const QSize& Scaled)
         return Header.DecoderCopy + Header.ReaderMemory - Header.PictureBytes +
                PictureImageBytes(Header.Format, Scaled) + qint64(Header.Size.width()) * 8 +
                qint64(Scaled.width()) * 32;
-    // The picture is scaled once the reader's transient buffers are given back.
-    return Header.DecoderCopy +
-           std::max(Header.ReaderMemory, Header.ReaderMemory - Header.TransientMemory +
-                                             PictureScaleMemory(Header.Format, Header.Size, Scaled));
+    // The picture is scaled once the reader and the copy it was given are gone.
+    return std::max(Header.DecoderCopy + Header.ReaderMemory,
+                    Header.PictureBytes + PictureScaleMemory(Header.Format, Header.Size, Scaled));
 }
 
 qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize& To)
 {
     if (!From.isValid() || !To.isValid() || From == To)
         return 0;
+    if (To.width() <= From.width() && To.height() <= From.height())
+        return PictureScaleDownMemory(Format, From, To);
+    // Made larger by QImage::scaled.
     const QImage::Format Working = SmoothScalingFormat(Format);
     qint64 Memory = PictureImageBytes(Working, To);
     if (Working != Format) {
@@ -1039,4 +1297,13 @@ qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize&
         Memory += PictureImageBytes(Format, To);
     // The scaler's tables of the scaled picture's rows and columns.
     return Memory + (qint64(To.width()) + To.height()) * 16;
+}
+
+QImage PictureScaled(const QImage& Picture, const QSize& Size)
+{
+    if (Picture.isNull() || !Size.isValid() || Picture.size() == Size)
+        return Picture;
+    if (Size.width() <= Picture.width() && Size.height() <= Picture.height())
+        return PictureScaledDown(Picture, Size);
+    return Picture.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

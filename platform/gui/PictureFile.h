@@ -54,21 +54,28 @@ TPictureHeader PictureReadHeader(const QByteArray& Bytes, const QByteArray& Form
 // The bytes Qt's reader is to be given: the file without what the reader would read beside the
 // pixels (a PNG without its text, profiles and other ancillary chunks but its transparency; an
 // icon reduced to the one picture Qt decodes; a WebP without its profile and metadata chunks).
-// The file itself when nothing is left out.
-QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format);
+// A PNG's compressed pixels are cut where its rows end. The file itself when nothing is left out;
+// empty, with the reason in Problem, when the decoder may not be given the picture.
+QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format, QString* Problem = nullptr);
 // Why the decoder may not be given the picture for what it would hold: past
 // KMaxPictureDecoderMemory. Empty when it may be.
 QString PictureCostProblem(const TPictureHeader& Header);
+// Why a decode at Size that holds Memory all told (the reader, the copy it is given, scaling and
+// turning) may not be made: past KMaxPictureDecoderMemory. Empty when it may be.
+QString PictureCostProblem(qint64 Memory, const QSize& Size);
 
 // The bytes a picture of the format and size takes in memory.
 qint64 PictureImageBytes(QImage::Format Format, const QSize& Size);
-// What QImage::scaled with smooth transformation holds beside the picture to bring one of Format
-// from From to To: when the picture is in a format it does not scale in, a copy of it (it
-// detaches its own) and that converted at full size; the scaled picture, and its copy converted
-// back.
+// What PictureScaled holds beside the picture to bring one of Format from From to To. Down, a
+// band of rows at a time (PictureScaleDownMemory). Up, QImage::scaled with smooth transformation:
+// when the picture is in a format it does not scale in, a copy of it (it detaches its own) and that
+// converted at full size; the scaled picture, and its copy converted back.
 qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize& To);
+// Picture brought to Size, smoothly; down without a copy of its size.
+QImage PictureScaled(const QImage& Picture, const QSize& Size);
 // The format the scaled picture comes back in.
 QImage::Format PictureScaledFormat(QImage::Format Format);
 // What the reader holds to decode the picture at Scaled (all of it when Scaled is empty), the
-// picture it gives included, and the copy of the file it is given.
+// picture it gives included, and the copy of the file it is given; or, when it is scaled after
+// the reader is gone, the picture and its scaling, whichever is more.
 qint64 PictureReadMemory(const TPictureHeader& Header, const QSize& Scaled);

@@ -674,3 +674,50 @@ TEST_F(PictureMemory, PastFindingsDecodeWithinTheirFigures)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of few bytes and many pixels in formats that Qt's scaler would first copy and convert
+// whole: brought down for a panel and for the print, each holds its picture and little more,
+// within its figure and within the limit of one picture.
+TEST_F(PictureMemory, LargePicturesAreScaledWithoutASecondPictureOfTheirSize)
+{
+    const auto TiffOf = [](TTiff P) { return Tiff(P); };
+    TTiff Grey16{10000, 10000, 16, 1, 1};
+    TTiff HalfFloat{7000, 7000, 16, 3, 2, 3};
+    TTiff Cmyk{10000, 10000, 8, 4, 5};
+    Cmyk.RowsPerStrip = 1;
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"png RGBA interlaced", Png({10000, 10000, 8, 6, true})},
+        {"png grey 16-bit", Png({10000, 10000, 16, 0})},
+        {"png RGBA 16-bit", Png({7000, 7000, 16, 6})},
+        {"png palette", Png({10000, 10000, 8, 3})},
+        {"tiff grey 16-bit", TiffOf(Grey16)},
+        {"tiff half float RGB", TiffOf(HalfFloat)},
+        {"tiff CMYK a row a strip", TiffOf(Cmyk)},
+        {"gif screen around a transparent pixel", Gif(10000, 10000, {{0, 0, 1, 1, 0, true}})},
+    };
+    for (const auto& C : Cases) {
+        const TRDPictureInfo Info = RDReadPictureInfo(C.Bytes);
+        ASSERT_TRUE(Info.Picture) << C.Name;
+        ASSERT_EQ(Info.Problem, QString()) << C.Name;
+        for (const QSize& Box : {QSize(400, 300), QSize(1600, 1200)}) {
+            SCOPED_TRACE(QStringLiteral("%1 for %2 x %3").arg(C.Name).arg(Box.width()).arg(Box.height()).toStdString());
+            const TMeasure M = Measure(C.Bytes, Box);
+            std::printf("%-40s %-10d figure %11lld peak %11lld\n", C.Name, Box.width(), M.Figure, M.Peak);
+            ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);
+            EXPECT_EQ(M.Image.size(), RDFitDown(Info.Shown(), Box));
+            EXPECT_LE(M.Peak, M.Figure + KSlack);
+            EXPECT_LE(M.Figure, KMaxPictureDecoderMemory);
+            // The reader's own figure, and the scaled picture with a band of rows beside it.
+            EXPECT_LE(M.Peak, Info.Picture->DecoderCopy + Info.Picture->ReaderMemory +
+                                  PictureImageBytes(QImage::Format_RGBA64, Box) + 4'000'000);
+        }
+    }
+}
+
+} // namespace

@@ -133,8 +133,14 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
                                 .arg(Target.width())
                                 .arg(Target.height()));
     const QSize Scaled = Target.isValid() && Target != Size ? Target : QSize();
+    const qint64 Memory = RDPictureDecodeMemory(Info, Scaled);
+    // Everything the decode holds at this size, its scaling and turning included; a JPEG's
+    // decoder has limits of its own.
+    if (Info.Picture)
+        if (QString Cost = PictureCostProblem(Memory, Target.isValid() ? Target : Size); !Cost.isEmpty())
+            throw ERichDocError(Cost);
     // Decodes in flight, on every thread, share one budget.
-    const TMemoryBudget::TShare Share = RDPictureDecodeBudget().Take(RDPictureDecodeMemory(Info, Scaled));
+    const TMemoryBudget::TShare Share = RDPictureDecodeBudget().Take(Memory);
     QImage Image;
     if (Info.Jpeg) {
         const QByteArray ForDecoder = JpegForDecoder(Bytes, *Info.Jpeg);
@@ -149,25 +155,44 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         if (Target.isValid() && Image.size() != Target)
             Image = Image.scaled(Target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        // Without the text and profiles that the reader would otherwise read beside the pixels.
-        TFormatReader Source(PictureForDecoder(Bytes, Info.Decoder), Info.Decoder);
-        QImageReader& Reader = Source.Reader;
-        Reader.setAutoTransform(false);
-        if (Scaled.isValid())
-            Reader.setScaledSize(Scaled);
-        Format = Reader.format();
-        Image = Reader.read();
-        if (Image.isNull())
-            throw ERichDocError(
-                QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+        // Only a reader that scales while it decodes is asked for the smaller picture: Qt's
+        // reader would scale any other by QImage::scaled, beside a converted copy of the whole.
+        const bool ReaderScales = Scaled.isValid() && Info.Picture && Info.Picture->ScalesWhileDecoding &&
+                                  Scaled.width() <= Size.width() && Scaled.height() <= Size.height();
+        const QSize Read = ReaderScales ? Scaled : Size;
+        {
+            // Without the text and profiles that the reader would otherwise read beside the
+            // pixels. The reader and its copy are gone before the picture is scaled.
+            QString Problem;
+            const QByteArray ForDecoder = PictureForDecoder(Bytes, Info.Decoder, &Problem);
+            if (!Problem.isEmpty())
+                throw ERichDocError(Problem);
+            TFormatReader Source(ForDecoder, Info.Decoder);
+            QImageReader& Reader = Source.Reader;
+            Reader.setAutoTransform(false);
+            if (ReaderScales)
+                Reader.setScaledSize(Scaled);
+            Format = Reader.format();
+            Image = Reader.read();
+            if (Image.isNull())
+                throw ERichDocError(
+                    QStringLiteral("The picture cannot be decoded: %1").arg(Reader.errorString()));
+        }
         // The limits and the budget were reckoned for the picture the walk measured.
-        if (Target.isValid() && Image.size() != Target)
+        if (Read.isValid() && Image.size() != Read)
             throw ERichDocError(QStringLiteral("The picture cannot be decoded: its decoder gave %1 x %2 "
                                                "pixels where its header says %3 x %4")
                                     .arg(Image.width())
                                     .arg(Image.height())
-                                    .arg(Target.width())
-                                    .arg(Target.height()));
+                                    .arg(Read.width())
+                                    .arg(Read.height()));
+        if (Target.isValid() && Target != Read) {
+            Image = PictureScaled(Image, Target);
+            if (Image.isNull())
+                throw ERichDocError(QStringLiteral("The picture cannot be scaled to %1 x %2 pixels")
+                                        .arg(Target.width())
+                                        .arg(Target.height()));
+        }
     }
     if (static_cast<qint64>(Image.width()) * Image.height() > RDMaxPicturePixels)
         throw ERichDocError(QStringLiteral("The picture is too large"));

@@ -468,27 +468,124 @@ TEST(PictureFile, ATiffsDecoderCopyLeavesItsMetadataOut)
     EXPECT_EQ(PictureForDecoder(Plain, "tiff").constData(), Plain.constData());
 }
 
-// The scaling copies: a format QImage does not scale in is copied and converted at full size.
-TEST(PictureFile, ScalingCountsTheConversionsAtFullSize)
+// Brought down, a picture is scaled a band at a time, with no second picture of its size,
+// whatever format the scaler sums in. Made larger, QImage::scaled copies and converts a picture
+// of a format it does not scale in at its full size.
+TEST(PictureFile, ScalingCountsTheCopiesItMakes)
 {
-    const QSize From(1000, 800), To(100, 80);
-    EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, From, From), 0);
-    const qint64 Scaled = PictureImageBytes(QImage::Format_RGB32, To) + (To.width() + To.height()) * 16;
-    EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, From, To), Scaled);
-    // Converted in place after a copy.
-    EXPECT_EQ(PictureScaleMemory(QImage::Format_ARGB32, From, To),
-              Scaled + PictureImageBytes(QImage::Format_ARGB32, From) +
-                  PictureImageBytes(QImage::Format_ARGB32, To));
-    // A palette's picture comes back in 32 bits.
-    EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, From, To),
-              Scaled + 800'000 + PictureImageBytes(QImage::Format_ARGB32, From));
-    // A picture one pixel wide takes as many bytes a row in 8 bits as in 32: it is converted all
-    // the same.
-    EXPECT_EQ(PictureScaleMemory(QImage::Format_Indexed8, QSize(1, 1000), QSize(1, 10)),
-              40 + 11 * 16 + 4000 + 4000);
+    const QSize Large(10000, 8000), Small(1000, 800);
+    for (const QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Indexed8,
+                                        QImage::Format_Grayscale16, QImage::Format_RGBX16FPx4}) {
+        SCOPED_TRACE(int(Format));
+        EXPECT_EQ(PictureScaleMemory(Format, Large, Large), 0);
+        const qint64 Down = PictureScaleMemory(Format, Large, Small);
+        EXPECT_GE(Down, PictureImageBytes(PictureScaledFormat(Format), Small));
+        EXPECT_LT(Down, PictureImageBytes(QImage::Format_RGBA64, Small) * 2 + 2'000'000);
+    }
+    const qint64 Up = PictureImageBytes(QImage::Format_ARGB32_Premultiplied, Large) +
+                      (Large.width() + Large.height()) * 16;
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, Small, Large), Up);
+    // Converted in place after a copy, and converted back.
+    EXPECT_EQ(PictureScaleMemory(QImage::Format_ARGB32, Small, Large),
+              Up + PictureImageBytes(QImage::Format_ARGB32, Small) + PictureImageBytes(QImage::Format_ARGB32, Large));
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Mono), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Grayscale16), QImage::Format_Grayscale16);
     EXPECT_EQ(PictureImageBytes(QImage::Format_Mono, QSize(33, 2)), 16);
+}
+
+} // namespace
+
+namespace {
+
+// A PNG whose zlib stream holds its rows (noise, or one colour) and then runs on with Trailing
+// zero bytes that no row needs, at the given compression level.
+QByteArray PngRunningOn(const TPng& P, bool Noise, qint64 Trailing, int Level = 9)
+{
+    QByteArray Rows(PngRawBytes(P), '\0');
+    quint32 Seed = 12345;
+    // Noise of bytes below 5, so that every row's filter byte is one libpng knows.
+    for (char& C : Rows)
+        if (Noise) {
+            Seed = Seed * 1103515245u + 12345u;
+            C = char((Seed >> 24) % 5);
+        }
+    z_stream Z{};
+    deflateInit(&Z, Level);
+    QByteArray Data;
+    std::vector<unsigned char> Out(1 << 16);
+    const QByteArray Zeros(1 << 20, '\0');
+    const auto Feed = [&](const char* Bytes, qint64 Count, int Flush) {
+        Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes));
+        Z.avail_in = uInt(Count);
+        do {
+            Z.next_out = Out.data();
+            Z.avail_out = uInt(Out.size());
+            deflate(&Z, Flush);
+            Data.append(reinterpret_cast<const char*>(Out.data()), qsizetype(Out.size() - Z.avail_out));
+        } while (Z.avail_out == 0 || Z.avail_in > 0);
+    };
+    Feed(Rows.constData(), Rows.size(), Z_NO_FLUSH);
+    for (qint64 Left = Trailing; Left > 0; Left -= Zeros.size())
+        Feed(Zeros.constData(), std::min<qint64>(Left, Zeros.size()), Z_NO_FLUSH);
+    Feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&Z);
+    QByteArray Header;
+    Put32(Header, quint32(P.Width), true);
+    Put32(Header, quint32(P.Height), true);
+    Header.append(char(P.Depth)).append(char(P.ColourType)).append('\0').append('\0').append(char(P.Interlaced));
+    QByteArray File = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
+    if (P.ColourType == 3)
+        File += PngChunk("PLTE", QByteArray(3 << P.Depth, '\x40'));
+    // Split as writers split it.
+    for (qsizetype At = 0; At < Data.size(); At += 8192)
+        File += PngChunk("IDAT", Data.mid(At, 8192));
+    return File + PngChunk("IEND", {});
+}
+
+// libpng inflates a picture's data to its end, however far it runs past the last row: the
+// decoder's copy ends the data where the rows do, and the picture is the same.
+TEST(PictureFile, APngsDataIsCutWhereItsRowsEnd)
+{
+    const struct
+    {
+        const char* Name;
+        TPng Png;
+        bool Noise;
+        int Level;
+    } Cases[] = {
+        {"one colour", {16, 16, 8, 6}, false, 9},
+        {"noise over many blocks", {300, 200, 8, 2}, true, 6},
+        {"noise interlaced", {123, 77, 8, 6, true}, true, 9},
+        {"grey 16-bit, fast level", {64, 40, 16, 0}, true, 1},
+        {"palette 4-bit", {50, 50, 4, 3}, true, 9},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Ending = PngRunningOn(C.Png, C.Noise, 0, C.Level);
+        const QByteArray RunningOn = PngRunningOn(C.Png, C.Noise, 128 << 20, C.Level);
+        const qsizetype Past = RunningOn.size() - Ending.size();
+        ASSERT_GT(Past, 100'000);
+        const QImage Want = QtRead(Ending, "png");
+        ASSERT_FALSE(Want.isNull());
+        // Data that ends with its rows is handed on as it is.
+        EXPECT_EQ(PictureForDecoder(Ending, "png").constData(), Ending.constData());
+        QString Problem;
+        const QByteArray Copy = PictureForDecoder(RunningOn, "png", &Problem);
+        EXPECT_EQ(Problem, QString());
+        // The rows past the last block that ends before them go in stored blocks.
+        EXPECT_LT(Copy.size(), Ending.size() + Past / 4);
+        EXPECT_EQ(QtRead(Copy, "png"), Want);
+    }
+}
+
+// Where the rows end inside one long block, the rest of them cannot be given in fewer bytes than
+// the data took: the picture is refused with the reason.
+TEST(PictureFile, APngWhoseRowsCannotBeCutIsRefused)
+{
+    const QByteArray RunningOn = PngRunningOn({2000, 2000, 8, 6}, false, 64 << 20);
+    QString Problem;
+    EXPECT_TRUE(PictureForDecoder(RunningOn, "png", &Problem).isEmpty());
+    EXPECT_EQ(Problem, QStringLiteral("The picture cannot be decoded: its compressed pixels run on past its rows"));
 }
 
 } // namespace
