@@ -218,7 +218,11 @@ qint64 PictureScaleDownMemory(QImage::Format Format, const QSize& From, const QS
     const qint64 Band = std::min<qint64>(std::max(KBandBytes, Row), PictureImageBytes(Working, From));
     // The scaled picture in the format summed in, its copy in the format it comes back in, the band
     // and its view, and the rows of sums with the columns' spans.
-    const qint64 Back = !IsPalette(Format) && Format != Working ? PictureImageBytes(Format, To) : 0;
+    // Qt converts in place between formats of one depth.
+    const qint64 Back = !IsPalette(Format) && QImage::toPixelFormat(Format).bitsPerPixel() !=
+                                                  QImage::toPixelFormat(Working).bitsPerPixel()
+                            ? PictureImageBytes(Format, To)
+                            : 0;
     return PictureImageBytes(Working, To) + Back + Band + qint64(From.width()) * 8 + qint64(To.width()) * 48 +
            4096;
 }
