@@ -6,6 +6,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,21 @@ QImage DecodeAtSize(const QByteArray& File, QSize (*Target)(const QSize&))
     if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
         Image.convertTo(QImage::Format_RGB888);
     return Image;
+}
+// A transparent picture's pixels as decoded for print, in a PNG: the PDF decodes that rather
+// than the whole picture a second time.
+QByteArray TransparentPng(const QImage& Pixels)
+{
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "png");
+    // Quick rather than small: the print holds it only until its PDF is written.
+    Writer.setQuality(80);
+    if (!Writer.write(Pixels))
+        return {};
+    Png.squeeze();
+    return Png;
 }
 } // namespace
 
@@ -80,7 +96,7 @@ TPrintPicture ReadPrintPictureFile(const QByteArray& File)
     const QImage Pixels = TRDDeferredGraphicFM(File, KMaxPrintPictureSide, Info).Decode();
     if (Pixels.isNull())
         return {};
-    QByteArray Smaller = SkEncodeOpaqueJpeg(Pixels);
+    QByteArray Smaller = Pixels.hasAlphaChannel() ? TransparentPng(Pixels) : SkEncodeOpaqueJpeg(Pixels);
     return {QImage(), Size, Smaller.isEmpty() ? File : std::move(Smaller)};
 }
 

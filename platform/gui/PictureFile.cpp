@@ -283,8 +283,8 @@ TInflated PngInflate(const TBytes& B, const std::vector<std::pair<qint64, qint64
             }
             if (Status == Z_STREAM_END)
                 Result.Ended = true;
-            Stop = Status == Z_STREAM_END || (Status != Z_OK && Status != Z_BUF_ERROR) || Result.Out >= Until ||
-                   (Status == Z_BUF_ERROR && Z.avail_in > 0);
+            Stop = Status == Z_STREAM_END || (Status != Z_OK && Status != Z_BUF_ERROR) ||
+                   Result.Out >= Until || (Status == Z_BUF_ERROR && Z.avail_in > 0);
         }
         if (Stop)
             break;

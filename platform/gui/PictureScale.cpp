@@ -15,7 +15,8 @@ constexpr qint64 KBandBytes = 1 << 20;
 
 bool IsPalette(QImage::Format Format)
 {
-    return Format == QImage::Format_Mono || Format == QImage::Format_MonoLSB || Format == QImage::Format_Indexed8;
+    return Format == QImage::Format_Mono || Format == QImage::Format_MonoLSB ||
+           Format == QImage::Format_Indexed8;
 }
 
 // Pictures of more than 8 bits a sample are summed in 16-bit samples, so that a scan's shades
@@ -47,8 +48,9 @@ struct TSumPlan
 TSumPlan SumPlan(QImage::Format Format, bool Alpha)
 {
     if (!IsDeep(Format))
-        return Alpha ? TSumPlan{QImage::Format_ARGB32_Premultiplied, false, QImage::Format_ARGB32_Premultiplied}
-                     : TSumPlan{QImage::Format_RGB32, false, QImage::Format_RGB32};
+        return Alpha
+                   ? TSumPlan{QImage::Format_ARGB32_Premultiplied, false, QImage::Format_ARGB32_Premultiplied}
+                   : TSumPlan{QImage::Format_RGB32, false, QImage::Format_RGB32};
     if (!Alpha)
         return {QImage::Format_RGBX64, false, QImage::Format_RGBX64};
     if (QImage::toPixelFormat(Format).premultiplied() == QPixelFormat::Premultiplied)
@@ -187,7 +189,8 @@ void ScaleDown(const QImage& Picture, const TSumPlan& Plan, QImage& Out)
 
 QImage PictureScaledDown(const QImage& Picture, const QSize& Size)
 {
-    if (Picture.isNull() || Size.isEmpty() || Size.width() > Picture.width() || Size.height() > Picture.height())
+    if (Picture.isNull() || Size.isEmpty() || Size.width() > Picture.width() ||
+        Size.height() > Picture.height())
         return QImage();
     const QImage::Format Format = Picture.format();
     const TSumPlan Plan = SumPlan(Format, Picture.hasAlphaChannel());

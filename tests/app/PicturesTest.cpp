@@ -129,8 +129,8 @@ TEST(PicturesTest, DecodesPngAndJpegAtDisplayAndPrintSize)
 }
 
 // A photo with more pixels than print keeps is brought down while the print is composed: the
-// print holds the small JPEG, which the PDF then embeds as it is. One with transparency keeps
-// its file, for the PDF to put its pixels in losslessly.
+// print holds the small JPEG, which the PDF then embeds as it is. One with transparency is held as
+// a PNG of the pixels kept, which the PDF puts in losslessly without decoding the whole again.
 TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
 {
     const QByteArray Photo = FilledPicture(QSize(4000, 1000), "JPG");
@@ -142,10 +142,21 @@ TEST(PicturesTest, PrintHoldsPhotosAtThePixelsItKeeps)
     EXPECT_EQ(Print.Size, QSize(1500, 375));
     EXPECT_EQ(QImage::fromData(Print.File).pixelColor(800, 200), QColor(0x40, 0x80, 0xC0));
 
-    QImage Clear(2000, 500, QImage::Format_ARGB32);
+    QImage Clear(4000, 1000, QImage::Format_ARGB32);
     Clear.fill(Qt::transparent);
+    QPainter(&Clear).fillRect(QRect(0, 0, 2000, 1000), QColor(0x40, 0x80, 0xC0, 0x80));
     const QByteArray Png = PictureFile(Clear, "PNG");
-    EXPECT_TRUE(ReadPrintPictureFile(Png).File == Png);
+    const TPrintPicture Clearer = ReadPrintPictureFile(Png);
+    EXPECT_EQ(Clearer.Size, QSize(1500, 375));
+    const QImage Kept = QImage::fromData(Clearer.File, "PNG");
+    EXPECT_EQ(Kept.size(), QSize(KMaxPrintPictureSide, KMaxPrintPictureSide / 4));
+    // Half transparent, as scaling it premultiplied leaves it.
+    const QColor Half = Kept.pixelColor(400, 200);
+    EXPECT_EQ(Half.alpha(), 0x80);
+    EXPECT_NEAR(Half.red(), 0x40, 1);
+    EXPECT_NEAR(Half.green(), 0x80, 1);
+    EXPECT_NEAR(Half.blue(), 0xC0, 1);
+    EXPECT_EQ(Kept.pixelColor(1200, 200).alpha(), 0);
     // What print keeps whole stays the file it is.
     const QByteArray Small = FilledPicture(QSize(KMaxPrintPictureSide, 1200), "JPG");
     EXPECT_TRUE(ReadPrintPictureFile(Small).File == Small);

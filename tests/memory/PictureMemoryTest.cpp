@@ -706,7 +706,11 @@ TEST_F(PictureMemory, LargePicturesAreScaledWithoutASecondPictureOfTheirSize)
         ASSERT_TRUE(Info.Picture) << C.Name;
         ASSERT_EQ(Info.Problem, QString()) << C.Name;
         for (const QSize& Box : {QSize(400, 300), QSize(1600, 1200)}) {
-            SCOPED_TRACE(QStringLiteral("%1 for %2 x %3").arg(C.Name).arg(Box.width()).arg(Box.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 for %2 x %3")
+                             .arg(C.Name)
+                             .arg(Box.width())
+                             .arg(Box.height())
+                             .toStdString());
             const TMeasure M = Measure(C.Bytes, Box);
             std::printf("%-40s %-10d figure %11lld peak %11lld\n", C.Name, Box.width(), M.Figure, M.Peak);
             ASSERT_FALSE(M.Image.isNull()) << qPrintable(M.Reason);

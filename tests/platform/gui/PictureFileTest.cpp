@@ -482,12 +482,13 @@ TEST(PictureFile, ScalingCountsTheCopiesItMakes)
         EXPECT_GE(Down, PictureImageBytes(PictureScaledFormat(Format), Small));
         EXPECT_LT(Down, PictureImageBytes(QImage::Format_RGBA64, Small) * 2 + 2'000'000);
     }
-    const qint64 Up = PictureImageBytes(QImage::Format_ARGB32_Premultiplied, Large) +
-                      (Large.width() + Large.height()) * 16;
+    const qint64 Up =
+        PictureImageBytes(QImage::Format_ARGB32_Premultiplied, Large) + (Large.width() + Large.height()) * 16;
     EXPECT_EQ(PictureScaleMemory(QImage::Format_RGB32, Small, Large), Up);
     // Converted in place after a copy, and converted back.
     EXPECT_EQ(PictureScaleMemory(QImage::Format_ARGB32, Small, Large),
-              Up + PictureImageBytes(QImage::Format_ARGB32, Small) + PictureImageBytes(QImage::Format_ARGB32, Large));
+              Up + PictureImageBytes(QImage::Format_ARGB32, Small) +
+                  PictureImageBytes(QImage::Format_ARGB32, Large));
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Mono), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(PictureScaledFormat(QImage::Format_Grayscale16), QImage::Format_Grayscale16);
     EXPECT_EQ(PictureImageBytes(QImage::Format_Mono, QSize(33, 2)), 16);
@@ -532,7 +533,11 @@ QByteArray PngRunningOn(const TPng& P, bool Noise, qint64 Trailing, int Level = 
     QByteArray Header;
     Put32(Header, quint32(P.Width), true);
     Put32(Header, quint32(P.Height), true);
-    Header.append(char(P.Depth)).append(char(P.ColourType)).append('\0').append('\0').append(char(P.Interlaced));
+    Header.append(char(P.Depth))
+        .append(char(P.ColourType))
+        .append('\0')
+        .append('\0')
+        .append(char(P.Interlaced));
     QByteArray File = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
     if (P.ColourType == 3)
         File += PngChunk("PLTE", QByteArray(3 << P.Depth, '\x40'));
@@ -585,7 +590,8 @@ TEST(PictureFile, APngWhoseRowsCannotBeCutIsRefused)
     const QByteArray RunningOn = PngRunningOn({2000, 2000, 8, 6}, false, 64 << 20);
     QString Problem;
     EXPECT_TRUE(PictureForDecoder(RunningOn, "png", &Problem).isEmpty());
-    EXPECT_EQ(Problem, QStringLiteral("The picture cannot be decoded: its compressed pixels run on past its rows"));
+    EXPECT_EQ(Problem,
+              QStringLiteral("The picture cannot be decoded: its compressed pixels run on past its rows"));
 }
 
 } // namespace

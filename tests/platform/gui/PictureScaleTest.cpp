@@ -36,7 +36,8 @@ TPixels Samples(const QImage& Image)
         const auto* Row = reinterpret_cast<const quint16*>(Deep.constScanLine(Y));
         for (int X = 0; X < Deep.width(); ++X) {
             const double A = Row[4 * X + 3];
-            Result.push_back({Row[4 * X] * A / 65535, Row[4 * X + 1] * A / 65535, Row[4 * X + 2] * A / 65535, A});
+            Result.push_back(
+                {Row[4 * X] * A / 65535, Row[4 * X + 1] * A / 65535, Row[4 * X + 2] * A / 65535, A});
         }
     }
     return Result;
@@ -60,7 +61,8 @@ TPixels AreaAverage(const QImage& Image, const QSize& To)
                     if (W <= 0)
                         continue;
                     for (int C = 0; C < 4; ++C)
-                        Sum[size_t(C)] += W * H * From[size_t(V) * size_t(Image.width()) + size_t(U)][size_t(C)];
+                        Sum[size_t(C)] +=
+                            W * H * From[size_t(V) * size_t(Image.width()) + size_t(U)][size_t(C)];
                 }
             }
             for (double& S : Sum)
@@ -86,19 +88,31 @@ TEST(PictureScale, EachPixelIsTheAverageOfTheAreaItCovers)
 {
     const TScaleCase Cases[] = {
         {"ARGB32 by uneven steps", QImage::Format_ARGB32, {23, 17}, {7, 5}, QImage::Format_ARGB32, 514},
-        {"premultiplied halved", QImage::Format_ARGB32_Premultiplied, {20, 14}, {10, 7},
-         QImage::Format_ARGB32_Premultiplied, 257},
+        {"premultiplied halved",
+         QImage::Format_ARGB32_Premultiplied,
+         {20, 14},
+         {10, 7},
+         QImage::Format_ARGB32_Premultiplied,
+         257},
         {"RGB32 one side only", QImage::Format_RGB32, {30, 9}, {30, 4}, QImage::Format_RGB32, 257},
         {"RGB888 to one pixel", QImage::Format_RGB888, {13, 11}, {1, 1}, QImage::Format_RGB888, 257},
-        {"palette with alpha", QImage::Format_Indexed8, {19, 19}, {6, 4}, QImage::Format_ARGB32_Premultiplied,
+        {"palette with alpha",
+         QImage::Format_Indexed8,
+         {19, 19},
+         {6, 4},
+         QImage::Format_ARGB32_Premultiplied,
          257},
         {"grey", QImage::Format_Grayscale8, {16, 12}, {5, 5}, QImage::Format_Grayscale8, 257},
         // Qt's grey from 16-bit samples may be a few steps off theirs.
         {"grey 16-bit", QImage::Format_Grayscale16, {29, 21}, {8, 6}, QImage::Format_Grayscale16, 32},
         {"RGBA 16-bit", QImage::Format_RGBA64, {18, 30}, {7, 11}, QImage::Format_RGBA64, 3},
         {"half float", QImage::Format_RGBX16FPx4, {15, 15}, {4, 4}, QImage::Format_RGBX16FPx4, 40},
-        {"RGBA 16-bit premultiplied", QImage::Format_RGBA64_Premultiplied, {12, 9}, {5, 2},
-         QImage::Format_RGBA64_Premultiplied, 3},
+        {"RGBA 16-bit premultiplied",
+         QImage::Format_RGBA64_Premultiplied,
+         {12, 9},
+         {5, 2},
+         QImage::Format_RGBA64_Premultiplied,
+         3},
         {"mono", QImage::Format_Mono, {40, 24}, {6, 5}, QImage::Format_RGB32, 257},
     };
     for (const TScaleCase& C : Cases) {
