@@ -3,6 +3,8 @@
 #include "platform/gui/JpegFile.h"
 #include "platform/gui/PictureScale.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <bitset>
 #include <set>
@@ -140,6 +142,12 @@ bool PngDepthAllowed(int ColourType, int Depth)
     }
 }
 
+// What the device holds: a stored block, the chunk it goes in and the piece being given, zlib's
+// state and window, and the buffer of the device's reader.
+constexpr qint64 KPngDeviceMemory = 320 * 1024;
+
+bool PngStreamsRows(const TBytes& B);
+
 TPictureHeader PngHeader(const TBytes& B)
 {
     if (!B.Is(0, KPngSignature, 8) || !B.Has(8, 25) || B.U32(8, true) != 13 || !B.Is(12, "IHDR", 4))
@@ -175,7 +183,11 @@ TPictureHeader PngHeader(const TBytes& B)
     // libpng's row and the row before it, and Qt's table of rows.
     Header.ReaderMemory =
         PictureImageBytes(Header.Format, Header.Size) + 2 * RowBytes + Height * 8 + KReaderOverhead;
-    Header.DecoderCopy = Kept == B.Size ? 0 : Kept;
+    // The device that inflates the rows gives the reader the kept chunks without a copy.
+    const bool Streams = PngStreamsRows(B);
+    Header.DecoderCopy = Streams || Kept == B.Size ? 0 : Kept;
+    if (Streams)
+        Header.ReaderMemory += KPngDeviceMemory;
     Header.ScalesWhileDecoding =
         B.U8(28) == 0 && (Header.Format == QImage::Format_RGB32 || Header.Format == QImage::Format_ARGB32);
     return Header;
@@ -223,6 +235,23 @@ std::vector<std::pair<qint64, qint64>> PngDataChunks(const TBytes& B)
         Ended = Ended || (!Data && !Chunks.empty());
     });
     return Chunks;
+}
+
+// Deflate gives at most 1032 bytes a byte: data that cannot give much more than the rows needs no
+// look.
+bool PngMayRunOn(qint64 Compressed, qint64 Rows)
+{
+    return Times(Compressed, 1032) > 2 * Rows + (qint64(16) << 20);
+}
+
+// Whether the data of a PNG may run on past its rows far enough to be inflated by the device that
+// stops with them (PngDecoderDevice).
+bool PngStreamsRows(const TBytes& B)
+{
+    qint64 Compressed = 0;
+    for (const auto& Chunk : PngDataChunks(B))
+        Compressed += Chunk.second;
+    return PngMayRunOn(Compressed, PngRowsBytes(B));
 }
 
 // Inflates the chunks' data into Keep (from the output's byte Keep.From on, up to Until) or
@@ -324,9 +353,7 @@ TPngRowsCut PngCutRows(const TBytes& B, qint64 Allowed)
     for (const auto& Chunk : Chunks)
         Compressed += Chunk.second;
     const qint64 Rows = PngRowsBytes(B);
-    // Deflate gives at most 1032 bytes a byte: data that cannot give much more than the rows
-    // needs no look.
-    if (Times(Compressed, 1032) <= 2 * Rows + (qint64(16) << 20))
+    if (!PngMayRunOn(Compressed, Rows))
         return {};
     const TInflated Walk = PngInflate(B, Chunks, Rows, Rows + 1, nullptr, 0);
     if (Walk.Out <= Rows)
@@ -429,6 +456,163 @@ QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same
     });
     return Copy;
 }
+
+// Gives Qt's PNG reader a PNG's kept chunks, its compressed pixels inflated by the device as the
+// reader asks for them and handed on in stored blocks, as far as its rows need and no further.
+class TPngRowsDevice : public QIODevice
+{
+public:
+    TPngRowsDevice(const QByteArray& Bytes, std::vector<std::pair<qint64, qint64>> Data, qint64 Rows)
+        : FBytes(Bytes), FData(std::move(Data)), FRows(Rows)
+    {
+        const TBytes B(FBytes);
+        PngChunks(B, [&](qint64 At, qint64 Length, const uchar* Type) {
+            if (PngKeeps(Type))
+                FChunks.push_back(
+                    {At, 12 + Length, std::equal(Type, Type + 4, reinterpret_cast<const uchar*>("IDAT"))});
+        });
+        if (inflateInit(&FZ) == Z_OK)
+            FInflating = true;
+        FCheck = adler32(0, nullptr, 0);
+        FBlock.resize(65535);
+        open(QIODevice::ReadOnly);
+    }
+    ~TPngRowsDevice() override
+    {
+        if (FInflating)
+            inflateEnd(&FZ);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return FPending.size() - FAt + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* Data, qint64 Most) override
+    {
+        qint64 Given = 0;
+        while (Given < Most) {
+            if (FAt == FPending.size()) {
+                FPending.clear();
+                FAt = 0;
+                if (!Next())
+                    break;
+                continue;
+            }
+            const qint64 Take = std::min(Most - Given, qint64(FPending.size() - FAt));
+            std::copy_n(FPending.constData() + FAt, Take, Data + Given);
+            FAt += Take;
+            Given += Take;
+        }
+        return Given == 0 && Most > 0 ? -1 : Given;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct TChunk
+    {
+        qint64 At, Length;
+        bool Data;
+    };
+
+    // Puts the next piece into FPending: the signature, a kept chunk, or a chunk of the rows.
+    bool Next()
+    {
+        if (!FStarted) {
+            FStarted = true;
+            FPending = FBytes.left(8);
+            return true;
+        }
+        while (FChunk < FChunks.size()) {
+            const TChunk& C = FChunks[FChunk];
+            if (!C.Data) {
+                ++FChunk;
+                FPending = FBytes.mid(C.At, C.Length);
+                return true;
+            }
+            if (!FRowsDone) {
+                RowsChunk();
+                return true;
+            }
+            ++FChunk;
+        }
+        return false;
+    }
+
+    // Inflates up to a stored block's worth of the rows.
+    qint64 Inflate()
+    {
+        FZ.next_out = reinterpret_cast<Bytef*>(FBlock.data());
+        FZ.avail_out = uInt(std::min<qint64>(qint64(FBlock.size()), FRows - FOut));
+        const uInt Room = FZ.avail_out;
+        while (FInflating && FZ.avail_out > 0) {
+            if (FZ.avail_in == 0) {
+                if (FInput == FData.size())
+                    break;
+                FZ.next_in = const_cast<Bytef*>(
+                    reinterpret_cast<const Bytef*>(FBytes.constData() + FData[FInput].first));
+                FZ.avail_in = uInt(FData[FInput].second);
+                ++FInput;
+                continue;
+            }
+            const int Status = inflate(&FZ, Z_NO_FLUSH);
+            if (Status != Z_OK) {
+                // Ended or broken: the rows end here, short if they must, as the reader would find.
+                inflateEnd(&FZ);
+                FInflating = false;
+            }
+        }
+        const qint64 Made = Room - FZ.avail_out;
+        FCheck = adler32(FCheck, reinterpret_cast<const Bytef*>(FBlock.constData()), uInt(Made));
+        FOut += Made;
+        return Made;
+    }
+
+    void RowsChunk()
+    {
+        QByteArray Body;
+        Body.reserve(4 + 2 + 5 + FBlock.size() + 4);
+        Body.append("IDAT", 4);
+        if (!FHeaderGiven) {
+            Body.append("\x78\x01", 2);
+            FHeaderGiven = true;
+        }
+        const qint64 Made = Inflate();
+        const bool Last = FOut == FRows || !FInflating || (FInput == FData.size() && FZ.avail_in == 0);
+        Body.append(char(Last ? 1 : 0));
+        Body.append(char(Made & 0xFF)).append(char((Made >> 8) & 0xFF));
+        Body.append(char(~Made & 0xFF)).append(char((~Made >> 8) & 0xFF));
+        Body.append(FBlock.constData(), Made);
+        if (Last) {
+            for (int Shift = 24; Shift >= 0; Shift -= 8)
+                Body.append(char((FCheck >> Shift) & 0xFF));
+            FRowsDone = true;
+        }
+        const qint64 Length = Body.size() - 4;
+        FPending.reserve(Body.size() + 8);
+        for (int Shift = 24; Shift >= 0; Shift -= 8)
+            FPending.append(char((Length >> Shift) & 0xFF));
+        FPending.append(Body);
+        const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Body.constData()), uInt(Body.size()));
+        for (int Shift = 24; Shift >= 0; Shift -= 8)
+            FPending.append(char((Crc >> Shift) & 0xFF));
+    }
+
+    const QByteArray FBytes;
+    const std::vector<std::pair<qint64, qint64>> FData;
+    const qint64 FRows;
+    std::vector<TChunk> FChunks;
+    size_t FChunk = 0;
+    bool FStarted = false;
+    bool FHeaderGiven = false;
+    bool FRowsDone = false;
+    z_stream FZ{};
+    bool FInflating = false;
+    size_t FInput = 0;
+    qint64 FOut = 0;
+    uLong FCheck = 0;
+    QByteArray FBlock;
+    QByteArray FPending;
+    qsizetype FAt = 0;
+};
 
 // ------------------------------------------------------------------ BMP
 
@@ -1193,6 +1377,21 @@ QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format, 
     if (Format == "tiff")
         return TiffForDecoder(Bytes);
     return Bytes;
+}
+
+std::unique_ptr<QIODevice> PngDecoderDevice(const QByteArray& Bytes)
+{
+    const TBytes B(Bytes);
+    if (!B.Has(0, 33))
+        return nullptr;
+    std::vector<std::pair<qint64, qint64>> Data = PngDataChunks(B);
+    qint64 Compressed = 0;
+    for (const auto& Chunk : Data)
+        Compressed += Chunk.second;
+    const qint64 Rows = PngRowsBytes(B);
+    if (!PngMayRunOn(Compressed, Rows))
+        return nullptr;
+    return std::make_unique<TPngRowsDevice>(Bytes, std::move(Data), Rows);
 }
 
 QString PictureCostProblem(const TPictureHeader& Header)

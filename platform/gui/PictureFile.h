@@ -14,6 +14,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+
 // What one picture's decoder may hold: a picture of 100 million pixels of four bytes (an 8-bit RGB
 // or RGBA picture at the pixel limit), and 16 MB for the reader's own rows, strips and tables.
 inline constexpr qint64 KMaxPictureDecoderMemory = 416'000'000;
@@ -57,6 +61,12 @@ TPictureHeader PictureReadHeader(const QByteArray& Bytes, const QByteArray& Form
 // A PNG's compressed pixels are cut where its rows end. The file itself when nothing is left out;
 // empty, with the reason in Problem, when the decoder may not be given the picture.
 QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format, QString* Problem = nullptr);
+// The device Qt's PNG reader is to read a PNG from, in the place of PictureForDecoder's copy: the
+// file without what that leaves out, its compressed pixels inflated by the device as the reader
+// asks for them and handed on uncompressed, as far as its rows need. So they are inflated once,
+// and what runs on past the rows never. Null where the data cannot hold much more than the rows:
+// the copy is given then.
+std::unique_ptr<QIODevice> PngDecoderDevice(const QByteArray& Bytes);
 // Why the decoder may not be given the picture for what it would hold: past
 // KMaxPictureDecoderMemory. Empty when it may be.
 QString PictureCostProblem(const TPictureHeader& Header);

@@ -72,7 +72,14 @@ struct TFormatReader
         Reader.setFormat(Format);
         Reader.setAutoDetectImageFormat(false);
     }
+    TFormatReader(std::unique_ptr<QIODevice> From, const QByteArray& Format) : Device(std::move(From))
+    {
+        Reader.setDevice(Device.get());
+        Reader.setFormat(Format);
+        Reader.setAutoDetectImageFormat(false);
+    }
     QBuffer Buffer;
+    std::unique_ptr<QIODevice> Device;
     QImageReader Reader;
 };
 
@@ -163,12 +170,19 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         {
             // Without the text and profiles that the reader would otherwise read beside the
             // pixels. The reader and its copy are gone before the picture is scaled.
+            // A PNG's pixels are inflated once, by the device, and only as far as its rows need.
+            std::unique_ptr<QIODevice> Device = Info.Decoder == "png" ? PngDecoderDevice(Bytes) : nullptr;
             QString Problem;
-            const QByteArray ForDecoder = PictureForDecoder(Bytes, Info.Decoder, &Problem);
+            const QByteArray ForDecoder =
+                Device ? QByteArray() : PictureForDecoder(Bytes, Info.Decoder, &Problem);
             if (!Problem.isEmpty())
                 throw ERichDocError(Problem);
-            TFormatReader Source(ForDecoder, Info.Decoder);
-            QImageReader& Reader = Source.Reader;
+            std::optional<TFormatReader> Source;
+            if (Device)
+                Source.emplace(std::move(Device), Info.Decoder);
+            else
+                Source.emplace(ForDecoder, Info.Decoder);
+            QImageReader& Reader = Source->Reader;
             Reader.setAutoTransform(false);
             if (ReaderScales)
                 Reader.setScaledSize(Scaled);

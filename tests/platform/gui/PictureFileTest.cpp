@@ -2,11 +2,13 @@
 #include "platform/gui/PictureFile.h"
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -581,6 +583,37 @@ TEST(PictureFile, APngsDataIsCutWhereItsRowsEnd)
         EXPECT_LT(Copy.size(), Ending.size() + Past / 4);
         EXPECT_EQ(QtRead(Copy, "png"), Want);
     }
+}
+
+// The decoder reads a PNG through a device that inflates its rows itself and hands them on
+// uncompressed: it gives the rows and stops, however far the data runs on, and the picture is the
+// same. Data too small to run on far is given as it is.
+TEST(PictureFile, APngsDeviceGivesItsRowsAndNoMore)
+{
+    const struct
+    {
+        const char* Name;
+        TPng Png;
+        bool Noise;
+    } Cases[] = {
+        {"one colour", {16, 16, 8, 6}, false},
+        {"noise", {300, 200, 8, 2}, true},
+        {"noise interlaced", {123, 77, 8, 6, true}, true},
+        {"grey 16-bit", {64, 40, 16, 0}, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QImage Want = QtRead(PngRunningOn(C.Png, C.Noise, 0), "png");
+        ASSERT_FALSE(Want.isNull());
+        const QByteArray RunningOn = PngRunningOn(C.Png, C.Noise, 128 << 20);
+        const std::unique_ptr<QIODevice> Device = PngDecoderDevice(RunningOn);
+        ASSERT_TRUE(Device);
+        const QByteArray Given = Device->readAll();
+        // The rows in stored blocks of 64 KB, each in a chunk of its own, and the other chunks.
+        EXPECT_LE(Given.size(), PngRawBytes(C.Png) + 200);
+        EXPECT_EQ(QtRead(Given, "png"), Want);
+    }
+    EXPECT_FALSE(PngDecoderDevice(PngRunningOn({16, 16, 8, 6}, false, 0)));
 }
 
 // Where the rows end inside one long block, the rest of them cannot be given in fewer bytes than
