@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <set>
 #include <vector>
@@ -414,8 +415,10 @@ void AppendChunk(QByteArray& Out, const char* Type, const char* Data, qint64 Len
 
 // The kept chunks, and the data cut where the rows end when it runs on past them. Null with the
 // reason when the cut would not be smaller than the chunks kept; null with Same set when the file
-// is to be given as it is.
-QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same = nullptr)
+// is to be given as it is. The copy begins with Room bytes left for a container's header (an
+// icon's directory).
+QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same = nullptr,
+                         qsizetype Room = 0)
 {
     qint64 Kept = 8, KeptData = 0;
     PngChunks(B, [&](qint64, qint64 Length, const uchar* Type) {
@@ -431,15 +434,15 @@ QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same
             *Problem = Cut.Problem;
         return {};
     }
-    if (Cut.Data.isEmpty() && Kept == B.Size) {
-        if (Same) {
-            *Same = true;
-            return {};
-        }
-        return QByteArray(reinterpret_cast<const char*>(B.B), B.Size);
+    if (Cut.Data.isEmpty() && Kept == B.Size && Same) {
+        *Same = true;
+        return {};
     }
     QByteArray Copy;
-    Copy.reserve(Cut.Data.isEmpty() ? Kept : Kept - KeptData + 12 + Cut.Data.size());
+    Copy.reserve(Room + (Cut.Data.isEmpty() ? Kept : Kept - KeptData + 12 + Cut.Data.size()));
+    Copy.resize(Room, '\0');
+    if (Cut.Data.isEmpty() && Kept == B.Size)
+        return Copy.append(reinterpret_cast<const char*>(B.B), B.Size);
     Copy.append(reinterpret_cast<const char*>(B.B), 8);
     bool Data = false;
     PngChunks(B, [&](qint64 At, qint64 Length, const uchar* Type) {
@@ -689,6 +692,12 @@ struct TIconEntry
     int Bits = 0;
 };
 
+// The bytes of the first picture: Qt's icon reader reads no more than the directory gives.
+TBytes IconPicture(const TBytes& B, const TIconEntry& Entry)
+{
+    return TBytes(B.B + Entry.Offset, std::min(B.Size - Entry.Offset, qsizetype(Entry.Length)));
+}
+
 bool IconEntry(const TBytes& B, TIconEntry& Entry)
 {
     if (!B.Has(0, 22) || B.U16(0, false) != 0 || B.U16(2, false) != 1 || B.U16(4, false) == 0)
@@ -706,11 +715,10 @@ TPictureHeader IconHeader(const TBytes& B)
     TIconEntry Entry;
     if (!IconEntry(B, Entry))
         return Broken(QStringLiteral("its directory is broken"));
-    const TBytes Picture(B.B + Entry.Offset, B.Size - Entry.Offset);
+    const TBytes Picture = IconPicture(B, Entry);
     TPictureHeader Header;
     if (Picture.Is(0, KPngSignature, 8)) {
-        // Qt's PNG reader reads on from the picture's start, past the length the directory gives,
-        // and reads all of it: the icon's reader scales it after.
+        // Qt's PNG reader reads all of it: the icon's reader scales it after.
         Header = PngHeader(Picture);
         Header.ScalesWhileDecoding = false;
         if (Header.Size.width() > KMostIconPngSide || Header.Size.height() > KMostIconPngSide)
@@ -740,32 +748,42 @@ TPictureHeader IconHeader(const TBytes& B)
     }
     Header.Frames = int(B.U16(4, false));
     // The copy holds the directory of one entry and its picture (a PNG without its text).
-    const qint64 Data = Picture.Is(0, KPngSignature, 8)
-                            ? (Header.DecoderCopy ? Header.DecoderCopy : Picture.Size)
-                            : std::min<qint64>(Picture.Size, Entry.Length);
+    const bool Png = Picture.Is(0, KPngSignature, 8);
+    const qint64 Data = Png ? (Header.DecoderCopy ? Header.DecoderCopy : Picture.Size) : Picture.Size;
     Header.DecoderCopy = 22 + Data;
+    // The icon's reader reads a PNG's bytes into two copies of its own, held while it decodes.
+    if (Png)
+        Header.ReaderMemory += 2 * Data;
     return Header;
 }
 
-QByteArray IconForDecoder(const TBytes& B)
+QByteArray IconForDecoder(const TBytes& B, QString* Problem)
 {
     TIconEntry Entry;
     if (!IconEntry(B, Entry))
         return QByteArray(reinterpret_cast<const char*>(B.B), B.Size);
-    const TBytes Picture(B.B + Entry.Offset, B.Size - Entry.Offset);
-    const QByteArray Data = Picture.Is(0, KPngSignature, 8)
-                                ? PngForDecoder(Picture)
-                                : QByteArray(reinterpret_cast<const char*>(Picture.B),
-                                             std::min(Picture.Size, qsizetype(Entry.Length)));
-    // The directory of one icon, its picture right after it.
-    QByteArray Copy(reinterpret_cast<const char*>(B.B), 18);
+    const TBytes Picture = IconPicture(B, Entry);
+    // The directory of one icon, its picture right after it, made in one block of its size.
+    constexpr qsizetype KDirectory = 22;
+    QByteArray Copy;
+    if (Picture.Is(0, KPngSignature, 8)) {
+        Copy = PngForDecoder(Picture, Problem, nullptr, KDirectory);
+        if (Copy.isEmpty())
+            return {};
+    } else {
+        Copy.reserve(KDirectory + Picture.Size);
+        Copy.resize(KDirectory, '\0');
+        Copy.append(reinterpret_cast<const char*>(Picture.B), Picture.Size);
+    }
+    std::copy(B.B, B.B + 18, Copy.data());
     Copy[4] = 1;
     Copy[5] = 0;
-    const quint32 Length = quint32(Data.size());
-    for (int I = 0; I < 4; ++I)
+    const quint32 Length = quint32(Copy.size() - KDirectory);
+    for (int I = 0; I < 4; ++I) {
         Copy[14 + I] = char((Length >> (8 * I)) & 0xFF);
-    Copy.append("\x16\0\0\0", 4);
-    return Copy + Data;
+        Copy[18 + I] = char((KDirectory >> (8 * I)) & 0xFF);
+    }
+    return Copy;
 }
 
 // ------------------------------------------------------------------ GIF
@@ -777,25 +795,53 @@ struct TGifFrame
     bool Transparent = false;
 };
 
-// Walks a GIF's blocks: the frames it holds and the first one. Each step passes a byte at least.
+// Walks a GIF's blocks as Qt's reader reads them: the frames it holds and the first one. Each
+// step passes a byte at least.
+// Qt's reader takes a graphic control block's first sub-block whatever its size (a size of 0 is
+// no end there, nor in an application block), and keeps the bytes it read in one small buffer:
+// the flags of a control block that holds none are whatever an earlier block left in their place.
 int GifFrames(const TBytes& B, qint64 At, TGifFrame& First)
 {
     int Frames = 0;
     int Disposal = 0;
     bool Transparent = false;
+    std::array<uchar, 11> Hold{};
     const auto SkipSubBlocks = [&B](qint64 From) {
         while (B.Has(From, 1) && B.U8(From) != 0)
             From += 1 + B.U8(From);
         return From + 1;
     };
+    // The first sub-block of a control or application block, into the buffer: its size, then
+    // its bytes. Returns where the next sub-block's size stands.
+    const auto HoldFirstBlock = [&](qint64 From, qsizetype Most) {
+        const qint64 Length = B.U8(From);
+        for (qint64 I = 0; I <= Length && I < Most && B.Has(From + I, 1); ++I)
+            Hold[size_t(I)] = uchar(B.U8(From + I));
+        return From + 1 + Length;
+    };
     while (B.Has(At, 1)) {
         const quint32 Introducer = B.U8(At);
-        if (Introducer == 0x21 && B.Has(At, 2)) {
-            if (B.U8(At + 1) == 0xF9 && B.Has(At + 2, 2) && B.U8(At + 2) >= 4) {
-                Disposal = int(B.U8(At + 3) >> 2) & 7;
-                Transparent = B.U8(At + 3) & 1;
+        if (Introducer == 0x21 && B.Has(At, 3)) {
+            const quint32 Label = B.U8(At + 1);
+            if (Label == 0xF9) {
+                const qint64 Next = HoldFirstBlock(At + 2, 5);
+                // Taken once the block's first sub-block is read whole.
+                if (B.Has(Next, 0)) {
+                    Disposal = int(Hold[1] >> 2) & 7;
+                    Transparent = (Hold[1] & 1) != 0;
+                }
+                At = SkipSubBlocks(Next);
+            } else if (Label == 0xFF) {
+                At = HoldFirstBlock(At + 2, 11);
+                // The loop count's sub-block of a NETSCAPE block goes into the buffer's start.
+                if (std::equal(Hold.begin() + 1, Hold.begin() + 9, "NETSCAPE") && B.Has(At, 1) &&
+                    B.U8(At) != 0)
+                    for (qint64 I = 0; I < qint64(B.U8(At)) && I < 3 && B.Has(At + 1 + I, 1); ++I)
+                        Hold[size_t(I)] = uchar(B.U8(At + 1 + I));
+                At = SkipSubBlocks(At);
+            } else {
+                At = SkipSubBlocks(At + 2);
             }
-            At = SkipSubBlocks(At + 2);
         } else if (Introducer == 0x2C && B.Has(At, 10)) {
             if (Frames++ == 0)
                 First = {B.U16(At + 1, false),
@@ -807,8 +853,6 @@ int GifFrames(const TBytes& B, qint64 At, TGifFrame& First)
             const quint32 Flags = B.U8(At + 9);
             At += 10 + ((Flags & 0x80) ? 3 << ((Flags & 7) + 1) : 0);
             At = SkipSubBlocks(At + 1);
-            Disposal = 0;
-            Transparent = false;
         } else {
             break;
         }
@@ -855,12 +899,20 @@ struct TTiffFields
 {
     qint64 Width = 0, Height = 0;
     int Bits = 1, Samples = 1, Compression = 1, Photometric = -1, Planar = 1, SampleFormat = 1;
-    int Orientation = 1, ExtraSample = -1;
+    int Orientation = 1, ExtraSample = -1, Predictor = 1;
     qint64 RowsPerStrip = 0xFFFFFFFF;
     qint64 TileWidth = 0, TileHeight = 0;
     qint64 Strips = 0;
     // The largest strip or tile as stored: libtiff reads one whole before it decodes it.
     qint64 LargestBlock = 0;
+    // The fields that list where the strips or tiles stand and their lengths: the type, count
+    // and place of their values; the strips' first, the tiles' second.
+    struct TList
+    {
+        quint32 Type = 0;
+        qint64 Count = 0, At = 0;
+    };
+    TList Offsets[2], Lengths[2];
     bool BlocksWalked = false;
     bool Tiled = false;
     // The bytes of the values the directory points to, which libtiff reads with it: those of the
@@ -956,10 +1008,12 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
                 break;
             case 273:
                 F.Strips = N;
+                F.Offsets[0] = {Type, N, ValueAt};
                 break;
             case 279:
             case 325:
                 F.LargestBlock = TiffLargest(B, Big, Type, N, ValueAt);
+                F.Lengths[Tag == 325] = {Type, N, ValueAt};
                 break;
             case 274:
                 F.Orientation = int(V);
@@ -973,6 +1027,9 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
             case 284:
                 F.Planar = int(V);
                 break;
+            case 317:
+                F.Predictor = int(V);
+                break;
             case 322:
                 F.TileWidth = V;
                 F.Tiled = true;
@@ -982,6 +1039,7 @@ bool TiffReadFields(const TBytes& B, bool Big, qint64 At, TTiffFields& F)
                 break;
             case 324:
                 F.Strips = N;
+                F.Offsets[1] = {Type, N, ValueAt};
                 break;
             case 338:
                 F.ExtraSample = int(V);
@@ -1009,9 +1067,9 @@ int TiffPages(const TBytes& B, bool Big, qint64 First)
     return int(Seen.size());
 }
 
-// The format Qt's TIFF reader gives: Mono, grey and palette pictures of 8 bits as they are,
-// 16-bit and float samples in 64 or 128 bits, everything else in 32 bits through libtiff's RGBA
-// reading.
+// The format Qt's TIFF reader gives: Mono, grey and palette pictures of 8 bits and lone 16-bit grey
+// samples as they are, RGB of 16-bit and float samples in 64 or 128 bits, everything else (grey
+// with alpha of any depth among them) in 32 bits through libtiff's RGBA reading.
 QImage::Format TiffFormat(const TTiffFields& F)
 {
     const bool Grey = F.Photometric == 0 || F.Photometric == 1;
@@ -1026,9 +1084,9 @@ QImage::Format TiffFormat(const TTiffFields& F)
     if ((Grey || F.Photometric == 3) && F.Bits == 8 && F.Samples == 1)
         return QImage::Format_Indexed8;
     if (F.Samples < 4) {
-        if (F.Bits == 16 && (Rgb || F.Photometric == 1))
+        if (F.Bits == 16 && Rgb)
             return Float ? QImage::Format_RGBX16FPx4 : QImage::Format_RGBX64;
-        if (F.Bits == 32 && Float && (Rgb || F.Photometric == 1))
+        if (F.Bits == 32 && Float && Rgb)
             return QImage::Format_RGBX32FPx4;
         return QImage::Format_RGB32;
     }
@@ -1052,15 +1110,22 @@ bool TiffThroughRgba(QImage::Format Format)
            Format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Compressions whose decoders hold no more than a strip or tile: none, CCITT, LZW, JPEG,
-// Deflate, PackBits. Others (LZMA, ZSTD, ...) take what their streams ask for.
+// Compression codes of libtiff.
+constexpr int KTiffLzma = 34925, KTiffZstd = 50000, KTiffWebp = 50001;
+
+// Compressions whose decoders hold no more than a strip or tile (none, CCITT, LZW, JPEG, Deflate,
+// PackBits), and those whose decoders' state TiffCodecMemory figures from their streams.
 bool TiffCompressionKnown(int Compression)
 {
-    for (int Known : {1, 2, 3, 4, 5, 7, 8, 32773, 32946})
+    for (int Known : {1, 2, 3, 4, 5, 7, 8, 32773, 32946, KTiffLzma, KTiffZstd, KTiffWebp})
         if (Compression == Known)
             return true;
     return false;
 }
+
+// What the decoder of a ZSTD, LZMA or WebP strip or tile keeps beside it, read from the streams
+// themselves; 0 for other compressions.
+qint64 TiffCodecMemory(const TBytes& B, bool Big, const TTiffFields& F);
 
 qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize& Size)
 {
@@ -1101,6 +1166,12 @@ qint64 TiffReaderMemory(const TTiffFields& F, QImage::Format Format, const QSize
     // libjpeg's buffers for a strip or tile: at most its coefficients, two bytes a sample.
     if (F.Compression == 7)
         Memory += Times(2 * Block, Planes);
+    // The floating-point predictor undoes its byte order in a copy of what it is given.
+    if (F.Predictor == 3)
+        Memory += Times(Block, Planes);
+    // libwebp decodes a strip into a buffer of its own when it is read a row at a time.
+    if (F.Compression == KTiffWebp && !F.Tiled && !TiffThroughRgba(Format))
+        Memory += Block;
     return Memory;
 }
 
@@ -1124,7 +1195,8 @@ TPictureHeader TiffHeader(const TBytes& B)
     Header.Format = TiffFormat(F);
     Header.Frames = TiffPages(B, Big, B.U32(4, Big));
     Header.Turn = ExifOrientationTurn(F.Orientation);
-    Header.ReaderMemory = TiffReaderMemory(F, Header.Format, Header.Size);
+    Header.ReaderMemory =
+        std::min(KMostFigure, TiffReaderMemory(F, Header.Format, Header.Size) + TiffCodecMemory(B, Big, F));
     if (F.OtherValues > KMostTiffOtherValues)
         Header.DecoderCopy = TiffCopySize(B, Big);
     return Header;
@@ -1142,18 +1214,20 @@ QByteArray TiffForDecoder(const QByteArray& Bytes)
         return Bytes;
     const qint64 At = B.U32(4, Big);
     const qint64 Count = B.U16(At, Big);
-    QByteArray Copy = Bytes;
+    QByteArray Copy;
+    Copy.reserve(TiffCopySize(B, Big));
+    Copy.append(Bytes);
     if (Copy.size() & 1)
         Copy.append('\0');
     const qint64 NewAt = Copy.size();
-    QByteArray Entries;
+    quint32 Kept = 0;
+    for (qint64 I = 0; I < Count; ++I)
+        Kept += TiffKeeps(B.U16(At + 2 + I * 12, Big)) ? 1 : 0;
+    Copy.append(char(Big ? Kept >> 8 : Kept & 0xFF)).append(char(Big ? Kept & 0xFF : Kept >> 8));
     for (qint64 I = 0; I < Count; ++I)
         if (TiffKeeps(B.U16(At + 2 + I * 12, Big)))
-            Entries.append(Bytes.constData() + At + 2 + I * 12, 12);
-    const quint32 Kept = quint32(Entries.size() / 12);
-    Copy.append(char(Big ? Kept >> 8 : Kept & 0xFF)).append(char(Big ? Kept & 0xFF : Kept >> 8));
-    Copy += Entries;
-    Copy.append(QByteArray(4, '\0'));
+            Copy.append(Bytes.constData() + At + 2 + I * 12, 12);
+    Copy.append(4, '\0');
     for (int I = 0; I < 4; ++I)
         Copy[4 + I] = char((NewAt >> (8 * (Big ? 3 - I : I))) & 0xFF);
     return Copy;
@@ -1319,7 +1393,9 @@ QByteArray WebpForDecoder(const QByteArray& Bytes)
     if (WebpCopySize(B) == 0)
         return Bytes;
     const qint64 End = std::min<qint64>(B.Size, qint64(B.U32(4, false)) + 8);
-    QByteArray Copy = Bytes.left(12);
+    QByteArray Copy;
+    Copy.reserve(WebpCopySize(B));
+    Copy.append(Bytes.constData(), 12);
     WebpChunks(B, 12, End, [&](qint64 At, qint64 Length, QByteArrayView Type) {
         if (WebpKeeps(Type))
             Copy.append(Bytes.constData() + At, 8 + Length + (Length & 1));
@@ -1332,6 +1408,257 @@ QByteArray WebpForDecoder(const QByteArray& Bytes)
     for (int I = 0; I < 4; ++I)
         Copy[4 + I] = char((Riff >> (8 * I)) & 0xFF);
     return Copy;
+}
+
+// ------------------------------------------------------------------ TIFF codecs
+
+// Steps of the walks through a TIFF's ZSTD, LZMA and WebP streams (frames, blocks, chunks, strips)
+// past any genuine picture's; past them the codec is taken to hold the most it may.
+constexpr qint64 KMostCodecSteps = qint64(1) << 22;
+
+// zstd's decoder: its context, and the largest window it accepts (by default: libtiff sets none).
+constexpr qint64 KZstdContext = 192 * 1024;
+constexpr qint64 KZstdMostWindow = qint64(1) << 27;
+constexpr qint64 KZstdBlock = 128 * 1024;
+// liblzma's stream, block and LZMA decoders with their probability tables, beside the dictionary.
+constexpr qint64 KLzmaState = 64 * 1024;
+constexpr qint64 KLzmaMostDictionary = 0xFFFFFFFF;
+
+// Calls Visit(At, Length) for each strip or tile as stored, cut to the file; stops when Visit
+// returns false.
+template <typename TVisit>
+void TiffEachBlock(const TBytes& B, bool Big, const TTiffFields& F, TVisit Visit)
+{
+    const TTiffFields::TList& Offsets = F.Offsets[F.Tiled ? 1 : 0];
+    const TTiffFields::TList& Lengths = F.Lengths[F.Tiled ? 1 : 0];
+    const auto Value = [&](const TTiffFields::TList& List, qint64 I) -> qint64 {
+        const int Size = List.Type == 3 ? 2 : List.Type == 4 ? 4 : 0;
+        const qint64 At = List.At + I * Size;
+        if (Size == 0 || !B.Has(At, Size))
+            return -1;
+        return Size == 2 ? B.U16(At, Big) : B.U32(At, Big);
+    };
+    const qint64 Count = std::min(Offsets.Count, Lengths.Count);
+    for (qint64 I = 0; I < Count; ++I) {
+        const qint64 At = Value(Offsets, I), Length = Value(Lengths, I);
+        if (At < 0 || Length < 0)
+            return;
+        if (At < B.Size && Length > 0 && !Visit(At, std::min(Length, B.Size - At)))
+            return;
+    }
+}
+
+// What zstd allocates for the frames of a strip: its input buffer of a block and its output
+// buffer of a window (the frame's content when smaller), the largest frame's. -1 when the steps
+// run out.
+qint64 ZstdStreamMemory(const TBytes& B, qint64 At, qint64 End, qint64& Steps)
+{
+    qint64 Most = 0;
+    while (At + 4 <= End) {
+        if (--Steps < 0)
+            return -1;
+        const quint32 Magic = B.U32(At, false);
+        if ((Magic & 0xFFFFFFF0) == 0x184D2A50) {
+            // A skippable frame.
+            if (At + 8 > End)
+                break;
+            At += 8 + qint64(B.U32(At + 4, false));
+            continue;
+        }
+        if (Magic != 0xFD2FB528 || At + 5 > End)
+            break;
+        const quint32 Descriptor = B.U8(At + 4);
+        const bool Single = Descriptor & 0x20;
+        static constexpr int KDictionaryBytes[] = {0, 1, 2, 4};
+        const int ContentBytes = (Descriptor >> 6) == 0 ? (Single ? 1 : 0) : 1 << (Descriptor >> 6);
+        qint64 P = At + 5;
+        quint64 Window = 0;
+        if (!Single) {
+            if (P + 1 > End)
+                break;
+            const quint32 W = B.U8(P++);
+            const quint64 Base = quint64(1) << (10 + (W >> 3));
+            Window = Base + Base / 8 * (W & 7);
+        }
+        P += KDictionaryBytes[Descriptor & 3];
+        if (P + ContentBytes > End)
+            break;
+        quint64 Content = ~quint64(0);
+        if (ContentBytes == 1)
+            Content = B.U8(P);
+        else if (ContentBytes == 2)
+            Content = B.U16(P, false) + 256;
+        else if (ContentBytes == 4)
+            Content = B.U32(P, false);
+        else if (ContentBytes == 8)
+            Content = B.U32(P, false) | (quint64(B.U32(P + 4, false)) << 32);
+        P += ContentBytes;
+        if (Single)
+            Window = Content;
+        Window = std::max<quint64>(Window, 1024);
+        // A frame of a larger window is refused before anything is allocated for it.
+        if (Window > quint64(KZstdMostWindow))
+            break;
+        const qint64 Block = std::min<qint64>(qint64(Window), KZstdBlock);
+        const qint64 Output = qint64(std::min<quint64>(Content, Window + Block + KZstdBlock + 64));
+        Most = std::max(Most, std::max<qint64>(Block, 4) + Output);
+        // Its blocks, to the last.
+        for (bool Last = false; !Last;) {
+            if (--Steps < 0)
+                return -1;
+            if (P + 3 > End)
+                return Most;
+            const quint32 Header = B.U24(P);
+            Last = Header & 1;
+            // A block of one byte repeated stores the byte alone.
+            P += 3 + (((Header >> 1) & 3) == 1 ? 1 : qint64(Header >> 3));
+        }
+        At = P + ((Descriptor & 4) ? 4 : 0);
+    }
+    return Most;
+}
+
+// The dictionary liblzma allocates for the blocks of a strip's xz stream: the largest block's.
+// -1 when the steps run out.
+qint64 XzStreamMemory(const TBytes& B, qint64 At, qint64 End, qint64& Steps)
+{
+    if (At + 12 > End || !B.Is(At,
+                               "\xFD"
+                               "7zXZ\0",
+                               6))
+        return 0;
+    static constexpr int KCheckBytes[] = {0, 4, 4, 4, 8, 8, 8, 16, 16, 16, 32, 32, 32, 64, 64, 64};
+    const int Check = KCheckBytes[B.U8(At + 7) & 0x0F];
+    qint64 Most = 0;
+    for (qint64 P = At + 12; P < End && B.U8(P) != 0;) {
+        if (--Steps < 0)
+            return -1;
+        // A block's header; a first byte of 0 begins the index.
+        const qint64 HeaderEnd = P + (qint64(B.U8(P)) + 1) * 4;
+        if (HeaderEnd > End)
+            break;
+        qint64 Q = P + 2;
+        const auto Number = [&](qint64& Value) {
+            Value = 0;
+            for (int I = 0; I < 9 && Q < HeaderEnd; ++I) {
+                const quint32 Byte = B.U8(Q++);
+                Value |= qint64(Byte & 0x7F) << (7 * I);
+                if (!(Byte & 0x80))
+                    return Value >= 0;
+            }
+            return false;
+        };
+        const quint32 Flags = B.U8(P + 1);
+        qint64 Stored = -1, Unpacked = 0;
+        if ((Flags & 0x40) && !Number(Stored))
+            break;
+        if ((Flags & 0x80) && !Number(Unpacked))
+            break;
+        qint64 Dictionary = -1;
+        for (quint32 Filter = 0; Filter <= (Flags & 3); ++Filter) {
+            qint64 Id = 0, PropertiesBytes = 0;
+            if (!Number(Id) || !Number(PropertiesBytes) || PropertiesBytes > HeaderEnd - Q) {
+                Dictionary = -1;
+                break;
+            }
+            if (Id == 0x21 && PropertiesBytes == 1) {
+                const int D = int(B.U8(Q) & 0x3F);
+                Dictionary = D > 40    ? -1
+                             : D == 40 ? KLzmaMostDictionary
+                                       : qint64(2 | (D & 1)) << (D / 2 + 11);
+            }
+            Q += PropertiesBytes;
+        }
+        // Without a dictionary it can take, liblzma refuses the block before it allocates one.
+        if (Dictionary < 0)
+            break;
+        Most = std::max(Most, std::max<qint64>(Dictionary, 4096) + 16);
+        // The block's data: its length as the header gives it, else its LZMA2 chunks to their end.
+        qint64 D = HeaderEnd;
+        if (Stored >= 0) {
+            D += Stored;
+        } else {
+            for (;;) {
+                if (--Steps < 0)
+                    return -1;
+                if (D >= End)
+                    return Most;
+                const quint32 Control = B.U8(D);
+                if (Control == 0) {
+                    ++D;
+                    break;
+                }
+                if (Control > 2 && Control < 0x80)
+                    return Most;
+                const int HeaderBytes = Control <= 2 ? 3 : ((Control >> 5) & 3) >= 2 ? 6 : 5;
+                if (D + HeaderBytes > End)
+                    return Most;
+                D += HeaderBytes + 1 + B.U16(D + (Control <= 2 ? 1 : 3), true);
+            }
+        }
+        // Padding to four bytes, and the check.
+        P = D + (4 - (D - P) % 4) % 4 + Check;
+    }
+    return Most;
+}
+
+// What libwebp holds beside its output to decode a strip's or tile's picture, which libtiff
+// takes only at the strip's or tile's own size.
+qint64 WebpBlobMemory(const TBytes& B, qint64 At, qint64 End, qint64 Width, qint64 Height, qint64& Steps)
+{
+    const TBytes Blob(B.B + At, End - At);
+    TWebpBitstream S;
+    bool Found = false;
+    if (Blob.Is(0, "RIFF", 4) && Blob.Is(8, "WEBP", 4))
+        WebpChunks(Blob, 12, std::min<qint64>(Blob.Size, qint64(Blob.U32(4, false)) + 8),
+                   [&](qint64 In, qint64 Length, QByteArrayView Type) {
+                       if (--Steps < 0)
+                           return false;
+                       if (Type == "ALPH" && Length >= 1)
+                           S.AlphaCompression = int(Blob.U8(In + 8) & 3);
+                       if (Type == "VP8 " || Type == "VP8L") {
+                           Found = WebpBitstream(Blob, In + 8, Length, Type == "VP8L", S);
+                           return false;
+                       }
+                       return true;
+                   });
+    if (Steps < 0)
+        return -1;
+    if (!Found)
+        return 0;
+    S.Width = Width;
+    S.Height = Height;
+    return WebpDecoderMemory(S);
+}
+
+qint64 TiffCodecMemory(const TBytes& B, bool Big, const TTiffFields& F)
+{
+    if (F.Compression != KTiffZstd && F.Compression != KTiffLzma && F.Compression != KTiffWebp)
+        return 0;
+    const qint64 Width = F.Tiled ? F.TileWidth : F.Width;
+    const qint64 Height = F.Tiled ? F.TileHeight : std::clamp<qint64>(F.RowsPerStrip, 1, F.Height);
+    qint64 Steps = KMostCodecSteps, Most = 0;
+    TiffEachBlock(B, Big, F, [&](qint64 At, qint64 Length) {
+        if (--Steps < 0)
+            return false;
+        const qint64 End = At + Length;
+        const qint64 Memory = F.Compression == KTiffZstd   ? ZstdStreamMemory(B, At, End, Steps)
+                              : F.Compression == KTiffLzma ? XzStreamMemory(B, At, End, Steps)
+                                                           : WebpBlobMemory(B, At, End, Width, Height, Steps);
+        Most = std::max(Most, Memory);
+        return Memory >= 0;
+    });
+    if (Steps < 0) {
+        // The most the codec may hold.
+        TWebpBitstream Worst;
+        Worst.Width = Width;
+        Worst.Height = Height;
+        Worst.AlphaCompression = 1;
+        Most = F.Compression == KTiffZstd   ? 2 * KZstdBlock + KZstdMostWindow + KZstdBlock + 64
+               : F.Compression == KTiffLzma ? KLzmaMostDictionary + 16
+                                            : Times(Times(Width, Height), 4) + WebpDecoderMemory(Worst);
+    }
+    return Most + (F.Compression == KTiffZstd ? KZstdContext : F.Compression == KTiffLzma ? KLzmaState : 0);
 }
 
 } // namespace
@@ -1371,7 +1698,7 @@ QByteArray PictureForDecoder(const QByteArray& Bytes, const QByteArray& Format, 
         return Same ? Bytes : Copy;
     }
     if (Format == "ico")
-        return IconForDecoder(B);
+        return IconForDecoder(B, Problem);
     if (Format == "webp")
         return WebpForDecoder(Bytes);
     if (Format == "tiff")

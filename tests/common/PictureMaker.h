@@ -4,7 +4,10 @@
 // zeros (a PNG's filter bytes too), so that large ones compress to little and cost little to make;
 // what they test is the size and layout the decoder meets, not the content.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 #include <QSize>
 #include <QtEndian>
 
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace PictureMaker {
@@ -328,7 +332,90 @@ struct TTiff
     int Orientation = 1;
     // An ImageDescription field's text, when not empty.
     QByteArray Description = {};
+    // The compression, and the coder of a strip or tile of Bytes zero bytes, Width x Rows pixels:
+    // PackBits when none is given.
+    int Compression = 32773;
+    std::function<QByteArray(qint64 Bytes, int Width, int Rows)> Coder = {};
 };
+
+// A zstd frame of Count zero bytes in blocks of one byte repeated, its window 2^WindowLog bytes;
+// the frame says nothing of its content's size.
+inline QByteArray ZstdZeros(qint64 Count, int WindowLog = 20)
+{
+    QByteArray Frame("\x28\xb5\x2f\xfd\x00", 5);
+    Frame.append(char((WindowLog - 10) << 3));
+    do {
+        const qint64 Block = std::min<qint64>(Count, 128 * 1024);
+        Count -= Block;
+        const quint32 Header = quint32(Block << 3) | (1 << 1) | (Count == 0 ? 1 : 0);
+        Frame.append(char(Header & 0xFF)).append(char((Header >> 8) & 0xFF)).append(char(Header >> 16));
+        Frame.append('\0');
+    } while (Count > 0);
+    return Frame;
+}
+
+// An xz stream of one block of Count zero bytes, stored in LZMA2 chunks without compression, with
+// the dictionary that the LZMA2 property Dictionary gives (2^(Dictionary / 2 + 12) bytes for an
+// even one).
+inline QByteArray XzZeros(qint64 Count, int Dictionary = 16)
+{
+    const auto Crc = [](const QByteArray& Bytes) {
+        return quint32(crc32(0, reinterpret_cast<const Bytef*>(Bytes.constData()), uInt(Bytes.size())));
+    };
+    const auto Number = [](QByteArray& To, quint64 Value) {
+        for (; Value >= 0x80; Value >>= 7)
+            To.append(char((Value & 0x7F) | 0x80));
+        To.append(char(Value));
+    };
+    // No check.
+    const QByteArray Flags("\0\0", 2);
+    QByteArray Stream("\xfd"
+                      "7zXZ\0",
+                      6);
+    Stream += Flags;
+    Put32(Stream, Crc(Flags));
+    // A block header of one filter, LZMA2, padded to eight bytes.
+    QByteArray Block("\x02\x00\x21\x01", 4);
+    Block.append(char(Dictionary)).append(3, '\0');
+    Put32(Block, Crc(Block));
+    for (qint64 Left = Count, First = 1; Left > 0; First = 0) {
+        const qint64 Chunk = std::min<qint64>(Left, 65536);
+        Left -= Chunk;
+        // The first chunk resets the dictionary.
+        Block.append(char(First ? 1 : 2)).append(char((Chunk - 1) >> 8)).append(char((Chunk - 1) & 0xFF));
+        Block.append(qsizetype(Chunk), '\0');
+    }
+    Block.append('\0');
+    const qint64 Unpadded = Block.size();
+    Block.append(qsizetype((4 - Block.size() % 4) % 4), '\0');
+    Stream += Block;
+    QByteArray Index(1, '\0');
+    Number(Index, 1);
+    Number(Index, quint64(Unpadded));
+    Number(Index, quint64(Count));
+    Index.append(qsizetype((4 - Index.size() % 4) % 4), '\0');
+    Put32(Index, Crc(Index));
+    Stream += Index;
+    QByteArray Footer;
+    Put32(Footer, quint32(Index.size() / 4 - 1));
+    Footer += Flags;
+    QByteArray Tail;
+    Put32(Tail, Crc(Footer));
+    return Stream + Tail + Footer + QByteArray("YZ", 2);
+}
+
+// A WebP picture of Width x Rows black pixels, lossless or lossy, with alpha or without.
+inline QByteArray WebpBlack(int Width, int Rows, bool Lossless, bool Alpha)
+{
+    QImage Image(Width, Rows, Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    Image.fill(Alpha ? qRgba(0, 0, 0, 128) : qRgb(0, 0, 0));
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "webp");
+    Writer.setQuality(Lossless ? 100 : 80);
+    Writer.write(Image);
+    return Buffer.data();
+}
 
 // PackBits codes of one row of Count zero bytes.
 inline QByteArray PackBitsZeros(qint64 Count)
@@ -355,9 +442,14 @@ inline QByteArray Tiff(const TTiff& P)
     const int Down = (P.Height + BlockRows - 1) / BlockRows;
     const int Blocks = Across * Down * Planes;
     QByteArray Block;
-    const QByteArray Row = PackBitsZeros((qint64(BlockWidth) * PerPixel * P.Bits + 7) / 8);
-    for (int Y = 0; Y < BlockRows; ++Y)
-        Block += Row;
+    const qint64 RowBytes = (qint64(BlockWidth) * PerPixel * P.Bits + 7) / 8;
+    if (P.Coder) {
+        Block = P.Coder(RowBytes * BlockRows, BlockWidth, BlockRows);
+    } else {
+        const QByteArray Row = PackBitsZeros(RowBytes);
+        for (int Y = 0; Y < BlockRows; ++Y)
+            Block += Row;
+    }
     // Every block is the same: one copy of it serves them all.
     struct TEntry
     {
@@ -382,7 +474,7 @@ inline QByteArray Tiff(const TTiff& P)
     Entries.push_back({256, 4, 1, Longs({quint32(P.Width)})});
     Entries.push_back({257, 4, 1, Longs({quint32(P.Height)})});
     Entries.push_back({258, 3, quint32(P.Samples), Shorts(std::vector<quint32>(P.Samples, P.Bits))});
-    Entries.push_back({259, 3, 1, Shorts({32773})});
+    Entries.push_back({259, 3, 1, Shorts({quint32(P.Compression)})});
     Entries.push_back({262, 3, 1, Shorts({quint32(P.Photometric)})});
     if (!P.Description.isEmpty())
         Entries.push_back({270, 2, quint32(P.Description.size() + 1), P.Description + '\0'});

@@ -106,6 +106,15 @@ QByteArray AnimatedWebp(const QByteArray& Still, int FrameWidth, int FrameHeight
     return File + Body;
 }
 
+// A PNG whose pixels are stored without compression: its file is as large as its rows.
+QByteArray StoredPng(int Width, int Height)
+{
+    const TPng P{Width, Height};
+    QByteArray File = Png(P);
+    File.truncate(File.indexOf("IDAT") - 4);
+    return File + PngChunk("IDAT", DeflatedZeros(PngRawBytes(P), 0)) + PngChunk("IEND", {});
+}
+
 struct TMeasure
 {
     qint64 Figure = 0;
@@ -289,6 +298,7 @@ const std::vector<TCase>& Cases()
              return Icon(Png({2400, 1800, 8, 6}), 16, 16, 32);
          },
          {2400, 1800}},
+        {"ico png stored 17 MB", [] { return Icon(StoredPng(2400, 1800), 0, 0, 32); }, {2400, 1800}},
         // GIF: one frame, frames, disposals, and frames past the screen or at an offset.
         {"gif single",
          [] {
@@ -300,6 +310,16 @@ const std::vector<TCase>& Cases()
              return Gif(2400, 1800, {{0, 0, 2400, 1800, 0, true}});
          },
          {2400, 1800}},
+        {"gif transparent, short control block",
+         [] {
+             return Gif(2400, 1800, {{0, 0, 2400, 1800}}).replace(25, 8, QByteArray("\x21\xf9\x01\x01\0", 5));
+         },
+         {2400, 1800}},
+        {"gif disposal 3, short control block",
+         [] {
+             return Gif(2000, 1500, {{0, 0, 2000, 1500}}).replace(25, 8, QByteArray("\x21\xf9\x01\x0c\0", 5));
+         },
+         {2000, 1500}},
         {"gif animated",
          [] {
              return Gif(2000, 1500, {{0, 0, 2000, 1500, 1}, {10, 10, 200, 200, 1}});
@@ -344,6 +364,11 @@ const std::vector<TCase>& Cases()
         {"tiff grey 16-bit",
          [] {
              return Tiff({2000, 1500, 16, 1, 1});
+         },
+         {2000, 1500}},
+        {"tiff grey-alpha 16-bit",
+         [] {
+             return Tiff({2000, 1500, 16, 2, 1, 1, 1, 64});
          },
          {2000, 1500}},
         {"tiff RGB 8-bit one strip",
@@ -427,6 +452,72 @@ const std::vector<TCase>& Cases()
         {"tiff pages",
          [] {
              return Tiff({2000, 1500, 8, 3, 2, 1, 1, 64, 0, 0, 2, 5});
+         },
+         {2000, 1500}},
+        {"tiff RGB zstd strips",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2, 1, 1, 64};
+             P.Compression = 50000;
+             P.Coder = [](qint64 Bytes, int, int) { return ZstdZeros(Bytes, 22); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGB zstd one strip, large window",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2};
+             P.Compression = 50000;
+             P.Coder = [](qint64 Bytes, int, int) { return ZstdZeros(Bytes, 25); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff grey zstd tiled",
+         [] {
+             TTiff P{2000, 1500, 8, 1, 1, 1, 1, 0, 256, 256};
+             P.Compression = 50000;
+             P.Coder = [](qint64 Bytes, int, int) { return ZstdZeros(Bytes, 17); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGB lzma strips",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2, 1, 1, 64};
+             P.Compression = 34925;
+             P.Coder = [](qint64 Bytes, int, int) { return XzZeros(Bytes, 20); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGBA lzma tiled, large dictionary",
+         [] {
+             TTiff P{2000, 1500, 8, 4, 2, 1, 1, 0, 256, 256};
+             P.Compression = 34925;
+             P.Coder = [](qint64 Bytes, int, int) { return XzZeros(Bytes, 30); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGB webp lossy strips",
+         [] {
+             TTiff P{2000, 1500, 8, 3, 2, 1, 1, 60};
+             P.Compression = 50001;
+             P.Coder = [](qint64, int Width, int Rows) { return WebpBlack(Width, Rows, false, false); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGBA webp lossy tiled",
+         [] {
+             TTiff P{2000, 1500, 8, 4, 2, 1, 1, 0, 512, 512};
+             P.Compression = 50001;
+             P.Coder = [](qint64, int Width, int Rows) { return WebpBlack(Width, Rows, false, true); };
+             return Tiff(P);
+         },
+         {2000, 1500}},
+        {"tiff RGBA webp lossless one strip",
+         [] {
+             TTiff P{2000, 1500, 8, 4, 2};
+             P.Compression = 50001;
+             P.Coder = [](qint64, int Width, int Rows) {
+                 return Written(Photo(Width, Rows, QImage::Format_ARGB32), "webp", 100);
+             };
+             return Tiff(P);
          },
          {2000, 1500}},
         {"tiff LZW photo",
@@ -608,7 +699,9 @@ TEST_F(PictureMemory, GenuinePicturesDecodeWithinTheirFigures)
     for (const char* Name :
          {"genuine-gif-animated.gif", "genuine-icon-256-png-bmp.ico", "genuine-png-16bit-photo.png",
           "genuine-png-screenshot.png", "genuine-tiff-lzw-photo.tif", "genuine-webp-lossless.webp",
-          "genuine-webp-lossy-photo.webp"}) {
+          "genuine-webp-lossy-photo.webp", "genuine-tiff-zstd-photo.tif", "genuine-tiff-lzma-photo.tif",
+          "genuine-tiff-webp-photo.tif", "genuine-tiff-webp-tiled.tif",
+          "genuine-tiff-zstd-alpha-tiled.tif"}) {
         SCOPED_TRACE(Name);
         const QByteArray Bytes = Fixture(QString::fromLatin1(Name));
         ASSERT_FALSE(Bytes.isEmpty());

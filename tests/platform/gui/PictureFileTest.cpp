@@ -201,6 +201,63 @@ TEST(PictureFile, GivesTheSizeAndFormatItsReaderDecodes)
          {10, 10},
          QImage::Format_RGB32,
          1},
+        {"tiff grey and alpha 16-bit",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 16, 2, 1});
+         },
+         {33, 7},
+         QImage::Format_RGB32,
+         1},
+        {"tiff grey 16-bit in three samples",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 16, 3, 1});
+         },
+         {33, 7},
+         QImage::Format_RGB32,
+         1},
+        {"tiff RGB 16-bit in two samples",
+         "tiff",
+         [] {
+             return Tiff({33, 7, 16, 2, 2});
+         },
+         {33, 7},
+         QImage::Format_RGBX64,
+         1},
+        {"tiff zstd strips",
+         "tiff",
+         [] {
+             TTiff P{33, 7, 8, 3, 2, 1, 1, 4};
+             P.Compression = 50000;
+             P.Coder = [](qint64 Bytes, int, int) { return ZstdZeros(Bytes); };
+             return Tiff(P);
+         },
+         {33, 7},
+         QImage::Format_RGB32,
+         1},
+        {"tiff lzma tiles",
+         "tiff",
+         [] {
+             TTiff P{40, 20, 8, 1, 1, 1, 1, 0, 16, 16};
+             P.Compression = 34925;
+             P.Coder = [](qint64 Bytes, int, int) { return XzZeros(Bytes); };
+             return Tiff(P);
+         },
+         {40, 20},
+         QImage::Format_Grayscale8,
+         1},
+        {"tiff webp tiles with alpha",
+         "tiff",
+         [] {
+             TTiff P{40, 20, 8, 4, 2, 1, 1, 0, 16, 16};
+             P.Compression = 50001;
+             P.Coder = [](qint64, int Width, int Rows) { return WebpBlack(Width, Rows, true, true); };
+             return Tiff(P);
+         },
+         {40, 20},
+         QImage::Format_ARGB32_Premultiplied,
+         1},
         {"tiff 1-bit",
          "tiff",
          [] {
@@ -285,6 +342,66 @@ TEST(PictureFile, GivesTheSizeAndFormatItsReaderDecodes)
     }
 }
 
+// GIF blocks laid out as no writer lays them out: the walk reads the first frame's place and the
+// flags that apply to it as Qt's reader does. A frame of 3 x 5 at (1, 2) on a screen of none,
+// so that the size says which bytes were taken for the frame.
+TEST(PictureFile, ReadsAGifsBlocksAsQtDoes)
+{
+    const auto WithBlocks = [](const QByteArray& Blocks) {
+        QByteArray File = Gif(0, 0, {{1, 2, 3, 5}});
+        // In place of the writer's own control block, which stands before the frame.
+        File.replace(25, 8, Blocks);
+        return File;
+    };
+    const QByteArray Transparent = QByteArray("\x21\xf9\x04\x01\0\0\0\0", 8);
+    const struct
+    {
+        const char* Name;
+        QByteArray Blocks;
+        QImage::Format Format;
+    } Cases[] = {
+        {"control block of 1 byte", QByteArray("\x21\xf9\x01\x01\0", 5), QImage::Format_ARGB32},
+        {"control block of 2 bytes", QByteArray("\x21\xf9\x02\x01\0\0", 6), QImage::Format_ARGB32},
+        {"control block of 6 bytes", QByteArray("\x21\xf9\x06\x01\0\0\0\0\0\0", 10), QImage::Format_ARGB32},
+        {"control block of 1 byte, opaque", QByteArray("\x21\xf9\x01\x00\0", 5), QImage::Format_RGB32},
+        // A first sub-block of no bytes is no end: a sub-block of one follows.
+        {"control block of 0 bytes", QByteArray("\x21\xf9\0\x01\0\0", 6), QImage::Format_RGB32},
+        {"control block of 0 bytes after a transparent one", Transparent + QByteArray("\x21\xf9\0\0", 4),
+         QImage::Format_ARGB32},
+        {"application block of 0 bytes", QByteArray("\x21\xff\0\0", 4) + Transparent, QImage::Format_ARGB32},
+        {"control block of 0 bytes after an application block",
+         QByteArray("\x21\xff\x03\x01\x01\x01\0\x21\xf9\0\0", 11), QImage::Format_ARGB32},
+        {"control block of 0 bytes after a loop count of 1",
+         QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x01\0\0\x21\xf9\0\0", 23), QImage::Format_ARGB32},
+        {"control block of 0 bytes after a loop count of 2",
+         QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x02\0\0\x21\xf9\0\0", 23), QImage::Format_RGB32},
+        {"application block after a transparent control block",
+         Transparent + QByteArray("\x21\xff\x03\0\0\0\0", 7), QImage::Format_ARGB32},
+        {"comment of 0 bytes", QByteArray("\x21\xfe\0", 3) + Transparent, QImage::Format_ARGB32},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QByteArray Bytes = WithBlocks(C.Blocks);
+        const QImage Decoded = QtRead(Bytes, "gif");
+        ASSERT_FALSE(Decoded.isNull());
+        ASSERT_EQ(Decoded.size(), QSize(4, 7));
+        ASSERT_EQ(Decoded.format(), C.Format);
+        const TPictureHeader Header = PictureReadHeader(Bytes, "gif");
+        EXPECT_EQ(Header.Problem, QString());
+        EXPECT_EQ(Header.Size, Decoded.size());
+        EXPECT_EQ(Header.Format, Decoded.format());
+    }
+
+    // A frame that restores what it covers, its flags in a control block of one byte: the place
+    // kept to restore is counted.
+    const auto Figure = [&](const char* Flags) {
+        return PictureReadHeader(Gif(4000, 3000, {{0, 0, 1000, 800}}).replace(25, 8, QByteArray(Flags, 5)),
+                                 "gif")
+            .ReaderMemory;
+    };
+    EXPECT_EQ(Figure("\x21\xf9\x01\x0c\0") - Figure("\x21\xf9\x01\x00\0"), 1000 * 800 * 4);
+}
+
 TEST(PictureFile, ReadsATiffsOrientation)
 {
     TTiff P{20, 10, 8, 3, 2};
@@ -349,15 +466,10 @@ TEST(PictureFile, BrokenHeadersSayWhy)
         EXPECT_EQ(PictureReadHeader(C.Bytes, C.Format).Problem,
                   QStringLiteral("The picture cannot be decoded: ") + QString::fromLatin1(C.Problem));
     }
-    TTiff Lzma{20, 10};
-    QByteArray Bytes = Tiff(Lzma);
-    // The compression field's value, 32773, becomes LZMA's 34925.
-    const qsizetype At = Bytes.indexOf(QByteArray("\x03\x01\x03\0\x01\0\0\0\x05\x80", 10));
-    ASSERT_GE(At, 0);
-    Bytes[At + 8] = char(0x6D);
-    Bytes[At + 9] = char(0x88);
-    EXPECT_EQ(PictureReadHeader(Bytes, "tiff").Problem,
-              QStringLiteral("The picture cannot be decoded: its compression (34925) is not one this program "
+    TTiff Lerc{20, 10};
+    Lerc.Compression = 34887;
+    EXPECT_EQ(PictureReadHeader(Tiff(Lerc), "tiff").Problem,
+              QStringLiteral("The picture cannot be decoded: its compression (34887) is not one this program "
                              "decodes"));
 }
 
@@ -468,6 +580,39 @@ TEST(PictureFile, ATiffsDecoderCopyLeavesItsMetadataOut)
     const QByteArray Plain = PictureMaker::Tiff({64, 48, 8, 3, 2, 1, 1, 16});
     EXPECT_EQ(PictureReadHeader(Plain, "tiff").DecoderCopy, 0);
     EXPECT_EQ(PictureForDecoder(Plain, "tiff").constData(), Plain.constData());
+}
+
+// A ZSTD or LZMA strip's decoder allocates the window or dictionary its stream's header asks for,
+// whatever the strip's size; a WebP strip's decoder what its kind of picture asks.
+TEST(PictureFile, ATiffsCodecHoldsWhatItsStreamsAsk)
+{
+    const auto Figure = [](int Compression, std::function<QByteArray(qint64, int, int)> Coder) {
+        TTiff P{400, 300, 8, 3, 2, 1, 1, 30};
+        P.Compression = Compression;
+        P.Coder = std::move(Coder);
+        return PictureReadHeader(Tiff(P), "tiff");
+    };
+    const auto Zstd = [&](int WindowLog) {
+        return Figure(50000, [=](qint64 Bytes, int, int) { return ZstdZeros(Bytes, WindowLog); });
+    };
+    EXPECT_EQ(Zstd(26).ReaderMemory - Zstd(20).ReaderMemory, (1 << 26) - (1 << 20));
+    // Past zstd's own limit the frame is refused before anything is allocated.
+    EXPECT_LT(Zstd(28).ReaderMemory, Zstd(17).ReaderMemory);
+    const auto Lzma = [&](int Dictionary) {
+        return Figure(34925, [=](qint64 Bytes, int, int) { return XzZeros(Bytes, Dictionary); });
+    };
+    EXPECT_EQ(Lzma(30).ReaderMemory - Lzma(20).ReaderMemory, (1 << 27) - (1 << 22));
+    EXPECT_EQ(Lzma(36).Problem, QString());
+    EXPECT_FALSE(PictureCostProblem(Lzma(36)).isEmpty());
+    EXPECT_FALSE(PictureCostProblem(Lzma(40)).isEmpty());
+    const auto Webp = [&](bool Lossless) {
+        return Figure(50001,
+                      [=](qint64, int Width, int Rows) { return WebpBlack(Width, Rows, Lossless, false); });
+    };
+    // A lossless strip is decoded whole into a copy of four bytes a pixel.
+    EXPECT_GE(Webp(true).ReaderMemory - Webp(false).ReaderMemory, 400 * 30 * 4 - 400 * 64);
+    for (const TPictureHeader& Header : {Zstd(26), Lzma(30), Webp(true), Webp(false)})
+        EXPECT_EQ(Header.Problem, QString());
 }
 
 // Brought down, a picture is scaled a band at a time, with no second picture of its size,
