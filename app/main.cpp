@@ -6,6 +6,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/MemoryBudget.h"
 #include "platform/gui/TaskPool.h"
 
 #include <QTimer>
@@ -20,6 +21,7 @@ constexpr int KTaskWindDownMs = 30000;
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     IgnoreFileSizeLimitSignal();
     TApplication App(argc, argv);
     SetApplicationIdentity();

@@ -13,6 +13,7 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/MainThreadCall.h"
+#include "platform/gui/MemoryBudget.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);

@@ -20,6 +20,7 @@
 #include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/MemoryBudget.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/richdoc/model/RDData.h"
@@ -407,6 +408,7 @@ bool ParseArguments(const QStringList& Arguments, TOptions& Options)
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);

@@ -11,6 +11,7 @@
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "bench/BenchMemory.h"
+#include "platform/gui/MemoryBudget.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -38,6 +39,7 @@ int Fail(const QString& Message)
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s FILE [OUT]\n", argv[0]);
         return 64;

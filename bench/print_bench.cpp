@@ -15,6 +15,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/MainThreadCall.h"
+#include "platform/gui/MemoryBudget.h"
 #include "platform/richdoc/print/RDPrint.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);

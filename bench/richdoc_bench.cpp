@@ -1,5 +1,6 @@
 // Benchmarks of the rich-text model: find-or-add of text styles while adding
 // text items (as reading RTF does), and joining/normalising item ranges.
+#include "platform/gui/MemoryBudget.h"
 #include "platform/richdoc/model/RDData.h"
 
 #include <benchmark/benchmark.h>
@@ -64,4 +65,13 @@ BENCHMARK(BM_NormalizeItemRange)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    SetProgramAllocator();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,6 +19,7 @@
 // The exit code is 0 when every file read with rtf_ec_OK, else 1.
 #include "bench/RtfBenchDocument.h"
 #include "bench/RtfBenchWrite.h"
+#include "platform/gui/MemoryBudget.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <QBuffer>
@@ -219,6 +220,7 @@ int BenchLarge(const QStringList& Files)
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     QCoreApplication App(argc, argv);
     QStringList Args = App.arguments().mid(1);
     if (Args.size() == 2 && Args[0] == QLatin1String("--text"))

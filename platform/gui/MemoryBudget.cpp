@@ -25,6 +25,11 @@ void BoundAllocatorHeaps(int Heaps)
 #endif
 }
 
+void SetProgramAllocator()
+{
+    BoundAllocatorHeaps(KProgramHeaps);
+}
+
 TMemoryBudget::TShare::~TShare()
 {
     if (FBudget)

@@ -17,6 +17,14 @@ void ReleaseFreeHeapMemory();
 // Has threads share at most Heaps heaps of the allocator; to be called before threads allocate.
 void BoundAllocatorHeaps(int Heaps);
 
+// The heaps that the threads of a program that decodes pictures share.
+inline constexpr int KProgramHeaps = 4;
+// The allocator's settings of the program and of its benchmarks, made first thing in their main,
+// before any thread allocates: threads share KProgramHeaps heaps, so that what one decode leaves
+// free serves the next on any thread, and no more than those heaps' leftovers stand beside a
+// large decode.
+void SetProgramAllocator();
+
 class TMemoryBudget
 {
 public:

@@ -279,13 +279,6 @@ qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled)
     return Info.Picture ? PictureDecodeMemory(Info, *Info.Picture, Scaled) : 0;
 }
 
-namespace {
-// Set as the program loads, before any pool thread allocates: decoding threads share four heaps,
-// so what one decode leaves free serves the next on any thread, and no more than four heaps'
-// leftovers stand beside a large decode.
-[[maybe_unused]] const bool HeapsBounded = (BoundAllocatorHeaps(4), true);
-} // namespace
-
 TMemoryBudget& RDPictureDecodeBudget()
 {
     // Blocks past 32 MB are mapped by the allocator and go back to the system when freed; smaller

@@ -1,12 +1,16 @@
+#include "Sanitized.h"
 #include "platform/gui/MemoryBudget.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -129,7 +133,7 @@ TEST(MemoryBudget, LargeSharesReleaseFreeMemoryBeforeAndAfter)
     EXPECT_EQ(Releases, 4);
 }
 
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !BRIVONE_ASAN
 namespace {
 
 qint64 ResidentBytes()
@@ -143,7 +147,59 @@ qint64 ResidentBytes()
     return -1;
 }
 
+// The heaps the allocator has made so far.
+int Heaps()
+{
+    char* Text = nullptr;
+    size_t Length = 0;
+    FILE* Out = open_memstream(&Text, &Length);
+    malloc_info(0, Out);
+    std::fclose(Out);
+    int Count = 0;
+    for (const char* At = Text; (At = std::strstr(At, "<heap nr=")) != nullptr; ++At)
+        ++Count;
+    std::free(Text);
+    return Count;
+}
+
+// Many threads that allocate at once, each holding a block until all of them hold one; exits
+// with 0 when the heaps they made are no more than Most.
+[[noreturn]] void AllocateOnManyThreads(int Most)
+{
+    constexpr int Threads = 24;
+    std::barrier AllHold(Threads);
+    std::vector<std::thread> Pool;
+    for (int I = 0; I < Threads; ++I)
+        Pool.emplace_back([&] {
+            void* Block = std::malloc(1000);
+            asm volatile("" : : "r"(Block) : "memory");
+            AllHold.arrive_and_wait();
+            std::free(Block);
+        });
+    for (std::thread& T : Pool)
+        T.join();
+    const int Made = Heaps();
+    std::fprintf(stderr, "heaps: %d\n", Made);
+    std::exit(Made <= Most ? 0 : 1);
+}
+
 } // namespace
+
+// The program's settings hold its threads to a few heaps; without them glibc gives threads that
+// allocate at once heaps of their own. Each runs in a process of its own: settings made after
+// threads have allocated do not hold.
+TEST(MemoryBudget, TheProgramsThreadsShareAFewHeaps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetProgramAllocator();
+            AllocateOnManyThreads(KProgramHeaps);
+        },
+        ::testing::ExitedWithCode(0), "heaps: [1-4]\n");
+    EXPECT_EXIT(AllocateOnManyThreads(KProgramHeaps), ::testing::ExitedWithCode(1), "heaps: ")
+        << "glibc no longer makes a heap for each thread";
+}
 
 // Blocks of a photo's size that threads have freed, below blocks still in use, and the block
 // freed at the top of the main heap: the heaps keep them all for later until they are released.

@@ -1,5 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 #include "LibjpegEncode.h"
+#include "PictureMaker.h"
+#include "Sanitized.h"
 
 #include "platform/gui/MemoryBudget.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -396,3 +400,61 @@ TEST(RDGraphic, AJpegWhoseDecoderReadsAnotherFrameIsNotDecoded)
     Info.Jpeg->FrameMarker = 0xC0;
     EXPECT_TRUE(RDDecodePictureFile(Photo, Info, nullptr, &Reason).isNull());
 }
+
+#if defined(__GLIBC__) && !BRIVONE_ASAN
+namespace {
+
+qint64 ResidentBytes()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+// Blocks that earlier work freed stay in the heaps, resident, for the next of their size. A decode
+// larger than any photo's has the heaps give them back; an ordinary one leaves them.
+TEST(RDGraphic, ALargeDecodeGivesBackWhatTheHeapsHoldFree)
+{
+    constexpr int Blocks = 100;
+    constexpr qint64 Block = 1 << 20;
+    // Mapped and unmapped: it raises the size that the heaps keep to its own.
+    char* Mapped = static_cast<char*>(std::malloc(24 << 20));
+    asm volatile("" : : "r"(Mapped) : "memory");
+    std::free(Mapped);
+    ReleaseFreeHeapMemory();
+    const qint64 Before = ResidentBytes();
+    ASSERT_GT(Before, 0);
+    // Every other block is freed: those kept between them hold them apart, and from the top of
+    // the heap.
+    std::vector<char*> Freed, Kept;
+    for (int I = 0; I < 2 * Blocks; ++I) {
+        std::vector<char*>& To = I % 2 ? Kept : Freed;
+        To.push_back(static_cast<char*>(std::malloc(size_t(Block))));
+        std::memset(To.back(), 1, size_t(Block));
+    }
+    for (char* P : Freed)
+        std::free(P);
+    // What the heaps hold free and resident.
+    const auto HeldFree = [&] { return ResidentBytes() - Before - Blocks * Block; };
+    const qint64 Held = Blocks * Block;
+    ASSERT_GT(HeldFree(), Held * 3 / 4) << "glibc no longer keeps freed blocks";
+
+    const QByteArray Small = PictureMaker::Png({640, 480});
+    ASSERT_LT(RDPictureDecodeMemory(RDReadPictureInfo(Small), QSize()), RDLargeDecodeMemory);
+    EXPECT_FALSE(RDDecodePictureFile(Small).isNull());
+    EXPECT_GT(HeldFree(), Held * 3 / 4);
+
+    const QByteArray Large = PictureMaker::Png({5000, 4000});
+    ASSERT_GE(RDPictureDecodeMemory(RDReadPictureInfo(Large), QSize()), RDLargeDecodeMemory);
+    EXPECT_FALSE(RDDecodePictureFile(Large).isNull());
+    EXPECT_LT(HeldFree(), Held / 4);
+    for (char* P : Kept)
+        std::free(P);
+}
+#endif
