@@ -411,6 +411,18 @@ TEST(PictureFile, ReadsATiffsOrientation)
     EXPECT_EQ(Header.Size, QSize(20, 10));
 }
 
+// A TIFF's strips or tiles coded by ZSTD, LZMA or WebP.
+TTiff Coded(TTiff P, int Compression)
+{
+    P.Compression = Compression;
+    P.Coder = [Compression](qint64 Bytes, int Width, int Rows) {
+        return Compression == 50000   ? ZstdZeros(Bytes)
+               : Compression == 34925 ? XzZeros(Bytes)
+                                      : WebpBlack(Width, Rows, false, false);
+    };
+    return P;
+}
+
 // Every prefix of a file is walked without reading past its end; the walk gives a problem or a
 // size, never a size larger than the whole file's.
 TEST(PictureFile, CutOffFilesAreBrokenNotRead)
@@ -422,6 +434,9 @@ TEST(PictureFile, CutOffFilesAreBrokenNotRead)
         {"ico", Icon(Png({20, 10}), 0, 0, 32)},
         {"gif", Gif(20, 10, {{0, 0, 20, 10, 3}, {0, 0, 5, 5}})},
         {"tiff", Tiff({20, 10, 8, 3, 2, 1, 1, 0, 16, 16, 2, 2})},
+        {"tiff", Tiff(Coded({20, 10, 8, 3, 2, 1, 1, 4}, 50000))},
+        {"tiff", Tiff(Coded({20, 10, 8, 3, 2, 1, 1, 0, 16, 16}, 34925))},
+        {"tiff", Tiff(Coded({20, 10, 8, 3, 2, 1, 1, 5}, 50001))},
         {"webp", Written(Pattern(20, 10), "webp", 100)},
     };
     for (const auto& [Format, Whole] : Files) {
