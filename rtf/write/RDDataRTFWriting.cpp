@@ -79,7 +79,29 @@ QString WithCrLf(QString Text)
     return Text;
 }
 
+thread_local QString GLastWriteError;
+
+void NoteWriteError(const std::exception_ptr& Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const ERichDocError& E) {
+        GLastWriteError = E.Message();
+    } catch (const std::bad_alloc&) {
+        GLastWriteError = QStringLiteral("There is not enough memory to write the text.");
+    } catch (const std::exception& E) {
+        GLastWriteError = QString::fromLocal8Bit(E.what());
+    } catch (...) {
+        GLastWriteError = QStringLiteral("The text could not be written.");
+    }
+}
+
 } // namespace
+
+QString RDLastRTFWriteError()
+{
+    return GLastWriteError;
+}
 
 // ------------------------------------------------------------------ the core
 
@@ -147,6 +169,7 @@ bool TCustomRDData::SaveRTFToStream(QByteArray& Stream, bool SelectionOnly, int 
         // complete document fails as a whole instead of losing a part silently.
         if (!TopLevel)
             throw;
+        NoteWriteError(std::current_exception());
         Result = false;
     }
     if (TopLevel) {

@@ -2,6 +2,7 @@
 // horizontal lines.
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDData.h"
+#include "platform/richdoc/model/RDPictureSource.h"
 #include "rtf/write/RDRTFFormat.h"
 #include "rtf/write/RDRTFSavingData.h"
 #include "rtf/write/RDRTFText.h"
@@ -30,8 +31,16 @@ void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int
     const bool HasBorder = WriteRTFItemBorderStart(Stream, Style, *this, SavingData.RTFTables.get());
     int BlipTag = 0;
     const bool HasBlipTag = ARDData->GetRTFObjectId(ItemNo, BlipTag);
+    // A shape's picture read from RTF goes back as a shape's picture, with the alternative that
+    // stood beside it.
+    const TRDPictureSource* Source = Image->Source();
+    const bool ShpPict = Source && Source->ShpPict;
+    if (ShpPict)
+        Stream.append("{\\*\\shppict");
     WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
                     ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
+    if (ShpPict)
+        Stream.append('}').append(Source->NonShpPict);
     if (HasBorder)
         Stream.append('}');
 }

@@ -21,6 +21,8 @@ bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, T
                                        TRDBackgroundProperties* Background,
                                        const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
                                        const QString& Path = QString());
+// Why the last write on this thread that returned false failed, as a sentence for the user.
+QString RDLastRTFWriteError();
 // Whether a control writes its header and footer documents with Data: its options ask for them
 // and it has some.
 bool RDWritesHeaderFooter(const TCustomRDData& Data);

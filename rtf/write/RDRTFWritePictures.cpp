@@ -7,6 +7,7 @@
 
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDPictureSource.h"
 #include "platform/richdoc/model/RDUtils.h"
 #include "rtf/write/RDRTFText.h"
 
@@ -58,12 +59,18 @@ struct TPictureWriter
     {
         if (Skip >= Bytes.size())
             return;
-        const qsizetype Count = Bytes.size() - Skip;
+        WritePictureData(Bytes.constData() + Skip, Bytes.size() - Skip);
+    }
+
+    void WritePictureData(const char* Data, qsizetype Count)
+    {
+        if (Count <= 0)
+            return;
         if (Options.Contains(rdrtfSavePicturesBinary)) {
             RDAppendWordInt(Stream, "{\\bin", static_cast<long long>(Count));
-            Stream.append(' ').append(Bytes.constData() + Skip, Count).append('}');
+            Stream.append(' ').append(Data, Count).append('}');
         } else {
-            WriteHex(Bytes.constData() + Skip, Count);
+            WriteHex(Data, Count);
         }
     }
 
@@ -162,6 +169,28 @@ struct TPictureWriter
     }
 };
 
+bool EndsWithWord(const QByteArray& Stream)
+{
+    if (Stream.isEmpty())
+        return false;
+    const char Last = Stream.back();
+    return (Last >= '0' && Last <= '9') || (Last >= 'a' && Last <= 'z') || (Last >= 'A' && Last <= 'Z');
+}
+
+// A picture read from RTF goes back as it came: its group's words as read and its own bytes.
+// Nothing is decoded or drawn, so it costs what its bytes cost.
+void WriteSourcePicture(QByteArray& Stream, const TRDPictureSource& Source, TRDRTFOptions Options)
+{
+    Stream.append("{\\pict").append(Source.Words);
+    // A word just before the data would take its first digits for its number.
+    if (EndsWithWord(Stream))
+        Stream.append(' ');
+    const QByteArray& Data = Source.Data;
+    const qsizetype Start = std::clamp<qsizetype>(Source.DataStart, 0, Data.size());
+    TPictureWriter{Stream, Options}.WritePictureData(Data.constData() + Start, Data.size() - Start);
+    Stream.append('}');
+}
+
 int StandardPixelsToTwips(const TRDStyle& Style, int Pixels)
 {
     return static_cast<int>(RDRound(static_cast<double>(Pixels) * 1440.0 / Style.UnitsPixelsPerInch));
@@ -184,6 +213,10 @@ void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraph
 {
     if (!Graphic)
         return;
+    if (const TRDPictureSource* Source = Graphic->Source()) {
+        WriteSourcePicture(Stream, *Source, Options);
+        return;
+    }
     // The writer switches the picture's type while it saves and switches it
     // back; a copy keeps the document's picture untouched if saving fails.
     std::unique_ptr<TRDGraphicFM> Work = Graphic->Clone();

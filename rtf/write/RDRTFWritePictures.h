@@ -14,10 +14,11 @@ class TImageList;
 constexpr int KMaxPictureGoalTwips = 31681;
 
 // Writes "{\pict ...}" for Graphic shown at ImageWidth x ImageHeight (style
-// units, 0 = the picture's own size). JPEG and PNG pictures keep their bytes
-// when the options ask for it; other pictures become PNG or a
-// device-independent bitmap. Nothing is written without a picture. Encoding
-// failures raise ERichDocError.
+// units, 0 = the picture's own size). A picture read from RTF goes back as it
+// came, its group's words and its own bytes, whatever its size. Of the others,
+// JPEG and PNG pictures keep their bytes when the options ask for it; other
+// pictures become PNG or a device-independent bitmap. Nothing is written
+// without a picture. Encoding failures raise ERichDocError.
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,
                      TRDStyleLength ImageWidth, TRDStyleLength ImageHeight, TRDRTFOptions Options,
                      int BlipTag, bool HasBlipTag);

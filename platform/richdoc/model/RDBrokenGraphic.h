@@ -25,7 +25,11 @@ public:
     // The kept bytes, whatever the format asked for.
     void SaveToStream(QByteArray& Stream, bool AllowFormatFallback = true) const override;
     using TRDGraphicFM::SaveToStream;
-    void LoadFromBytes(const QByteArray& Bytes) override { FData = Bytes; }
+    void LoadFromBytes(const QByteArray& Bytes) override
+    {
+        FData = Bytes;
+        SetSource(nullptr);
+    }
     void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
               bool HighSpeed = false) const override;
     std::unique_ptr<TRDGraphicFM> Clone() const override;

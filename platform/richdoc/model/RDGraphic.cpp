@@ -366,6 +366,7 @@ void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
 {
     FBitmap = Bitmap;
     FOriginalBytes.clear();
+    SetSource(nullptr);
     FGraphicType = FOriginalType = rdgtBitmap;
     FShownSize = QSize();
     FPending = false;
@@ -392,6 +393,7 @@ void TRDRasterGraphicFM::LoadFromBytes(const QByteArray& Bytes)
     QImage Image = DecodePicture(Bytes, RDReadPictureInfo(Bytes), nullptr, Format);
     FBitmap = std::move(Image);
     FOriginalBytes = Bytes;
+    SetSource(nullptr);
     FGraphicType = FOriginalType = TypeOfQtFormat(Format);
     FShownSize = QSize();
     FPending = false;

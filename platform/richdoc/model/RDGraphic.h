@@ -16,6 +16,7 @@
 
 class QIODevice;
 class QPainter;
+struct TRDPictureSource;
 
 enum TRDGraphicType : uint8_t {
     rdgtBitmap,
@@ -113,6 +114,14 @@ public:
     virtual void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
                       bool HighSpeed = false) const = 0;
     virtual std::unique_ptr<TRDGraphicFM> Clone() const = 0;
+
+    // How the picture stood in the RTF it was read from (RDPictureSource.h): the writer puts it
+    // back so. None for a picture made here, and none once its pixels or file are replaced.
+    const TRDPictureSource* Source() const { return FSource.get(); }
+    void SetSource(std::shared_ptr<const TRDPictureSource> Value) { FSource = std::move(Value); }
+
+private:
+    std::shared_ptr<const TRDPictureSource> FSource;
 };
 
 // A raster picture over QImage (PNG, JPEG, BMP, GIF, WebP, ...).

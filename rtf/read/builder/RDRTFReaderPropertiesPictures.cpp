@@ -146,12 +146,13 @@ void TRDRTFReaderProperties::DoNewPicture(TCustomRDMSWordReader*, TRDRTFPicture*
     Inserted = false;
     if (CurrentTextIsHidden())
         return;
-    // An undecodable shape picture gives way to its alternative; any other
-    // shows as a broken picture that keeps its bytes.
-    if (!Graphic && (!RTFPicture || RTFPicture->FShpPict))
+    // A picture that cannot be decoded shows as a broken picture that keeps its bytes.
+    if (!Graphic && !RTFPicture)
         return;
     if (!Graphic)
         Graphic = MakeBrokenPicture(*RTFPicture);
+    if (RTFPicture && RTFPicture->FSource)
+        Graphic->SetSource(RTFPicture->FSource);
     if (FLineBreaksAsParagraphs && Position == rtf_ts_NewLine)
         Position = rtf_ts_NewPara;
     QString Hint, Name;

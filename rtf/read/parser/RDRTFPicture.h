@@ -2,9 +2,11 @@
 // to the builder.
 #pragma once
 
+#include "platform/richdoc/model/RDPictureSource.h"
 #include "rtf/read/parser/RDRTFTypes.h"
 
 #include <QByteArray>
+#include <memory>
 
 enum TRDRTFPictureType : uint8_t {
     rtf_pict_EMF,
@@ -69,6 +71,9 @@ public:
     QByteArray FFormatWord;
     int32_t SuggestedWidthTw = 0;
     int32_t SuggestedHeightTw = 0;
+    // How the group stood in the text, for the picture made of it; none when its words could
+    // not be kept.
+    std::shared_ptr<const TRDPictureSource> FSource;
 };
 
 class TRDRTFObject

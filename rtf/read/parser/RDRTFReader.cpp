@@ -327,6 +327,10 @@ bool TRDRTFReader::FillBuffer()
         return false;
     if (FCallProgress)
         ReportRunningProgress();
+    for (TRDRTFSourceCapture* Capture : {&FPictureWords, &FNonShpPict}) {
+        TakeCaptured(*Capture, InputStringLength);
+        Capture->From = 0;
+    }
     // A device that returns fewer bytes than asked is read again; one that
     // returns none (or fails) has ended, so a short read can never loop.
     const qint64 Count = Stream->read(InputString.data(), KInputBufferSize);
@@ -643,6 +647,10 @@ TRDRTFErrorCode TRDRTFReader::PopState()
 {
     if (SaveList.empty())
         return rtf_ec_StackUnderflow;
+    if (FNonShpPict.Active && cGroup == FNonShpPictGroup)
+        EndNonShpPict();
+    if (FPictureWords.Active && cGroup == FPictureBinGroup)
+        EndPictureBinGroup();
     FlushPendingAnsi();
     TRDRTFReaderState& Saved = *SaveList.back();
     TRDRTFReaderState& Live = *FRTFState;
@@ -970,6 +978,8 @@ TRDRTFErrorCode TRDRTFReader::ParseSpecialKeyword(TRTFIPFN Action)
     if (Action == ipfnBin) {
         // Binary data is honoured even in skipped groups, so that its bytes are
         // skipped as data and never read as braces.
+        if (lParam > 0 && FPicture && FRTFState->rds == rdsPict)
+            CaptureBeforeBinaryData();
         if (lParam > 0) {
             FRTFState->ris = risBin;
             cbBin = lParam;

@@ -234,6 +234,20 @@ enum TRDRTFDroppedContent : uint8_t {
 };
 using TRDRTFDroppedContents = TRDSet<TRDRTFDroppedContent>;
 
+// A piece of the input kept byte for byte as it is read, across refills of the buffer. Bytes
+// passed over while it is paused (a picture's data) are not kept.
+struct TRDRTFSourceCapture
+{
+    bool Active = false;
+    bool Paused = false;
+    // More came than a capture may hold: what was kept is incomplete.
+    bool Overflow = false;
+    // The buffer index of the first byte not yet kept.
+    int From = 0;
+    qsizetype Limit = 0;
+    QByteArray Bytes;
+};
+
 // What one read builds up as it goes: the parse loop's counters, the text not yet delivered
 // and the destinations open. Clear starts every read from a fresh one.
 struct TRDRTFParseState
@@ -290,6 +304,16 @@ struct TRDRTFParseState
     bool ObjectInserted = false;
     bool FHTMLDeEncapsulation = false;
     std::array<bool, 7> FHFRead{};
+    // The input's own bytes kept while a picture group's words are read, and while the group
+    // beside a shape's picture that was placed is skipped (RDRTFReaderPictures.cpp).
+    TRDRTFSourceCapture FPictureWords;
+    TRDRTFSourceCapture FNonShpPict;
+    // The depth of that group, and the source of the shape's picture it stands beside.
+    int32_t FNonShpPictGroup = -1;
+    // The depth of a group "{\bin...}" that holds a picture's binary data: it is no word of the
+    // picture's group either.
+    int32_t FPictureBinGroup = -1;
+    std::shared_ptr<TRDPictureSource> FShpPictSource;
     // The drawing shape being read (RDRTFReaderShapes.cpp); none outside shapes.
     std::unique_ptr<TRDRTFShapeReading> FShape;
     // Where the main text stood when a header or footer began; it goes on from there.
@@ -521,6 +545,21 @@ private:
 
     // Pictures (RDRTFReaderPictures.cpp).
     static constexpr qsizetype KMaxPictureDataSize = 256 * 1024 * 1024;
+    // The most a picture group's words may take, and the group beside a shape's picture.
+    static constexpr qsizetype KMaxPictureWordsSize = 1024 * 1024;
+    static constexpr qsizetype KMaxNonShpPictSize = 2 * KMaxPictureDataSize + KMaxPictureWordsSize;
+    // Where the next byte to be read stands in the buffer.
+    int ConsumedIndex() const { return InputStringIndex - (UseLastChar ? 1 : 0); }
+    void StartCapture(TRDRTFSourceCapture& Capture, qsizetype Limit);
+    // Keeps the bytes up to buffer index To.
+    void TakeCaptured(TRDRTFSourceCapture& Capture, int To);
+    QByteArray StopCapture(TRDRTFSourceCapture& Capture);
+    // Keeps what came before the \bin word that starts binary data, without the word.
+    void CaptureBeforeBinaryData();
+    void EndPictureBinGroup();
+    std::shared_ptr<TRDPictureSource> TakePictureSource(bool& Kept);
+    void StartNonShpPict(bool Starred);
+    void EndNonShpPict();
     TRDRTFErrorCode StartPicture();
     TRDRTFErrorCode ApplyPictureProp(TRTFIPROP Prop, int32_t Val);
     void NotePictureFormatWord(TRTFIPROP Prop, std::string_view Keyword, int64_t Param, bool HasParam);
@@ -529,6 +568,7 @@ private:
     bool AppendPictureData(const char* Data, qsizetype Count);
     void ReadPictureBin(uint8_t First);
     void ReadPictureHex(uint8_t First);
+    void ReadPictureDigits(uint8_t First);
     std::unique_ptr<TRDGraphic> DecodePicture();
     std::unique_ptr<TRDGraphic> LoadPicture(const QByteArray& Bytes, TRDGraphicType Type);
     TRDRTFErrorCode EndPicture();

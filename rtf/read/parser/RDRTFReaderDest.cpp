@@ -200,6 +200,8 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
                 S.rds = rdsShpPict;
             return rtf_ec_OK;
         case idestNonShpPict:
+            if (ShpPictInserted && S.rds != rdsListPicture)
+                StartNonShpPict(fSkipDestIfUnk);
             S.rds = ShpPictInserted || S.rds == rdsListPicture ? rdsSkip : rdsNorm;
             return rtf_ec_OK;
         case idestHTMLTag:

@@ -4,10 +4,12 @@
 // A picture whose data arrived whole but cannot be decoded (its kind has no
 // decoder here, like Windows and enhanced metafiles, or its file is damaged or
 // too large) is still offered to the owner, without a graphic, so that it can
-// keep the bytes. A picture that cannot be kept (its data is damaged or cut
-// short, or the owner does not take it) is left out and recorded as dropped
-// content: the rest of the text is still read, and the document is not
-// written back over its source.
+// keep the bytes. Every picture offered carries how its group stood in the
+// text (the group's words as read, and the group beside a shape's picture), so
+// that the text is written back with the picture as it came. A picture that
+// cannot be kept (its data is damaged or cut short, or the owner does not take
+// it) is left out and recorded as dropped content: the rest of the text is
+// still read, and the document is not written back over its source.
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <array>
@@ -114,6 +116,7 @@ TRDRTFErrorCode TRDRTFReader::StartPicture()
     FPicture->FShpPict = S.rds == rdsShpPict;
     FPicture->FListPicture = ListPicture;
     FPictureBroken = false;
+    StartCapture(FPictureWords, KMaxPictureWordsSize);
     S.rds = rdsPict;
     PicHexStrt = true;
     PicHexVal = 0;
@@ -222,14 +225,29 @@ void TRDRTFReader::ReadPictureBin(uint8_t First)
     AppendPictureData(&FirstByte, 1);
     const int64_t Available = InputStringLength - InputStringIndex;
     const int64_t Take = std::min<int64_t>(cbBin - 1, Available);
-    if (Take <= 0)
-        return;
-    AppendPictureData(FInputData + InputStringIndex, static_cast<qsizetype>(Take));
-    InputStringIndex += static_cast<int>(Take);
-    cbBin -= Take;
+    if (Take > 0) {
+        AppendPictureData(FInputData + InputStringIndex, static_cast<qsizetype>(Take));
+        InputStringIndex += static_cast<int>(Take);
+        cbBin -= Take;
+    }
+    // The data is the picture's, not a word of its group.
+    FPictureWords.From = ConsumedIndex();
 }
 
 void TRDRTFReader::ReadPictureHex(uint8_t First)
+{
+    // The digits are the picture's data, not words of its group. The first one was read already;
+    // it stands just before the reader's place unless it came from elsewhere (a fallback).
+    const int Here = ConsumedIndex();
+    const bool FirstInBuffer = Here > 0 && static_cast<uint8_t>(FInputData[Here - 1]) == First;
+    TakeCaptured(FPictureWords, FirstInBuffer ? Here - 1 : Here);
+    FPictureWords.Paused = true;
+    ReadPictureDigits(First);
+    FPictureWords.Paused = false;
+    FPictureWords.From = ConsumedIndex();
+}
+
+void TRDRTFReader::ReadPictureDigits(uint8_t First)
 {
     constexpr int KBlockSize = 65536;
     char Block[KBlockSize];
@@ -379,6 +397,8 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
     TRDRTFErrorCode Code = FlushContinue();
     if (Code != rtf_ec_OK)
         return Code;
+    bool WordsKept = true;
+    std::shared_ptr<TRDPictureSource> Source = TakePictureSource(WordsKept);
     if (FRTFState->FFieldPictureIncluded || !FPicture) {
         FPicture.reset();
         AfterTableRow = false;
@@ -389,14 +409,21 @@ TRDRTFErrorCode TRDRTFReader::EndPicture()
         return rtf_ec_OK;
     }
     std::unique_ptr<TRDGraphic> Graphic = DecodePicture();
+    FPicture->FSource = Source;
     bool Inserted = false;
+    // A picture that cannot be decoded is kept as it came, a shape's picture too, so that its
+    // alternative beside it is kept with it rather than taking its place. Only damaged data
+    // gives way to the alternative.
     if (Graphic) {
         Code = RaiseNewPicture(Graphic, Inserted);
-    } else if (!FPicture->FShpPict && PictureDataWhole()) {
+    } else if (PictureDataWhole()) {
         TakeGoalSize(*FPicture);
         Code = RaiseNewPicture(Graphic, Inserted);
     } else if (FPicture->FShpPict)
         ShpPictInserted = false; // the alternative picture is read instead
+    FShpPictSource = Inserted && FPicture && FPicture->FShpPict ? Source : nullptr;
+    if (Inserted && !WordsKept)
+        NoteDroppedContent(rdrtfdcPicture);
     // A picture in a field's result takes the place of the field's invalid picture,
     // or, when it could not be placed, gives it back its place.
     if (TRDRTFReaderState* Holder = InvalidFieldPictureState()) {
@@ -425,6 +452,108 @@ void TRDRTFReader::EndListPicture()
         Pictures.push_back(std::move(Graphic));
     FPicture.reset();
     FPictureBroken = false;
+}
+
+// ---- the picture group as it stood in the text -------------------------------------
+
+// Starts right after the destination word just read, with the space that ended it, so that what
+// is kept follows the word as it did.
+void TRDRTFReader::StartCapture(TRDRTFSourceCapture& Capture, qsizetype Limit)
+{
+    Capture = TRDRTFSourceCapture{};
+    Capture.Active = true;
+    Capture.Limit = Limit;
+    const int Here = ConsumedIndex();
+    Capture.From = Here > 0 && FInputData[Here - 1] == ' ' ? Here - 1 : Here;
+}
+
+void TRDRTFReader::TakeCaptured(TRDRTFSourceCapture& Capture, int To)
+{
+    if (!Capture.Active || Capture.Paused || To <= Capture.From)
+        return;
+    const qsizetype Count = To - Capture.From;
+    if (Capture.Overflow || Capture.Bytes.size() + Count > Capture.Limit)
+        Capture.Overflow = true;
+    else
+        Capture.Bytes.append(FInputData + Capture.From, Count);
+    Capture.From = To;
+}
+
+QByteArray TRDRTFReader::StopCapture(TRDRTFSourceCapture& Capture)
+{
+    TakeCaptured(Capture, ConsumedIndex());
+    Capture.Active = false;
+    return std::exchange(Capture.Bytes, QByteArray());
+}
+
+void TRDRTFReader::CaptureBeforeBinaryData()
+{
+    TRDRTFSourceCapture& Words = FPictureWords;
+    TakeCaptured(Words, ConsumedIndex());
+    if (!Words.Active || Words.Overflow)
+        return;
+    const qsizetype Word = Words.Bytes.lastIndexOf('\\');
+    if (Word >= 0)
+        Words.Bytes.truncate(Word);
+    if (Words.Bytes.endsWith('{')) {
+        Words.Bytes.chop(1);
+        FPictureBinGroup = cGroup;
+    }
+    Words.From = ConsumedIndex();
+}
+
+// The closing brace of a group that held only binary data.
+void TRDRTFReader::EndPictureBinGroup()
+{
+    FPictureBinGroup = -1;
+    const int Here = ConsumedIndex();
+    TakeCaptured(FPictureWords, Here - 1);
+    FPictureWords.From = std::max(FPictureWords.From, Here);
+}
+
+// The words of the picture group that ends here (its closing brace is the last byte read), and
+// the data it read; Kept is false when the words were too many to keep.
+std::shared_ptr<TRDPictureSource> TRDRTFReader::TakePictureSource(bool& Kept)
+{
+    const bool Overflow = FPictureWords.Overflow;
+    QByteArray Words = StopCapture(FPictureWords);
+    Kept = !Overflow;
+    if (!FPicture || Overflow)
+        return nullptr;
+    if (Words.endsWith('}'))
+        Words.chop(1);
+    auto Source = std::make_shared<TRDPictureSource>();
+    Source->Words = std::move(Words);
+    Source->Data = FPicture->FData;
+    Source->DataStart = FPicture->FType == rtf_pict_DIB ? KBmpFileHeaderSize : 0;
+    Source->ShpPict = FPicture->FShpPict;
+    return Source;
+}
+
+// The alternative beside a shape's picture that was placed is skipped, but kept with that
+// picture. One that has no such picture to go with is lost, and the read says so.
+void TRDRTFReader::StartNonShpPict(bool Starred)
+{
+    if (!FShpPictSource || !FShpPictSource->NonShpPict.isEmpty()) {
+        NoteDroppedContent(rdrtfdcPicture);
+        return;
+    }
+    StartCapture(FNonShpPict, KMaxNonShpPictSize);
+    FNonShpPict.Bytes = Starred ? "{\\*\\nonshppict" : "{\\nonshppict";
+    FNonShpPictGroup = cGroup;
+}
+
+void TRDRTFReader::EndNonShpPict()
+{
+    const bool Overflow = FNonShpPict.Overflow;
+    QByteArray Group = StopCapture(FNonShpPict);
+    FNonShpPictGroup = -1;
+    if (Overflow || !FShpPictSource) {
+        NoteDroppedContent(rdrtfdcPicture);
+        return;
+    }
+    FShpPictSource->NonShpPict = std::move(Group);
+    FShpPictSource.reset();
 }
 
 // Data that arrived undamaged and is more than the room kept for a bitmap's

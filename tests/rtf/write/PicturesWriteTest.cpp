@@ -268,15 +268,16 @@ TEST(PicturesRoundTrip, BrokenPicturesKeepTheirBytes)
         ExpectPicturesSurvive(Doc, 3);
         if (!Binary) {
             const std::string Written = Write(Doc).toStdString();
-            EXPECT_NE(
-                Written.find("\\picwgoal1440\\pichgoal720\\wmetafile8\\picw2540\\pich1270 010009000003}"),
-                std::string::npos)
-                << Written;
-            // The scale is written into the goal size.
-            EXPECT_NE(Written.find("\\picwgoal750\\pichgoal1500\\emfblip\\picw100\\pich100 01000000}"),
+            // Each group as it came, its scale and goal size included.
+            EXPECT_NE(Written.find("{\\pict\\wmetafile8\\picw2540\\pich1270 010009000003}"),
                       std::string::npos)
                 << Written;
-            EXPECT_NE(Written.find("\\dibitmap0\\wbmwidthbytes4 28000000FFFF}"), std::string::npos)
+            EXPECT_NE(
+                Written.find("{\\pict\\picscalex50\\picscaley200\\emfblip\\picw100\\pich100\\picwgoal1500"
+                             "\\pichgoal750 01000000}"),
+                std::string::npos)
+                << Written;
+            EXPECT_NE(Written.find("{\\pict\\dibitmap0\\wbmwidthbytes4 28000000FFFF}"), std::string::npos)
                 << Written;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "BuilderTestUtil.h"
 #include "platform/richdoc/model/RDBrokenGraphic.h"
+#include "platform/richdoc/model/RDPictureSource.h"
 #include "platform/richdoc/model/RDTableItem.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
@@ -214,9 +215,8 @@ TEST(PicturesRead, ShapePictureWinsOverItsAlternative)
 
 TEST(PicturesRead, AlternativeIsReadWhenTheShapePictureIsDamaged)
 {
-    const QByteArray Rtf =
-        Doc("{\\*\\shppict" + PictGroup("\\emfblip", "0100000058") + "}" + "{\\nonshppict" +
-            PictGroup("\\jpegblip", HexLines(Fixture("photo6x4.jpg"))) + "}");
+    const QByteArray Rtf = Doc("{\\*\\shppict" + PictGroup("\\emfblip", "01zz") + "}" + "{\\nonshppict" +
+                               PictGroup("\\jpegblip", HexLines(Fixture("photo6x4.jpg"))) + "}");
     TRichDocRDData D(nullptr);
     ASSERT_TRUE(Read(D, Rtf));
     ASSERT_EQ(PictureCount(D), 1) << buildertest::Dump(D);
@@ -392,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicturesBroken, testing::ValuesIn(KBrokenCases),
                              return std::string(Info.param.Name);
                          });
 
-TEST(PicturesRead, UndecodableShapePictureGivesWayToItsAlternative)
+// A shape's picture that cannot be decoded is kept as it came, with the alternative beside it.
+TEST(PicturesRead, UndecodableShapePictureIsKeptWithItsAlternative)
 {
     const QByteArray Rtf = Doc("{\\*\\shppict" + PictGroup("\\emfblip", "0100000058") + "}" +
                                "{\\nonshppict" + PictGroup("\\wmetafile8", "0100090000") + "}");
@@ -401,7 +402,9 @@ TEST(PicturesRead, UndecodableShapePictureGivesWayToItsAlternative)
     ASSERT_EQ(PictureCount(D), 1) << buildertest::Dump(D);
     const auto* Broken = dynamic_cast<const TRDBrokenGraphicFM*>(PictureAt(D, 0)->Image.get());
     ASSERT_NE(Broken, nullptr);
-    EXPECT_EQ(Broken->Format(), QByteArray("\\wmetafile8"));
+    EXPECT_EQ(Broken->Format(), QByteArray("\\emfblip"));
+    ASSERT_NE(Broken->Source(), nullptr);
+    EXPECT_EQ(Broken->Source()->NonShpPict, "{\\nonshppict" + PictGroup("\\wmetafile8", "0100090000") + "}");
 }
 
 TEST(PicturesRead, KeptPictureLeavesTheReadFaithful)
