@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -357,6 +358,14 @@ private:
 
     // Text marks.
     bool TextButtonActs(QObject* Sender) const;
+    // Writes Editor's text back into its finding; false, with the reason, when it cannot.
+    bool StoreText(TPanelEditor& Editor, QString& Reason);
+    // Tries again to store the texts whose marks could not be stored.
+    void StoreUnstoredTexts();
+    // Says, after Saved, which findings' marks are still not stored, and why.
+    void ReportUnstoredTexts(const QString& Saved);
+    QString FindingName(int Index) const;
+    TPanelEditor* EditorOfFinding(int Index) const;
     void OpenColorPopup(QWidget* Button);
 
     // Printing.
@@ -388,6 +397,9 @@ private:
     // Underline: whether the conversion takes it away, and whether all the text it met had it.
     bool FRemoveUnderline = false;
     bool FSelectionUnderlined = true;
+    // Findings whose marked text could not be written back into the list, with the reason: their
+    // editors hold the marks, and their panels are kept until the marks are stored.
+    std::map<int, QString> FUnstoredTexts;
 
     // The running task's cancel flag; none while no task runs. One task at a time: what asks
     // for another meanwhile waits in FPending and runs when the task ends.

@@ -10,6 +10,7 @@
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/richdoc/model/RDStyle.h"
+#include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -24,7 +25,8 @@ void TfrmBrivone::RichDocEdit1Enter(QObject* Sender)
 }
 
 // The finding's text goes back into the list with its marks. Only a complete write replaces the
-// stored text, and an editor that could not read its text completely never writes.
+// stored text, and an editor that could not read its text completely never writes. A text that
+// cannot be written keeps its marks in the window; the buyer is told, and Save tries again.
 void TfrmBrivone::RichDocEdit1Change(QObject*)
 {
     if (!fCurrentEditor)
@@ -32,17 +34,89 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
     const TFindingPanel* Panel = TFindingPanel::Of(fCurrentEditor);
     if (Panel && Panel->TextIncomplete)
         return;
-    TJsonSummaryReportListItem* Item = ItemOf(fCurrentEditor);
+    if (!ItemOf(fCurrentEditor))
+        return;
+    const int Index = fCurrentEditor->Tag();
+    QString Reason;
+    if (StoreText(*fCurrentEditor, Reason)) {
+        FUnstoredTexts.erase(Index);
+        return;
+    }
+    // The window holds a change that the list's file does not.
+    NoteChange(true);
+    const bool New = !FUnstoredTexts.contains(Index);
+    FUnstoredTexts[Index] = Reason;
+    if (New)
+        FDialogs->ShowMessage(this, QStringLiteral("The marks in the text of %1 could not be stored in the "
+                                                   "list: %2\nThey stay in the window; Save tries again.")
+                                        .arg(FindingName(Index), Reason));
+}
+
+bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason)
+{
+    TJsonSummaryReportListItem* Item = ItemOf(&Editor);
     if (!Item)
-        return;
-    QByteArray Bytes;
-    QBuffer Stream(&Bytes);
-    Stream.open(QIODevice::WriteOnly);
-    if (!fCurrentEditor->SaveRTFToStream(Stream, false))
-        return;
-    QString Text = RtfTextOf(Bytes);
-    NoteChange(Item->LinkedText != Text);
-    Item->LinkedText = std::move(Text);
+        return true;
+    try {
+        QByteArray Bytes;
+        {
+            QBuffer Stream(&Bytes);
+            Stream.open(QIODevice::WriteOnly);
+            if (!Editor.SaveRTFToStream(Stream, false)) {
+                Reason = RDLastRTFWriteError();
+                return false;
+            }
+        }
+        QString Text = RtfTextOf(Bytes);
+        // The text is held once as bytes and once as the list's string: the bytes go first.
+        Bytes = QByteArray();
+        NoteChange(Item->LinkedText != Text);
+        Item->LinkedText = std::move(Text);
+    } catch (const std::bad_alloc&) {
+        Reason = QStringLiteral("There is not enough memory to write the text.");
+        return false;
+    }
+    return true;
+}
+
+void TfrmBrivone::StoreUnstoredTexts()
+{
+    for (auto It = FUnstoredTexts.begin(); It != FUnstoredTexts.end();) {
+        TPanelEditor* Editor = EditorOfFinding(It->first);
+        QString Reason;
+        if (!Editor || StoreText(*Editor, Reason)) {
+            It = FUnstoredTexts.erase(It);
+            continue;
+        }
+        It->second = Reason;
+        ++It;
+    }
+}
+
+void TfrmBrivone::ReportUnstoredTexts(const QString& Saved)
+{
+    QString Text = Saved + QStringLiteral("\nThe marks in the texts of these findings could not be stored, "
+                                          "and stay only in the window:");
+    for (const auto& [Index, Reason] : FUnstoredTexts)
+        Text += QStringLiteral("\n%1: %2").arg(FindingName(Index), Reason);
+    FDialogs->ShowMessage(this, Text);
+}
+
+QString TfrmBrivone::FindingName(int Index) const
+{
+    const bool Known =
+        fSummaryReport && Index >= 0 && Index < static_cast<int>(fSummaryReport->Summary.size());
+    const QString Topic = Known ? fSummaryReport->Summary[Index]->Topic.trimmed() : QString();
+    return Topic.isEmpty() ? QStringLiteral("finding %1").arg(Index + 1)
+                           : QStringLiteral("finding %1 (\"%2\")").arg(Index + 1).arg(Topic);
+}
+
+TPanelEditor* TfrmBrivone::EditorOfFinding(int Index) const
+{
+    for (const TPanelSlot& Slot : FSlots)
+        if (Slot.Index == Index && Slot.Panel)
+            return Slot.Panel->Editor;
+    return nullptr;
 }
 
 void TfrmBrivone::RichDocEdit1StyleConversion(QObject*, int StyleNo, int UserData, bool AppliedToText,

@@ -97,6 +97,7 @@ void TfrmBrivone::RunReadTask(const TCancelFlag& Cancel, const QString& Path, bo
 bool TfrmBrivone::ClearPanelBatch(int Count)
 {
     FSlots.clear();
+    FUnstoredTexts.clear();
     fEditorList.clear();
     fCurrentEditor = nullptr;
     fFirstCbInclude = nullptr;

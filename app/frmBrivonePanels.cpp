@@ -235,9 +235,10 @@ bool TfrmBrivone::FreeFarPanels(int Count)
     const TPanelParking::TBand Kept = FParking->AroundView(KPanelsKeptAround);
     for (TPanelSlot& Slot : FSlots) {
         TFindingPanel* Panel = Slot.Panel;
-        // Unless the buyer is working in it: the list holds all that a panel shows.
+        // Unless the buyer is working in it, or its marks are not stored yet: the list holds all
+        // that a panel shows.
         if (!Panel || Kept.Holds(Slot.Top, Slot.Height) || !FParking->IsParked(*Panel) ||
-            Panel->Editor == fCurrentEditor)
+            Panel->Editor == fCurrentEditor || FUnstoredTexts.contains(Slot.Index))
             continue;
         if (Count-- == 0)
             return true;

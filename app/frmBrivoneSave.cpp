@@ -26,6 +26,7 @@ void TfrmBrivone::btnSaveAsClick(QObject*)
 bool TfrmBrivone::SaveList(bool Announce)
 {
     CommitPendingEdit();
+    StoreUnstoredTexts();
     if (FFileStamp.Path == fFileToLoad && ListFileChanged(FFileStamp)) {
         switch (FDialogs->AskOverwriteChangedFile(
             this,
@@ -50,7 +51,12 @@ bool TfrmBrivone::SaveList(bool Announce)
         // The file or its folder cannot be written: offer another place.
         return SaveListAs();
     }
-    FModified = false;
+    // Marks that could not be stored keep the list changed: saving has not put them in the file.
+    FModified = !FUnstoredTexts.empty();
+    if (FModified) {
+        ReportUnstoredTexts(QStringLiteral("The Repair Request List was saved."));
+        return false;
+    }
     if (Announce)
         FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!"));
     return true;
@@ -61,6 +67,7 @@ bool TfrmBrivone::SaveListAs()
     if (!fSummaryReport)
         return false;
     CommitPendingEdit();
+    StoreUnstoredTexts();
     TFileDialogSettings Settings;
     Settings.FileName = FileNamePart(fFileToLoad);
     Settings.DefaultExt = QStringLiteral("tzmo");
@@ -77,11 +84,15 @@ bool TfrmBrivone::SaveListAs()
         FDialogs->ShowException(this, Error.Message());
         return false;
     }
-    FModified = false;
+    FModified = !FUnstoredTexts.empty();
     fFileToLoad = Path;
     FLastFolder = QFileInfo(Path).absolutePath();
     fTitle = ListTitleFromPath(fFileToLoad);
     lblAppName->setText(fTitle);
+    if (FModified) {
+        ReportUnstoredTexts(QStringLiteral("The Repair Request List was saved to %1.").arg(Path));
+        return false;
+    }
     FDialogs->ShowMessage(this, QStringLiteral("Repair Request List saved successfully!\n%1").arg(Path));
     return true;
 }
