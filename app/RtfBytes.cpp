@@ -1,5 +1,7 @@
 #include "app/RtfBytes.h"
 
+#include "app/LargeBuffer.h"
+
 QByteArray RtfBytesOf(QStringView Text)
 {
     QByteArray Bytes;
@@ -32,5 +34,15 @@ QByteArray RtfBytesOf(QStringView Text)
 
 QString RtfTextOf(QByteArrayView Bytes)
 {
-    return QString::fromLatin1(Bytes);
+    // A text of megabytes of picture data: its string in large pages, each byte widened in one
+    // pass.
+    constexpr qsizetype KLarge = 1024 * 1024;
+    if (Bytes.size() < KLarge)
+        return QString::fromLatin1(Bytes);
+    QString Text = NewLargeString(Bytes.size());
+    auto* Out = reinterpret_cast<char16_t*>(Text.data());
+    const auto* In = reinterpret_cast<const unsigned char*>(Bytes.data());
+    for (qsizetype I = 0; I < Bytes.size(); ++I)
+        Out[I] = In[I];
+    return Text;
 }

@@ -4,6 +4,7 @@
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
+#include "app/LargeBuffer.h"
 #include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
@@ -52,20 +53,24 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
                                         .arg(FindingName(Index), Reason));
 }
 
+namespace {
+// Room beyond a text's stored length for what marks add to it.
+constexpr qsizetype KTextRoom = 64 * 1024;
+} // namespace
+
 bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason)
 {
     TJsonSummaryReportListItem* Item = ItemOf(&Editor);
     if (!Item)
         return true;
     try {
-        QByteArray Bytes;
-        {
-            QBuffer Stream(&Bytes);
-            Stream.open(QIODevice::WriteOnly);
-            if (!Editor.SaveRTFToStream(Stream, false)) {
-                Reason = RDLastRTFWriteError();
-                return false;
-            }
+        // The text comes back about as long as it was: room for it is taken at once, in large
+        // pages, so that a text of megabytes of picture data is written without copies.
+        QByteArray Bytes = NewLargeBuffer(Item->LinkedText.size() + KTextRoom);
+        Bytes.resize(0);
+        if (!RDSaveRTFAsControlToBytes(*Editor.RDData(), Bytes, Editor.BackgroundProperties())) {
+            Reason = RDLastRTFWriteError();
+            return false;
         }
         QString Text = RtfTextOf(Bytes);
         // The text is held once as bytes and once as the list's string: the bytes go first.

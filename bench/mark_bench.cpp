@@ -4,7 +4,9 @@
 //   mark_bench LIST [OUT]
 //
 // Saves over LIST, or with OUT into that file ("Save As..."). Prints the word marked, mark_ms
-// (the mark on the window's thread, the write-back of the text included), mark_rss_mb (what the
+// (the mark on the window's thread, the write-back of the text included), mark_cpu_ms (the
+// processor time the window's thread took for it, which other work on the machine does not
+// lengthen), mark_rss_mb (what the
 // process's peak resident memory grew by during the mark), save_ms, and the list's size before
 // and after (list_bytes_before, list_bytes_after, list_growth_bytes). Exits non-zero when the
 // list does not open, has no word to mark, or the mark or the save fails.
@@ -25,8 +27,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+qint64 ThreadCpuNs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return qint64(Now.tv_sec) * 1'000'000'000 + Now.tv_nsec;
+}
 
 class TMarkDialogs : public TBenchDialogs
 {
@@ -95,7 +105,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the first finding's text has no word to mark\n");
         return 1;
     }
-    const QList<QListWidgetItem*> Yellow = Window.ColorListBox1->findItems(QStringLiteral("Yellow"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> Yellow =
+        Window.ColorListBox1->findItems(QStringLiteral("Yellow"), Qt::MatchExactly);
     if (Yellow.isEmpty() || !Panel.btnHighlight->isEnabled()) {
         std::fprintf(stderr, "the first finding's text cannot be marked\n");
         return 1;
@@ -104,10 +115,12 @@ int main(int argc, char** argv)
     const QString TextBefore = Window.SummaryReport()->Summary.at(Panel.Index())->LinkedText;
     const double RssBefore = PeakRssMb();
     QElapsedTimer Timer;
+    const qint64 CpuBefore = ThreadCpuNs();
     Timer.start();
     Window.btnFontBackColorClick(Panel.btnHighlight);
     Window.ColorListBox1ItemClick(Window.ColorListBox1, Yellow.first());
     const qint64 MarkNs = Timer.nsecsElapsed();
+    const qint64 MarkCpuNs = ThreadCpuNs() - CpuBefore;
     const double MarkRss = PeakRssMb() - RssBefore;
     const bool Stored = Dialogs.Messages.size() == MessagesBefore &&
                         Window.SummaryReport()->Summary.at(Panel.Index())->LinkedText != TextBefore;
@@ -125,6 +138,7 @@ int main(int argc, char** argv)
 
     std::printf("word %s\n", qPrintable(Word));
     std::printf("mark_ms %.1f\n", double(MarkNs) / 1e6);
+    std::printf("mark_cpu_ms %.1f\n", double(MarkCpuNs) / 1e6);
     std::printf("mark_rss_mb %.1f\n", MarkRss);
     std::printf("save_ms %.1f\n", double(SaveNs) / 1e6);
     std::printf("list_bytes_before %lld\n", static_cast<long long>(BytesBefore));

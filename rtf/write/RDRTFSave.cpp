@@ -5,13 +5,19 @@
 bool RDSaveRTFToDevice(TCustomRDData& Data, QIODevice& Stream, bool SelectionOnly, TAlphaColor Color,
                        TRDBackgroundProperties* Background, const QString& Path)
 {
-    TRDRTFSavingData SavingData;
-    SavingData.Path = Path;
     QByteArray Buffer;
-    if (!Data.SaveRTFToStream(Buffer, SelectionOnly, 0, Color, Background, SavingData, rdrtfdtMain, true,
-                              false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
+    if (!RDSaveRTFToBytes(Data, Buffer, SelectionOnly, Color, Background, Path))
         return false;
     return Stream.write(Buffer) == Buffer.size();
+}
+
+bool RDSaveRTFToBytes(TCustomRDData& Data, QByteArray& Out, bool SelectionOnly, TAlphaColor Color,
+                      TRDBackgroundProperties* Background, const QString& Path)
+{
+    TRDRTFSavingData SavingData;
+    SavingData.Path = Path;
+    return Data.SaveRTFToStream(Out, SelectionOnly, 0, Color, Background, SavingData, rdrtfdtMain, true,
+                                false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, TAlphaColor Color,
@@ -19,16 +25,24 @@ bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, T
                                        const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
                                        const QString& Path)
 {
+    QByteArray Buffer;
+    if (!RDSaveRTFWithHeaderFooterToBytes(Data, Buffer, Color, Background, HeaderFooter, Path))
+        return false;
+    return Stream.write(Buffer) == Buffer.size();
+}
+
+bool RDSaveRTFWithHeaderFooterToBytes(TCustomRDData& Data, QByteArray& Out, TAlphaColor Color,
+                                      TRDBackgroundProperties* Background,
+                                      const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
+                                      const QString& Path)
+{
     Data.DoBeforeSaving();
     TRDRTFSavingData SavingData;
     SavingData.Path = Path;
-    QByteArray Buffer;
-    if (!Data.SaveRTFToStream(Buffer, false, 0, Color, Background, SavingData, rdrtfdtMain, true, false,
-                              HeaderFooter[rdfhftNormalHeader], HeaderFooter[rdfhftNormalFooter],
-                              HeaderFooter[rdfhftFirstPageHeader], HeaderFooter[rdfhftFirstPageFooter],
-                              HeaderFooter[rdfhftEvenPagesHeader], HeaderFooter[rdfhftEvenPagesFooter]))
-        return false;
-    return Stream.write(Buffer) == Buffer.size();
+    return Data.SaveRTFToStream(Out, false, 0, Color, Background, SavingData, rdrtfdtMain, true, false,
+                                HeaderFooter[rdfhftNormalHeader], HeaderFooter[rdfhftNormalFooter],
+                                HeaderFooter[rdfhftFirstPageHeader], HeaderFooter[rdfhftFirstPageFooter],
+                                HeaderFooter[rdfhftEvenPagesHeader], HeaderFooter[rdfhftEvenPagesFooter]);
 }
 
 bool RDWritesHeaderFooter(const TCustomRDData& Data)
@@ -50,8 +64,16 @@ std::array<TCustomRDData*, KHeaderFooterKinds> RDControlHeaderFooter(const TCust
 
 bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackgroundProperties* Background)
 {
+    QByteArray Buffer;
+    if (!RDSaveRTFAsControlToBytes(Data, Buffer, Background))
+        return false;
+    return Stream.write(Buffer) == Buffer.size();
+}
+
+bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background)
+{
     if (RDWritesHeaderFooter(Data))
-        return RDSaveRTFWithHeaderFooterToDevice(Data, Stream, TAlphaColorNull, Background,
-                                                 RDControlHeaderFooter(Data));
-    return RDSaveRTFToDevice(Data, Stream, false, TAlphaColorNull, Background);
+        return RDSaveRTFWithHeaderFooterToBytes(Data, Out, TAlphaColorNull, Background,
+                                                RDControlHeaderFooter(Data));
+    return RDSaveRTFToBytes(Data, Out, false, TAlphaColorNull, Background);
 }

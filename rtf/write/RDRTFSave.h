@@ -31,3 +31,12 @@ bool RDWritesHeaderFooter(const TCustomRDData& Data);
 std::array<TCustomRDData*, KHeaderFooterKinds> RDControlHeaderFooter(const TCustomRDData& Data);
 // Writes Data whole as its control writes it: with its headers and footers when it writes them.
 bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackgroundProperties* Background);
+// The same three, appending to Out, which keeps what was there and, on failure, is left as it was:
+// a caller that reserved room for a long text has the text written into it without a copy.
+bool RDSaveRTFToBytes(TCustomRDData& Data, QByteArray& Out, bool SelectionOnly, TAlphaColor Color,
+                      TRDBackgroundProperties* Background, const QString& Path = QString());
+bool RDSaveRTFWithHeaderFooterToBytes(TCustomRDData& Data, QByteArray& Out, TAlphaColor Color,
+                                      TRDBackgroundProperties* Background,
+                                      const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
+                                      const QString& Path = QString());
+bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background);

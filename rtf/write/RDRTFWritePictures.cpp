@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/model/RDBrokenGraphic.h"
@@ -26,16 +28,20 @@ struct TPictureWriter
                !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap);
     }
 
+    // Photos are megabytes of data: each byte's two digits come from one table.
     void WriteHex(const char* Data, qsizetype Count)
     {
+        static constexpr std::array<std::array<char, 2>, 256> KPairs = [] {
+            std::array<std::array<char, 2>, 256> Pairs{};
+            for (int Byte = 0; Byte < 256; ++Byte)
+                Pairs[size_t(Byte)] = {KHexDigits[Byte >> 4], KHexDigits[Byte & 15]};
+            return Pairs;
+        }();
         const qsizetype Start = Stream.size();
         Stream.resize(Start + 2 * Count);
         char* Out = Stream.data() + Start;
-        for (qsizetype I = 0; I < Count; ++I) {
-            const auto Byte = static_cast<uint8_t>(Data[I]);
-            *Out++ = KHexDigits[Byte >> 4];
-            *Out++ = KHexDigits[Byte & 15];
-        }
+        for (qsizetype I = 0; I < Count; ++I, Out += 2)
+            std::memcpy(Out, KPairs[static_cast<uint8_t>(Data[I])].data(), 2);
     }
 
     // The picture's file as it saves in format Type.
