@@ -60,8 +60,9 @@ const QByteArray KForeignWords =
     "{\\*\\blipuid 9f2c1e0b7a6d5c4b3a29180716f5e4d3}";
 
 // A metafile copy as word processors write beside a shape's picture.
-const QByteArray KMetafileCopy = "{\\nonshppict{\\pict\\picw1000\\pich750\\picwgoal567\\pichgoal425\\wmetafile8 "
-                                 "010009000003220000000000}}";
+const QByteArray KMetafileCopy =
+    "{\\nonshppict{\\pict\\picw1000\\pich750\\picwgoal567\\pichgoal425\\wmetafile8 "
+    "010009000003220000000000}}";
 
 enum class TVerdict { Shown, Damaged, Costly, TooLarge, Unreadable, Metafile };
 
@@ -113,23 +114,40 @@ const std::vector<TPictureCase>& Cases()
     static const std::vector<TPictureCase> KCases = {
         {"Png", TVerdict::Shown, "\\pngblip", [] { return Encoded(Photo(40, 30), "PNG"); }},
         {"Jpeg", TVerdict::Shown, "\\jpegblip", [] { return Encoded(Photo(40, 30), "JPEG"); }},
-        {"Bmp", TVerdict::Shown, "\\pngblip", [] { return Bmp({20, 15}); }},
-        {"Dib", TVerdict::Shown, "\\dibitmap0", [] { return Bmp({20, 15}).mid(14); }},
-        {"Gif", TVerdict::Shown, "\\pngblip", [] { return Gif(20, 15, {{0, 0, 20, 15}}); }},
+        {"Bmp", TVerdict::Shown, "\\pngblip",
+         [] {
+             return Bmp({20, 15});
+         }},
+        {"Dib", TVerdict::Shown, "\\dibitmap0",
+         [] {
+             return Bmp({20, 15}).mid(14);
+         }},
+        {"Gif", TVerdict::Shown, "\\pngblip",
+         [] {
+             return Gif(20, 15, {{0, 0, 20, 15}});
+         }},
         {"AnimatedGif", TVerdict::Shown, "\\pngblip", [] { return Formats("genuine-gif-animated.gif"); }},
         {"IconWithTransparency", TVerdict::Shown, "\\pngblip",
          [] { return Icon(Encoded(Photo(32, 32), "PNG"), 32, 32, 32); }},
-        {"Tiff", TVerdict::Shown, "\\pngblip", [] { return Tiff({20, 15}); }},
+        {"Tiff", TVerdict::Shown, "\\pngblip",
+         [] {
+             return Tiff({20, 15});
+         }},
         {"TiffPhoto", TVerdict::Shown, "\\pngblip", [] { return Formats("genuine-tiff-lzw-photo.tif"); }},
         {"Webp", TVerdict::Shown, "\\pngblip", [] { return Formats("genuine-webp-lossy-photo.webp"); }},
         {"PngOfAShape", TVerdict::Shown, "\\pngblip", [] { return Encoded(Photo(40, 30), "PNG"); }, true},
-        {"TiffCutShort", TVerdict::Damaged, "\\pngblip", [] { return Tiff({1200, 900}).left(300); }},
-        {"GifPastTheMemory", TVerdict::Costly, "\\pngblip", [] { return Formats("gif-disposal-3-10000-1.gif"); }},
+        {"TiffCutShort", TVerdict::Damaged, "\\pngblip",
+         [] {
+             return Tiff({1200, 900}).left(300);
+         }},
+        {"GifPastTheMemory", TVerdict::Costly, "\\pngblip",
+         [] { return Formats("gif-disposal-3-10000-1.gif"); }},
         {"AnimatedWebpPastTheMemory", TVerdict::Costly, "\\pngblip",
          [] { return Formats("webp-animated-lossless-10000-1.webp"); }},
         {"PngOfTooManyPixels", TVerdict::TooLarge, "\\pngblip", [] { return PngHeaderOnly(20000, 20000); }},
         {"NoPicture", TVerdict::Unreadable, "\\pngblip", [] { return QByteArray("not a picture at all"); }},
-        {"Wmf", TVerdict::Metafile, "\\wmetafile8", [] { return QByteArray::fromHex("0100090000032200000000"); }},
+        {"Wmf", TVerdict::Metafile, "\\wmetafile8",
+         [] { return QByteArray::fromHex("0100090000032200000000"); }},
         {"EmfOfAShape", TVerdict::Metafile, "\\emfblip",
          [] { return QByteArray::fromHex("0100000058000000000000000000000020454d46"); }, true},
     };
@@ -147,9 +165,10 @@ QByteArray PictureGroup(const TPictureCase& Case, const QByteArray& Bytes)
 
 QString TextWith(const QByteArray& Group)
 {
-    return RtfTextOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 Water stains at the ceiling."
-                     "\\par " +
-                     Group + "\\par}");
+    return RtfTextOf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 Water stains at the ceiling."
+        "\\par " +
+        Group + "\\par}");
 }
 
 // The verdict a picture's bytes get, as far as the decoders say.
@@ -258,8 +277,9 @@ TEST_F(PictureMarksTest, ClearingTheMarkKeepsThePictureGroup)
     Highlight(0, QStringLiteral("Water"));
     TFindingPanel* Panel = PanelsInOrder().front();
     Window->btnFontBackColorClick(Panel->btnHighlight);
-    Window->ColorListBox1ItemClick(Window->ColorListBox1,
-                                   Window->ColorListBox1->findItems(QStringLiteral("None"), Qt::MatchExactly).first());
+    Window->ColorListBox1ItemClick(
+        Window->ColorListBox1,
+        Window->ColorListBox1->findItems(QStringLiteral("None"), Qt::MatchExactly).first());
     Save();
     EXPECT_TRUE(RtfBytesOf(LinkedText(0)).contains(Group));
     EXPECT_EQ(StyleOfText(*Editor(0)->RDData(), QStringLiteral("Water"))->BackColor, TAlphaColorNull);
@@ -309,7 +329,10 @@ public:
     {
         RDDrawBrokenPicture(Canvas, Rect);
     }
-    std::unique_ptr<TRDGraphicFM> Clone() const override { return std::make_unique<TUnwritableGraphic>(*this); }
+    std::unique_ptr<TRDGraphicFM> Clone() const override
+    {
+        return std::make_unique<TUnwritableGraphic>(*this);
+    }
 };
 
 TEST_F(PictureMarksTest, MarkThatCannotBeStoredStaysInTheWindowAndTheBuyerIsTold)

@@ -56,8 +56,9 @@ QByteArray InText(const QByteArray& Body)
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Water stains.\\par " + Body + "\\par}";
 }
 
-const QByteArray KPicProp = "{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fFlipV}{\\sv 1}}"
-                            "{\\sp{\\sn wzDescription}{\\sv Crack at the lintel}}}";
+const QByteArray KPicProp =
+    "{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fFlipV}{\\sv 1}}"
+    "{\\sp{\\sn wzDescription}{\\sv Crack at the lintel}}}";
 
 struct TGroupCase
 {
@@ -76,32 +77,35 @@ std::vector<TGroupCase> GroupCases()
 {
     const QByteArray Jpeg = Fixture("photo6x4.jpg");
     const QByteArray Png = NoisyPng();
-    const QByteArray Words = KPicProp + "\\picscalex50\\picscaley50\\piccropl10\\piccropr20\\piccropt0\\piccropb5"
-                                        "\\picw6\\pich4\\picwgoal90\\pichgoal60";
+    const QByteArray Words = KPicProp +
+                             "\\picscalex50\\picscaley50\\piccropl10\\piccropr20\\piccropt0\\piccropb5"
+                             "\\picw6\\pich4\\picwgoal90\\pichgoal60";
     const QByteArray Wmf = "{\\nonshppict{\\pict\\picscalex50\\picscaley50\\picw159\\pich106\\picwgoal90"
                            "\\pichgoal60\\wmetafile8\r\n0100090000032a0000000000}}";
     return {
         {"WordProcessorPhotoInLines", "{\\pict" + Words + "\\jpegblip" + HexLines(Jpeg) + "}",
          "{\\pict" + Words + "\\jpegblip\r\n" + Hex(Jpeg) + "}"},
-        {"ShapePictureWithItsCopy",
-         "{\\*\\shppict{\\pict" + Words + "\\jpegblip " + Hex(Jpeg) + "}}" + Wmf,
+        {"ShapePictureWithItsCopy", "{\\*\\shppict{\\pict" + Words + "\\jpegblip " + Hex(Jpeg) + "}}" + Wmf,
          "{\\*\\shppict{\\pict" + Words + "\\jpegblip " + Hex(Jpeg) + "}}" + Wmf},
         {"UndecodableShapePictureWithItsCopy",
-         "{\\*\\shppict{\\pict{\\*\\blipuid 00112233445566778899aabbccddeeff}\\emfblip 0100000058000000}}" + Wmf,
+         "{\\*\\shppict{\\pict{\\*\\blipuid 00112233445566778899aabbccddeeff}\\emfblip 0100000058000000}}" +
+             Wmf,
          "{\\*\\shppict{\\pict{\\*\\blipuid 00112233445566778899aabbccddeeff}\\emfblip 0100000058000000}}" +
              Wmf},
         {"WordsAfterLongData", "{\\pict\\pngblip " + Png.toHex() + "\r\n{\\*\\blipuid 0f0e}\\bliptag255}",
          "{\\pict\\pngblip {\\*\\blipuid 0f0e}\\bliptag255 " + Hex(Png) + "}"},
-        {"BinaryData", "{\\pict\\pngblip\\picw64\\pich48 \\bin" + QByteArray::number(Png.size()) + " " + Png +
-                            "{\\*\\blipuid 0a}}",
+        {"BinaryData",
+         "{\\pict\\pngblip\\picw64\\pich48 \\bin" + QByteArray::number(Png.size()) + " " + Png +
+             "{\\*\\blipuid 0a}}",
          "{\\pict\\pngblip\\picw64\\pich48 {\\*\\blipuid 0a}" + Hex(Png) + "}"},
         {"BinaryDataInItsOwnGroup",
          "{\\pict\\pngblip\\picw64\\pich48 {\\bin" + QByteArray::number(Png.size()) + " " + Png + "}}",
          "{\\pict\\pngblip\\picw64\\pich48 " + Hex(Png) + "}"},
-        {"DeviceIndependentBitmap", "{\\pict\\dibitmap0\\wbmwidthbytes16\\picw5\\pich3\\piccropl1 " +
-                                        Fixture("green5x3.bmp").mid(14).toHex() + "}",
-         "{\\pict\\dibitmap0\\wbmwidthbytes16\\picw5\\pich3\\piccropl1 " + Hex(Fixture("green5x3.bmp").mid(14)) +
-             "}"},
+        {"DeviceIndependentBitmap",
+         "{\\pict\\dibitmap0\\wbmwidthbytes16\\picw5\\pich3\\piccropl1 " +
+             Fixture("green5x3.bmp").mid(14).toHex() + "}",
+         "{\\pict\\dibitmap0\\wbmwidthbytes16\\picw5\\pich3\\piccropl1 " +
+             Hex(Fixture("green5x3.bmp").mid(14)) + "}"},
     };
 }
 
@@ -138,7 +142,9 @@ TEST_P(PictureGroups, ComeBackAsTheyCame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureGroups, testing::ValuesIn(GroupCases()),
-                         [](const testing::TestParamInfo<TGroupCase>& Info) { return std::string(Info.param.Name); });
+                         [](const testing::TestParamInfo<TGroupCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // Writing binary data keeps the group's words the same; reading it back gives the same group.
 TEST(PictureGroupsWrite, BinaryOptionWritesTheSameWordsAroundBinaryData)
@@ -162,7 +168,8 @@ TEST(PictureGroupsWrite, BinaryOptionWritesTheSameWordsAroundBinaryData)
 TEST(PictureGroupsWrite, WhatCannotBeKeptMarksTheReadAsDropped)
 {
     const QByteArray Jpeg = Hex(Fixture("photo6x4.jpg"));
-    const QByteArray Huge = "{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv " + QByteArray(1100 * 1024, 'a') + "}}}";
+    const QByteArray Huge =
+        "{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv " + QByteArray(1100 * 1024, 'a') + "}}}";
     const struct
     {
         const char* Name;
@@ -171,8 +178,9 @@ TEST(PictureGroupsWrite, WhatCannotBeKeptMarksTheReadAsDropped)
     } Cases[] = {
         {"words past the limit", "{\\pict" + Huge + "\\jpegblip " + Jpeg + "}", true},
         {"two copies beside one picture",
-         "{\\*\\shppict{\\pict\\jpegblip " + Jpeg + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}"
-         "{\\nonshppict{\\pict\\wmetafile8 0200}}",
+         "{\\*\\shppict{\\pict\\jpegblip " + Jpeg +
+             "}}{\\nonshppict{\\pict\\wmetafile8 0100}}"
+             "{\\nonshppict{\\pict\\wmetafile8 0200}}",
          true},
         {"a copy read in place of a damaged shape's picture",
          "{\\*\\shppict{\\pict\\jpegblip zz}}{\\nonshppict{\\pict\\jpegblip " + Jpeg + "}}", true},
