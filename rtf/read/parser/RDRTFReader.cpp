@@ -443,7 +443,10 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
     if (!InBuffer || (Rds != rdsSkip && Rds != rdsNorm)) {
         const char Byte = static_cast<char>(First);
         TrackRawBytes(&Byte, 1, DoubleByte);
-        return ParseChar(First);
+        FPlainByteRead = InBuffer;
+        const TRDRTFErrorCode Code = ParseChar(First);
+        FPlainByteRead = false;
+        return Code;
     }
     int Count = 0;
     if (Rds == rdsSkip) {

@@ -240,8 +240,9 @@ struct TRDRTFSourceCapture
 {
     bool Active = false;
     bool Paused = false;
-    // More came than a capture may hold: what was kept is incomplete.
-    bool Overflow = false;
+    // Something could not be kept (more than a capture may hold, or picture data that cannot be
+    // told from the words around it): what was kept is incomplete.
+    bool Lost = false;
     // The buffer index of the first byte not yet kept.
     int From = 0;
     qsizetype Limit = 0;
@@ -273,6 +274,9 @@ struct TRDRTFParseState
     // group is an ignorable one depends on the word that follows.
     bool FGroupJustOpened = false;
     bool FLostStar = false;
+    // The character being parsed is the byte just before the reader's place in its buffer, not
+    // one an escape or a fallback made.
+    bool FPlainByteRead = false;
     uint8_t FHexValue = 0;
     int FHexDigits = 0;
     uint8_t PicHexVal = 0;

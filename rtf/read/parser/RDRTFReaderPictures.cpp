@@ -236,11 +236,14 @@ void TRDRTFReader::ReadPictureBin(uint8_t First)
 
 void TRDRTFReader::ReadPictureHex(uint8_t First)
 {
-    // The digits are the picture's data, not words of its group. The first one was read already;
-    // it stands just before the reader's place unless it came from elsewhere (a fallback).
+    // The digits are the picture's data, not words of its group. The first one was read already,
+    // just before the reader's place. Data that an escape or a fallback starts cannot be told
+    // from the words around it: such a group cannot be written back as it came.
     const int Here = ConsumedIndex();
-    const bool FirstInBuffer = Here > 0 && static_cast<uint8_t>(FInputData[Here - 1]) == First;
-    TakeCaptured(FPictureWords, FirstInBuffer ? Here - 1 : Here);
+    if (FPlainByteRead && Here > 0 && static_cast<uint8_t>(FInputData[Here - 1]) == First)
+        TakeCaptured(FPictureWords, Here - 1);
+    else
+        FPictureWords.Lost = true;
     FPictureWords.Paused = true;
     ReadPictureDigits(First);
     FPictureWords.Paused = false;
@@ -472,8 +475,8 @@ void TRDRTFReader::TakeCaptured(TRDRTFSourceCapture& Capture, int To)
     if (!Capture.Active || Capture.Paused || To <= Capture.From)
         return;
     const qsizetype Count = To - Capture.From;
-    if (Capture.Overflow || Capture.Bytes.size() + Count > Capture.Limit)
-        Capture.Overflow = true;
+    if (Capture.Lost || Capture.Bytes.size() + Count > Capture.Limit)
+        Capture.Lost = true;
     else
         Capture.Bytes.append(FInputData + Capture.From, Count);
     Capture.From = To;
@@ -490,7 +493,7 @@ void TRDRTFReader::CaptureBeforeBinaryData()
 {
     TRDRTFSourceCapture& Words = FPictureWords;
     TakeCaptured(Words, ConsumedIndex());
-    if (!Words.Active || Words.Overflow)
+    if (!Words.Active || Words.Lost)
         return;
     const qsizetype Word = Words.Bytes.lastIndexOf('\\');
     if (Word >= 0)
@@ -515,10 +518,10 @@ void TRDRTFReader::EndPictureBinGroup()
 // the data it read; Kept is false when the words were too many to keep.
 std::shared_ptr<TRDPictureSource> TRDRTFReader::TakePictureSource(bool& Kept)
 {
-    const bool Overflow = FPictureWords.Overflow;
+    const bool Lost = FPictureWords.Lost;
     QByteArray Words = StopCapture(FPictureWords);
-    Kept = !Overflow;
-    if (!FPicture || Overflow)
+    Kept = !Lost;
+    if (!FPicture || Lost)
         return nullptr;
     if (Words.endsWith('}'))
         Words.chop(1);
@@ -545,10 +548,10 @@ void TRDRTFReader::StartNonShpPict(bool Starred)
 
 void TRDRTFReader::EndNonShpPict()
 {
-    const bool Overflow = FNonShpPict.Overflow;
+    const bool Lost = FNonShpPict.Lost;
     QByteArray Group = StopCapture(FNonShpPict);
     FNonShpPictGroup = -1;
-    if (Overflow || !FShpPictSource) {
+    if (Lost || !FShpPictSource) {
         NoteDroppedContent(rdrtfdcPicture);
         return;
     }

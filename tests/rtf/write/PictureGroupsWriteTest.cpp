@@ -184,6 +184,8 @@ TEST(PictureGroupsWrite, WhatCannotBeKeptMarksTheReadAsDropped)
          true},
         {"a copy read in place of a damaged shape's picture",
          "{\\*\\shppict{\\pict\\jpegblip zz}}{\\nonshppict{\\pict\\jpegblip " + Jpeg + "}}", true},
+        // The escape's digit and the digits after it are all data.
+        {"data an escape starts", "{\\pict\\jpegblip \\'66" + Jpeg.mid(1) + "}", true},
         {"words within the limit", "{\\pict" + KPicProp + "\\jpegblip " + Jpeg + "}", false},
     };
     for (const auto& C : Cases) {
