@@ -16,6 +16,7 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/MemoryBudget.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/richdoc/model/RDData.h"
 
@@ -72,6 +73,7 @@ QString SelectFirstWord(TPanelEditor& Editor)
 
 int main(int argc, char** argv)
 {
+    SetProgramAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
