@@ -3,10 +3,20 @@
 
 #include "AllocationCount.h"
 
+#include <cstddef>
+
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC's runtime has these hooks but ships no header for them.
+extern "C" {
+size_t __sanitizer_get_allocated_size(const volatile void* Block);
+int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
+                                              void (*Free)(const volatile void*));
+}
+#endif
 
 #include <atomic>
-#include <cstddef>
 
 namespace {
 
