@@ -420,6 +420,15 @@ void AppendChunk(QByteArray& Out, const char* Type, const char* Data, qint64 Len
 QByteArray PngForDecoder(const TBytes& B, QString* Problem = nullptr, bool* Same = nullptr,
                          qsizetype Room = 0)
 {
+    // A file shorter than its signature holds no chunk: it goes as it is, for its reader to refuse.
+    if (!B.Has(0, 8)) {
+        if (Same) {
+            *Same = true;
+            return {};
+        }
+        QByteArray Copy(Room, '\0');
+        return Copy.append(reinterpret_cast<const char*>(B.B), B.Size);
+    }
     qint64 Kept = 8, KeptData = 0;
     PngChunks(B, [&](qint64, qint64 Length, const uchar* Type) {
         if (PngKeeps(Type))
