@@ -1,3 +1,4 @@
+#include "ResidentMemory.h"
 #include "Sanitized.h"
 #include "platform/gui/MemoryBudget.h"
 
@@ -135,17 +136,6 @@ TEST(MemoryBudget, LargeSharesReleaseFreeMemoryBeforeAndAfter)
 
 #if defined(__GLIBC__) && !BRIVONE_ASAN
 namespace {
-
-qint64 ResidentBytes()
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
 
 // The heaps the allocator has made so far.
 int Heaps()

@@ -1,6 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 #include "LibjpegEncode.h"
 #include "PictureMaker.h"
+#include "ResidentMemory.h"
 #include "Sanitized.h"
 
 #include "platform/gui/MemoryBudget.h"
@@ -402,21 +403,6 @@ TEST(RDGraphic, AJpegWhoseDecoderReadsAnotherFrameIsNotDecoded)
 }
 
 #if defined(__GLIBC__) && !BRIVONE_ASAN
-namespace {
-
-qint64 ResidentBytes()
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-} // namespace
-
 // Blocks that earlier work freed stay in the heaps, resident, for the next of their size. A decode
 // larger than any photo's has the heaps give them back; an ordinary one leaves them.
 TEST(RDGraphic, ALargeDecodeGivesBackWhatTheHeapsHoldFree)
