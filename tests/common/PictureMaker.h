@@ -120,7 +120,8 @@ inline qint64 PngRawBytes(const TPng& P)
     return Sum;
 }
 
-inline QByteArray Png(const TPng& P)
+// The signature and the header chunk of a PNG of P's size and kind.
+inline QByteArray PngStart(const TPng& P)
 {
     QByteArray Header;
     Put32(Header, quint32(P.Width), true);
@@ -130,7 +131,12 @@ inline QByteArray Png(const TPng& P)
         .append('\0')
         .append('\0')
         .append(char(P.Interlaced));
-    QByteArray File = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
+}
+
+inline QByteArray Png(const TPng& P)
+{
+    QByteArray File = PngStart(P);
     if (P.ColourType == 3) {
         QByteArray Palette;
         for (int I = 0; I < (1 << P.Depth); ++I)

@@ -692,15 +692,7 @@ QByteArray PngRunningOn(const TPng& P, bool Noise, qint64 Trailing, int Level = 
         Feed(Zeros.constData(), std::min<qint64>(Left, Zeros.size()), Z_NO_FLUSH);
     Feed(nullptr, 0, Z_FINISH);
     deflateEnd(&Z);
-    QByteArray Header;
-    Put32(Header, quint32(P.Width), true);
-    Put32(Header, quint32(P.Height), true);
-    Header.append(char(P.Depth))
-        .append(char(P.ColourType))
-        .append('\0')
-        .append('\0')
-        .append(char(P.Interlaced));
-    QByteArray File = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header);
+    QByteArray File = PngStart(P);
     if (P.ColourType == 3)
         File += PngChunk("PLTE", QByteArray(3 << P.Depth, '\x40'));
     // Split as writers split it.
