@@ -1,6 +1,9 @@
 #include "app/RtfBytes.h"
 
-#include "app/LargeBuffer.h"
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 QByteArray RtfBytesOf(QStringView Text)
 {
@@ -32,17 +35,104 @@ QByteArray RtfBytesOf(QStringView Text)
     return Bytes;
 }
 
-QString RtfTextOf(QByteArrayView Bytes)
+namespace {
+
+// A written text in pieces: bytes as written, or a picture's data that becomes two digits a
+// byte.
+struct TPiece
 {
-    // A text of megabytes of picture data: its string in large pages, each byte widened in one
-    // pass.
-    constexpr qsizetype KLarge = 1024 * 1024;
-    if (Bytes.size() < KLarge)
-        return QString::fromLatin1(Bytes);
-    QString Text = NewLargeString(Bytes.size());
-    auto* Out = reinterpret_cast<char16_t*>(Text.data());
-    const auto* In = reinterpret_cast<const unsigned char*>(Bytes.data());
-    for (qsizetype I = 0; I < Bytes.size(); ++I)
-        Out[I] = In[I];
-    return Text;
+    const unsigned char* Bytes = nullptr;
+    qsizetype Count = 0;
+    bool Digits = false;
+
+    qsizetype Units() const { return Digits ? 2 * Count : Count; }
+};
+
+// Each byte's two digits as the characters of the stored text.
+constexpr std::array<std::array<char16_t, 2>, 256> KDigitUnits = [] {
+    std::array<std::array<char16_t, 2>, 256> Units{};
+    for (size_t Byte = 0; Byte < 256; ++Byte)
+        Units[Byte] = {char16_t(KRDHexPairs[Byte][0]), char16_t(KRDHexPairs[Byte][1])};
+    return Units;
+}();
+
+// How many of the piece's characters equal those at Old, of at most Room; of digits, only
+// whole bytes count.
+qsizetype SameUnits(const TPiece& Piece, const char16_t* Old, qsizetype Room)
+{
+    if (!Piece.Digits) {
+        const qsizetype Count = std::min(Piece.Count, Room);
+        qsizetype I = 0;
+        while (I < Count && Old[I] == Piece.Bytes[I])
+            ++I;
+        return I;
+    }
+    const qsizetype Count = std::min(Piece.Count, Room / 2);
+    qsizetype I = 0;
+    while (I < Count &&
+           std::memcmp(Old + 2 * I, KDigitUnits[Piece.Bytes[I]].data(), sizeof(char16_t[2])) == 0)
+        ++I;
+    return 2 * I;
+}
+
+// Writes the piece's characters from From on (for digits, From is even) at Out; past them.
+char16_t* WriteUnits(const TPiece& Piece, qsizetype From, char16_t* Out)
+{
+    if (!Piece.Digits) {
+        for (qsizetype I = From; I < Piece.Count; ++I)
+            *Out++ = Piece.Bytes[I];
+        return Out;
+    }
+    for (qsizetype I = From / 2; I < Piece.Count; ++I, Out += 2)
+        std::memcpy(Out, KDigitUnits[Piece.Bytes[I]].data(), sizeof(char16_t[2]));
+    return Out;
+}
+
+} // namespace
+
+bool StoreRtfText(QString& Text, QByteArrayView Written, const TRDRTFPictureRuns& Runs)
+{
+    std::vector<TPiece> Pieces;
+    Pieces.reserve(2 * Runs.size() + 1);
+    qsizetype Units = 0;
+    const auto Add = [&](const char* Bytes, qsizetype Count, bool Digits) {
+        if (Count <= 0)
+            return;
+        Pieces.push_back({reinterpret_cast<const unsigned char*>(Bytes), Count, Digits});
+        Units += Pieces.back().Units();
+    };
+    qsizetype From = 0;
+    for (const TRDRTFPictureRun& Run : Runs) {
+        // A write notes its runs in the order it writes them.
+        Q_ASSERT(Run.At >= From && Run.At <= Written.size());
+        const qsizetype At = std::clamp(Run.At, From, Written.size());
+        Add(Written.data() + From, At - From, false);
+        Add(Run.Data.constData() + Run.Start, Run.Count(), true);
+        From = At;
+    }
+    Add(Written.data() + From, Written.size() - From, false);
+
+    // The first character that differs from the text as it stands.
+    const auto* Old = reinterpret_cast<const char16_t*>(Text.constData());
+    qsizetype Same = 0;
+    qsizetype SameInPiece = 0;
+    size_t K = 0;
+    for (; K < Pieces.size(); ++K) {
+        SameInPiece = SameUnits(Pieces[K], Old + Same, Text.size() - Same);
+        Same += SameInPiece;
+        if (SameInPiece < Pieces[K].Units())
+            break;
+        SameInPiece = 0;
+    }
+    if (K == Pieces.size() && Same == Text.size())
+        return false;
+    // Either may run out of memory: nothing is written before both are done. An unshared text
+    // grows where it lies.
+    if (Units > Text.capacity())
+        Text.reserve(Units);
+    Text.resize(Units);
+    char16_t* Out = reinterpret_cast<char16_t*>(Text.data()) + Same;
+    for (; K < Pieces.size(); ++K, SameInPiece = 0)
+        Out = WriteUnits(Pieces[K], SameInPiece, Out);
+    return true;
 }

@@ -4,7 +4,6 @@
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
-#include "app/LargeBuffer.h"
 #include "app/RtfBytes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
@@ -53,30 +52,21 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
                                         .arg(FindingName(Index), Reason));
 }
 
-namespace {
-// Room beyond a text's stored length for what marks add to it.
-constexpr qsizetype KTextRoom = 64 * 1024;
-} // namespace
-
 bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason)
 {
     TJsonSummaryReportListItem* Item = ItemOf(&Editor);
     if (!Item)
         return true;
     try {
-        // The text comes back about as long as it was: room for it is taken at once, in large
-        // pages, so that a text of megabytes of picture data is written without copies.
-        QByteArray Bytes = NewLargeBuffer(Item->LinkedText.size() + KTextRoom);
-        Bytes.resize(0);
-        if (!RDSaveRTFAsControlToBytes(*Editor.RDData(), Bytes, Editor.BackgroundProperties())) {
+        // The pictures' data, nearly all of a text with photos, is not written out again: it
+        // goes from the pictures into the stored text, and only from where the text changed.
+        QByteArray Bytes;
+        TRDRTFPictureRuns Runs;
+        if (!RDSaveRTFAsControlToBytes(*Editor.RDData(), Bytes, Editor.BackgroundProperties(), &Runs)) {
             Reason = RDLastRTFWriteError();
             return false;
         }
-        QString Text = RtfTextOf(Bytes);
-        // The text is held once as bytes and once as the list's string: the bytes go first.
-        Bytes = QByteArray();
-        NoteChange(Item->LinkedText != Text);
-        Item->LinkedText = std::move(Text);
+        NoteChange(StoreRtfText(Item->LinkedText, Bytes, Runs));
     } catch (const std::bad_alloc&) {
         Reason = QStringLiteral("There is not enough memory to write the text.");
         return false;

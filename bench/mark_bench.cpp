@@ -114,7 +114,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const qsizetype MessagesBefore = Dialogs.Messages.size();
-    const QString TextBefore = Window.SummaryReport()->Summary.at(Panel.Index())->LinkedText;
+    // A copy of its own: one that shared the stored text would have the mark copy it whole.
+    const QString& Stored0 = Window.SummaryReport()->Summary.at(Panel.Index())->LinkedText;
+    const QString TextBefore(Stored0.constData(), Stored0.size());
     const double RssBefore = PeakRssMb();
     QElapsedTimer Timer;
     const qint64 CpuBefore = ThreadCpuNs();

@@ -38,7 +38,7 @@ void TRDGraphicItemInfo::SaveRTF(QByteArray& Stream, TCustomRDData* ARDData, int
     if (ShpPict)
         Stream.append("{\\*\\shppict");
     WriteRTFPicture(Stream, Style, Image.get(), ImageWidth, ImageHeight,
-                    ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag);
+                    ARDData->GetRootProperties()->RTFOptions, BlipTag, HasBlipTag, SavingData.PictureRuns);
     if (ShpPict)
         Stream.append('}').append(Source->NonShpPict);
     if (HasBorder)

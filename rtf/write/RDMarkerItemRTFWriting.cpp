@@ -54,7 +54,7 @@ void SavePictureMarker(QByteArray& Stream, const TRDMarkerItemInfo& M, TCustomRD
     int BlipTag = 0;
     const bool HasBlipTag = ARDData.GetRTFObjectId(ItemNo, BlipTag);
     WriteRTFPicture(Stream, Style, L.Picture.Get(), 0, 0, ARDData.GetRootProperties()->RTFOptions, BlipTag,
-                    HasBlipTag);
+                    HasBlipTag, SavingData.PictureRuns);
     if (!WithTables)
         return;
     Stream.append("\\tab}");

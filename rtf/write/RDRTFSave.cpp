@@ -2,6 +2,18 @@
 
 #include "rtf/write/RDRTFSavingData.h"
 
+namespace {
+
+// The runs a failed write noted name places in bytes it took back.
+bool KeepRunsIf(bool Written, TRDRTFPictureRuns* Runs, size_t Before)
+{
+    if (!Written && Runs)
+        Runs->resize(Before);
+    return Written;
+}
+
+} // namespace
+
 bool RDSaveRTFToDevice(TCustomRDData& Data, QIODevice& Stream, bool SelectionOnly, TAlphaColor Color,
                        TRDBackgroundProperties* Background, const QString& Path)
 {
@@ -12,12 +24,15 @@ bool RDSaveRTFToDevice(TCustomRDData& Data, QIODevice& Stream, bool SelectionOnl
 }
 
 bool RDSaveRTFToBytes(TCustomRDData& Data, QByteArray& Out, bool SelectionOnly, TAlphaColor Color,
-                      TRDBackgroundProperties* Background, const QString& Path)
+                      TRDBackgroundProperties* Background, const QString& Path, TRDRTFPictureRuns* Runs)
 {
     TRDRTFSavingData SavingData;
     SavingData.Path = Path;
-    return Data.SaveRTFToStream(Out, SelectionOnly, 0, Color, Background, SavingData, rdrtfdtMain, true,
-                                false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SavingData.PictureRuns = Runs;
+    const size_t Before = Runs ? Runs->size() : 0;
+    return KeepRunsIf(Data.SaveRTFToStream(Out, SelectionOnly, 0, Color, Background, SavingData, rdrtfdtMain,
+                                           true, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+                      Runs, Before);
 }
 
 bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, TAlphaColor Color,
@@ -34,15 +49,19 @@ bool RDSaveRTFWithHeaderFooterToDevice(TCustomRDData& Data, QIODevice& Stream, T
 bool RDSaveRTFWithHeaderFooterToBytes(TCustomRDData& Data, QByteArray& Out, TAlphaColor Color,
                                       TRDBackgroundProperties* Background,
                                       const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
-                                      const QString& Path)
+                                      const QString& Path, TRDRTFPictureRuns* Runs)
 {
     Data.DoBeforeSaving();
     TRDRTFSavingData SavingData;
     SavingData.Path = Path;
-    return Data.SaveRTFToStream(Out, false, 0, Color, Background, SavingData, rdrtfdtMain, true, false,
-                                HeaderFooter[rdfhftNormalHeader], HeaderFooter[rdfhftNormalFooter],
-                                HeaderFooter[rdfhftFirstPageHeader], HeaderFooter[rdfhftFirstPageFooter],
-                                HeaderFooter[rdfhftEvenPagesHeader], HeaderFooter[rdfhftEvenPagesFooter]);
+    SavingData.PictureRuns = Runs;
+    const size_t Before = Runs ? Runs->size() : 0;
+    return KeepRunsIf(
+        Data.SaveRTFToStream(Out, false, 0, Color, Background, SavingData, rdrtfdtMain, true, false,
+                             HeaderFooter[rdfhftNormalHeader], HeaderFooter[rdfhftNormalFooter],
+                             HeaderFooter[rdfhftFirstPageHeader], HeaderFooter[rdfhftFirstPageFooter],
+                             HeaderFooter[rdfhftEvenPagesHeader], HeaderFooter[rdfhftEvenPagesFooter]),
+        Runs, Before);
 }
 
 bool RDWritesHeaderFooter(const TCustomRDData& Data)
@@ -70,10 +89,11 @@ bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackg
     return Stream.write(Buffer) == Buffer.size();
 }
 
-bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background)
+bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background,
+                               TRDRTFPictureRuns* Runs)
 {
     if (RDWritesHeaderFooter(Data))
         return RDSaveRTFWithHeaderFooterToBytes(Data, Out, TAlphaColorNull, Background,
-                                                RDControlHeaderFooter(Data));
-    return RDSaveRTFToBytes(Data, Out, false, TAlphaColorNull, Background);
+                                                RDControlHeaderFooter(Data), QString(), Runs);
+    return RDSaveRTFToBytes(Data, Out, false, TAlphaColorNull, Background, QString(), Runs);
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "platform/richdoc/model/RDData.h"
+#include "rtf/write/RDRTFPictureRuns.h"
 
 // Writes Data as one complete RTF document to Stream (whole document or its
 // selection). Nothing reaches the device unless the whole document was made;
@@ -33,10 +34,14 @@ std::array<TCustomRDData*, KHeaderFooterKinds> RDControlHeaderFooter(const TCust
 bool RDSaveRTFAsControlToDevice(TCustomRDData& Data, QIODevice& Stream, TRDBackgroundProperties* Background);
 // The same three, appending to Out, which keeps what was there and, on failure, is left as it was:
 // a caller that reserved room for a long text has the text written into it without a copy.
+// With Runs, the hexadecimal data of each picture read from RTF is left out of Out and noted
+// in Runs, where it goes (see RDRTFPictureRuns.h); on failure Runs is left as it was too.
 bool RDSaveRTFToBytes(TCustomRDData& Data, QByteArray& Out, bool SelectionOnly, TAlphaColor Color,
-                      TRDBackgroundProperties* Background, const QString& Path = QString());
+                      TRDBackgroundProperties* Background, const QString& Path = QString(),
+                      TRDRTFPictureRuns* Runs = nullptr);
 bool RDSaveRTFWithHeaderFooterToBytes(TCustomRDData& Data, QByteArray& Out, TAlphaColor Color,
                                       TRDBackgroundProperties* Background,
                                       const std::array<TCustomRDData*, KHeaderFooterKinds>& HeaderFooter,
-                                      const QString& Path = QString());
-bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background);
+                                      const QString& Path = QString(), TRDRTFPictureRuns* Runs = nullptr);
+bool RDSaveRTFAsControlToBytes(TCustomRDData& Data, QByteArray& Out, TRDBackgroundProperties* Background,
+                               TRDRTFPictureRuns* Runs = nullptr);

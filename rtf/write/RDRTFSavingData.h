@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/richdoc/model/RDUtils.h"
+#include "rtf/write/RDRTFPictureRuns.h"
 #include "rtf/write/RDRTFTables.h"
 
 // Travels by reference from the top-level write into every nested write and
@@ -22,4 +23,6 @@ struct TRDRTFSavingData
     std::unique_ptr<TRDIntegerList> ListOverrideOffsetsList2;
     // An item writer asks that the next paragraph start carry \pagebb.
     bool SavePageBreakBeforePara = false;
+    // When set, the hexadecimal data of pictures read from RTF is left out and noted here.
+    TRDRTFPictureRuns* PictureRuns = nullptr;
 };

@@ -31,17 +31,11 @@ struct TPictureWriter
     // Photos are megabytes of data: each byte's two digits come from one table.
     void WriteHex(const char* Data, qsizetype Count)
     {
-        static constexpr std::array<std::array<char, 2>, 256> KPairs = [] {
-            std::array<std::array<char, 2>, 256> Pairs{};
-            for (int Byte = 0; Byte < 256; ++Byte)
-                Pairs[size_t(Byte)] = {KHexDigits[Byte >> 4], KHexDigits[Byte & 15]};
-            return Pairs;
-        }();
         const qsizetype Start = Stream.size();
         Stream.resize(Start + 2 * Count);
         char* Out = Stream.data() + Start;
         for (qsizetype I = 0; I < Count; ++I, Out += 2)
-            std::memcpy(Out, KPairs[static_cast<uint8_t>(Data[I])].data(), 2);
+            std::memcpy(Out, KRDHexPairs[static_cast<uint8_t>(Data[I])].data(), 2);
     }
 
     // The picture's file as it saves in format Type.
@@ -185,7 +179,8 @@ bool EndsWithWord(const QByteArray& Stream)
 
 // A picture read from RTF goes back as it came: its group's words as read and its own bytes.
 // Nothing is decoded or drawn, so it costs what its bytes cost.
-void WriteSourcePicture(QByteArray& Stream, const TRDPictureSource& Source, TRDRTFOptions Options)
+void WriteSourcePicture(QByteArray& Stream, const TRDPictureSource& Source, TRDRTFOptions Options,
+                        TRDRTFPictureRuns* Runs)
 {
     Stream.append("{\\pict").append(Source.Words);
     // A word just before the data would take its first digits for its number.
@@ -193,7 +188,10 @@ void WriteSourcePicture(QByteArray& Stream, const TRDPictureSource& Source, TRDR
         Stream.append(' ');
     const QByteArray& Data = Source.Data;
     const qsizetype Start = std::clamp<qsizetype>(Source.DataStart, 0, Data.size());
-    TPictureWriter{Stream, Options}.WritePictureData(Data.constData() + Start, Data.size() - Start);
+    if (Runs && !Options.Contains(rdrtfSavePicturesBinary) && Start < Data.size())
+        Runs->push_back({Stream.size(), Data, Start});
+    else
+        TPictureWriter{Stream, Options}.WritePictureData(Data.constData() + Start, Data.size() - Start);
     Stream.append('}');
 }
 
@@ -215,12 +213,12 @@ void LimitPictureGoalSize(int& W, int& H)
 
 void WriteRTFPicture(QByteArray& Stream, const TRDStyle& RDStyle, const TRDGraphicFM* Graphic,
                      TRDStyleLength ImageWidth, TRDStyleLength ImageHeight, TRDRTFOptions Options,
-                     int BlipTag, bool HasBlipTag)
+                     int BlipTag, bool HasBlipTag, TRDRTFPictureRuns* Runs)
 {
     if (!Graphic)
         return;
     if (const TRDPictureSource* Source = Graphic->Source()) {
-        WriteSourcePicture(Stream, *Source, Options);
+        WriteSourcePicture(Stream, *Source, Options, Runs);
         return;
     }
     // The writer switches the picture's type while it saves and switches it

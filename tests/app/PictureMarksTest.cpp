@@ -165,7 +165,7 @@ QByteArray PictureGroup(const TPictureCase& Case, const QByteArray& Bytes)
 
 QString TextWith(const QByteArray& Group)
 {
-    return RtfTextOf(
+    return QString::fromLatin1(
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 Water stains at the ceiling."
         "\\par " +
         Group + "\\par}");

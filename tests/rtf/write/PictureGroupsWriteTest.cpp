@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "FilledWrite.h"
 #include "RTFWriteTestUtil.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDPictureSource.h"
 #include "rtf/read/builder/RDRTFReaderProperties.h"
+#include "rtf/write/RDRTFSave.h"
 
 namespace {
 
@@ -121,6 +123,12 @@ TEST_P(PictureGroups, ComeBackAsTheyCame)
     const TSaveResult First = SaveDoc(Doc);
     ASSERT_TRUE(First.Ok);
     EXPECT_NE(First.Rtf.find(C.Written.toStdString()), std::string::npos) << First.Rtf.substr(0, 3000);
+    // Written with the picture's data left out, the same text once the data is put back.
+    QByteArray Lean;
+    TRDRTFPictureRuns Runs;
+    ASSERT_TRUE(RDSaveRTFAsControlToBytes(Doc, Lean, nullptr, &Runs));
+    EXPECT_EQ(Runs.size(), 1u);
+    EXPECT_EQ(FilledWrite(Lean, Runs).value_or("out of order").toStdString(), First.Rtf);
     // Read again, the same picture at the same size, and the same text written.
     TTestDoc Again;
     ASSERT_TRUE(ReadRtf(Again, QByteArray::fromStdString(First.Rtf)));
@@ -154,6 +162,12 @@ TEST(PictureGroupsWrite, BinaryOptionWritesTheSameWordsAroundBinaryData)
     Doc.GetRootProperties()->RTFOptions.Include(rdrtfSavePicturesBinary);
     ASSERT_TRUE(ReadRtf(Doc, InText("{\\pict" + KPicProp + "\\piccropl7\\jpegblip " + Hex(Jpeg) + "}")));
     const TSaveResult Binary = SaveDoc(Doc);
+    // Binary data is written where it goes even when it could be left out.
+    QByteArray Inline;
+    TRDRTFPictureRuns Runs;
+    ASSERT_TRUE(RDSaveRTFAsControlToBytes(Doc, Inline, nullptr, &Runs));
+    EXPECT_TRUE(Runs.empty());
+    EXPECT_EQ(Inline.toStdString(), Binary.Rtf);
     const std::string Expected = "{\\pict" + KPicProp.toStdString() + "\\piccropl7\\jpegblip {\\bin" +
                                  std::to_string(Jpeg.size()) + " " + Jpeg.toStdString() + "}}";
     EXPECT_NE(Binary.Rtf.find(Expected), std::string::npos);
@@ -235,4 +249,30 @@ TEST(PictureGroupsWrite, LibreOfficePictureKeepsItsWords)
     ASSERT_TRUE(Words.contains(QStringLiteral("wzName}{\\sv Crack at the lintel"))) << Words.toStdString();
     ASSERT_TRUE(Words.contains(QStringLiteral("\\wmetafile8"))) << Words.toStdString();
     EXPECT_EQ(ShapePictureWords(QByteArray::fromStdString(Written.Rtf)), Words);
+}
+
+// The data of pictures in a table's cells and in a footnote is left out too, and put back in
+// the order of the text it is the same text as written whole.
+TEST(PictureGroupsWrite, DataLeftOutOfCellsAndNotesGoesBackInOrder)
+{
+    const QByteArray Png = Hex(NoisyPng());
+    const QByteArray Jpeg = Hex(Fixture("photo6x4.jpg"));
+    const QByteArray Rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Roof{\\pict\\pngblip " + Png +
+        "}{\\pict\\jpegblip " + Jpeg +
+        "}\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl Gutter{\\pict\\jpegblip " + Jpeg +
+        "}\\cell\\pard\\intbl Eave\\cell\\row\\pard Stairs{\\super\\chftn}{\\footnote\\pard"
+        "{\\super\\chftn} Loose {\\pict\\pngblip " +
+        Png + "}\\par}\\par}";
+    TTestDoc Doc;
+    ASSERT_TRUE(ReadRtf(Doc, Rtf));
+    const TSaveResult Whole = SaveDoc(Doc);
+    ASSERT_TRUE(Whole.Ok);
+    QByteArray Lean;
+    TRDRTFPictureRuns Runs;
+    ASSERT_TRUE(RDSaveRTFAsControlToBytes(Doc, Lean, nullptr, &Runs));
+    EXPECT_EQ(Runs.size(), 4u);
+    EXPECT_EQ(FilledWrite(Lean, Runs).value_or("out of order").toStdString(), Whole.Rtf);
+    EXPECT_EQ(Lean.indexOf(Png.left(64)), -1);
+    EXPECT_EQ(Lean.indexOf(Jpeg.left(64)), -1);
 }
