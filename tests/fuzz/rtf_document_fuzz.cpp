@@ -4,8 +4,10 @@
 // When the first read marked nothing as dropped, the document must hold every
 // character the parser delivered; the second read must succeed, drop nothing
 // either, and keep every character and paragraph (empty ones too) of the
-// first, in cells, list markers, notes, text boxes and headers too.
+// first, in cells, list markers, notes, text boxes and headers too. Written with the pictures'
+// data left out, the RTF is the same once the data is put back where the write says.
 #include "DocumentText.h"
+#include "FilledWrite.h"
 #include "ReadRtfRecording.h"
 
 #include "platform/richdoc/model/RDData.h"
@@ -60,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::fprintf(stderr, "the document that was read cannot be written\n");
         std::abort();
     }
+    // Written with its pictures' data left out (as a marked text is stored), the same RTF once
+    // the data is put back.
+    QByteArray Lean;
+    TRDRTFPictureRuns Runs;
+    if (!RDSaveRTFWithHeaderFooterToBytes(First, Lean, 0, nullptr, HeaderFooterOf(First), QString(), &Runs) ||
+        FilledWrite(Lean, Runs) != Written.data())
+        Fail("the write without the pictures' data is another RTF", QString(), QString(), Written.data());
     TRichDocRDData Second(nullptr);
     const TRecordedRead Back = ReadRtfRecording(Written.data(), Second);
     if (!Back.Ok) {
