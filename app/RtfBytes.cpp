@@ -83,8 +83,15 @@ char16_t* WriteUnits(const TPiece& Piece, qsizetype From, char16_t* Out)
             *Out++ = Piece.Bytes[I];
         return Out;
     }
-    for (qsizetype I = From / 2; I < Piece.Count; ++I, Out += 2)
-        std::memcpy(Out, KDigitUnits[Piece.Bytes[I]].data(), sizeof(char16_t[2]));
+    // Reckoned, not looked up, so that the compiler writes many digits at once: a photo's digits
+    // are tens of megabytes.
+    const auto Digit = [](unsigned Nibble) { return char16_t(Nibble + (Nibble > 9 ? 'A' - 10 : '0')); };
+    const unsigned char* In = Piece.Bytes;
+    const qsizetype Count = Piece.Count;
+    for (qsizetype I = From / 2; I < Count; ++I, Out += 2) {
+        Out[0] = Digit(In[I] >> 4);
+        Out[1] = Digit(In[I] & 15u);
+    }
     return Out;
 }
 

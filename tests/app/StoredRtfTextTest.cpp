@@ -10,10 +10,12 @@
 
 namespace {
 
-const QByteArray KPhoto = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000ffdb0043000806060706050800"
-                                              "07070709090a0c140d0c0b0b0c1912130f141d1a1f1e1d1a1c1c20242e2720222c"
-                                              "231c1c2837292c30313434341f27393d38323c2e333432ffd9");
-const QByteArray KIcon = QByteArray::fromHex("00000100010010100000010020006804000016000000280000001000000020");
+const QByteArray KPhoto =
+    QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000ffdb0043000806060706050800"
+                        "07070709090a0c140d0c0b0b0c1912130f141d1a1f1e1d1a1c1c20242e2720222c"
+                        "231c1c2837292c30313434341f27393d38323c2e333432ffd9");
+const QByteArray KIcon =
+    QByteArray::fromHex("00000100010010100000010020006804000016000000280000001000000020");
 
 // A text written with a picture after a word, and with a mark, which adds a colour to the table.
 struct TWrite
@@ -65,13 +67,16 @@ std::vector<TStoreCase> StoreCases()
     OtherPhoto[40] = '\x01';
     return {
         {"IntoAnEmptyText", QString(), Plain},
-        {"MarkBeforeThePictures", Stored(Plain), WriteOf("\\red255\\green255\\blue0;", "{\\highlight1 Water} stains")},
-        {"MarkAfterThePictures", Stored(Plain), [&] {
+        {"MarkBeforeThePictures", Stored(Plain),
+         WriteOf("\\red255\\green255\\blue0;", "{\\highlight1 Water} stains")},
+        {"MarkAfterThePictures", Stored(Plain),
+         [&] {
              TWrite W = Plain;
              W.Written.replace("after", "{\\ul after}");
              return W;
          }()},
-        {"MarkTakenAwayAgain", Stored(WriteOf("\\red255\\green255\\blue0;", "{\\highlight1 Water} stains")), Plain},
+        {"MarkTakenAwayAgain", Stored(WriteOf("\\red255\\green255\\blue0;", "{\\highlight1 Water} stains")),
+         Plain},
         {"PictureDataOfAnotherForm", LowerCaseLines, Plain},
         {"OtherPictureData", Stored(Plain), WriteOf("", "Water stains", OtherPhoto)},
         {"OneCharacterMoreAtTheEnd", Stored(Plain) + u'}', Plain},
@@ -97,7 +102,9 @@ TEST_P(StoredRtfText, IsTheWholeWriteOneCharacterAByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredRtfText, testing::ValuesIn(StoreCases()),
-                         [](const testing::TestParamInfo<TStoreCase>& Info) { return std::string(Info.param.Name); });
+                         [](const testing::TestParamInfo<TStoreCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // A copy of the text that someone holds (a print under way) keeps the text as it was.
 TEST(StoredRtfTextShared, ACopyHeldElsewhereKeepsTheOldText)
