@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,13 @@ namespace {
     std::fprintf(stderr, "%s:\nfirst:  %s\nsecond: %s\nwritten:\n%s\n", What, qPrintable(First),
                  qPrintable(Second), Written.constData());
     std::abort();
+}
+
+// Every write draws its list ids anew.
+QByteArray WithoutListIds(const QByteArray& Rtf)
+{
+    static const QRegularExpression KId(QStringLiteral("(?<=\\\\listtemplateid|\\\\listid)-?[0-9]+"));
+    return QString::fromLatin1(Rtf).remove(KId).toLatin1();
 }
 
 } // namespace
@@ -67,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     QByteArray Lean;
     TRDRTFPictureRuns Runs;
     if (!RDSaveRTFWithHeaderFooterToBytes(First, Lean, 0, nullptr, HeaderFooterOf(First), QString(), &Runs) ||
-        FilledWrite(Lean, Runs) != Written.data())
+        WithoutListIds(FilledWrite(Lean, Runs).value_or(QByteArray())) != WithoutListIds(Written.data()))
         Fail("the write without the pictures' data is another RTF", QString(), QString(), Written.data());
     TRichDocRDData Second(nullptr);
     const TRecordedRead Back = ReadRtfRecording(Written.data(), Second);
