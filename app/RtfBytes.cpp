@@ -1,8 +1,6 @@
 #include "app/RtfBytes.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <vector>
 
 QByteArray RtfBytesOf(QStringView Text)
@@ -48,14 +46,6 @@ struct TPiece
     qsizetype Units() const { return Digits ? 2 * Count : Count; }
 };
 
-// Each byte's two digits as the characters of the stored text.
-constexpr std::array<std::array<char16_t, 2>, 256> KDigitUnits = [] {
-    std::array<std::array<char16_t, 2>, 256> Units{};
-    for (size_t Byte = 0; Byte < 256; ++Byte)
-        Units[Byte] = {char16_t(KRDHexPairs[Byte][0]), char16_t(KRDHexPairs[Byte][1])};
-    return Units;
-}();
-
 // How many of the piece's characters equal those at Old, of at most Room; of digits, only
 // whole bytes count.
 qsizetype SameUnits(const TPiece& Piece, const char16_t* Old, qsizetype Room)
@@ -69,8 +59,8 @@ qsizetype SameUnits(const TPiece& Piece, const char16_t* Old, qsizetype Room)
     }
     const qsizetype Count = std::min(Piece.Count, Room / 2);
     qsizetype I = 0;
-    while (I < Count &&
-           std::memcmp(Old + 2 * I, KDigitUnits[Piece.Bytes[I]].data(), sizeof(char16_t[2])) == 0)
+    while (I < Count && Old[2 * I] == char16_t(RDHexDigit(Piece.Bytes[I] >> 4)) &&
+           Old[2 * I + 1] == char16_t(RDHexDigit(Piece.Bytes[I] & 15u)))
         ++I;
     return 2 * I;
 }
@@ -83,16 +73,7 @@ char16_t* WriteUnits(const TPiece& Piece, qsizetype From, char16_t* Out)
             *Out++ = Piece.Bytes[I];
         return Out;
     }
-    // Reckoned, not looked up, so that the compiler writes many digits at once: a photo's digits
-    // are tens of megabytes.
-    const auto Digit = [](unsigned Nibble) { return char16_t(Nibble + (Nibble > 9 ? 'A' - 10 : '0')); };
-    const unsigned char* In = Piece.Bytes;
-    const qsizetype Count = Piece.Count;
-    for (qsizetype I = From / 2; I < Count; ++I, Out += 2) {
-        Out[0] = Digit(In[I] >> 4);
-        Out[1] = Digit(In[I] & 15u);
-    }
-    return Out;
+    return RDWriteHexDigits(Piece.Bytes + From / 2, Piece.Count - From / 2, Out);
 }
 
 } // namespace

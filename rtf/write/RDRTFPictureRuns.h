@@ -4,16 +4,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <array>
 #include <vector>
-
-#include "platform/richdoc/model/RDUtils.h"
 
 struct TRDRTFPictureRun
 {
     // Where in the written bytes the picture's digits belong.
     qsizetype At = 0;
-    // The picture's bytes from Start on, each written as the two digits of KRDHexPairs.
+    // The picture's bytes from Start on, each written as two digits (RDWriteHexDigits).
     QByteArray Data;
     qsizetype Start = 0;
 
@@ -22,10 +19,21 @@ struct TRDRTFPictureRun
 
 using TRDRTFPictureRuns = std::vector<TRDRTFPictureRun>;
 
-// The two hexadecimal digits the writer writes for each byte of a picture's data.
-inline constexpr std::array<std::array<char, 2>, 256> KRDHexPairs = [] {
-    std::array<std::array<char, 2>, 256> Pairs{};
-    for (int Byte = 0; Byte < 256; ++Byte)
-        Pairs[size_t(Byte)] = {KHexDigits[Byte >> 4], KHexDigits[Byte & 15]};
-    return Pairs;
-}();
+// The hexadecimal digit the writer writes for a nibble: upper-case.
+constexpr char RDHexDigit(unsigned Nibble)
+{
+    return char(Nibble + (Nibble > 9 ? 'A' - 10 : '0'));
+}
+
+// Writes the two digits of each of Count bytes at Out, in characters of type TUnit (bytes for
+// the writer, UTF-16 for a stored text); past them. Reckoned, not looked up, so that the compiler
+// writes many at once: a photo's digits are tens of megabytes.
+template <typename TUnit>
+TUnit* RDWriteHexDigits(const unsigned char* Data, qsizetype Count, TUnit* Out)
+{
+    for (qsizetype I = 0; I < Count; ++I, Out += 2) {
+        Out[0] = TUnit(RDHexDigit(Data[I] >> 4));
+        Out[1] = TUnit(RDHexDigit(Data[I] & 15u));
+    }
+    return Out;
+}

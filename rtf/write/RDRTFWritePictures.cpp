@@ -4,8 +4,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "platform/gui/ImageList.h"
 #include "platform/richdoc/model/RDBrokenGraphic.h"
@@ -28,14 +26,11 @@ struct TPictureWriter
                !RDGraphicHandler().CanWriteGraphicType(rdgtBitmap);
     }
 
-    // Photos are megabytes of data: each byte's two digits come from one table.
     void WriteHex(const char* Data, qsizetype Count)
     {
         const qsizetype Start = Stream.size();
         Stream.resize(Start + 2 * Count);
-        char* Out = Stream.data() + Start;
-        for (qsizetype I = 0; I < Count; ++I, Out += 2)
-            std::memcpy(Out, KRDHexPairs[static_cast<uint8_t>(Data[I])].data(), 2);
+        RDWriteHexDigits(reinterpret_cast<const unsigned char*>(Data), Count, Stream.data() + Start);
     }
 
     // The picture's file as it saves in format Type.

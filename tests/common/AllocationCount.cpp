@@ -1,6 +1,5 @@
 #include "AllocationCount.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <malloc.h>
@@ -16,46 +15,19 @@ void* __libc_memalign(size_t Alignment, size_t Size);
 
 namespace {
 
-std::atomic<int64_t> GLive{0};
-std::atomic<int64_t> GPeak{0};
-
 void Add(void* Pointer)
 {
-    if (!Pointer)
-        return;
-    const int64_t Now = GLive.fetch_add(int64_t(malloc_usable_size(Pointer)), std::memory_order_relaxed) +
-                        int64_t(malloc_usable_size(Pointer));
-    int64_t Seen = GPeak.load(std::memory_order_relaxed);
-    while (Now > Seen && !GPeak.compare_exchange_weak(Seen, Now, std::memory_order_relaxed)) {
-    }
+    if (Pointer)
+        AllocationCount::Added(int64_t(malloc_usable_size(Pointer)));
 }
 
 void Remove(void* Pointer)
 {
     if (Pointer)
-        GLive.fetch_sub(int64_t(malloc_usable_size(Pointer)), std::memory_order_relaxed);
+        AllocationCount::Removed(int64_t(malloc_usable_size(Pointer)));
 }
 
 } // namespace
-
-namespace AllocationCount {
-
-int64_t Live()
-{
-    return GLive.load();
-}
-
-int64_t Peak()
-{
-    return GPeak.load();
-}
-
-void ResetPeak()
-{
-    GPeak.store(GLive.load());
-}
-
-} // namespace AllocationCount
 
 extern "C" {
 
@@ -79,7 +51,7 @@ void* realloc(void* Pointer, size_t Size)
     const int64_t Old = Pointer ? int64_t(malloc_usable_size(Pointer)) : 0;
     void* P = __libc_realloc(Pointer, Size);
     if (P || Size == 0) {
-        GLive.fetch_sub(Old, std::memory_order_relaxed);
+        AllocationCount::Removed(Old);
         Add(P);
     }
     return P;

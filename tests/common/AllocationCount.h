@@ -16,4 +16,8 @@ int64_t Peak();
 // Starts a new peak from what is held now.
 void ResetPeak();
 
+// For the allocator's counting entry points: Bytes taken, and given back.
+void Added(int64_t Bytes);
+void Removed(int64_t Bytes);
+
 } // namespace AllocationCount

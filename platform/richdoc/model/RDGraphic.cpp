@@ -60,25 +60,25 @@ bool AcceptableSize(const QSize& Size)
            static_cast<qint64>(Size.width()) * Size.height() <= RDMaxPicturePixels;
 }
 
-// Qt's reader of the one format named, over bytes in memory: a plugin that reads other files
+// Qt's reader of the one format named, over the picture's bytes in memory: a plugin that reads other files
 // never sees them.
 struct TFormatReader
 {
-    TFormatReader(const QByteArray& Bytes, const QByteArray& Format)
-    {
-        Buffer.setData(Bytes);
-        Buffer.open(QIODevice::ReadOnly);
-        Reader.setDevice(&Buffer);
-        Reader.setFormat(Format);
-        Reader.setAutoDetectImageFormat(false);
-    }
     TFormatReader(std::unique_ptr<QIODevice> From, const QByteArray& Format) : Device(std::move(From))
     {
         Reader.setDevice(Device.get());
         Reader.setFormat(Format);
         Reader.setAutoDetectImageFormat(false);
     }
-    QBuffer Buffer;
+
+    static std::unique_ptr<QIODevice> BufferOf(const QByteArray& Bytes)
+    {
+        auto Buffer = std::make_unique<QBuffer>();
+        Buffer->setData(Bytes);
+        Buffer->open(QIODevice::ReadOnly);
+        return Buffer;
+    }
+
     std::unique_ptr<QIODevice> Device;
     QImageReader Reader;
 };
@@ -172,17 +172,14 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
             // pixels. The reader and its copy are gone before the picture is scaled.
             // A PNG's pixels are inflated once, by the device, and only as far as its rows need.
             std::unique_ptr<QIODevice> Device = Info.Decoder == "png" ? PngDecoderDevice(Bytes) : nullptr;
-            QString Problem;
-            const QByteArray ForDecoder =
-                Device ? QByteArray() : PictureForDecoder(Bytes, Info.Decoder, &Problem);
-            if (!Problem.isEmpty())
-                throw ERichDocError(Problem);
-            std::optional<TFormatReader> Source;
-            if (Device)
-                Source.emplace(std::move(Device), Info.Decoder);
-            else
-                Source.emplace(ForDecoder, Info.Decoder);
-            QImageReader& Reader = Source->Reader;
+            if (!Device) {
+                QString Problem;
+                Device = TFormatReader::BufferOf(PictureForDecoder(Bytes, Info.Decoder, &Problem));
+                if (!Problem.isEmpty())
+                    throw ERichDocError(Problem);
+            }
+            TFormatReader Source(std::move(Device), Info.Decoder);
+            QImageReader& Reader = Source.Reader;
             Reader.setAutoTransform(false);
             if (ReaderScales)
                 Reader.setScaledSize(Scaled);
