@@ -6,7 +6,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
 #include "platform/gui/Application.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/TaskPool.h"
 
 #include <QTimer>

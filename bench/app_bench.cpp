@@ -13,7 +13,7 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/MainThreadCall.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/VertScrollBox.h"
 
 #include <QApplication>

@@ -20,7 +20,7 @@
 #include "bench/BenchWindow.h"
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/richdoc/model/RDData.h"

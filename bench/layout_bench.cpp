@@ -2,7 +2,7 @@
 // styles, tabs and a few pictures) for a panel's width and for a printed page,
 // and paginates it. Prints "name: value" lines; the target is well under 50 ms
 // for one layout.
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 #include "platform/richdoc/print/RDPrint.h"

@@ -11,7 +11,7 @@
 #include "app/JsonSummaryReportWriter.h"
 #include "app/ListFile.h"
 #include "bench/BenchMemory.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <QFile>
 #include <QSaveFile>

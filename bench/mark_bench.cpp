@@ -16,7 +16,7 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/richdoc/model/RDData.h"
 

@@ -6,7 +6,7 @@
 // Prints one line per count: notes, read_ms, cold_layout_ms (no text shaped before), layout_ms (the
 // best of three following passes) and layout_us_per_note (of the best).
 #include "bench/RtfBenchDocument.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
 #include "platform/richdoc/layout/RDLayoutShape.h"
 

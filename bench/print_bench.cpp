@@ -15,7 +15,7 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/MainThreadCall.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/print/RDPrint.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Benchmarks of the rich-text model: find-or-add of text styles while adding
 // text items (as reading RTF does), and joining/normalising item ranges.
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/model/RDData.h"
 
 #include <benchmark/benchmark.h>

@@ -19,7 +19,7 @@
 // The exit code is 0 when every file read with rtf_ec_OK, else 1.
 #include "bench/RtfBenchDocument.h"
 #include "bench/RtfBenchWrite.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "platform/pdfdoc/SkDocument.h"
 
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 
 #include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"

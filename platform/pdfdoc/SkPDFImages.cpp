@@ -1,7 +1,7 @@
 #include "platform/pdfdoc/SkPDFImages.h"
 
 #include "platform/gui/BackgroundPriority.h"
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 // at the end.
 #pragma once
 
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 
 #include <QByteArray>

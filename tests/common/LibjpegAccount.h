@@ -19,8 +19,8 @@
 // marker: the first FF not followed by 00 or a restart marker (restart markers, which the marker
 // reader passes over too, and fill FFs aside). So it reads the scans a decoding reads, however
 // large the frame, in the time its headers take.
-#include "platform/gui/JpegDecoder.h"
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegDecoder.h"
+#include "platform/picture/JpegFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -12,8 +12,8 @@
 // A libjpeg error ends its read there, as it ends the program's decoding. A large frame is
 // skimmed, its scans' data stepped over; where a frame is decoded, a skim of it must read the
 // same scans, so that the skim judges large frames as a decoding would.
-#include "platform/gui/JpegDecoder.h"
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegDecoder.h"
+#include "platform/picture/JpegFile.h"
 #include "LibjpegAccount.h"
 
 #include <cstddef>

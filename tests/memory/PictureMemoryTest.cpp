@@ -4,7 +4,7 @@
 
 #include "AllocationCount.h"
 #include "PictureMaker.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>

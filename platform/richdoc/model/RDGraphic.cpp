@@ -1,7 +1,7 @@
 #include "platform/richdoc/model/RDGraphic.h"
 
-#include "platform/gui/JpegFile.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/JpegFile.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <QBuffer>
 #include <QImageReader>

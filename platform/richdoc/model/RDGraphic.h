@@ -2,8 +2,8 @@
 // so that a JPEG or PNG is written back unchanged.
 #pragma once
 
-#include "platform/gui/JpegFile.h"
-#include "platform/gui/PictureFile.h"
+#include "platform/picture/JpegFile.h"
+#include "platform/picture/PictureFile.h"
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QByteArray>

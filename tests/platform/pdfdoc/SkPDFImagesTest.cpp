@@ -1,4 +1,4 @@
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/pdfdoc/SkPDFImages.h"

@@ -4,7 +4,7 @@
 #include "ResidentMemory.h"
 #include "Sanitized.h"
 
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/gui/PictureFile.h"
-#include "platform/gui/PictureScale.h"
+#include "platform/picture/PictureFile.h"
+#include "platform/picture/PictureScale.h"
 
 #include <gtest/gtest.h>
 

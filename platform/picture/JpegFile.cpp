@@ -1,6 +1,6 @@
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 
-#include "platform/gui/JpegDecoder.h"
+#include "platform/picture/JpegDecoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ResidentMemory.h"
 #include "Sanitized.h"
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 #include "JpegSegment.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "platform/gui/PictureScale.h"
+#include "platform/picture/PictureScale.h"
 
-#include "platform/gui/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 #include <QColorSpace>
 

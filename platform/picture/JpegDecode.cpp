@@ -1,5 +1,5 @@
-#include "platform/gui/JpegDecoder.h"
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegDecoder.h"
+#include "platform/picture/JpegFile.h"
 
 #include <QtMath>
 

@@ -1,6 +1,6 @@
 // The walk's figures of what libjpeg holds and does to decode a picture, held against libjpeg's
 // own account of the same files, and the verdicts on them.
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 #include "JpegSegment.h"
 #include "LibjpegEncode.h"
 #include "LibjpegAccount.h"

@@ -1,7 +1,7 @@
-#include "platform/gui/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
-#include "platform/gui/JpegFile.h"
-#include "platform/gui/PictureScale.h"
+#include "platform/picture/JpegFile.h"
+#include "platform/picture/PictureScale.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/MemoryBudget.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <algorithm>
 

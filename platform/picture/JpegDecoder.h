@@ -3,7 +3,7 @@
 // libjpeg, the library Qt's JPEG plugin decodes with, called directly: for reads that must come
 // back from an error, where libjpeg's own handler ends the program.
 
-#include "platform/gui/JpegFile.h"
+#include "platform/picture/JpegFile.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "PictureMaker.h"
-#include "platform/gui/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 #include <QBuffer>
 #include <QIODevice>
