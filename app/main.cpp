@@ -6,8 +6,8 @@
 #include "pdf/RDSkiaPDFSaver.h"
 #include "platform/desktop/OpenFileDelegate.h"
 #include "platform/gui/Application.h"
-#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/TaskPool.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <QTimer>
 

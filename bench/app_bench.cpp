@@ -13,8 +13,8 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/MainThreadCall.h"
-#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/VertScrollBox.h"
+#include "platform/picture/MemoryBudget.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -16,8 +16,8 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchWindow.h"
 #include "platform/gui/Controls.h"
-#include "platform/picture/MemoryBudget.h"
 #include "platform/gui/NamedColors.h"
+#include "platform/picture/MemoryBudget.h"
 #include "platform/richdoc/model/RDData.h"
 
 #include <QApplication>

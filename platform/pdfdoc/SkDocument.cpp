@@ -1,6 +1,7 @@
 #include "platform/pdfdoc/SkDocument.h"
 
 #include "platform/picture/JpegFile.h"
+#include "platform/picture/PictureTurn.h"
 
 #include "platform/pdfdoc/SkGlyphTextDevice.h"
 #include "platform/pdfdoc/SkImageDevice.h"

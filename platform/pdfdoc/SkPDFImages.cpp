@@ -1,8 +1,8 @@
 #include "platform/pdfdoc/SkPDFImages.h"
 
 #include "platform/gui/BackgroundPriority.h"
-#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
+#include "platform/picture/JpegFile.h"
 
 #include <QBuffer>
 #include <QImageWriter>

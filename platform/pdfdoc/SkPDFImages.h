@@ -6,8 +6,8 @@
 // at the end.
 #pragma once
 
-#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkImageDevice.h"
+#include "platform/picture/JpegFile.h"
 
 #include <QByteArray>
 #include <QHash>

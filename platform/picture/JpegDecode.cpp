@@ -228,3 +228,75 @@ QSize JpegDecodedSize(const TJpegHeader& Header, const QSize& Scaled)
     const qint64 Num = ScaleNumerator(Header.Width, Header.Height, Scaled);
     return QSize(int((Header.Width * Num + 7) / 8), int((Header.Height * Num + 7) / 8));
 }
+
+namespace {
+
+// libjpeg's own handler ends the program; this one returns to the read that failed.
+[[noreturn]] void JumpBack(j_common_ptr Info)
+{
+    std::longjmp(reinterpret_cast<TJpegErrorJump*>(Info->err)->Jump, 1);
+}
+
+void NoMessage(j_common_ptr) {}
+
+// Only C frames lie between setjmp and longjmp here: nothing with a destructor is skipped.
+bool ReadDecoderFrame(const QByteArray& Bytes, TJpegDecoderFrame& Frame)
+{
+    jpeg_decompress_struct Info;
+    TJpegErrorJump Error;
+    JpegUseErrorJump(Info, Error);
+    if (setjmp(Error.Jump)) {
+        jpeg_destroy_decompress(&Info);
+        return false;
+    }
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Bytes.constData()),
+                 static_cast<unsigned long>(Bytes.size()));
+    const bool Read = jpeg_read_header(&Info, TRUE) == JPEG_HEADER_OK;
+    if (Read)
+        Frame = JpegFrameOf(Info);
+    jpeg_destroy_decompress(&Info);
+    return Read;
+}
+
+} // namespace
+
+void JpegUseErrorJump(jpeg_decompress_struct& Info, TJpegErrorJump& Error)
+{
+    Info.err = jpeg_std_error(&Error.Manager);
+    Error.Manager.error_exit = JumpBack;
+    Error.Manager.output_message = NoMessage;
+}
+
+TJpegDecoderFrame JpegFrameOf(const jpeg_decompress_struct& Info)
+{
+    TJpegDecoderFrame Frame;
+    Frame.Width = int(Info.image_width);
+    Frame.Height = int(Info.image_height);
+    Frame.Components = Info.num_components;
+    Frame.Precision = Info.data_precision;
+    Frame.Progressive = Info.progressive_mode;
+    Frame.Arithmetic = Info.arith_code;
+    return Frame;
+}
+
+std::optional<TJpegDecoderFrame> JpegDecoderReadFrame(const QByteArray& Bytes)
+{
+    TJpegDecoderFrame Frame;
+    if (Bytes.isEmpty() || !ReadDecoderFrame(Bytes, Frame))
+        return std::nullopt;
+    return Frame;
+}
+
+QString JpegFrameMismatch(const QByteArray& Bytes, const TJpegHeader& Header)
+{
+    const std::optional<TJpegDecoderFrame> Frame = JpegDecoderReadFrame(Bytes);
+    if (!Frame || JpegSameFrame(Header, *Frame))
+        return {};
+    return QStringLiteral("The picture cannot be decoded: its decoder reads another frame (%1 x %2 "
+                          "pixels) than its header shows (%3 x %4)")
+        .arg(Frame->Width)
+        .arg(Frame->Height)
+        .arg(Header.Width)
+        .arg(Header.Height);
+}

@@ -1,6 +1,6 @@
 #include "platform/picture/PictureScale.h"
 
-#include "platform/picture/PictureFile.h"
+#include "platform/picture/PictureWalk.h"
 
 #include <QColorSpace>
 
@@ -228,4 +228,78 @@ qint64 PictureScaleDownMemory(QImage::Format Format, const QSize& From, const QS
                             : 0;
     return PictureImageBytes(Working, To) + Back + Band + qint64(From.width()) * 8 + qint64(To.width()) * 48 +
            4096;
+}
+
+qint64 PictureImageBytes(QImage::Format Format, const QSize& Size)
+{
+    if (!Size.isValid() || Format == QImage::Format_Invalid)
+        return 0;
+    const int Depth = QImage::toPixelFormat(Format).bitsPerPixel();
+    return PictureWalk::Times((qint64(Size.width()) * Depth + 31) / 32 * 4, Size.height());
+}
+
+namespace {
+
+// The format QImage's smooth scaling works in for a picture of Format.
+QImage::Format SmoothScalingFormat(QImage::Format Format)
+{
+    switch (Format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64_Premultiplied:
+        case QImage::Format_RGBX32FPx4:
+        case QImage::Format_RGBA32FPx4_Premultiplied:
+            return Format;
+        case QImage::Format_RGBA64:
+        case QImage::Format_Grayscale16:
+            return QImage::Format_RGBA64_Premultiplied;
+        case QImage::Format_RGBX16FPx4:
+            return QImage::Format_RGBX32FPx4;
+        case QImage::Format_RGBA16FPx4:
+        case QImage::Format_RGBA16FPx4_Premultiplied:
+        case QImage::Format_RGBA32FPx4:
+            return QImage::Format_RGBA32FPx4_Premultiplied;
+        default:
+            return QImage::Format_ARGB32_Premultiplied;
+    }
+}
+
+} // namespace
+
+QImage::Format PictureScaledFormat(QImage::Format Format)
+{
+    const bool Palette = Format == QImage::Format_Mono || Format == QImage::Format_MonoLSB ||
+                         Format == QImage::Format_Indexed8;
+    return Palette ? SmoothScalingFormat(Format) : Format;
+}
+
+qint64 PictureScaleMemory(QImage::Format Format, const QSize& From, const QSize& To)
+{
+    if (!From.isValid() || !To.isValid() || From == To)
+        return 0;
+    if (To.width() <= From.width() && To.height() <= From.height())
+        return PictureScaleDownMemory(Format, From, To);
+    // Made larger by QImage::scaled.
+    const QImage::Format Working = SmoothScalingFormat(Format);
+    qint64 Memory = PictureImageBytes(Working, To);
+    if (Working != Format) {
+        // It converts in place when the pixels keep their depth.
+        Memory += PictureImageBytes(Format, From);
+        if (QImage::toPixelFormat(Working).bitsPerPixel() != QImage::toPixelFormat(Format).bitsPerPixel())
+            Memory += PictureImageBytes(Working, From);
+    }
+    if (PictureScaledFormat(Format) != Working)
+        Memory += PictureImageBytes(Format, To);
+    // The scaler's tables of the scaled picture's rows and columns.
+    return Memory + (qint64(To.width()) + To.height()) * 16;
+}
+
+QImage PictureScaled(const QImage& Picture, const QSize& Size)
+{
+    if (Picture.isNull() || !Size.isValid() || Picture.size() == Size)
+        return Picture;
+    if (Size.width() <= Picture.width() && Size.height() <= Picture.height())
+        return PictureScaledDown(Picture, Size);
+    return Picture.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -8,6 +8,7 @@
 //   input) within that figure and a small fixed slack, decode failures too;
 // - a decoded picture has the size asked, and the read gave one.
 // A violation prints what was read and the figures, then traps.
+#include "platform/picture/PictureTurn.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>

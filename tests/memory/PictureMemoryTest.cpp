@@ -5,6 +5,8 @@
 #include "AllocationCount.h"
 #include "PictureMaker.h"
 #include "platform/picture/MemoryBudget.h"
+#include "platform/picture/PictureScale.h"
+#include "platform/picture/PictureTurn.h"
 #include "platform/richdoc/model/RDGraphic.h"
 
 #include <QBuffer>

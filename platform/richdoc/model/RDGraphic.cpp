@@ -2,6 +2,9 @@
 
 #include "platform/picture/JpegFile.h"
 #include "platform/picture/MemoryBudget.h"
+#include "platform/picture/PictureScale.h"
+#include "platform/picture/PictureTurn.h"
+#include "platform/picture/PngFile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -4,6 +4,7 @@
 
 #include "platform/picture/JpegFile.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/picture/PictureTurn.h"
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QByteArray>

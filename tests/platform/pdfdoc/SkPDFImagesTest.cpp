@@ -1,7 +1,7 @@
-#include "platform/picture/JpegFile.h"
 #include "platform/pdfdoc/SkDocument.h"
 #include "platform/pdfdoc/SkImageDevice.h"
 #include "platform/pdfdoc/SkPDFImages.h"
+#include "platform/picture/JpegFile.h"
 #include "tests/platform/pdfdoc/PdfTools.h"
 #include "JpegSegment.h"
 

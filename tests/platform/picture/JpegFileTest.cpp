@@ -1,5 +1,6 @@
-#include "platform/picture/JpegFile.h"
 #include "JpegSegment.h"
+#include "platform/picture/JpegFile.h"
+#include "platform/picture/PictureTurn.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "PictureMaker.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/picture/PictureScale.h"
+#include "platform/picture/PngFile.h"
 
 #include <QBuffer>
 #include <QIODevice>
