@@ -188,6 +188,10 @@ public:
     // it again after each text would cost the square of its length.
     bool NumberAfterRead() const { return FNumberAfterRead; }
     void SetNumberAfterRead(bool V) { Change(FNumberAfterRead, V); }
+    // Whether the read records, for each item it makes, where its characters came
+    // from in the bytes read (TCustomRDItemInfo::SourcePieces). Off: nothing is recorded.
+    bool RecordSourcePieces() const { return FRecordSourcePieces; }
+    void SetRecordSourcePieces(bool V) { Change(FRecordSourcePieces, V); }
     TRDCodePage DefCharsetCodePage() const { return FDefCharsetCodePage; }
     void SetDefCharsetCodePage(TRDCodePage V) { FDefCharsetCodePage = V; }
 
@@ -389,6 +393,7 @@ protected:
     TRDFontCharset FCharsetForUnicode = DEFAULT_CHARSET;
     bool FReadNoteNumberingType = false;
     bool FNumberAfterRead = true;
+    bool FRecordSourcePieces = false;
     TRDCodePage FDefCharsetCodePage = 0;
 
     // ---- builder state, valid during a read
