@@ -129,7 +129,10 @@ qsizetype ReadColorTable(QStringView T, qsizetype I, TColorTable& Table)
             I = Word.End;
             if (Depth > 0 || !Word.Param)
                 continue;
-            const int Shift = Word.Name == u"red" ? 16 : Word.Name == u"green" ? 8 : Word.Name == u"blue" ? 0 : -1;
+            const int Shift = Word.Name == u"red"     ? 16
+                              : Word.Name == u"green" ? 8
+                              : Word.Name == u"blue"  ? 0
+                                                      : -1;
             if (Shift >= 0)
                 Color = (Color & ~(0xFFu << Shift)) | ((uint32_t(*Word.Param) & 0xFFu) << Shift);
             continue;
@@ -155,9 +158,9 @@ qsizetype ReadColorTable(QStringView T, qsizetype I, TColorTable& Table)
 // The groups a header holds before the text starts.
 bool IsHeaderGroup(QStringView Name)
 {
-    static constexpr const char16_t* KNames[] = {u"fonttbl", u"stylesheet", u"info", u"listtable",
-                                                 u"listoverridetable", u"filetbl", u"revtbl", u"rsidtbl",
-                                                 u"pgdsctbl", u"generator"};
+    static constexpr const char16_t* KNames[] = {u"fonttbl",           u"stylesheet", u"info",   u"listtable",
+                                                 u"listoverridetable", u"filetbl",    u"revtbl", u"rsidtbl",
+                                                 u"pgdsctbl",          u"generator"};
     for (const char16_t* Known : KNames)
         if (Name == QStringView(Known))
             return true;
@@ -183,8 +186,8 @@ TColorTable FindColorTable(QStringView T)
         }
         if (C == '\\' && I + 1 < T.size() && IsLetter(T[I + 1])) {
             const TWord Word = ReadWord(T, I);
-            if (Word.Name == u"pard" || Word.Name == u"plain" || Word.Name == u"sectd" || Word.Name == u"par" ||
-                Word.Name == u"bin")
+            if (Word.Name == u"pard" || Word.Name == u"plain" || Word.Name == u"sectd" ||
+                Word.Name == u"par" || Word.Name == u"bin")
                 return Table;
             I = Word.End;
             continue;
@@ -268,8 +271,8 @@ private:
 
 const char* UnderlineWord(int Kind)
 {
-    static constexpr const char* KWords[] = {"ul",       "ulth",      "uldb",       "uld",       "ulthd",
-                                             "uldash",   "ulthdash",  "ulldash",    "ulthldash", "uldashd",
+    static constexpr const char* KWords[] = {"ul",        "ulth",     "uldb",      "uld",       "ulthd",
+                                             "uldash",    "ulthdash", "ulldash",   "ulthldash", "uldashd",
                                              "ulthdashd", "uldashdd", "ulthdashdd"};
     if (Kind < 0)
         return "ulnone";
@@ -380,12 +383,13 @@ bool RDMarkStoredText(QString& Text, const std::vector<TRDMarkRun>& Runs, std::v
             if (Mark == Same->Mark)
                 continue;
             WrapMarks[size_t(W)] = Mark;
-            Ops.push_back({Same->Open + 1, 1, Same->WordsLength, Delimited(WordsOf(Mark, Colors), T, Group.Start),
-                           -1, W});
+            Ops.push_back({Same->Open + 1, 1, Same->WordsLength,
+                           Delimited(WordsOf(Mark, Colors), T, Group.Start), -1, W});
             continue;
         }
         Ops.push_back({Group.Start, 1, 0,
-                       QLatin1Char('{') + Delimited(WordsOf(Group.Mark, Colors), T, Group.Start), int(G), -1});
+                       QLatin1Char('{') + Delimited(WordsOf(Group.Mark, Colors), T, Group.Start), int(G),
+                       -1});
         Ops.push_back({Group.End, 0, 0, QStringLiteral("}"), int(G), -1});
     }
     if (Ops.empty())
@@ -397,8 +401,9 @@ bool RDMarkStoredText(QString& Text, const std::vector<TRDMarkRun>& Runs, std::v
         if (Colors.Insertion(Table.At, Table.Insert))
             Ops.push_back(std::move(Table));
     }
-    std::stable_sort(Ops.begin(), Ops.end(),
-                     [](const TOp& A, const TOp& B) { return A.At != B.At ? A.At < B.At : A.Order < B.Order; });
+    std::stable_sort(Ops.begin(), Ops.end(), [](const TOp& A, const TOp& B) {
+        return A.At != B.At ? A.At < B.At : A.Order < B.Order;
+    });
 
     // Each op's place in the edited text, and the text's new length.
     std::vector<qsizetype> Final(Ops.size());

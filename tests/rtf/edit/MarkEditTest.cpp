@@ -70,7 +70,8 @@ TEST(MarkEditTest, WordsGoAroundTheCharactersAndTheColourAtTheTablesEnd)
         TRDMark Mark;
         QString Expected;
     };
-    const QString Head = QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}");
+    const QString Head =
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}");
     const std::vector<TCase> Cases = {
         {"highlight, new colour", Head + "\\pard Water damage\\par}", "Water", Back(KYellow),
          "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
@@ -117,7 +118,8 @@ TEST(MarkEditTest, MarkingTheSameCharactersAgainRewritesTheProgramsGroup)
     const qsizetype Size = Text.size();
     std::vector<TRDMarkWrap> Wraps;
     for (int Round = 0; Round < 100; ++Round) {
-        for (const TRDMark& Mark : {Back(KYellow), Back(0), Under(0), Under(-1), TextColor(KRed), TextColor(0)}) {
+        for (const TRDMark& Mark :
+             {Back(KYellow), Back(0), Under(0), Under(-1), TextColor(KRed), TextColor(0)}) {
             // The characters stand where the program's group put them.
             TRDMarkRun Run{0, 0, Mark};
             if (Wraps.empty()) {
@@ -138,8 +140,8 @@ TEST(MarkEditTest, MarkingTheSameCharactersAgainRewritesTheProgramsGroup)
 
 TEST(MarkEditTest, ReadBackTheCharactersShowTheMark)
 {
-    const QString Text =
-        QStringLiteral("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\pard\\highlight1 Water \\cf1 damage\\par}");
+    const QString Text = QStringLiteral(
+        "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\pard\\highlight1 Water \\cf1 damage\\par}");
     struct TCase
     {
         TRDMark Mark;
@@ -147,9 +149,10 @@ TEST(MarkEditTest, ReadBackTheCharactersShowTheMark)
         uint32_t Color;
         bool Underlined;
     };
-    for (const TCase& Case : {TCase{Back(KYellow), KYellow, 0xFF000000u, false},
-                              TCase{Back(0), 0, 0xFF000000u, false}, TCase{Under(0), 0xFF000000u, 0xFF000000u, true},
-                              TCase{TextColor(KRed), 0xFF000000u, KRed, false}}) {
+    for (const TCase& Case :
+         {TCase{Back(KYellow), KYellow, 0xFF000000u, false}, TCase{Back(0), 0, 0xFF000000u, false},
+          TCase{Under(0), 0xFF000000u, 0xFF000000u, true},
+          TCase{TextColor(KRed), 0xFF000000u, KRed, false}}) {
         std::vector<TRDMarkWrap> Wraps;
         const QString Edited = Marked(Text, {RunOf(Text, "Water", Case.Mark)}, Wraps);
         TRDStyle Style;
