@@ -27,6 +27,8 @@ void UseFindingReadingSettings(TRDRTFReaderProperties& Reading)
 {
     RDUseEditorReadingSettings(Reading);
     Reading.SetDeferPictureDecoding(true);
+    // A mark edits the stored text around the characters it marks: it needs to know where each came from.
+    Reading.SetRecordSourcePieces(true);
 }
 } // namespace
 
