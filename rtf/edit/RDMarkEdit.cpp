@@ -225,7 +225,8 @@ class TColors
 public:
     explicit TColors(QStringView Text) : FTable(FindColorTable(Text)) {}
 
-    bool CanAdd() const { return FTable.End >= 0 || FTable.NewAt >= 0; }
+    // Whether the colours the marks need can be had.
+    bool Had() const { return FAdded.empty() || FTable.End >= 0 || FTable.NewAt >= 0; }
 
     // The entry that reads as Color, added when the table has none.
     int IndexOf(uint32_t Color)
@@ -394,7 +395,7 @@ bool RDMarkStoredText(QString& Text, const std::vector<TRDMarkRun>& Runs, std::v
     }
     if (Ops.empty())
         return true;
-    if (!Colors.CanAdd())
+    if (!Colors.Had())
         return false;
     {
         TOp Table;

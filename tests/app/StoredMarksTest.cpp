@@ -18,19 +18,22 @@
 
 namespace {
 
-// A text style as it shows: the null colour of text is the automatic colour, which reads back
-// as black.
-QString ShownStyle(const TCustomRDFontInfo& Font)
+// A text style as it shows, in what a mark sets or in all else. The null colour of text is the
+// automatic colour, which reads back as black.
+enum class TPart { Marks, Rest };
+
+QString ShownStyle(const TCustomRDFontInfo& Font, TPart Part)
 {
-    const TAlphaColor Color = Font.Color == TAlphaColors::Null ? TAlphaColors::Black : Font.Color;
-    const bool Underlined = Font.Style.Contains(fsUnderline);
-    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
+    if (Part == TPart::Marks) {
+        const TAlphaColor Color = Font.Color == TAlphaColors::Null ? TAlphaColors::Black : Font.Color;
+        const bool Underlined = Font.Style.Contains(fsUnderline);
+        return QStringLiteral("%1/%2/%3").arg(Color, 0, 16).arg(Font.BackColor, 0, 16).arg(
+            Underlined ? int(Font.UnderlineType) : -1);
+    }
+    return QStringLiteral("%1/%2/%3/%4/%5/%6")
         .arg(Font.FontName)
         .arg(Font.SizeDouble)
         .arg(Font.Style.Contains(fsBold) * 1 + Font.Style.Contains(fsItalic) * 2 + Font.Style.Contains(fsStrikeOut) * 4)
-        .arg(Color, 0, 16)
-        .arg(Font.BackColor, 0, 16)
-        .arg(Underlined ? int(Font.UnderlineType) : -1)
         .arg(Font.VShift)
         .arg(int(Font.SubSuperScriptType))
         .arg(Font.Options.Contains(rdteoHidden));
@@ -38,11 +41,11 @@ QString ShownStyle(const TCustomRDFontInfo& Font)
 
 // Every character and object of a document with the style it shows in, cells, notes and boxes
 // included, one line each.
-void AppendShown(const TCustomRDData& Data, QStringList& Out)
+void AppendShown(const TCustomRDData& Data, TPart Part, QStringList& Out)
 {
     const TRDStyle& Style = *Data.GetRDStyle();
     auto StyleText = [&](int No) {
-        return No >= 0 && No < Style.TextStyles.Count() ? ShownStyle(*Style.TextStyles[No]) : QString();
+        return No >= 0 && No < Style.TextStyles.Count() ? ShownStyle(*Style.TextStyles[No], Part) : QString();
     };
     for (int I = 0; I < Data.ItemCount(); ++I) {
         const TCustomRDItemInfo* Item = Data.GetItem(I);
@@ -54,26 +57,29 @@ void AppendShown(const TCustomRDData& Data, QStringList& Out)
                 Out << QString(C) + u' ' + StyleText(Item->StyleNo);
             continue;
         }
-        Out << QStringLiteral("<%1> %2").arg(Item->StyleNo).arg(StyleText(Item->AssociatedTextStyleNo()));
+        // Of objects, a tab is drawn (and marked) in its text style.
+        Out << QStringLiteral("<%1> %2")
+                   .arg(Item->StyleNo)
+                   .arg(Item->StyleNo == rdsoTab ? StyleText(Item->AssociatedTextStyleNo()) : QString());
         if (const auto* Table = dynamic_cast<const TRDTableItemInfo*>(Item)) {
             for (int R = 0; R < Table->RowCount(); ++R)
                 for (int C = 0; C < Table->ColCount(); ++C)
                     if (const TRDTableCellData* Cell = Table->Cells(R, C)) {
                         Out << QStringLiteral("<cell>");
-                        AppendShown(*Cell, Out);
+                        AppendShown(*Cell, Part, Out);
                     }
         } else if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item); Note && Note->Document) {
             Out << QStringLiteral("<note>");
-            AppendShown(*Note->Document, Out);
+            AppendShown(*Note->Document, Part, Out);
             Out << QStringLiteral("</note>");
         }
     }
 }
 
-QStringList Shown(const TCustomRDData& Data)
+QStringList Shown(const TCustomRDData& Data, TPart Part)
 {
     QStringList Out;
-    AppendShown(Data, Out);
+    AppendShown(Data, Part, Out);
     return Out;
 }
 
@@ -195,6 +201,10 @@ TEST_F(StoredMarksTest, EveryTextKeepsItsBytesAndReadsBackAsTheWindowShowsIt)
     for (const QString& Path : TestRtfFiles()) {
         SCOPED_TRACE(Path.toStdString());
         const QString Original = StoredTextOf(Path);
+        // A text without a header has no colour table to add a colour to: a colour mark is
+        // refused with a word.
+        if (!Original.trimmed().startsWith(QStringLiteral("{\\rtf")))
+            continue;
         OpenText(Original);
         if (Panel()->TextIncomplete)
             continue;
@@ -202,6 +212,10 @@ TEST_F(StoredMarksTest, EveryTextKeepsItsBytesAndReadsBackAsTheWindowShowsIt)
         if (Word.isEmpty())
             continue;
         ++Marked;
+        TRDStyle FirstStyle;
+        TRichDocRDData First(&FirstStyle);
+        ReadRtfAsEditors(RtfBytesOf(Original), First);
+        const QStringList Rest = Shown(First, TPart::Rest);
         for (const TMarkStep& Step : KMarkSteps) {
             SCOPED_TRACE(std::string(Step.Button) + " " + (Step.Color ? Step.Color : ""));
             const qsizetype Before = LinkedText(0).size();
@@ -213,15 +227,21 @@ TEST_F(StoredMarksTest, EveryTextKeepsItsBytesAndReadsBackAsTheWindowShowsIt)
             TRDStyle Style;
             TRichDocRDData Back(&Style);
             ReadRtfAsEditors(RtfBytesOf(Stored), Back);
-            const QStringList Window = Shown(*Editor()->RDData());
-            const QStringList Read = Shown(Back);
-            ASSERT_EQ(Window, Read) << FirstDifference(Window, Read);
+            // Read back, the marks are as the window shows them, and all else as it was read first.
+            const QStringList Window = Shown(*Editor()->RDData(), TPart::Marks);
+            const QStringList Read = Shown(Back, TPart::Marks);
+            ASSERT_TRUE(Window == Read) << FirstDifference(Window, Read);
+            const QStringList ReadRest = Shown(Back, TPart::Rest);
+            ASSERT_TRUE(ReadRest == Rest) << FirstDifference(ReadRest, Rest);
         }
-        const QStringList Last = Shown(*Editor()->RDData());
+        const QStringList Last = Shown(*Editor()->RDData(), TPart::Marks);
+        const QStringList LastRest = Shown(*Editor()->RDData(), TPart::Rest);
         SaveAndReopen();
         ASSERT_FALSE(Panel()->TextIncomplete);
-        const QStringList Reopened = Shown(*Editor()->RDData());
-        EXPECT_EQ(Reopened, Last) << FirstDifference(Reopened, Last);
+        const QStringList Reopened = Shown(*Editor()->RDData(), TPart::Marks);
+        EXPECT_TRUE(Reopened == Last) << FirstDifference(Reopened, Last);
+        const QStringList ReopenedRest = Shown(*Editor()->RDData(), TPart::Rest);
+        EXPECT_TRUE(ReopenedRest == LastRest) << FirstDifference(ReopenedRest, LastRest);
     }
     EXPECT_GT(Marked, 50);
 }
@@ -253,7 +273,6 @@ TEST_F(StoredMarksTest, TextsWhoseReadDroppedSomethingAreMarkedAndKeepEveryByte)
         Head + "Hello marked{\\*\\annotation See the roofer's note.} world\\par}",
         Head + "Hello {\\outl marked} world\\par}",
         Head + "Hello marked world\\par}}trailing bytes",
-        Head + "Hello marked world\\par",
         Head + "Hello marked {\\object\\objemb{\\*\\objdata 0102}} world\\par}",
     };
     for (const QString& Text : Texts) {

@@ -188,7 +188,7 @@ TEST(MarkEditTest, ShiftsTellWhereCharactersMoved)
     EXPECT_EQ(Text.mid(Edit.MapStart(Run.End), 4), "\\par");
 }
 
-TEST(MarkEditTest, NothingToMarkLeavesTheTextAndAnUnknownHeaderRefusesAColour)
+TEST(MarkEditTest, NothingToMarkLeavesTheTextAndATextWithoutHeaderRefusesAColour)
 {
     QString Text = QStringLiteral("{\\rtf1\\pard Water\\par}");
     const QString Before = Text;
@@ -199,5 +199,8 @@ TEST(MarkEditTest, NothingToMarkLeavesTheTextAndAnUnknownHeaderRefusesAColour)
     QString Plain = QStringLiteral("Water");
     EXPECT_FALSE(RDMarkStoredText(Plain, {{0, 5, Back(KRed)}}, Wraps, Edit));
     EXPECT_EQ(Plain, "Water");
+    // An underline needs no colour.
+    EXPECT_TRUE(RDMarkStoredText(Plain, {{0, 5, Under(0)}}, Wraps, Edit));
+    EXPECT_EQ(Plain, "{\\ul Water}");
     EXPECT_EQ(Text, Before);
 }
