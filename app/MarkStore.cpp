@@ -98,10 +98,11 @@ bool HasSourcePieces(const TCustomRDData& Data)
 {
     // Only the walk is not const.
     bool All = true;
-    ForEachItemAll(const_cast<TCustomRDData&>(Data), [&](TCustomRDData& Owner, int ItemNo, TCustomRDItemInfo& Item) {
-        if (Item.StyleNo >= 0 && !Item.SourcePieces && !Owner.GetItemText(ItemNo).isEmpty())
-            All = false;
-    });
+    ForEachItemAll(const_cast<TCustomRDData&>(Data),
+                   [&](TCustomRDData& Owner, int ItemNo, TCustomRDItemInfo& Item) {
+                       if (Item.StyleNo >= 0 && !Item.SourcePieces && !Owner.GetItemText(ItemNo).isEmpty())
+                           All = false;
+                   });
     return All;
 }
 
@@ -115,8 +116,14 @@ void PiecesToTextPlaces(TCustomRDData& Data, const QString& Text)
         // Past a group: bytes are characters again, one each.
         bool Along = true;
     };
-    std::vector<TAnchor> Anchors{{0, 0, true}};
     const char16_t* const Units = QStringView(Text).utf16();
+    // Most texts hold no such character: a pass the compiler makes wide tells.
+    char16_t High = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I)
+        High |= Units[I] & 0xFF00;
+    if (High == 0)
+        return;
+    std::vector<TAnchor> Anchors{{0, 0, true}};
     qint64 Byte = 0;
     qsizetype I = 0;
     while (I < Text.size()) {
@@ -173,7 +180,8 @@ TMarkStore StoreMarks(QString& Text, std::vector<TRDMarkWrap>& Wraps, TCustomRDD
         for (TRDSourcePiece& Piece : *Item.SourcePieces) {
             if (Piece.SourceStyleNo == Now || Piece.SourceStyleNo < 0 || Piece.SourceStyleNo >= Styles)
                 continue;
-            const TRDMark Mark = MarkBetween(*Style->TextStyles[Now], *Style->TextStyles[Piece.SourceStyleNo]);
+            const TRDMark Mark =
+                MarkBetween(*Style->TextStyles[Now], *Style->TextStyles[Piece.SourceStyleNo]);
             if (Mark.IsEmpty())
                 continue;
             if (!Piece.HasSource()) {

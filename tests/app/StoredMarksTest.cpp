@@ -27,13 +27,16 @@ QString ShownStyle(const TCustomRDFontInfo& Font, TPart Part)
     if (Part == TPart::Marks) {
         const TAlphaColor Color = Font.Color == TAlphaColors::Null ? TAlphaColors::Black : Font.Color;
         const bool Underlined = Font.Style.Contains(fsUnderline);
-        return QStringLiteral("%1/%2/%3").arg(Color, 0, 16).arg(Font.BackColor, 0, 16).arg(
-            Underlined ? int(Font.UnderlineType) : -1);
+        return QStringLiteral("%1/%2/%3")
+            .arg(Color, 0, 16)
+            .arg(Font.BackColor, 0, 16)
+            .arg(Underlined ? int(Font.UnderlineType) : -1);
     }
     return QStringLiteral("%1/%2/%3/%4/%5/%6")
         .arg(Font.FontName)
         .arg(Font.SizeDouble)
-        .arg(Font.Style.Contains(fsBold) * 1 + Font.Style.Contains(fsItalic) * 2 + Font.Style.Contains(fsStrikeOut) * 4)
+        .arg(Font.Style.Contains(fsBold) * 1 + Font.Style.Contains(fsItalic) * 2 +
+             Font.Style.Contains(fsStrikeOut) * 4)
         .arg(Font.VShift)
         .arg(int(Font.SubSuperScriptType))
         .arg(Font.Options.Contains(rdteoHidden));
@@ -68,7 +71,8 @@ void AppendShown(const TCustomRDData& Data, TPart Part, QStringList& Out)
                         Out << QStringLiteral("<cell>");
                         AppendShown(*Cell, Part, Out);
                     }
-        } else if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item); Note && Note->Document) {
+        } else if (const auto* Note = dynamic_cast<const TCustomRDNoteItemInfo*>(Item);
+                   Note && Note->Document) {
             Out << QStringLiteral("<note>");
             AppendShown(*Note->Document, Part, Out);
             Out << QStringLiteral("</note>");
@@ -190,7 +194,7 @@ struct TMarkStep
     const char* Color;
 };
 
-constexpr TMarkStep KMarkSteps[] = {{"Highlight", "Yellow"}, {"Highlight", "None"}, {"Text Color", "Red"},
+constexpr TMarkStep KMarkSteps[] = {{"Highlight", "Yellow"}, {"Highlight", "None"},  {"Text Color", "Red"},
                                     {"Text Color", "None"},  {"Underline", nullptr}, {"Underline", nullptr}};
 
 } // namespace

@@ -83,7 +83,8 @@ std::unique_ptr<TRDSourcePieces> RDSplitSourcePieces(std::unique_ptr<TRDSourcePi
     return Tail;
 }
 
-void RDForEachItemInTree(TCustomRDData& Data, const std::function<void(TCustomRDData& Doc, int ItemNo)>& Visit)
+void RDForEachItemInTree(TCustomRDData& Data,
+                         const std::function<void(TCustomRDData& Doc, int ItemNo)>& Visit)
 {
     for (int I = 0; I < Data.ItemCount(); ++I) {
         Visit(Data, I);
