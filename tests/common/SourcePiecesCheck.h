@@ -80,7 +80,8 @@ inline bool StartsAsOneCharacter(const QByteArray& Rtf, const TRDSourcePiece& P)
     if (Bytes.size() < 2)
         return false;
     const char Second = Bytes[1];
-    return Second == '\'' || Second == 'u' || (Second >= 'a' && Second <= 'z') || QByteArray("~_-{}\\|:").contains(Second);
+    return Second == '\'' || Second == 'u' || (Second >= 'a' && Second <= 'z') ||
+           QByteArray("~_-{}\\|:").contains(Second);
 }
 
 // What is wrong with the pieces Rtf's read recorded in Doc; empty when nothing is.
@@ -114,7 +115,8 @@ inline QStringList SourcePieceFaults(TCustomRDData& Doc, const QByteArray& Rtf)
             const QByteArray Bytes = Rtf.mid(P.SrcStart, P.SrcEnd - P.SrcStart);
             const bool Ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return C > 0; });
             if (P.OneToOne && Ascii && Chars != QString::fromLatin1(Bytes))
-                Faults << Where + QStringLiteral(": \"%1\" read from \"%2\"").arg(Chars, QString::fromLatin1(Bytes));
+                Faults << Where + QStringLiteral(": \"%1\" read from \"%2\"")
+                                      .arg(Chars, QString::fromLatin1(Bytes));
             if (!P.OneToOne && !StartsAsOneCharacter(Rtf, P))
                 Faults << Where + QStringLiteral(": \"%1\" is no escape").arg(QString::fromLatin1(Bytes));
         }
@@ -122,7 +124,9 @@ inline QStringList SourcePieceFaults(TCustomRDData& Doc, const QByteArray& Rtf)
     // Reading order is source order, the text of a note or a box where its mark stands.
     for (size_t I = 1; I < Spans.size(); ++I)
         if (Spans[I].first < Spans[I - 1].second)
-            Faults << QStringLiteral("pieces at %1 and %2 overlap or go back").arg(Spans[I - 1].first).arg(Spans[I].first);
+            Faults << QStringLiteral("pieces at %1 and %2 overlap or go back")
+                          .arg(Spans[I - 1].first)
+                          .arg(Spans[I].first);
     return Faults;
 }
 
@@ -177,10 +181,11 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
     ReadRecordingSources(Words, After);
     const std::vector<TSourceChar> Old = SourceChars(Before);
     const std::vector<TSourceChar> New = SourceChars(After);
-    const QString Where = QStringLiteral("piece %1..%2 \"%3\"")
-                              .arg(Piece.SrcStart)
-                              .arg(Piece.SrcEnd)
-                              .arg(QString::fromLatin1(Rtf.mid(Piece.SrcStart, Piece.SrcEnd - Piece.SrcStart)));
+    const QString Where =
+        QStringLiteral("piece %1..%2 \"%3\"")
+            .arg(Piece.SrcStart)
+            .arg(Piece.SrcEnd)
+            .arg(QString::fromLatin1(Rtf.mid(Piece.SrcStart, Piece.SrcEnd - Piece.SrcStart)));
     if (Old.size() != New.size())
         return Where + QStringLiteral(": %1 characters became %2").arg(Old.size()).arg(New.size());
     const TRDStyle& OldStyle = *Before.GetRDStyle();
@@ -192,8 +197,8 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
             continue;
         const TFontInfo& O = *OldStyle.TextStyles[Old[I].StyleNo];
         const TFontInfo& N = *NewStyle.TextStyles[New[I].StyleNo];
-        const bool Marked = Old[I].Piece && Old[I].Piece->SrcStart == Piece.SrcStart &&
-                            Old[I].Piece->SrcEnd == Piece.SrcEnd;
+        const bool Marked =
+            Old[I].Piece && Old[I].Piece->SrcStart == Piece.SrcStart && Old[I].Piece->SrcEnd == Piece.SrcEnd;
         if (Marked && N.BackColor != TAlphaColor(0xFF010203))
             return Where + QStringLiteral(": character %1 did not take the background").arg(I);
         TFontInfo Same;

@@ -106,7 +106,8 @@ bool ByCharacter(const TRDRTFRunPieces& Run, const TRDAnsiString& Ansi, const QS
         else if (CodePage == KUtf8)
             while (End < Size && (static_cast<uint8_t>(Ansi[End]) & 0xC0) == 0x80)
                 ++End;
-        const QString Char = CodePage == KRDSymbolCodePage ? QString(QChar(Byte)) : RDAnsiToUnicode(CodePage, Ansi.mid(B, End - B));
+        const QString Char = CodePage == KRDSymbolCodePage ? QString(QChar(Byte))
+                                                           : RDAnsiToUnicode(CodePage, Ansi.mid(B, End - B));
         const int Units = static_cast<int>(Char.size());
         if (Units == 0 || Unit + Units > Decoded.size() || QStringView(Decoded).mid(Unit, Units) != Char)
             return false;
@@ -117,7 +118,8 @@ bool ByCharacter(const TRDRTFRunPieces& Run, const TRDAnsiString& Ansi, const QS
                 SrcStart = -1;
             SrcEnd = std::max(SrcEnd, To[static_cast<size_t>(I)]);
         }
-        Append(Out, PieceOf(Unit, Units, SrcStart, SrcEnd, End - B == 1 && Units == 1 && Raw[static_cast<size_t>(B)]));
+        Append(Out, PieceOf(Unit, Units, SrcStart, SrcEnd,
+                            End - B == 1 && Units == 1 && Raw[static_cast<size_t>(B)]));
         Unit += Units;
         B = End;
     }

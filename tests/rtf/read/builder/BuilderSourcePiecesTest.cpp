@@ -48,7 +48,8 @@ struct TPieceCase
     const char* Expected;
 };
 
-constexpr const char* KFonts = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}{\\f2\\fcharset238 Arial CE;}}";
+constexpr const char* KFonts =
+    "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}{\\f2\\fcharset238 Arial CE;}}";
 
 const TPieceCase KPieceCases[] = {
     {"PlainLetters", "Water damage", "Water damage"},
@@ -64,8 +65,8 @@ const TPieceCase KPieceCases[] = {
     {"DoubleByteEscapes", "\\f1 \\'82\\'a0x", "<\\'82\\'a0>|x"},
     {"DoubleByteRaw", "\\f1 \x82\xa0x", "<\x82\xa0>|x"},
     {"CentralEuropeanByte", "\\f2 \\'b9x", "<\\'b9>|x"},
-    {"HyperlinkResult",
-     "{\\field{\\*\\fldinst HYPERLINK \"http://a.b/\"}{\\fldrslt see}} more", "see /  more"},
+    {"HyperlinkResult", "{\\field{\\*\\fldinst HYPERLINK \"http://a.b/\"}{\\fldrslt see}} more",
+     "see /  more"},
     {"NoteText", "a{\\super\\chftn{\\footnote\\pard\\plain\\chftn  noted}} b", "a /  noted /  b"},
 };
 
@@ -74,7 +75,8 @@ class TSourcePieceCases : public ::testing::TestWithParam<TPieceCase>
 
 TEST_P(TSourcePieceCases, PiecesStandForTheirSource)
 {
-    const QByteArray Rtf = QByteArray("{\\rtf1\\ansi\\deff0") + KFonts + "\\pard " + GetParam().Rtf + "\\par}";
+    const QByteArray Rtf =
+        QByteArray("{\\rtf1\\ansi\\deff0") + KFonts + "\\pard " + GetParam().Rtf + "\\par}";
     TRDStyle Style;
     TRichDocRDData Doc(&Style);
     ASSERT_TRUE(ReadRecordingSources(Rtf, Doc));
@@ -119,8 +121,8 @@ QStringList RtfFiles()
         while (It.hasNext())
             Files << It.next();
     }
-    QDirIterator Findings(QStringLiteral(BRIVONE_SOURCE_DIR "/tests/fuzz/findings"), {QStringLiteral("*.rtf")},
-                          QDir::Files);
+    QDirIterator Findings(QStringLiteral(BRIVONE_SOURCE_DIR "/tests/fuzz/findings"),
+                          {QStringLiteral("*.rtf")}, QDir::Files);
     while (Findings.hasNext())
         Files << Findings.next();
     Files.sort();
@@ -139,7 +141,8 @@ std::vector<TRDSourcePiece> PiecesToWrap(TCustomRDData& Doc)
                     All.push_back(P);
     });
     std::vector<TRDSourcePiece> Out;
-    const auto Escape = std::find_if(All.begin(), All.end(), [](const TRDSourcePiece& P) { return !P.OneToOne; });
+    const auto Escape =
+        std::find_if(All.begin(), All.end(), [](const TRDSourcePiece& P) { return !P.OneToOne; });
     if (Escape != All.end())
         Out.push_back(*Escape);
     constexpr size_t KSpread = 5;
