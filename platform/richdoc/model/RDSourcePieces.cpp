@@ -40,6 +40,16 @@ void RDAppendSourcePieces(std::unique_ptr<TRDSourcePieces>& Pieces, int Length, 
     Pieces->reserve(Pieces->size() + Tail->size());
     for (TRDSourcePiece P : *Tail) {
         P.CharStart += Length;
+        // Plain characters cut apart before come together again.
+        if (!Pieces->empty()) {
+            TRDSourcePiece& Last = Pieces->back();
+            if (Last.HasSource() && Last.OneToOne && P.OneToOne && Last.SrcEnd == P.SrcStart &&
+                Last.SourceStyleNo == P.SourceStyleNo) {
+                Last.CharCount += P.CharCount;
+                Last.SrcEnd = P.SrcEnd;
+                continue;
+            }
+        }
         Pieces->push_back(P);
     }
 }
