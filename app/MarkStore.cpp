@@ -116,6 +116,13 @@ void PiecesToTextPlaces(TCustomRDData& Data, const QString& Text)
         // Past a group: bytes are characters again, one each.
         bool Along = true;
     };
+    // A piece the read could not tell the style of stands as read.
+    ForEachItemAll(Data, [&](TCustomRDData&, int, TCustomRDItemInfo& Item) {
+        if (Item.SourcePieces)
+            for (TRDSourcePiece& Piece : *Item.SourcePieces)
+                if (Piece.SourceStyleNo < 0)
+                    Piece.SourceStyleNo = TextStyleOf(Item);
+    });
     const char16_t* const Units = QStringView(Text).utf16();
     // Most texts hold no such character: a pass the compiler makes wide tells.
     char16_t High = 0;

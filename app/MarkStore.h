@@ -21,7 +21,8 @@ void ForEachSourcePieces(TCustomRDData& Data, const std::function<void(TRDSource
 // Whether the reader told where every character of Data came from.
 bool HasSourcePieces(const TCustomRDData& Data);
 
-// The reader sees RtfBytesOf(Text): makes its places in those bytes places in Text.
+// The reader sees RtfBytesOf(Text): makes its places in those bytes places in Text, and gives
+// the pieces whose style it could not tell the style they were read in.
 void PiecesToTextPlaces(TCustomRDData& Data, const QString& Text);
 
 struct TMarkStore
