@@ -294,3 +294,33 @@ TEST_F(StoredMarksTest, TextsWhoseReadDroppedSomethingAreMarkedAndKeepEveryByte)
         EXPECT_TRUE(KeepsEveryCharacter(Text, LinkedText(0)));
     }
 }
+
+// Characters with no place in the stored text (here: made so by hand, as a list's number or a
+// field's computed text are) are left unmarked, in the text and in the window, and the panel
+// says so; the characters around them are marked.
+TEST_F(StoredMarksTest, CharactersWithoutAPlaceInTheTextAreLeftUnmarkedAndThePanelSaysSo)
+{
+    OpenText(PlainFindingRtf("Water stains on the ceiling"));
+    const QString Before = LinkedText(0);
+    Window->RichDocEdit1Enter(Editor());
+    ASSERT_TRUE(SelectWord(Editor(), QStringLiteral("stains")));
+    Window->btnUnderlineClick(Panel()->btnUnderline);
+    const qsizetype Marked = Dialogs->Messages.size();
+    TCustomRDData& Data = *Editor()->RDData();
+    const int Item = FindItem(Data, QStringLiteral("stains"));
+    ASSERT_GE(Item, 0) << ItemTexts(Data);
+    ASSERT_TRUE(Data.GetItem(Item)->SourcePieces);
+    for (TRDSourcePiece& Piece : *Data.GetItem(Item)->SourcePieces)
+        Piece.SrcStart = Piece.SrcEnd = -1;
+    const QString Stored = LinkedText(0);
+    ASSERT_NE(Stored, Before);
+
+    Mark(QStringLiteral("stains"), "Highlight", "Yellow");
+    ASSERT_EQ(Dialogs->Messages.size(), Marked + 1);
+    EXPECT_TRUE(Dialogs->Messages.last().contains(QStringLiteral("left unmarked")));
+    EXPECT_EQ(LinkedText(0), Stored);
+    const auto Shown = StyleOfText(*Editor()->RDData(), QStringLiteral("stains"));
+    ASSERT_TRUE(Shown);
+    EXPECT_EQ(Shown->BackColor, 0u);
+    EXPECT_TRUE(Shown->Style.Contains(fsUnderline));
+}
