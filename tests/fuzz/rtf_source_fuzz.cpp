@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     });
     if (Pieces.empty())
         return 0;
-    std::minstd_rand Random(static_cast<uint32_t>(std::hash<std::string_view>{}(std::string_view(Rtf.constData(), Rtf.size()))));
+    std::minstd_rand Random(
+        static_cast<uint32_t>(std::hash<std::string_view>{}(std::string_view(Rtf.constData(), Rtf.size()))));
     for (int Round = 0; Round < 3; ++Round) {
         TRDSourcePiece P = Pieces[Random() % Pieces.size()];
         // Plain letters may be cut anywhere.

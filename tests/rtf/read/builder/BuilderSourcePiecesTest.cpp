@@ -68,6 +68,8 @@ const TPieceCase KPieceCases[] = {
     {"CentralEuropeanByte", "\\f2 \\'b9x", "<\\'b9>|x"},
     {"HyperlinkResult", "{\\field{\\*\\fldinst HYPERLINK \"http://a.b/\"}{\\fldrslt see}} more",
      "see /  more"},
+    // A word between a character and its fallback: neither can be wrapped without the other.
+    {"FallbackAfterAWordHasNoSource", "a\\u233\\b ?b", "a|?\xe9 / b"},
     {"NoteText", "a{\\super\\chftn{\\footnote\\pard\\plain\\chftn  noted}} b", "a /  noted /  b"},
 };
 
