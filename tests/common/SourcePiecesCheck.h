@@ -41,6 +41,9 @@ struct TSourceChar
     int StyleNo = -1;
     // Its piece, or null when its item has none.
     const TRDSourcePiece* Piece = nullptr;
+    // Its own bytes: its one byte in a plain piece, else its piece's; -1 for none.
+    qint64 SrcStart = -1;
+    qint64 SrcEnd = -1;
     const TCustomRDData* Doc = nullptr;
 };
 
@@ -57,12 +60,15 @@ inline std::vector<TSourceChar> SourceChars(TCustomRDData& Doc)
         else
             return;
         for (int I = 0; I < Text.size(); ++I) {
-            const TRDSourcePiece* Piece = nullptr;
+            TSourceChar C{Text[I], D.GetActualStyle(Item), nullptr, -1, -1, &D};
             if (Item->SourcePieces)
                 for (const TRDSourcePiece& P : *Item->SourcePieces)
-                    if (I >= P.CharStart && I < P.CharStart + P.CharCount)
-                        Piece = &P;
-            Out.push_back(TSourceChar{Text[I], D.GetActualStyle(Item), Piece, &D});
+                    if (I >= P.CharStart && I < P.CharStart + P.CharCount && P.HasSource()) {
+                        C.Piece = &P;
+                        C.SrcStart = P.OneToOne ? P.SrcStart + (I - P.CharStart) : P.SrcStart;
+                        C.SrcEnd = P.OneToOne ? C.SrcStart + 1 : P.SrcEnd;
+                    }
+            Out.push_back(C);
         }
     });
     return Out;
@@ -164,28 +170,28 @@ inline QByteArray WrapSourceBytes(const QByteArray& Rtf, qint64 Start, qint64 En
     return Out;
 }
 
-// Wraps Piece's bytes in "{\highlight0\chcbpatN ...}" and reads Rtf so changed: what is wrong
-// when that piece's characters do not all take the background, or anything else changes. Empty
-// when all is well, or when the colour table comes too late in Rtf to try.
-inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After,
-                         const TRDSourcePiece& Piece)
+// Wraps bytes Start..End of Rtf (whole pieces, or plain letters of one) in
+// "{\highlight0\chcbpatN ...}" and reads Rtf so changed into After (Wrapped receives it): what is
+// wrong when the characters of those bytes do not all take the background, or anything else
+// changes. Empty when all is well, or when the colour table comes too late in Rtf to try.
+inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After, qint64 Start,
+                         qint64 End, QByteArray* Wrapped = nullptr)
 {
     int Colour = 0;
     bool TableMade = false;
-    const QByteArray Wrapped =
-        WrapSourceBytes(Rtf, Piece.SrcStart, Piece.SrcEnd, "\\highlight0\\chcbpat%", Colour, TableMade);
-    if (Wrapped.isEmpty())
+    QByteArray Words = WrapSourceBytes(Rtf, Start, End, "\\highlight0\\chcbpat%", Colour, TableMade);
+    if (Words.isEmpty())
         return {};
-    QByteArray Words = Wrapped;
     Words.replace("\\chcbpat%", "\\chcbpat" + QByteArray::number(Colour));
+    if (Wrapped)
+        *Wrapped = Words;
     ReadRecordingSources(Words, After);
     const std::vector<TSourceChar> Old = SourceChars(Before);
     const std::vector<TSourceChar> New = SourceChars(After);
-    const QString Where =
-        QStringLiteral("piece %1..%2 \"%3\"")
-            .arg(Piece.SrcStart)
-            .arg(Piece.SrcEnd)
-            .arg(QString::fromLatin1(Rtf.mid(Piece.SrcStart, Piece.SrcEnd - Piece.SrcStart)));
+    const QString Where = QStringLiteral("bytes %1..%2 \"%3\"")
+                              .arg(Start)
+                              .arg(End)
+                              .arg(QString::fromLatin1(Rtf.mid(Start, End - Start)));
     if (Old.size() != New.size())
         return Where + QStringLiteral(": %1 characters became %2").arg(Old.size()).arg(New.size());
     const TRDStyle& OldStyle = *Before.GetRDStyle();
@@ -197,8 +203,7 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
             continue;
         const TFontInfo& O = *OldStyle.TextStyles[Old[I].StyleNo];
         const TFontInfo& N = *NewStyle.TextStyles[New[I].StyleNo];
-        const bool Marked =
-            Old[I].Piece && Old[I].Piece->SrcStart == Piece.SrcStart && Old[I].Piece->SrcEnd == Piece.SrcEnd;
+        const bool Marked = Old[I].SrcStart >= Start && Old[I].SrcEnd <= End;
         if (Marked && N.BackColor != TAlphaColor(0xFF010203))
             return Where + QStringLiteral(": character %1 did not take the background").arg(I);
         TFontInfo Same;
@@ -213,4 +218,10 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
             return Where + QStringLiteral(": character %1 '%2' changed its style").arg(I).arg(Old[I].Ch);
     }
     return {};
+}
+
+inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After,
+                         const TRDSourcePiece& Piece)
+{
+    return WrapFault(Rtf, Before, After, Piece.SrcStart, Piece.SrcEnd);
 }

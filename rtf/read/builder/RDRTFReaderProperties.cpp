@@ -499,14 +499,14 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const T
     static const TRDAnsiString KNoAnsi;
     static const QString KNoWide;
     return CreateTextItem(AnsiText ? *AnsiText : KNoAnsi, WideText ? *WideText : KNoWide, StyleNo, ParaNo,
-                          WideText != nullptr, Text, SymbolFontName);
+                          WideText != nullptr, Text, SymbolFontName,
+                          FRecordSourcePieces ? &Reader->RunPieces() : nullptr);
 }
 
-std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const TRDAnsiString& AnsiText,
-                                                                          const QString& WideText,
-                                                                          int StyleNo, int ParaNo,
-                                                                          bool IsUnicode, QString& Text,
-                                                                          const QString& SymbolFontName)
+std::unique_ptr<TCustomRDItemInfo>
+TRDRTFReaderProperties::CreateTextItem(const TRDAnsiString& AnsiText, const QString& WideText, int StyleNo,
+                                       int ParaNo, bool IsUnicode, QString& Text,
+                                       const QString& SymbolFontName, const TRDRTFRunPieces* Run)
 {
     std::unique_ptr<TCustomRDItemInfo> Item = RDItemFactory().CreateTextItem(CurrentRDData);
     Item->BeforeLoading(FDocFormat);
@@ -519,16 +519,16 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const 
         CodePage = Reader->FontTable().Count() > 0 ? Reader->GetCurrentCodePage() : 0;
         Text = RDAnsiToUnicode(CodePage, AnsiText);
     }
-    const QString Decoded = FRecordSourcePieces ? Text : QString();
+    const QString Decoded = Run ? Text : QString();
     if (FRDStyle->SpacesInTab > 0)
         Text = CurrentRDData->ReplaceTabs(Text);
     ApplyHyperlink(*Item, StyleNo, Text);
     ApplyMergeField(*Item, StyleNo, Text);
     Item->StyleNo = StyleNo;
     Item->ParaNo = ParaNo;
-    if (FRecordSourcePieces)
-        Item->SourcePieces = std::make_unique<TRDSourcePieces>(RDRTFRunSourcePieces(
-            Reader->RunPieces(), IsUnicode ? nullptr : &AnsiText, Decoded, CodePage, Text, StyleNo));
+    if (Run)
+        Item->SourcePieces = std::make_unique<TRDSourcePieces>(
+            RDRTFRunSourcePieces(*Run, IsUnicode ? nullptr : &AnsiText, Decoded, CodePage, Text, StyleNo));
     return Item;
 }
 

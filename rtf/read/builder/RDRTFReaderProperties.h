@@ -275,9 +275,12 @@ protected:
     // A text or tab item for one run; Text receives the item's text.
     std::unique_ptr<TCustomRDItemInfo> CreateRunItem(const TRDAnsiString* AnsiText, const QString* WideText,
                                                      TRDRTFPosition Position, QString& Text);
+    // Run: where the run's characters came from, when the text is a run the parser delivered
+    // and the read records it.
     std::unique_ptr<TCustomRDItemInfo> CreateTextItem(const TRDAnsiString& AnsiText, const QString& WideText,
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
-                                                      const QString& SymbolFontName);
+                                                      const QString& SymbolFontName,
+                                                      const TRDRTFRunPieces* Run = nullptr);
     bool CurrentTextIsHidden();
     void InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, TRDRTFPosition Position);
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace buildertest;
@@ -67,6 +68,8 @@ const TPieceCase KPieceCases[] = {
     {"CentralEuropeanByte", "\\f2 \\'b9x", "<\\'b9>|x"},
     {"HyperlinkResult", "{\\field{\\*\\fldinst HYPERLINK \"http://a.b/\"}{\\fldrslt see}} more",
      "see /  more"},
+    // A word between a character and its fallback: neither can be wrapped without the other.
+    {"FallbackAfterAWordHasNoSource", "a\\u233\\b ?b", "a|?\xe9 / b"},
     {"NoteText", "a{\\super\\chftn{\\footnote\\pard\\plain\\chftn  noted}} b", "a /  noted /  b"},
 };
 
@@ -129,9 +132,9 @@ QStringList RtfFiles()
     return Files;
 }
 
-// The pieces worth wrapping: the first of each kind (plain, escape, without source is skipped),
-// and a few spread over the document.
-std::vector<TRDSourcePiece> PiecesToWrap(TCustomRDData& Doc)
+// The bytes worth wrapping: the first escape's, the middle of the longest run of plain letters,
+// and a few pieces spread over the document.
+std::vector<std::pair<qint64, qint64>> SpansToWrap(TCustomRDData& Doc)
 {
     std::vector<TRDSourcePiece> All;
     RDForEachItemInTree(Doc, [&](TCustomRDData& D, int ItemNo) {
@@ -140,14 +143,22 @@ std::vector<TRDSourcePiece> PiecesToWrap(TCustomRDData& Doc)
                 if (P.HasSource())
                     All.push_back(P);
     });
-    std::vector<TRDSourcePiece> Out;
+    std::vector<std::pair<qint64, qint64>> Out;
     const auto Escape =
         std::find_if(All.begin(), All.end(), [](const TRDSourcePiece& P) { return !P.OneToOne; });
     if (Escape != All.end())
-        Out.push_back(*Escape);
+        Out.emplace_back(Escape->SrcStart, Escape->SrcEnd);
+    const auto Longest =
+        std::max_element(All.begin(), All.end(), [](const TRDSourcePiece& A, const TRDSourcePiece& B) {
+            return (A.OneToOne ? A.CharCount : 0) < (B.OneToOne ? B.CharCount : 0);
+        });
+    if (Longest != All.end() && Longest->OneToOne && Longest->CharCount > 2)
+        Out.emplace_back(Longest->SrcStart + 1, Longest->SrcEnd - 1);
     constexpr size_t KSpread = 5;
-    for (size_t I = 0; I < KSpread && !All.empty(); ++I)
-        Out.push_back(All[I * (All.size() - 1) / (KSpread - 1)]);
+    for (size_t I = 0; I < KSpread && !All.empty(); ++I) {
+        const TRDSourcePiece& P = All[I * (All.size() - 1) / (KSpread - 1)];
+        Out.emplace_back(P.SrcStart, P.SrcEnd);
+    }
     return Out;
 }
 
@@ -167,10 +178,10 @@ TEST(BuilderSourcePieces, EveryTestTextsPiecesStandForTheirSource)
         // are read in.
         if (File.endsWith(QLatin1String("mac_hebrew.rtf")) || File.endsWith(QLatin1String("mac_arabic.rtf")))
             continue;
-        for (const TRDSourcePiece& P : PiecesToWrap(Doc)) {
+        for (const auto& [Start, End] : SpansToWrap(Doc)) {
             TRDStyle AfterStyle;
             TRichDocRDData After(&AfterStyle);
-            EXPECT_EQ(WrapFault(Rtf, Doc, After, P).toStdString(), "");
+            EXPECT_EQ(WrapFault(Rtf, Doc, After, Start, End).toStdString(), "");
         }
     }
 }
