@@ -50,9 +50,8 @@ public:
     TPanelEditor* Editor = nullptr;
     QScrollArea* sbPictures = nullptr;  // only with pictures
     TFlowPanel* flowPictures = nullptr; // only with pictures
-    // The finding's text could not be read completely, or holds content the editor cannot keep:
-    // its editor shows what was read, is read-only, and never writes back, so the stored text is
-    // never replaced by a part of it.
+    // The finding's text could not be read completely, or the reader could not tell where its
+    // characters stand in it: its editor shows what was read, is read-only, and stores no mark.
     bool TextIncomplete = false;
 
     // The radios in tag order: "Repair or Replace", "Replace", "Fund: $", "Credit: $".

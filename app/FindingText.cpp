@@ -1,5 +1,6 @@
 #include "app/FindingText.h"
 
+#include "app/MarkStore.h"
 #include "app/RtfBytes.h"
 #include "platform/richdoc/edit/RDEditRDData.h"
 #include "platform/richdoc/layout/RDLayoutEngine.h"
@@ -13,13 +14,16 @@ namespace {
 // About 10 ms of reading: shorter texts (every usual finding) are read in the panel's own call.
 constexpr qsizetype KLongTextChars = 64 * 1024;
 
-TFindingTextRead OutcomeOf(bool ReadAll, TCustomRDData& Data)
+// What the read dropped is no reason to refuse a mark: a mark changes nothing but the words
+// around the characters it marks.
+TFindingTextRead OutcomeOf(bool ReadAll, TCustomRDData& Data, const QString& Rtf)
 {
     if (!ReadAll)
         return TFindingTextRead::Incomplete;
-    const TRDRTFReaderProperties* Props = RTFReaderPropertiesOf(Data);
-    return Props && !Props->DroppedContent().IsEmpty() ? TFindingTextRead::Simplified
-                                                       : TFindingTextRead::Complete;
+    if (!HasSourcePieces(Data))
+        return TFindingTextRead::Unsourced;
+    PiecesToTextPlaces(Data, Rtf);
+    return TFindingTextRead::Complete;
 }
 
 // The reading settings of a finding's editor; the build task decodes the text's pictures.
@@ -27,6 +31,8 @@ void UseFindingReadingSettings(TRDRTFReaderProperties& Reading)
 {
     RDUseEditorReadingSettings(Reading);
     Reading.SetDeferPictureDecoding(true);
+    // A mark is stored around the characters it marks, found where the reader saw them.
+    Reading.SetRecordSourcePieces(true);
 }
 } // namespace
 
@@ -39,7 +45,7 @@ TFindingTextRead LoadFindingText(TPanelEditor& Editor, const QString& Rtf)
     Stream.open(QIODevice::ReadOnly);
     if (auto* Reading = RTFReaderPropertiesOf(Editor))
         UseFindingReadingSettings(*Reading);
-    return OutcomeOf(Editor.LoadRTFFromStream(Stream), *Editor.RDData());
+    return OutcomeOf(Editor.LoadRTFFromStream(Stream), *Editor.RDData(), Rtf);
 }
 
 bool TFindingTextReading::IsLong(const QString& Rtf)
@@ -84,7 +90,7 @@ void TFindingTextReading::Read()
     QByteArray Bytes = RtfBytesOf(FRtf);
     QBuffer Stream(&Bytes);
     Stream.open(QIODevice::ReadOnly);
-    FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData);
+    FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData, FRtf);
     RDPrepareNumbers(*FData);
     FPictureFiles = RDPendingPictureFiles(*FData, KTextPictureScale);
     FRead = true;

@@ -17,10 +17,10 @@ class TRDEditRDData;
 class TRDStyle;
 
 // How a finding's text came into its editor. Incomplete: the reader could not read all of it.
-// Simplified: the text holds content the editor cannot keep (a table, a list, a picture, a
-// field...), so writing it back would lose that content. Either way the editor shows what was
-// read and the stored text must never be replaced by it.
-enum class TFindingTextRead { Complete, Incomplete, Simplified };
+// Unsourced: the reader could not tell where in the text each of its characters stands, and a
+// mark is stored only around the characters it marks. Either way the editor shows what was read
+// and the text cannot be marked.
+enum class TFindingTextRead { Complete, Incomplete, Unsourced };
 
 // A text's pictures are decoded at one and a half times the size they take in the text: sharp
 // up to a zoom of 150%, and at 200% drawn a little larger than their pixels. Thirty photos of a

@@ -173,6 +173,10 @@ struct TStringSpan
     bool Plain; // no escapes, and in UTF-8 no multi-byte sequences
 };
 
+// A text this long (units) gets room for the words of this many units of marks.
+constexpr qsizetype KMarkRoomFrom = 64 * 1024;
+constexpr qsizetype KMarkRoom = 16 * 1024;
+
 constexpr std::int64_t KOutOfRange = std::int64_t(1) << 40;
 
 // The exact value of a JSON number when it is whole, KOutOfRange (signed) when it is whole but
@@ -507,15 +511,28 @@ private:
     QString ReadString()
     {
         const TStringSpan<Ch> Span = ScanString();
+        // A long text (a finding's RTF with its photos) gets room after it for the words of
+        // marks, which are inserted where it lies: without room each would copy it whole.
+        const qsizetype Room = Span.Units >= KMarkRoomFrom ? KMarkRoom : 0;
         if (Span.Plain) {
-            if constexpr (std::is_same_v<Ch, char>)
-                return QString::fromLatin1(Span.Begin, Span.End - Span.Begin);
-            else
-                return QString(reinterpret_cast<const QChar*>(Span.Begin), Span.End - Span.Begin);
+            if constexpr (std::is_same_v<Ch, char>) {
+                if (Room == 0)
+                    return QString::fromLatin1(Span.Begin, Span.End - Span.Begin);
+                QString Text;
+                Text.reserve(Span.Units + Room);
+                Text.append(QLatin1StringView(Span.Begin, Span.End - Span.Begin));
+                return Text;
+            } else {
+                QString Text;
+                Text.reserve(Span.Units + Room);
+                Text.append(reinterpret_cast<const QChar*>(Span.Begin), Span.End - Span.Begin);
+                return Text;
+            }
         }
-        // A long text (a finding's RTF with its photos) is written once into fresh memory.
-        QString Text = NewLargeString(Span.Units);
+        // Written once into fresh memory; shortening keeps the room.
+        QString Text = NewLargeString(Span.Units + Room);
         DecodeString(Span, reinterpret_cast<char16_t*>(Text.data()));
+        Text.resize(Span.Units);
         return Text;
     }
 

@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MainThreadCall.h"
+#include "rtf/edit/RDMarkEdit.h"
 
 #include <QMargins>
 #include <QRgb>
@@ -358,8 +359,10 @@ private:
 
     // Text marks.
     bool TextButtonActs(QObject* Sender) const;
-    // Writes Editor's text back into its finding; false, with the reason, when it cannot.
-    bool StoreText(TPanelEditor& Editor, QString& Reason);
+    // Stores the marks of Editor's text in its finding's stored text, those within Converted or,
+    // when it is null, all not stored yet; false, with the reason, when it cannot.
+    bool StoreText(TPanelEditor& Editor, QString& Reason,
+                   const std::vector<TCustomRichDocEdit::TConvertedItems>* Converted = nullptr);
     // Tries again to store the texts whose marks could not be stored.
     void StoreUnstoredTexts();
     // Says, after Saved, which findings' marks are still not stored, and why.
@@ -400,6 +403,9 @@ private:
     // Findings whose marked text could not be written back into the list, with the reason: their
     // editors hold the marks, and their panels are kept until the marks are stored.
     std::map<int, QString> FUnstoredTexts;
+    // The groups the program made in each finding's stored text, which a mark of the same
+    // characters rewrites rather than nests.
+    std::map<const TJsonSummaryReportListItem*, std::vector<TRDMarkWrap>> FTextWraps;
 
     // The running task's cancel flag; none while no task runs. One task at a time: what asks
     // for another meanwhile waits in FPending and runs when the task ends.

@@ -1,16 +1,15 @@
 // Text marks: highlight, text colour and underline of the selected text, the colour pop-up, and
-// the write-back of a marked text into its finding as RTF.
+// the store of a mark in its finding's RTF text, as words around the characters it marks.
 
 #include "app/frmBrivone.h"
 
 #include "app/JsonSummaryReport.h"
-#include "app/RtfBytes.h"
+#include "app/MarkStore.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/NamedColors.h"
 #include "platform/gui/Rectangle.h"
 #include "platform/gui/VertScrollBox.h"
 #include "platform/richdoc/model/RDStyle.h"
-#include "rtf/write/RDRTFSave.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -24,9 +23,9 @@ void TfrmBrivone::RichDocEdit1Enter(QObject* Sender)
     fCurrentEditor = qobject_cast<TPanelEditor*>(Sender);
 }
 
-// The finding's text goes back into the list with its marks. Only a complete write replaces the
-// stored text, and an editor that could not read its text completely never writes. A text that
-// cannot be written keeps its marks in the window; the buyer is told, and Save tries again.
+// The marks go into the finding's stored text as words around the characters they mark; an
+// editor that could not read its text completely never stores. A mark that cannot be stored
+// stays in the window; the buyer is told, and Save tries again.
 void TfrmBrivone::RichDocEdit1Change(QObject*)
 {
     if (!fCurrentEditor)
@@ -38,7 +37,9 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
         return;
     const int Index = fCurrentEditor->Tag();
     QString Reason;
-    if (StoreText(*fCurrentEditor, Reason)) {
+    // A mark not stored before may lie anywhere in the text.
+    const bool Whole = FUnstoredTexts.contains(Index);
+    if (StoreText(*fCurrentEditor, Reason, Whole ? nullptr : &fCurrentEditor->LastConverted())) {
         FUnstoredTexts.erase(Index);
         return;
     }
@@ -52,24 +53,32 @@ void TfrmBrivone::RichDocEdit1Change(QObject*)
                                         .arg(FindingName(Index), Reason));
 }
 
-bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason)
+bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason,
+                            const std::vector<TCustomRichDocEdit::TConvertedItems>* Converted)
 {
     TJsonSummaryReportListItem* Item = ItemOf(&Editor);
     if (!Item)
         return true;
+    TMarkStore Store;
     try {
-        // The pictures' data, nearly all of a text with photos, is not written out again: it
-        // goes from the pictures into the stored text, and only from where the text changed.
-        QByteArray Bytes;
-        TRDRTFPictureRuns Runs;
-        if (!RDSaveRTFAsControlToBytes(*Editor.RDData(), Bytes, Editor.BackgroundProperties(), &Runs)) {
-            Reason = RDLastRTFWriteError();
-            return false;
-        }
-        NoteChange(StoreRtfText(Item->LinkedText, Bytes, Runs));
+        Store = StoreMarks(Item->LinkedText, FTextWraps[Item], *Editor.RDData(), Converted);
     } catch (const std::bad_alloc&) {
         Reason = QStringLiteral("There is not enough memory to write the text.");
         return false;
+    }
+    if (Store.NoColorPlace) {
+        Reason = QStringLiteral("The text has no colour table and no place for one.");
+        return false;
+    }
+    NoteChange(Store.Changed);
+    if (Store.Unsourced) {
+        Editor.RDData()->Changed();
+        Editor.Format();
+        Editor.viewport()->update();
+        FDialogs->ShowMessage(this, QStringLiteral("Some of the characters marked in the text of %1 are not "
+                                                   "in its stored text (a number that a list makes, text "
+                                                   "that a field computes): they were left unmarked.")
+                                        .arg(FindingName(Editor.Tag())));
     }
     return true;
 }

@@ -122,6 +122,7 @@ void TfrmBrivone::AdoptList(const QString& Path, std::unique_ptr<TJsonSummaryRep
     fGroupByLoading = false;
     fGroupByLoaded = false;
     fSummaryReport = std::move(Report);
+    FTextWraps.clear();
     for (const auto& Item : fSummaryReport->Summary)
         SettleRequestChoices(*Item);
     FDisplayPictures.clear();

@@ -81,7 +81,8 @@ QString UnmarkableTextHint(TFindingTextRead Read)
 {
     return Read == TFindingTextRead::Incomplete
                ? QStringLiteral("This text could not be read completely; it cannot be marked.")
-               : QStringLiteral("This text holds content that marking would lose; it cannot be marked.");
+               : QStringLiteral("Where this text's characters stand in its stored text cannot be told; it "
+                                "cannot be marked.");
 }
 } // namespace
 

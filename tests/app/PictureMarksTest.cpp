@@ -306,48 +306,18 @@ TEST_F(PictureMarksTest, CopyingATextCopiesItsPicturesAsTheyCame)
     EXPECT_TRUE(Copied->text().contains(QStringLiteral("Water stains")));
 }
 
-// A picture whose file cannot be had when the text is written, as one held where it can no longer
-// be read: writing the text fails until it can be had again.
-class TUnwritableGraphic : public TRDGraphicFM
-{
-public:
-    static inline bool Fails = true;
-    TRDGraphicType GraphicType() const override { return rdgtPNG; }
-    void SetGraphicType(TRDGraphicType) override {}
-    int Width() const override { return 8; }
-    int Height() const override { return 8; }
-    bool IsEmpty() const override { return false; }
-    void SaveToStream(QByteArray& Stream, bool) const override
-    {
-        if (Fails)
-            throw ERichDocError(QStringLiteral("The picture's file cannot be read."));
-        Stream.append(Encoded(Photo(8, 8), "PNG"));
-    }
-    using TRDGraphicFM::SaveToStream;
-    void LoadFromBytes(const QByteArray&) override {}
-    void Draw(QPainter& Canvas, const QRectF& Rect, double, bool) const override
-    {
-        RDDrawBrokenPicture(Canvas, Rect);
-    }
-    std::unique_ptr<TRDGraphicFM> Clone() const override
-    {
-        return std::make_unique<TUnwritableGraphic>(*this);
-    }
-};
-
+// A text without an RTF header has no colour table to add a colour to.
 TEST_F(PictureMarksTest, MarkThatCannotBeStoredStaysInTheWindowAndTheBuyerIsTold)
 {
-    const QString Original = PlainFindingRtf("Water stains at the ceiling.");
+    const QString Original = QStringLiteral("Water stains at the ceiling.\\par");
     OpenTexts({PlainFindingRtf("Loose shingles."), Original});
     TPanelEditor* Text = Editor(1);
-    Text->RDData()->AddPicture(QStringLiteral("Held"), std::make_unique<TUnwritableGraphic>(), 0);
-    Text->Format();
-    TUnwritableGraphic::Fails = true;
+    ASSERT_FALSE(PanelsInOrder().at(1)->TextIncomplete);
 
     Highlight(1, QStringLiteral("Water"));
     ASSERT_EQ(Dialogs->Messages.size(), 1);
     EXPECT_TRUE(Dialogs->Messages.first().contains(QStringLiteral("finding 2")));
-    EXPECT_TRUE(Dialogs->Messages.first().contains(QStringLiteral("The picture's file cannot be read.")));
+    EXPECT_TRUE(Dialogs->Messages.first().contains(QStringLiteral("no colour table")));
     EXPECT_EQ(LinkedText(1), Original);
     EXPECT_EQ(StyleOfText(*Text->RDData(), QStringLiteral("Water"))->BackColor, KYellow);
     EXPECT_TRUE(Window->Modified());
@@ -362,17 +332,6 @@ TEST_F(PictureMarksTest, MarkThatCannotBeStoredStaysInTheWindowAndTheBuyerIsTold
     EXPECT_TRUE(Dialogs->Messages.last().contains(QStringLiteral("finding 2")));
     EXPECT_TRUE(Window->Modified());
     EXPECT_EQ(LinkedText(1), Original);
-
-    // Once the text can be written, Save stores the marks.
-    TUnwritableGraphic::Fails = false;
-    Save();
-    EXPECT_EQ(Dialogs->Messages.last(), QStringLiteral("Repair Request List saved successfully!"));
-    EXPECT_FALSE(Window->Modified());
-    TReadBack Stored(LinkedText(1));
-    ASSERT_TRUE(Stored.Complete);
-    EXPECT_EQ(StyleOfText(Stored.Doc, QStringLiteral("Water"))->BackColor, KYellow);
-    EXPECT_EQ(StyleOfText(Stored.Doc, QStringLiteral("ceiling"))->BackColor, KYellow);
-    TUnwritableGraphic::Fails = true;
 }
 
 } // namespace

@@ -294,17 +294,30 @@ TEST_P(KeptContentMarksTest, MarkingKeepsTheContent)
 INSTANTIATE_TEST_SUITE_P(Findings, KeptContentMarksTest, ::testing::ValuesIn(KKeptContentCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_P(UnkeptContentMarksTest, FindingKeepsItsStoredText)
+// The window does not keep this content, but a mark writes nothing but its own words: the text
+// is marked, and every byte of it stays.
+TEST_P(UnkeptContentMarksTest, FindingIsMarkedAndKeepsEveryByte)
 {
     const QString Finding = GetParam().Finding();
     Open(WriteTemp(QStringLiteral("finding.tzmo"), ListWithTexts({Finding})));
     ASSERT_EQ(PanelsInOrder().size(), 1u);
     TFindingPanel* Panel = PanelsInOrder()[0];
-    EXPECT_TRUE(Panel->TextIncomplete);
-    EXPECT_TRUE(Panel->Editor->ReadOnly());
-    // The text after the content is shown all the same.
-    EXPECT_TRUE(StyleOfText(*Panel->Editor->RDData(), QStringLiteral("corner")));
-    EXPECT_EQ(LinkedText(0), Finding);
+    ASSERT_FALSE(Panel->TextIncomplete);
+    Window->RichDocEdit1Enter(Panel->Editor);
+    ASSERT_TRUE(SelectWord(Panel->Editor, QStringLiteral("corner")));
+    Window->btnUnderlineClick(Panel->btnUnderline);
+    const QString& Stored = LinkedText(0);
+    qsizetype At = 0;
+    for (QChar C : Finding) {
+        At = Stored.indexOf(C, At);
+        ASSERT_GE(At, 0) << Stored.toStdString();
+        ++At;
+    }
+    TRichDocRDData Back(nullptr);
+    ASSERT_TRUE(ReadAsEditors(Back, Stored));
+    const auto Marked = StyleOfText(Back, QStringLiteral("corner"));
+    ASSERT_TRUE(Marked);
+    EXPECT_TRUE(Marked->Style.Contains(fsUnderline));
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, UnkeptContentMarksTest, ::testing::ValuesIn(KUnkeptContentCases),

@@ -151,26 +151,29 @@ INSTANTIATE_TEST_SUITE_P(Writers, TextBoxMarksTest, ::testing::ValuesIn(KBoxCase
 
 // A finding whose read dropped something (here a reviewer's comment) is never written back, so
 // its box is not marked either.
-TEST_F(WindowTest, ABoxInATextReadWithLossStaysUnmarkable)
+// A mark writes nothing but its own words: a text whose read dropped a comment is marked, box
+// and all, and keeps the comment.
+TEST_F(WindowTest, ABoxInATextReadWithLossIsMarkedAndKeepsWhatWasDropped)
 {
     QString Commented = Fixture("text_box_word.rtf");
     Commented.replace(QStringLiteral("under it."),
                       QStringLiteral("under it.{\\*\\annotation See the plumber.}"));
     Open(WriteTemp(QStringLiteral("box.tzmo"), ListWithTexts({Commented})));
     TFindingPanel* Shown = PanelsInOrder().at(0);
-    ASSERT_TRUE(Shown->TextIncomplete);
-    EXPECT_FALSE(Shown->btnUnderline->isEnabled());
-    EXPECT_FALSE(Shown->btnHighlight->isEnabled());
-    EXPECT_FALSE(Shown->btnTextColor->isEnabled());
+    ASSERT_FALSE(Shown->TextIncomplete);
+    EXPECT_TRUE(Shown->btnUnderline->isEnabled());
 
     Window->RichDocEdit1Enter(Shown->Editor);
     Shown->Editor->SelectAll();
     Window->btnUnderlineClick(Shown->btnUnderline);
-    Window->RichDocEdit1Change(Shown->Editor);
-    EXPECT_EQ(LinkedText(0), Commented);
-    const TRDSidenoteItemInfo* Box = BoxOf(*Shown->Editor->RDData());
+    EXPECT_TRUE(LinkedText(0).contains(QStringLiteral("{\\*\\annotation See the plumber.}")));
+    TReadBack Back(LinkedText(0));
+    const TRDSidenoteItemInfo* Box = BoxOf(Back.Doc);
     ASSERT_NE(Box, nullptr);
-    EXPECT_EQ(MarkedText(*Box->Document, Underlined), QString());
+    const TRDSidenoteItemInfo* ShownBox = BoxOf(*Shown->Editor->RDData());
+    ASSERT_NE(ShownBox, nullptr);
+    EXPECT_FALSE(MarkedText(*ShownBox->Document, Underlined).isEmpty());
+    EXPECT_EQ(MarkedText(*Box->Document, Underlined), MarkedText(*ShownBox->Document, Underlined));
 }
 
 } // namespace

@@ -395,26 +395,6 @@ TEST_F(TextMarksTest, TextReadIncompletelyIsNeverWrittenBack)
     EXPECT_EQ(LinkedText(0), Broken);
 }
 
-TEST_F(TextMarksTest, TextWithContentTheEditorCannotKeepIsNeverWrittenBack)
-{
-    // The editor keeps no reviewer's comments: marking this text and writing it back would drop one.
-    const QString Commented =
-        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello marked{\\*\\annotation "
-                       "See the roofer's note.} world\\par}");
-    ASSERT_TRUE(TReadBack(Commented).Complete) << "the fixture must be a text the reader reads to the end";
-    OpenTexts({Commented, PlainFindingRtf("Hello marked world")});
-    TFindingPanel* Shown = Panel(0);
-    EXPECT_TRUE(Shown->TextIncomplete);
-    EXPECT_TRUE(Shown->Editor->ReadOnly());
-    EXPECT_FALSE(Shown->btnUnderline->isEnabled());
-    EXPECT_FALSE(Panel(1)->TextIncomplete);
-
-    FocusAndSelect(0, QStringLiteral("marked"));
-    Window->btnUnderlineClick(Shown->btnUnderline);
-    Window->RichDocEdit1Change(Shown->Editor);
-    EXPECT_EQ(LinkedText(0), Commented);
-}
-
 TEST_F(TextMarksTest, TextWithFootnotesIsMarkedAndKeepsItsNotes)
 {
     const QString Noted =

@@ -272,6 +272,7 @@ void TCustomRichDocEdit::SetFocus()
 
 void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
 {
+    FLastConverted.clear();
     if (ReadOnly() || !SelectionExists())
         return;
     // Undo steps hold whole documents; one taken before this change would lose it.
@@ -292,8 +293,10 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
     };
     if (InCellRange()) {
         // Across cells the whole text of every cell covered changes, as in word processors.
-        for (TCustomRDFormattedData* Cell : RangeCells())
+        for (TCustomRDFormattedData* Cell : RangeCells()) {
             ConvertAllStyles(*Cell, Convert);
+            FLastConverted.push_back({Cell, 0, Cell->ItemCount() - 1});
+        }
         RDData()->Changed();
         Format();
         viewport()->update();
@@ -308,7 +311,10 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
     ConvertItemStyles(Data, Items, Convert, Recursive);
     const int First = std::max(0, Data.GetFirstParaItem(Items.First));
     const int Last = Data.GetLastParaItem(std::min(Items.Last + 1, Data.ItemCount() - 1));
+    const int Count = Data.ItemCount();
     Data.NormalizeItemRange(First, Last, false);
+    // Joining takes items only from within the range.
+    FLastConverted.push_back({&Data, First, Last - (Count - Data.ItemCount())});
     Data.Changed();
     Format();
     // Positions inside paragraphs survive splitting and joining.

@@ -80,6 +80,15 @@ public:
     // again and raises OnChange. Recursive also converts table cells and the text of boxes
     // selected whole.
     void ApplyStyleConversion(int UserData, bool Recursive = true);
+    // The items the last ApplyStyleConversion went over, after it joined them: a document and
+    // its items First..Last; the tables and boxes among them went over whole.
+    struct TConvertedItems
+    {
+        TCustomRDData* Data = nullptr;
+        int First = 0;
+        int Last = -1;
+    };
+    const std::vector<TConvertedItems>& LastConverted() const { return FLastConverted; }
     void SetFocus();
 
     // ---- changing the document at the caret (RichDocEditInsert.cpp). A
@@ -135,6 +144,7 @@ protected:
     QString SelectedPlainText() override { return GetSelText(); }
 
 private:
+    std::vector<TConvertedItems> FLastConverted;
     // The items a selection covers; LastOffs is the selection's end in the last.
     struct TSelectedItems
     {

@@ -170,15 +170,22 @@ const QString& TCustomRDData::GetItemText(int ItemNo) const
 
 void TCustomRDData::SetItemText(int ItemNo, const QString& Text)
 {
-    GetItem(ItemNo);
-    FItems[static_cast<std::size_t>(ItemNo)].Text = Text;
+    TCustomRDItemInfo* Item = GetItem(ItemNo);
+    QString& Own = FItems[static_cast<std::size_t>(ItemNo)].Text;
+    // New characters have no known source.
+    if (Item->SourcePieces && Own != Text)
+        *Item->SourcePieces = RDPiecesWithoutSource(static_cast<int>(Text.size()));
+    Own = Text;
     Changed();
 }
 
-void TCustomRDData::AppendItemText(int ItemNo, const QString& Text)
+void TCustomRDData::AppendItemText(int ItemNo, const QString& Text, const TRDSourcePieces* Pieces)
 {
-    GetItem(ItemNo);
-    FItems[static_cast<std::size_t>(ItemNo)].Text += Text;
+    TCustomRDItemInfo* Item = GetItem(ItemNo);
+    QString& Own = FItems[static_cast<std::size_t>(ItemNo)].Text;
+    RDAppendSourcePieces(Item->SourcePieces, static_cast<int>(Own.size()), Pieces,
+                         static_cast<int>(Text.size()));
+    Own += Text;
     Changed();
 }
 
@@ -393,6 +400,8 @@ bool TCustomRDData::InsertFirstRDFItem(int Index, QString& Text, std::unique_ptr
     if (Index > 0 && Item->IsText() && Item->SameAsPrev() && !Item->Checkpoint && !Item->PageBreakBefore()) {
         TItemEntry& Prev = FItems[static_cast<std::size_t>(Index - 1)];
         if (Prev.Item->IsText() && Prev.Item->StyleNo == Item->StyleNo && Prev.Item->Tag == Item->Tag) {
+            RDAppendSourcePieces(Prev.Item->SourcePieces, static_cast<int>(Prev.Text.size()),
+                                 Item->SourcePieces.get(), static_cast<int>(Text.size()));
             Prev.Text += Text;
             Changed();
             return true;
@@ -462,6 +471,7 @@ int TCustomRDData::SplitTextItem(int ItemNo, int Offs)
     auto Second = Item->Clone(this);
     Second->Checkpoint.reset();
     Second->SetSameAsPrev(true);
+    Second->SourcePieces = RDSplitSourcePieces(Item->SourcePieces, Offs - 1);
     QString Tail = Text.mid(Offs - 1);
     FItems[static_cast<std::size_t>(ItemNo)].Text.truncate(Offs - 1);
     InsertItem(ItemNo + 1, std::move(Tail), std::move(Second));
@@ -504,6 +514,9 @@ int TCustomRDData::NormalizeItemRange(int FirstItemNo, int LastItemNo, bool Fina
     for (std::size_t R = First; R < End; ++R) {
         TItemEntry& E = FItems[R];
         if (W > First && Joinable(*FItems[W - 1].Item, *E.Item)) {
+            RDAppendSourcePieces(FItems[W - 1].Item->SourcePieces,
+                                 static_cast<int>(FItems[W - 1].Text.size()), E.Item->SourcePieces.get(),
+                                 static_cast<int>(E.Text.size()));
             FItems[W - 1].Text += E.Text;
             continue;
         }

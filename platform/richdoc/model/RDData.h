@@ -245,7 +245,8 @@ public:
     const QString& GetItemText(int ItemNo) const;
     void SetItemText(int ItemNo, const QString& Text);
     // Appends in place (no copy of the item's text).
-    void AppendItemText(int ItemNo, const QString& Text);
+    // Pieces: where Text came from (null: it has no known source).
+    void AppendItemText(int ItemNo, const QString& Text, const TRDSourcePieces* Pieces = nullptr);
     QString GetItemTag(int ItemNo) const { return GetItem(ItemNo)->Tag; }
     // The text of items ItemNo..: for loops that read text and item together.
     const QString& ItemText(int ItemNo) const { return GetItemText(ItemNo); }

@@ -130,6 +130,7 @@ void TCustomRDItemInfo::Assign(const TCustomRDItemInfo& Source)
     Tag = Source.Tag;
     Hint = Source.Hint;
     JumpID = Source.JumpID;
+    SourcePieces = Source.SourcePieces ? std::make_unique<TRDSourcePieces>(*Source.SourcePieces) : nullptr;
 }
 
 std::unique_ptr<TCustomRDItemInfo> TCustomRDItemInfo::Clone(TCustomRDData* RDData) const

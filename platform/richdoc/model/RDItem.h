@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDSourcePieces.h"
 #include "platform/richdoc/model/RDStyle.h"
 #include "platform/richdoc/model/RDTypes.h"
 
@@ -121,6 +122,9 @@ public:
     int JumpID = -1;
     // Owned by the item; ItemInfo points back.
     std::unique_ptr<TRDCPInfo> Checkpoint;
+    // Where the item's characters came from in the RTF it was read from; null
+    // when it was read without recording (or its text changed since).
+    std::unique_ptr<TRDSourcePieces> SourcePieces;
 
     bool SameAsPrev() const { return ItemOptions.Contains(rdioSameAsPrev); }
     // Continuing a paragraph excludes a new line. A page break stays: the

@@ -367,6 +367,13 @@ int TCustomRDData::GetStyleFromStyleTemplate(int StyleNo, int ParaNo)
 
 void TCustomRDData::ModifyStyleNoByTemplate(TCustomRDItemInfo& Item, int StyleNo)
 {
+    // The source's characters keep their style under its new number.
+    if (Item.SourcePieces) {
+        const int Old = Item.IsText() ? Item.StyleNo : Item.AssociatedTextStyleNo();
+        for (TRDSourcePiece& P : *Item.SourcePieces)
+            if (P.SourceStyleNo == Old)
+                P.SourceStyleNo = StyleNo;
+    }
     if (Item.StyleNo < 0)
         Item.SetAssociatedTextStyleNo(StyleNo);
     else

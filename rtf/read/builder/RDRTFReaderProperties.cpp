@@ -4,6 +4,7 @@
 #include "platform/richdoc/model/RDCodePages.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDUtils.h"
+#include "rtf/read/builder/RDRTFRunSource.h"
 #include "rtf/read/parser/RDRTFReader.h"
 
 #include <QIODevice>
@@ -122,6 +123,7 @@ void TRDRTFReaderProperties::Assign(const TPersistent* Source)
     FReadNoteNumberingType = S->FReadNoteNumberingType;
     FNumberAfterRead = S->FNumberAfterRead;
     FDefCharsetCodePage = S->FDefCharsetCodePage;
+    FRecordSourcePieces = S->FRecordSourcePieces;
 }
 
 void TRDRTFReaderProperties::TranslateKeywordHook(TCustomRDMSWordReader*, const TRDAnsiString&, int32_t, bool,
@@ -258,6 +260,8 @@ bool TRDRTFReaderProperties::Read(TCustomRDData* ARDData, TRDLoadFormat DocForma
         const TRDDataRootProperties* Root = RDData->GetRootProperties();
         if (Root->UseStyleTemplates && Root->StyleTemplateInsertMode != rdstimIgnoreSourceStyleTemplates)
             RDData->DoStyleTemplatesChange();
+        if (FRecordSourcePieces && !InsertFlag)
+            RDCompleteSourcePieces(*RDData);
         return Result;
     } catch (...) {
         Reader = nullptr;
@@ -295,6 +299,7 @@ void TRDRTFReaderProperties::SetupReader()
     Reader->DefCodePage = RDData->GetDefaultCodePage();
     Reader->SkipHiddenText = FSkipHiddenText;
     Reader->DeferPictureDecoding = FDeferPictureDecoding;
+    Reader->RecordSourcePieces = FRecordSourcePieces;
     Reader->BasePath = BasePath;
     HFType = rtf_hf_MainText;
     LastMarkerIndex = -1;
@@ -479,36 +484,51 @@ std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateRunItem(const T
         Tab->SetAssociatedTextStyleNo(StyleNo);
         Tab->ParaNo = ParaNo;
         Text.clear();
+        if (FRecordSourcePieces) {
+            const TRDRTFRunPieces& Run = Reader->RunPieces();
+            TRDSourcePieces Pieces = RDPiecesWithoutSource(1, StyleNo);
+            if (Run.size() == 1 && Run.front().SrcStart >= 0) {
+                Pieces.front().SrcStart = Run.front().SrcStart;
+                Pieces.front().SrcEnd = Run.front().SrcEnd;
+                Pieces.front().OneToOne = Run.front().Raw;
+            }
+            Tab->SourcePieces = std::make_unique<TRDSourcePieces>(std::move(Pieces));
+        }
         return Tab;
     }
     static const TRDAnsiString KNoAnsi;
     static const QString KNoWide;
     return CreateTextItem(AnsiText ? *AnsiText : KNoAnsi, WideText ? *WideText : KNoWide, StyleNo, ParaNo,
-                          WideText != nullptr, Text, SymbolFontName);
+                          WideText != nullptr, Text, SymbolFontName,
+                          FRecordSourcePieces ? &Reader->RunPieces() : nullptr);
 }
 
-std::unique_ptr<TCustomRDItemInfo> TRDRTFReaderProperties::CreateTextItem(const TRDAnsiString& AnsiText,
-                                                                          const QString& WideText,
-                                                                          int StyleNo, int ParaNo,
-                                                                          bool IsUnicode, QString& Text,
-                                                                          const QString& SymbolFontName)
+std::unique_ptr<TCustomRDItemInfo>
+TRDRTFReaderProperties::CreateTextItem(const TRDAnsiString& AnsiText, const QString& WideText, int StyleNo,
+                                       int ParaNo, bool IsUnicode, QString& Text,
+                                       const QString& SymbolFontName, const TRDRTFRunPieces* Run)
 {
     std::unique_ptr<TCustomRDItemInfo> Item = RDItemFactory().CreateTextItem(CurrentRDData);
     Item->BeforeLoading(FDocFormat);
+    TRDCodePage CodePage = KRDSymbolCodePage;
     if (IsUnicode) {
         Text = SymbolFontName.isEmpty() ? WideText : RDSymbolFontTextToUnicode(WideText, SymbolFontName);
     } else if (!SymbolFontName.isEmpty()) {
         Text = RDSymbolFontAnsiToUnicode(AnsiText, SymbolFontName);
     } else {
-        const TRDCodePage CodePage = Reader->FontTable().Count() > 0 ? Reader->GetCurrentCodePage() : 0;
+        CodePage = Reader->FontTable().Count() > 0 ? Reader->GetCurrentCodePage() : 0;
         Text = RDAnsiToUnicode(CodePage, AnsiText);
     }
+    const QString Decoded = Run ? Text : QString();
     if (FRDStyle->SpacesInTab > 0)
         Text = CurrentRDData->ReplaceTabs(Text);
     ApplyHyperlink(*Item, StyleNo, Text);
     ApplyMergeField(*Item, StyleNo, Text);
     Item->StyleNo = StyleNo;
     Item->ParaNo = ParaNo;
+    if (Run)
+        Item->SourcePieces = std::make_unique<TRDSourcePieces>(
+            RDRTFRunSourcePieces(*Run, IsUnicode ? nullptr : &AnsiText, Decoded, CodePage, Text, StyleNo));
     return Item;
 }
 
@@ -622,7 +642,7 @@ void TRDRTFReaderProperties::InsertNextItem(QString& Text, std::unique_ptr<TCust
     if (InsertPoint == 0 || FillsWholeLine(*RDData, InsertPoint - 1))
         Item->SetSameAsPrev(false);
     if (CanJoinPrevious(*Item)) {
-        RDData->AppendItemText(InsertPoint - 1, Text);
+        RDData->AppendItemText(InsertPoint - 1, Text, Item->SourcePieces.get());
         return;
     }
     const int StyleNo = Item->StyleNo;

@@ -188,6 +188,10 @@ public:
     // it again after each text would cost the square of its length.
     bool NumberAfterRead() const { return FNumberAfterRead; }
     void SetNumberAfterRead(bool V) { Change(FNumberAfterRead, V); }
+    // Whether the read records, for each item it makes, where its characters came
+    // from in the bytes read (TCustomRDItemInfo::SourcePieces). Off: nothing is recorded.
+    bool RecordSourcePieces() const { return FRecordSourcePieces; }
+    void SetRecordSourcePieces(bool V) { Change(FRecordSourcePieces, V); }
     TRDCodePage DefCharsetCodePage() const { return FDefCharsetCodePage; }
     void SetDefCharsetCodePage(TRDCodePage V) { FDefCharsetCodePage = V; }
 
@@ -271,9 +275,12 @@ protected:
     // A text or tab item for one run; Text receives the item's text.
     std::unique_ptr<TCustomRDItemInfo> CreateRunItem(const TRDAnsiString* AnsiText, const QString* WideText,
                                                      TRDRTFPosition Position, QString& Text);
+    // Run: where the run's characters came from, when the text is a run the parser delivered
+    // and the read records it.
     std::unique_ptr<TCustomRDItemInfo> CreateTextItem(const TRDAnsiString& AnsiText, const QString& WideText,
                                                       int StyleNo, int ParaNo, bool IsUnicode, QString& Text,
-                                                      const QString& SymbolFontName);
+                                                      const QString& SymbolFontName,
+                                                      const TRDRTFRunPieces* Run = nullptr);
     bool CurrentTextIsHidden();
     void InsertRun(const TRDAnsiString* AnsiText, const QString* WideText, TRDRTFPosition Position);
     // Fields and bookmarks (RDRTFReaderPropertiesFields.cpp).
@@ -389,6 +396,7 @@ protected:
     TRDFontCharset FCharsetForUnicode = DEFAULT_CHARSET;
     bool FReadNoteNumberingType = false;
     bool FNumberAfterRead = true;
+    bool FRecordSourcePieces = false;
     TRDCodePage FDefCharsetCodePage = 0;
 
     // ---- builder state, valid during a read

@@ -266,6 +266,7 @@ bool TRDRTFReader::ReadFromStream(QIODevice* AStream)
     Clear();
     InputString.resize(KInputBufferSize);
     FInputData = InputString.constData();
+    FBufferBase = 0;
     InputStringLength = 0;
     InputStringIndex = 0;
     FInputEnded = !AStream || !AStream->isReadable();
@@ -331,6 +332,7 @@ bool TRDRTFReader::FillBuffer()
         TakeCaptured(*Capture, InputStringLength);
         Capture->From = 0;
     }
+    FBufferBase += InputStringLength;
     // A device that returns fewer bytes than asked is read again; one that
     // returns none (or fails) has ended, so a short read can never loop.
     const qint64 Count = Stream->read(InputString.data(), KInputBufferSize);
@@ -355,6 +357,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
         TRDRTFErrorCode Code = rtf_ec_OK;
         switch (FRTFState->ris) {
             case risBin:
+                SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
                 Code = ParseChar(Ch);
                 break;
             case risHex:
@@ -375,6 +378,8 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                 }
                 switch (Ch) {
                     case '\\':
+                        if (RecordSourcePieces)
+                            FEscapeStart = LastByteOffset();
                         Code = ParseKeyword();
                         break;
                     case 10:
@@ -431,6 +436,7 @@ const char* TRDRTFReader::TakePlainBytes(int& Count)
 TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
 {
     if (SkipNext > 0) {
+        ExtendFallbackPiece(LastByteOffset() + 1);
         SkipFallbackByte(First);
         return rtf_ec_OK;
     }
@@ -444,6 +450,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
         const char Byte = static_cast<char>(First);
         TrackRawBytes(&Byte, 1, DoubleByte);
         FPlainByteRead = InBuffer;
+        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
         const TRDRTFErrorCode Code = ParseChar(First);
         FPlainByteRead = false;
         return Code;
@@ -455,8 +462,10 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
     }
     // A 0 ends the run, and so does a tab that is delivered on its own.
     auto EndsRun = [this](char Ch) { return Ch == 0 || (Ch == '\t' && TabAsSeparateChar); };
-    if (EndsRun(static_cast<char>(First)))
+    if (EndsRun(static_cast<char>(First))) {
+        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
         return ParseChar(First);
+    }
     const char* Start = FInputData + InputStringIndex - 1;
     TakePlainBytes(Count);
     int Plain = 0;
@@ -541,11 +550,21 @@ bool TRDRTFReader::TrailFollows(uint8_t Ch)
 
 TRDRTFErrorCode TRDRTFReader::TakeTrailByte(uint8_t Ch)
 {
+    // A raw brace or backslash ends the character only where it stands: the source of such a
+    // character cannot be told apart from what follows it.
+    const bool StandsAlone = Ch != '\\' && Ch != '{' && Ch != '}';
     if (SkipNext > 0) {
+        ExtendFallbackPiece(LastByteOffset() + 1);
+        if (!StandsAlone)
+            DropFallbackPieceSource();
         SkipFallbackByte(Ch);
         return rtf_ec_OK;
     }
     FTrailPending = false;
+    if (StandsAlone)
+        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
+    else
+        SetCharSource(-1, -1, false);
     return ParseChar(Ch);
 }
 
@@ -577,10 +596,12 @@ TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
     FHexDigits = 0;
     FRTFState->ris = risNorm;
     if (SkipNext > 0) {
+        ExtendFallbackPiece(LastByteOffset() + 1);
         SkipFallbackByte(Byte);
         return rtf_ec_OK;
     }
     FTrailPending = false;
+    SetCharSource(FEscapeStart, LastByteOffset() + 1, false);
     return ParseChar(Byte);
 }
 
@@ -842,6 +863,8 @@ TRDRTFErrorCode TRDRTFReader::ResolveLostStar(std::string_view Keyword, int Inde
         fSkipDestIfUnk = true;
         return rtf_ec_OK;
     }
+    // The star stood just before the backslash.
+    SetCharSource(FEscapeStart - 1, FEscapeStart, true);
     return ParseChar('*');
 }
 
@@ -862,6 +885,7 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
         TextMade = Index < 0;
         OnTranslateKeyword(this, Word, static_cast<int32_t>(Param), HasParam, Inserted, DoDefault);
         for (char Ch : std::as_const(Inserted)) {
+            SetEscapeSource();
             const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Ch));
             if (Code != rtf_ec_OK)
                 return Code;
@@ -878,9 +902,11 @@ TRDRTFErrorCode TRDRTFReader::TranslateKeyword(std::string_view Keyword, int64_t
     switch (Symbol.Kwd) {
         case rtf_kwd_Char:
             if (SkipNext > 0) {
+                ExtendFallbackPiece(ConsumedOffset());
                 --SkipNext;
                 return rtf_ec_OK;
             }
+            SetEscapeSource();
             return ParseChar(static_cast<uint8_t>(Symbol.Idx));
         case rtf_kwd_WideChar:
             return TranslateWideChar(Symbol.DefValue, Symbol.Idx);
@@ -964,9 +990,11 @@ TRDRTFErrorCode TRDRTFReader::TranslateUnknownKeyword(std::string_view Keyword, 
 TRDRTFErrorCode TRDRTFReader::TranslateWideChar(int32_t Unicode, int32_t AnsiFallback)
 {
     if (SkipNext > 0) {
+        ExtendFallbackPiece(ConsumedOffset());
         --SkipNext;
         return rtf_ec_OK;
     }
+    SetEscapeSource();
     const TRTFrds Rds = FRTFState->rds;
     if (((Rds == rdsNorm || Rds == rdsHTMLTag) && OnNewUnicodeText) || Rds == rdsFldInst ||
         Rds == rdsFldTextFromResult)

@@ -249,6 +249,20 @@ struct TRDRTFSourceCapture
     QByteArray Bytes;
 };
 
+// Where a stretch of the text not yet delivered came from: Count characters of Text (or of
+// TextW) from Start, read from the input's bytes SrcStart..SrcEnd (offsets from the start of the
+// read; SrcStart -1 when they have none). A raw piece is plain bytes, one a character, in order;
+// any other is one escape (or the few that make one character) that stands whole.
+struct TRDRTFRunPiece
+{
+    int Start = 0;
+    int Count = 0;
+    qint64 SrcStart = -1;
+    qint64 SrcEnd = -1;
+    bool Raw = false;
+};
+using TRDRTFRunPieces = std::vector<TRDRTFRunPiece>;
+
 // What one read builds up as it goes: the parse loop's counters, the text not yet delivered
 // and the destinations open. Clear starts every read from a fresh one.
 struct TRDRTFParseState
@@ -297,6 +311,16 @@ struct TRDRTFParseState
     TRDFontCharset FFieldCharset = DEFAULT_CHARSET;
     bool ForceEvenEmptyNewLine = false;
     bool AfterTableRow = false;
+    // Where the characters of Text or TextW came from, when the reader records it.
+    TRDRTFRunPieces FRunPieces;
+    // Where the escape being read began, and the source of the character about to be put in the
+    // text (set just before, taken by the one that puts it).
+    qint64 FEscapeStart = -1;
+    qint64 FCharSrcStart = -1;
+    qint64 FCharSrcEnd = -1;
+    bool FCharSrcRaw = false;
+    // The piece of a \u character whose fallback bytes are being skipped, -1 for none.
+    int FFallbackPiece = -1;
 
     // Destinations.
     std::unique_ptr<TRDRTFPicture> FPicture;
@@ -381,6 +405,10 @@ public:
     int32_t PixelsPerInch = 0;
     bool ProcessFinalPar = false;
     TRDRTFEncapsulationType EncapsulationType = rtf_enc_None;
+    // Records, for the text each run delivers, where its characters came from (RunPieces).
+    bool RecordSourcePieces = false;
+    // During OnNewText and OnNewUnicodeText: where the run's characters came from, in order.
+    const TRDRTFRunPieces& RunPieces() const { return FRunPieces; }
     // The owner turns HYPERLINK field results into links, so such fields are
     // not dropped content (RDRTFReaderFields.cpp).
     bool KeepHyperlinks = false;
@@ -415,6 +443,23 @@ private:
         return LastChar;
     }
     void UngetByte() { UseLastChar = true; }
+    // Offsets from the start of the read: of the byte read last, and of the next to be read.
+    qint64 LastByteOffset() const { return FBufferBase + InputStringIndex - 1; }
+    qint64 ConsumedOffset() const { return FBufferBase + ConsumedIndex(); }
+    // The source of the next character put in the text (SrcStart -1: none).
+    void SetCharSource(qint64 SrcStart, qint64 SrcEnd, bool Raw)
+    {
+        FCharSrcStart = SrcStart;
+        FCharSrcEnd = SrcEnd;
+        FCharSrcRaw = Raw;
+    }
+    void SetEscapeSource() { SetCharSource(FEscapeStart, ConsumedOffset(), false); }
+    void AddRunPiece(int Start, int Count, qint64 SrcStart, qint64 SrcEnd, bool Raw);
+    void AddCharPiece(int Start);
+    // A fallback byte (or word) of a \u character was skipped; its source ends at SrcEnd.
+    void ExtendFallbackPiece(qint64 SrcEnd);
+    // The \u character being read has no source that stands alone.
+    void DropFallbackPieceSource();
     bool IsEndOfInput() { return !UseLastChar && InputStringIndex >= InputStringLength && !FillBuffer(); }
     // Plain bytes that follow in the buffer (up to the next brace, backslash or
     // line end), handed over as one block; Count is how many were taken.
@@ -638,6 +683,8 @@ private:
     // The buffer's bytes, read without the detach check of QByteArray's
     // operator[] on every byte.
     const char* FInputData = nullptr;
+    // The offset of the buffer's first byte from the start of the read.
+    qint64 FBufferBase = 0;
     int InputStringIndex = 0;
     int InputStringLength = 0;
     bool FInputEnded = false;

@@ -95,6 +95,10 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
             S.rds = rdsUpr;
             return rtf_ec_OK;
         case idestFontTable:
+            // Text read before a table in the body is in the fonts of the table it was read under.
+            if (S.rds == rdsNorm)
+                if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
+                    return Code;
             FFontTable.Clear();
             FTmpString.clear();
             S.rds = rdsFontTable;

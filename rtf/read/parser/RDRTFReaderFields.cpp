@@ -266,11 +266,14 @@ void TRDRTFReader::InsertSymbol(uint32_t CharCode, bool IsUnicode)
         } else {
             Units[0] = static_cast<char16_t>(CharCode);
         }
-        for (int I = 0; I < Count; ++I)
+        for (int I = 0; I < Count; ++I) {
+            SetCharSource(-1, -1, false);
             ParseUnicodeChar(Units[I]);
+        }
     } else {
         if (CharCode > 255)
             return;
+        SetCharSource(-1, -1, false);
         PutChar(static_cast<uint8_t>(CharCode), true, true);
     }
     FlushContinue();

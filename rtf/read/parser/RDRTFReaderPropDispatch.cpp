@@ -110,6 +110,10 @@ TRDRTFErrorCode TRDRTFReader::ApplyTextProp(TRTFIPROP Prop, int32_t Val, bool& H
             S.CharProps().FSkipAnsiCount = Val;
             return rtf_ec_OK;
         case ipropAnsiCodePage:
+            // The text before it is in the code page it was read under.
+            if (S.rds == rdsNorm)
+                if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
+                    return Code;
             FCodePage = static_cast<TRDCodePage>(Val);
             return rtf_ec_OK;
         case ipropFromHTML:
@@ -153,13 +157,22 @@ TRDRTFErrorCode TRDRTFReader::ApplyUnicodeChar(int32_t Val)
         if (!OnNewUnicodeText)
             return rtf_ec_OK;
         SkipNext = S.CharProps().FSkipAnsiCount;
-        return ParseUnicodeChar(Unit);
+        FFallbackPiece = -1;
+        SetEscapeSource();
+        const TRDRTFErrorCode Code = ParseUnicodeChar(Unit);
+        // The fallback that follows belongs to the character's source.
+        if (RecordSourcePieces && SkipNext > 0 && !FRunPieces.empty() && !FRunPieces.back().Raw &&
+            FRunPieces.back().SrcStart == FEscapeStart)
+            FFallbackPiece = static_cast<int>(FRunPieces.size()) - 1;
+        return Code;
     }
+    FFallbackPiece = -1;
     if (S.CharProps().FSkipAnsiCount <= 0)
         return rtf_ec_OK;
     SkipNext = S.CharProps().FSkipAnsiCount;
     const TRDAnsiString Bytes = UnicodeToAnsi(QString(QChar(Unit)));
     for (char Byte : Bytes) {
+        SetEscapeSource();
         const TRDRTFErrorCode Code = ParseChar(static_cast<uint8_t>(Byte));
         if (Code != rtf_ec_OK)
             return Code;
@@ -174,11 +187,13 @@ TRDRTFErrorCode TRDRTFReader::ApplyAttachmentPosition()
     QString Inserted;
     OnAttachmentPosition(this, Inserted);
     for (QChar Ch : Inserted) {
+        SetCharSource(-1, -1, false);
         const TRDRTFErrorCode Code = ParseUnicodeChar(Ch.unicode());
         if (Code != rtf_ec_OK)
             return Code;
     }
     SkipNext = 1;
+    FFallbackPiece = -1;
     return rtf_ec_OK;
 }
 
@@ -461,6 +476,9 @@ TRDRTFErrorCode TRDRTFReader::ApplyCharProp(TRTFIPROP Prop, int32_t Val, bool& H
             ApplyAssociatedFont(Val);
             break;
         case ipropDefF:
+            if (S.rds == rdsNorm)
+                if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
+                    return Code;
             if (S.rds == rdsNorm || S.rds == rdsFldInst || S.rds == rdsFldTextFromResult)
                 S.DefFontNumber = Val;
             break;

@@ -267,6 +267,8 @@ TRDRTFErrorCode TRDRTFReader::ApplyRowEnd(bool ForRootTable)
     Position = rtf_ts_NewPara;
     Text.clear();
     TextW.clear();
+    FRunPieces.clear();
+    FFallbackPiece = -1;
     DoTableEvent(rdf_tbl_RowEnd, ForRootTable);
     return Code;
 }

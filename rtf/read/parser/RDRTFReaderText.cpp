@@ -126,8 +126,11 @@ TRDRTFErrorCode TRDRTFReader::ParseUnicodeChar(char16_t Ch)
                 return rtf_ec_OK;
             if (!Text.isEmpty())
                 FlushContinue();
-            if (Ch != 0)
+            if (Ch != 0) {
                 TextW.append(QChar(Ch));
+                if (RecordSourcePieces)
+                    AddCharPiece(static_cast<int>(TextW.size()) - 1);
+            }
             return rtf_ec_OK;
         case rdsFontTable:
             if (Ch != ';' && FFontTable.Count() > 0) {
@@ -217,6 +220,8 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
         if (Code != rtf_ec_OK)
             return Code;
         Text.append('\t');
+        if (RecordSourcePieces)
+            AddCharPiece(static_cast<int>(Text.size()) - 1);
         return FlushContinue();
     }
     if (Ch == 0 || Ch == 10 || Ch == 13) {
@@ -229,6 +234,8 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
     if (!TextW.isEmpty())
         FlushContinue();
     Text.append(static_cast<char>(Ch));
+    if (RecordSourcePieces)
+        AddCharPiece(static_cast<int>(Text.size()) - 1);
     return rtf_ec_OK;
 }
 
@@ -241,7 +248,52 @@ void TRDRTFReader::PutPlainText(const char* Data, int Count)
         return;
     if (!TextW.isEmpty())
         FlushContinue();
+    if (RecordSourcePieces) {
+        const qint64 Src = FBufferBase + (Data - FInputData);
+        AddRunPiece(static_cast<int>(Text.size()), Count, Src, Src + Count, true);
+    }
     Text.append(Data, Count);
+}
+
+void TRDRTFReader::AddRunPiece(int Start, int Count, qint64 SrcStart, qint64 SrcEnd, bool Raw)
+{
+    if (SrcStart < 0)
+        SrcEnd = -1;
+    if (!FRunPieces.empty()) {
+        TRDRTFRunPiece& Last = FRunPieces.back();
+        // Plain bytes that go on where the last ones ended, the characters one escape makes, and
+        // characters without a source join the piece before them.
+        const bool Joins =
+            Last.Start + Last.Count == Start && Last.Raw == Raw &&
+            (Raw ? Last.SrcEnd == SrcStart : Last.SrcStart == SrcStart && Last.SrcEnd == SrcEnd);
+        if (Joins) {
+            Last.Count += Count;
+            Last.SrcEnd = SrcEnd;
+            return;
+        }
+    }
+    FRunPieces.push_back(TRDRTFRunPiece{Start, Count, SrcStart, SrcEnd, Raw && SrcStart >= 0});
+}
+
+void TRDRTFReader::AddCharPiece(int Start)
+{
+    AddRunPiece(Start, 1, FCharSrcStart, FCharSrcEnd, FCharSrcRaw);
+    SetCharSource(-1, -1, false);
+}
+
+void TRDRTFReader::DropFallbackPieceSource()
+{
+    if (FFallbackPiece >= 0 && FFallbackPiece < static_cast<int>(FRunPieces.size())) {
+        TRDRTFRunPiece& Piece = FRunPieces[static_cast<size_t>(FFallbackPiece)];
+        Piece.SrcStart = Piece.SrcEnd = -1;
+    }
+    FFallbackPiece = -1;
+}
+
+void TRDRTFReader::ExtendFallbackPiece(qint64 SrcEnd)
+{
+    if (FFallbackPiece >= 0 && FFallbackPiece < static_cast<int>(FRunPieces.size()))
+        FRunPieces[static_cast<size_t>(FFallbackPiece)].SrcEnd = SrcEnd;
 }
 
 TRDRTFErrorCode TRDRTFReader::FlushText(TRDRTFPosition& PendingPosition)
@@ -285,6 +337,10 @@ TRDRTFErrorCode TRDRTFReader::RaiseNewText(TRDRTFPosition& PendingPosition)
         }
     }
     FRTFState->ParaProps().Finalize();
+    // A \u character whose fallback goes on after the run has no source that stands alone.
+    if (SkipNext > 0)
+        DropFallbackPieceSource();
+    FFallbackPiece = -1;
     try {
         if (OnNewUnicodeText && !TextW.isEmpty()) {
             OnNewUnicodeText(this, TextW, Position);
@@ -296,10 +352,12 @@ TRDRTFErrorCode TRDRTFReader::RaiseNewText(TRDRTFPosition& PendingPosition)
     } catch (...) {
         Text.clear();
         TextW.clear();
+        FRunPieces.clear();
         return rtf_ec_Aborted;
     }
     Text.clear();
     TextW.clear();
+    FRunPieces.clear();
     AfterTableRow = false;
     return rtf_ec_OK;
 }

@@ -1,0 +1,108 @@
+// libFuzzer target: where each character came from. Bytes are read into a document as a finding's
+// editor reads them, recording the source of every character. Every character of the document
+// tree must have a piece, the pieces must follow the source without overlapping, and an escape's
+// piece must start as one. Then a few characters (a piece, or a stretch of plain letters cut
+// anywhere) are wrapped in a group of words that give them a background: the input's bytes must
+// all be kept, in order, and the text read back must show the background on exactly those
+// characters, with everything else as before.
+#include "SourcePiecesCheck.h"
+
+#include "platform/richdoc/model/RDData.h"
+
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Fail(const char* What, const QString& Detail, const QByteArray& Rtf)
+{
+    std::fprintf(stderr, "%s: %s\nRTF:\n%s\n", What, qPrintable(Detail), Rtf.constData());
+    std::abort();
+}
+
+// Whether Part's bytes all stand in Whole, in order.
+bool IsSubsequence(const QByteArray& Part, const QByteArray& Whole)
+{
+    qsizetype At = 0;
+    for (const char Ch : Part) {
+        At = Whole.indexOf(Ch, At);
+        if (At < 0)
+            return false;
+        ++At;
+    }
+    return true;
+}
+
+// The reader gives a run of text the direction of its letters: right-to-left letters cut from
+// the blanks and digits beside them change the script those are read in, whatever the source.
+bool HasRightToLeft(TCustomRDData& Doc)
+{
+    for (const TSourceChar& C : SourceChars(Doc)) {
+        const QChar::Direction D = C.Ch.direction();
+        if (D == QChar::DirR || D == QChar::DirAL || D == QChar::DirAN)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
+{
+    // Fonts and their metrics need a GUI application; no screen is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static std::unique_ptr<QGuiApplication> App = std::make_unique<QGuiApplication>(*Argc, *Argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    const QByteArray Rtf(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
+    TRDStyle Style;
+    TRichDocRDData Doc(&Style);
+    if (!ReadRecordingSources(Rtf, Doc))
+        return 0;
+    const QStringList Faults = SourcePieceFaults(Doc, Rtf);
+    if (!Faults.isEmpty())
+        Fail("the pieces do not stand for their source", Faults.join(u'\n'), Rtf);
+    if (HasRightToLeft(Doc))
+        return 0;
+
+    std::vector<TRDSourcePiece> Pieces;
+    RDForEachItemInTree(Doc, [&](TCustomRDData& D, int ItemNo) {
+        if (const auto& Own = D.GetItem(ItemNo)->SourcePieces)
+            for (const TRDSourcePiece& P : *Own)
+                if (P.HasSource())
+                    Pieces.push_back(P);
+    });
+    if (Pieces.empty())
+        return 0;
+    std::minstd_rand Random(
+        static_cast<uint32_t>(std::hash<std::string_view>{}(std::string_view(Rtf.constData(), Rtf.size()))));
+    for (int Round = 0; Round < 3; ++Round) {
+        TRDSourcePiece P = Pieces[Random() % Pieces.size()];
+        // Plain letters may be cut anywhere.
+        if (P.OneToOne && P.CharCount > 1) {
+            const int From = static_cast<int>(Random() % static_cast<uint32_t>(P.CharCount));
+            const int Count = 1 + static_cast<int>(Random() % static_cast<uint32_t>(P.CharCount - From));
+            P.SrcStart += From;
+            P.SrcEnd = P.SrcStart + Count;
+        }
+        TRDStyle AfterStyle;
+        TRichDocRDData After(&AfterStyle);
+        QByteArray Wrapped;
+        const QString Fault = WrapFault(Rtf, Doc, After, P.SrcStart, P.SrcEnd, &Wrapped);
+        if (!Fault.isEmpty())
+            Fail("the wrap changed more or less than its characters", Fault, Rtf);
+        if (!Wrapped.isEmpty() && !IsSubsequence(Rtf, Wrapped))
+            Fail("the wrap lost bytes of the text", QString(), Wrapped);
+    }
+    return 0;
+}
