@@ -4,10 +4,14 @@
 
 #include "AllocationCount.h"
 #include "PictureMaker.h"
+#include "ReadRtfAsEditors.h"
 #include "platform/picture/MemoryBudget.h"
 #include "platform/picture/PictureScale.h"
 #include "platform/picture/PictureTurn.h"
+#include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDGraphic.h"
+#include "platform/richdoc/model/RDItem.h"
+#include "platform/richdoc/model/RDPendingPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -817,6 +821,102 @@ TEST_F(PictureMemory, LargePicturesAreScaledWithoutASecondPictureOfTheirSize)
                                   PictureImageBytes(QImage::Format_RGBA64, Box) + 4'000'000);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray TestFile(const char* Name)
+{
+    QFile File(QStringLiteral(BRIVONE_TEST_DATA "/pictures/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// A 328-byte progressive frame of 10000 x 10000 pixels, inside a text with no goal size (drawn
+// at all its pixels) and as a picture bullet (decoded at its own size): libjpeg holds 300 MB of
+// coefficients for it at any scale. In the window and in the print each decode holds no more
+// than it counted, and that within one picture's bound: the picture is decoded smaller than it is
+// drawn rather than refused.
+TEST_F(PictureMemory, APictureInATextOrABulletDecodesWithinWhatItCounts)
+{
+    for (const char* Name : {"text-jpeg-100mp-frame.rtf", "bullet-jpeg-100mp-frame.rtf"}) {
+        SCOPED_TRACE(Name);
+        const QByteArray Rtf = TestFile(Name);
+        ASSERT_FALSE(Rtf.isEmpty());
+        const auto Check = [](const char* Road, const std::function<QImage()>& Decode, qint64 Figure) {
+            SCOPED_TRACE(Road);
+            const qint64 Before = AllocationCount::Live();
+            AllocationCount::ResetPeak();
+            const QImage Image = Decode();
+            const qint64 Peak = AllocationCount::Peak() - Before;
+            std::printf("%-10s figure %11lld peak %11lld %s\n", Road, Figure, Peak,
+                        Image.isNull()
+                            ? "none"
+                            : qPrintable(QStringLiteral("%1 x %2").arg(Image.width()).arg(Image.height())));
+            ASSERT_FALSE(Image.isNull());
+            EXPECT_LT(Image.width(), 10000);
+            EXPECT_LE(Peak, Figure + KSlack);
+            EXPECT_GE(double(Peak), KLeastShare * double(Figure));
+            EXPECT_LE(Figure, KMaxJpegDecoderMemory);
+        };
+
+        TRichDocRDData Window(nullptr);
+        RTFReaderPropertiesOf(Window)->SetDeferPictureDecoding(true);
+        ASSERT_TRUE(ReadRtfAsEditors(Rtf, Window));
+        const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Window, 1.5);
+        ASSERT_EQ(Files.size(), 1u);
+        Check(
+            "window", [&] { return RDDecodePendingPicture(Files[0]); }, RDPendingPictureMemory(Files[0]));
+
+        // The print decodes a bullet at once, a text's picture while its page is drawn.
+        TRichDocRDData Print(nullptr);
+        RTFReaderPropertiesOf(Print)->SetDeferPictureDecoding(true);
+        ASSERT_TRUE(ReadRtfAsEditors(Rtf, Print));
+        TRDRasterGraphicFM* Pending = RDPendingPictures(Print).front();
+        const QByteArray Bytes = Pending->OriginalBytes();
+        const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+        constexpr int KPrintSide = 1600;
+        bool InText = false;
+        for (int I = 0; I < Print.ItemCount(); ++I)
+            InText = InText || dynamic_cast<TRDGraphicItemInfo*>(Print.GetItem(I));
+        if (!InText) {
+            Check(
+                "print",
+                [&] {
+                    RDDeferPendingPictures(Print, 0, KPrintSide);
+                    return Pending->Bitmap();
+                },
+                RDPlanPictureDecode(Info).Memory);
+        } else {
+            Check(
+                "print",
+                [&] {
+                    return RDDecodePictureFile(Bytes, Info, [](const QSize& Shown) {
+                        return RDFitDown(Shown, QSize(KPrintSide, KPrintSide));
+                    });
+                },
+                RDPlanPictureDecode(Info, [](const QSize& Shown) {
+                    return RDFitDown(Shown, QSize(KPrintSide, KPrintSide));
+                }).Memory);
+        }
+    }
+}
+
+// A picture whose reader fits the bound but whose turning to stand upright does not: refused for
+// the whole decode's cost before its reader starts.
+TEST_F(PictureMemory, APictureWhoseTurnPassesTheBoundIsRefused)
+{
+    TTiff Turned{6000, 6000, 16, 3, 2};
+    Turned.Orientation = 6;
+    const QByteArray Bytes = Tiff(Turned);
+    const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
+    ASSERT_EQ(Info.Problem, QString());
+    const TMeasure M = Measure(Bytes, QSize());
+    EXPECT_TRUE(M.Image.isNull());
+    EXPECT_TRUE(M.Reason.startsWith(QStringLiteral("The picture cannot be decoded at 6000 x 6000 pixels")))
+        << qPrintable(M.Reason);
+    EXPECT_LE(M.Peak, KMostHeaderRead);
 }
 
 } // namespace

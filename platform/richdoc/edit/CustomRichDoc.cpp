@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -427,8 +429,36 @@ void TCustomRichDoc::paintEvent(QPaintEvent* Event)
     const QRectF Clip = QRectF(Event->rect()).translated(-Offset);
     TRDPaintSelection Sel;
     const bool HasSel = PaintSelection(Sel);
+    // The broken pictures of the part drawn anew replace those that were there.
+    std::erase_if(FBrokenPictures,
+                  [&Clip](const TRDBrokenPictureDrawn& B) { return B.Rect.intersects(Clip); });
+    std::vector<TRDBrokenPictureDrawn> Broken;
+    Canvas.RecordBrokenPictures(&Broken);
     TRDPainter::Draw(*FRDData, FLayout, Canvas, Offset, Clip, HasSel ? &Sel : nullptr);
+    for (TRDBrokenPictureDrawn& B : Broken)
+        FBrokenPictures.push_back({B.Rect.translated(-Offset), std::move(B.Problem)});
     PaintOverlay(Painter);
+}
+
+bool TCustomRichDoc::viewportEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::ToolTip) {
+        const auto* Help = static_cast<QHelpEvent*>(Event);
+        if (const QString Why = PictureProblemAt(Help->pos()); !Why.isEmpty()) {
+            QToolTip::showText(Help->globalPos(), Why, viewport());
+            return true;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(Event);
+}
+
+QString TCustomRichDoc::PictureProblemAt(const QPointF& ViewportPoint) const
+{
+    const QPointF P = ViewportToLayout(ViewportPoint);
+    for (auto B = FBrokenPictures.rbegin(); B != FBrokenPictures.rend(); ++B)
+        if (B->Rect.contains(P))
+            return B->Problem;
+    return {};
 }
 
 void TCustomRichDoc::resizeEvent(QResizeEvent* Event)

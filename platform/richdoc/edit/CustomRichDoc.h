@@ -6,12 +6,14 @@
 
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/layout/RDLayout.h"
+#include "platform/richdoc/paint/RDFMXCanvas.h"
 #include "platform/richdoc/paint/RDPainter.h"
 #include "platform/richdoc/model/RDTypes.h"
 
 #include <QAbstractScrollArea>
 #include <QDeadlineTimer>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class TRDFormatPacer;
@@ -118,11 +120,18 @@ protected:
     // Shows Empty in place of the document and hands over the document with its layout.
     TRichDocRemains ReleaseRDData(std::unique_ptr<TRichDocRDData> Empty);
     void paintEvent(QPaintEvent* Event) override;
+    // A broken picture's tooltip says why it is broken.
+    bool viewportEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
     QSize sizeHint() const override;
 
+public:
+    // Why the picture drawn broken at a viewport point is not shown; empty where none is drawn.
+    QString PictureProblemAt(const QPointF& ViewportPoint) const;
+
+protected:
     // Layout coordinates of a viewport point, and back.
     QPointF ViewportToLayout(const QPointF& P) const;
     QPointF LayoutToViewport(const QPointF& P) const;
@@ -163,6 +172,8 @@ private:
 
     std::unique_ptr<TRichDocRDData> FRDData;
     TRDDocLayout FLayout;
+    // The pictures last drawn broken, in layout coordinates.
+    std::vector<TRDBrokenPictureDrawn> FBrokenPictures;
     // The layout under way, while FLayout holds only its first part.
     std::unique_ptr<TRDLayoutRun> FLayoutRun;
     bool FContinuePending = false;

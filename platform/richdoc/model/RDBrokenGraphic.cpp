@@ -18,3 +18,11 @@ std::unique_ptr<TRDGraphicFM> TRDBrokenGraphicFM::Clone() const
 {
     return std::make_unique<TRDBrokenGraphicFM>(*this);
 }
+
+QString TRDBrokenGraphicFM::Problem() const
+{
+    // A metafile, a picture of no format read here, or one refused for its size or its cost.
+    if (FProblem.isEmpty())
+        FProblem = RDPictureProblem(FData);
+    return FProblem;
+}

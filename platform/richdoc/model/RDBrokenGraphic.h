@@ -28,11 +28,13 @@ public:
     void LoadFromBytes(const QByteArray& Bytes) override
     {
         FData = Bytes;
+        FProblem.clear();
         SetSource(nullptr);
     }
     void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
               bool HighSpeed = false) const override;
     std::unique_ptr<TRDGraphicFM> Clone() const override;
+    QString Problem() const override;
 
     const QByteArray& Data() const { return FData; }
     const QByteArray& Format() const { return FFormat; }
@@ -41,4 +43,6 @@ private:
     QByteArray FData;
     QByteArray FFormat;
     QSize FSize;
+    // Read from the data when first asked.
+    mutable QString FProblem;
 };

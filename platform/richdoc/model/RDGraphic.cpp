@@ -118,6 +118,89 @@ QString HeaderProblem(const TRDPictureInfo& Info)
                  : QString());
 }
 
+// A size that a JPEG's decoder gives at its scale Num/8, or a pixel less where that is not whole:
+// asked for it, the decoder scales by Num/8 (it picks the smallest scale that gives at least the
+// size asked).
+QSize JpegEighthsSize(const TJpegHeader& Header, int Num)
+{
+    return QSize(int(std::max<qint64>(1, qint64(Header.Width) * Num / 8)),
+                 int(std::max<qint64>(1, qint64(Header.Height) * Num / 8)));
+}
+
+// What a decode at Target (stored orientation) takes; Scaled is empty where it is the stored size.
+qint64 DecodeMemoryAt(const TRDPictureInfo& Info, const QSize& Target)
+{
+    return RDPictureDecodeMemory(Info, Target.isValid() && Target != Info.Stored ? Target : QSize());
+}
+
+} // namespace
+
+TRDPictureDecode RDPlanPictureDecode(const TRDPictureInfo& Info,
+                                     const std::function<QSize(const QSize&)>& Wanted)
+{
+    TRDPictureDecode Plan;
+    if (!Info.Problem.isEmpty()) {
+        Plan.Problem = Info.Problem;
+        return Plan;
+    }
+    const QSize Size = Info.Stored;
+    QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Info.Shown()), Info.Turn) : Size;
+    if (Target.isValid() && Target.isEmpty()) {
+        Plan.Problem = QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
+                           .arg(Target.width())
+                           .arg(Target.height());
+        return Plan;
+    }
+    // A JPEG drawn at more than one picture may hold is decoded smaller, by the eighths its
+    // decoder scales by while it decodes: the picture is drawn a little soft rather than not at all.
+    if (Info.Jpeg && Target.isValid() &&
+        (!AcceptableSize(Target) || DecodeMemoryAt(Info, Target) > KMaxJpegDecoderMemory)) {
+        QSize Fits;
+        for (int Num = 8; Num >= 1 && !Fits.isValid(); --Num) {
+            const QSize Smaller = JpegEighthsSize(*Info.Jpeg, Num);
+            if (Smaller.width() <= Target.width() && Smaller.height() <= Target.height() &&
+                AcceptableSize(Smaller) && DecodeMemoryAt(Info, Smaller) <= KMaxJpegDecoderMemory)
+                Fits = Smaller;
+        }
+        if (!Fits.isValid()) {
+            // Even its eighth with its copies is too much: the eighth brought down to what is left.
+            const QSize Eighth = JpegEighthsSize(*Info.Jpeg, 1);
+            const qint64 EighthPixels = qint64(Eighth.width()) * Eighth.height();
+            const qint64 Left = KMaxJpegDecoderMemory - (DecodeMemoryAt(Info, Eighth) - 8 * EighthPixels);
+            if (Left > 0) {
+                const double Factor = std::sqrt(double(Left) / 8 / double(EighthPixels));
+                const QSize Smaller(int(Eighth.width() * Factor), int(Eighth.height() * Factor));
+                if (!Smaller.isEmpty() && DecodeMemoryAt(Info, Smaller) <= KMaxJpegDecoderMemory)
+                    Fits = Smaller;
+            }
+        }
+        if (!Fits.isValid()) {
+            Plan.Problem =
+                QStringLiteral("The picture cannot be decoded: its decoder would hold %1 MB for it "
+                               "at an eighth of its size, more than the %2 MB this program gives "
+                               "one picture")
+                    .arg(DecodeMemoryAt(Info, JpegEighthsSize(*Info.Jpeg, 1)) / 1'000'000)
+                    .arg(KMaxJpegDecoderMemory / 1'000'000);
+            return Plan;
+        }
+        Target = Fits;
+    }
+    if (Target.isValid() && !AcceptableSize(Target)) {
+        Plan.Problem = QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
+                           .arg(Target.width())
+                           .arg(Target.height());
+        return Plan;
+    }
+    Plan.Size = Target;
+    Plan.Memory = DecodeMemoryAt(Info, Target);
+    // Everything the decode holds at this size, its scaling and turning included.
+    if (Info.Picture)
+        Plan.Problem = PictureCostProblem(Plan.Memory, Target.isValid() ? Target : Size);
+    return Plan;
+}
+
+namespace {
+
 // Reads the header first so that an absurd size is refused before any pixel memory is
 // allocated. Only the raster format that the bytes begin with is asked: a plugin that reads other
 // files (SVG with external references, say) never sees document data. A JPEG is read at the
@@ -134,21 +217,13 @@ QImage DecodePicture(const QByteArray& Bytes, const TRDPictureInfo& Info,
         return true;
     }();
     (void)LimitRaised;
-    if (!Info.Problem.isEmpty())
-        throw ERichDocError(Info.Problem);
+    const TRDPictureDecode Plan = RDPlanPictureDecode(Info, Wanted);
+    if (!Plan.Problem.isEmpty())
+        throw ERichDocError(Plan.Problem);
     const QSize Size = Info.Stored;
-    const QSize Target = Wanted && Size.isValid() ? TurnedSize(Wanted(Info.Shown()), Info.Turn) : Size;
-    if (Target.isValid() && !AcceptableSize(Target))
-        throw ERichDocError(QStringLiteral("The picture cannot be shown at %1 x %2 pixels")
-                                .arg(Target.width())
-                                .arg(Target.height()));
+    const QSize Target = Plan.Size;
     const QSize Scaled = Target.isValid() && Target != Size ? Target : QSize();
-    const qint64 Memory = RDPictureDecodeMemory(Info, Scaled);
-    // Everything the decode holds at this size, its scaling and turning included; a JPEG's
-    // decoder has limits of its own.
-    if (Info.Picture)
-        if (QString Cost = PictureCostProblem(Memory, Target.isValid() ? Target : Size); !Cost.isEmpty())
-            throw ERichDocError(Cost);
+    const qint64 Memory = Plan.Memory;
     // Decodes in flight, on every thread, share one budget.
     const TMemoryBudget::TShare Share = RDPictureDecodeBudget().Take(Memory);
     QImage Image;
@@ -221,9 +296,22 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
     Canvas.fillRect(Rect, QColor(0xF2, 0xF2, 0xF2));
     Canvas.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
     Canvas.drawRect(Rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    const double Side = std::min({Rect.width(), Rect.height(), 32.0}) / 2;
+    // The sign stands in the middle of what can be seen of the place: a picture many times the
+    // size of the view would otherwise show an empty frame.
+    QRectF Seen = Rect;
+    if (Canvas.hasClipping())
+        Seen &= Canvas.clipBoundingRect();
+    if (const QPaintDevice* Device = Canvas.device()) {
+        bool Invertible = false;
+        const QTransform Back = Canvas.combinedTransform().inverted(&Invertible);
+        if (Invertible)
+            Seen &= Back.mapRect(QRectF(0, 0, Device->width(), Device->height()));
+    }
+    if (Seen.isEmpty())
+        Seen = Rect;
+    const double Side = std::min({Seen.width(), Seen.height(), 32.0}) / 2;
     if (Side >= 4) {
-        const QPointF C = Rect.center();
+        const QPointF C = Seen.center();
         Canvas.setPen(QPen(QColor(0xC0, 0x30, 0x30), 2));
         Canvas.drawLine(C + QPointF(-Side, -Side), C + QPointF(Side, Side));
         Canvas.drawLine(C + QPointF(-Side, Side), C + QPointF(Side, -Side));
@@ -234,8 +322,12 @@ void RDDrawBrokenPicture(QPainter& Canvas, const QRectF& Rect)
 QString RDPictureProblem(const QByteArray& Bytes)
 {
     const TRDPictureInfo Info = RDReadPictureInfo(Bytes);
-    return Info.Problem.isEmpty() ? QStringLiteral("The picture cannot be decoded: its file is damaged")
-                                  : Info.Problem;
+    if (!Info.Problem.isEmpty())
+        return Info.Problem;
+    // What the picture would hold decoded, at the smallest size it may be decoded to.
+    if (QString Cost = RDPlanPictureDecode(Info).Problem; !Cost.isEmpty())
+        return Cost;
+    return QStringLiteral("The picture cannot be decoded: its file is damaged");
 }
 
 namespace {
@@ -364,6 +456,7 @@ std::unique_ptr<TRDRasterGraphicFM> TRDRasterGraphicFM::CreateFromBitmap(const Q
 
 void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
 {
+    FProblem.clear();
     FBitmap = Bitmap;
     FOriginalBytes.clear();
     SetSource(nullptr);
@@ -374,6 +467,7 @@ void TRDRasterGraphicFM::SetBitmap(const QImage& Bitmap)
 
 void TRDRasterGraphicFM::LoadUndecoded(const QByteArray& Bytes, QSize Size, bool Pending)
 {
+    FProblem.clear();
     FBitmap = QImage();
     FOriginalBytes = Bytes;
     FGraphicType = FOriginalType = RDGraphicHandler().DetectGraphicType(Bytes);
@@ -383,6 +477,7 @@ void TRDRasterGraphicFM::LoadUndecoded(const QByteArray& Bytes, QSize Size, bool
 
 void TRDRasterGraphicFM::SetDecodedBitmap(const QImage& Bitmap)
 {
+    FProblem.clear();
     FBitmap = Bitmap;
     FPending = false;
 }
@@ -450,6 +545,15 @@ void TRDRasterGraphicFM::Draw(QPainter& Canvas, const QRectF& Rect, double Opaci
     Canvas.drawImage(Rect, FBitmap);
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform, OldSmooth);
     Canvas.setOpacity(OldOpacity);
+}
+
+QString TRDRasterGraphicFM::Problem() const
+{
+    if (!FBitmap.isNull() || FPending || FOriginalBytes.isEmpty())
+        return {};
+    if (FProblem.isEmpty())
+        FProblem = RDPictureProblem(FOriginalBytes);
+    return FProblem;
 }
 
 std::unique_ptr<TRDGraphicFM> TRDRasterGraphicFM::Clone() const

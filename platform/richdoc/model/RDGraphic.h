@@ -87,6 +87,18 @@ TRDPictureInfo RDReadPictureInfo(const QByteArray& Bytes);
 // The memory a decode of the picture holds, decoded at Scaled (all of it when Scaled is empty):
 // what its decoder holds and the pixels it gives, with the copies made of them.
 qint64 RDPictureDecodeMemory(const TRDPictureInfo& Info, const QSize& Scaled);
+// How a picture is decoded for the size Wanted gives for its turned size (all of it without
+// Wanted): the size its decode gives, in its stored orientation (a JPEG drawn past what one
+// picture may hold is given smaller), and what that decode holds (RDPictureDecodeMemory); or why
+// it cannot be decoded.
+struct TRDPictureDecode
+{
+    QSize Size;
+    qint64 Memory = 0;
+    QString Problem;
+};
+TRDPictureDecode RDPlanPictureDecode(const TRDPictureInfo& Info,
+                                     const std::function<QSize(const QSize&)>& Wanted = nullptr);
 // The budget that decodes in flight share (RDMaxDecodingMemory).
 class TMemoryBudget;
 TMemoryBudget& RDPictureDecodeBudget();
@@ -115,6 +127,8 @@ public:
     virtual void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
                       bool HighSpeed = false) const = 0;
     virtual std::unique_ptr<TRDGraphicFM> Clone() const = 0;
+    // Why the picture shows as a broken picture; empty when it shows, or is yet to be decoded.
+    virtual QString Problem() const { return {}; }
 
     // How the picture stood in the RTF it was read from (RDPictureSource.h): the writer puts it
     // back so. None for a picture made here, and none once its pixels or file are replaced.
@@ -144,6 +158,7 @@ public:
     void Draw(QPainter& Canvas, const QRectF& Rect, double Opacity = 1.0,
               bool HighSpeed = false) const override;
     std::unique_ptr<TRDGraphicFM> Clone() const override;
+    QString Problem() const override;
 
     const QImage& Bitmap() const { return FBitmap; }
     // Replacing the pixels drops the original bytes.
@@ -160,14 +175,21 @@ public:
     // The pixels of a pending picture, at the size it is drawn at: the picture keeps the size its
     // header gives, and a change of format decodes its file again.
     void SetDecodedBitmap(const QImage& Bitmap);
-    // A pending picture that will not be decoded: it shows as a broken picture.
-    void GiveUpDecoding() { FPending = false; }
+    // A pending picture that will not be decoded, for the reason given: it shows as a broken
+    // picture.
+    void GiveUpDecoding(const QString& Why)
+    {
+        FPending = false;
+        FProblem = Why;
+    }
 
 private:
     QImage FBitmap;
     // The size of a picture loaded undecoded, which its pixels may be smaller than.
     QSize FShownSize;
     bool FPending = false;
+    // Why a picture left undecoded is not shown; read from its file when first asked otherwise.
+    mutable QString FProblem;
     QByteArray FOriginalBytes;
     TRDGraphicType FGraphicType = rdgtBitmap;
     TRDGraphicType FOriginalType = rdgtBitmap;

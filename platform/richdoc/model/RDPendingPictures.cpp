@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -95,7 +96,10 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
         const QSize Decoded = Wanted.isValid() ? DecodedSize(Shown, Wanted) : Shown;
         const qint64 Count = qint64(Decoded.width()) * Decoded.height();
         if (Pixels + Count > RDMaxDocumentPicturePixels) {
-            Raster.GiveUpDecoding();
+            Raster.GiveUpDecoding(
+                QStringLiteral("The picture is not shown: with it, this text's pictures would take more "
+                               "than %1 million pixels together")
+                    .arg(RDMaxDocumentPicturePixels / 1'000'000));
             return;
         }
         Pixels += Count;
@@ -113,13 +117,26 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
     return Files;
 }
 
+namespace {
+
+// The size a pending picture's decode is asked for; none for all of it.
+std::function<QSize(const QSize&)> WantedOf(const TRDPictureFile& File)
+{
+    if (!File.Wanted.isValid())
+        return nullptr;
+    return [Wanted = File.Wanted](const QSize& Shown) { return DecodedSize(Shown, Wanted); };
+}
+
+} // namespace
+
+qint64 RDPendingPictureMemory(const TRDPictureFile& File)
+{
+    return RDPlanPictureDecode(RDReadPictureInfo(File.Bytes), WantedOf(File)).Memory;
+}
+
 QImage RDDecodePendingPicture(const TRDPictureFile& File)
 {
-    QImage Image =
-        File.Wanted.isValid()
-            ? RDDecodePictureFile(File.Bytes,
-                                  [&File](const QSize& Shown) { return DecodedSize(Shown, File.Wanted); })
-            : RDDecodePictureFile(File.Bytes);
+    QImage Image = RDDecodePictureFile(File.Bytes, WantedOf(File));
     // The pictures of every text stay in memory: three bytes a pixel where there is no transparency.
     if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
         Image.convertTo(QImage::Format_RGB888);

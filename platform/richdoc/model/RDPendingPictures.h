@@ -33,6 +33,9 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
 // The pixels of a pending picture's file, as RDDecodePictureFile gives them: enough of them for
 // its wanted size on either side, never more than the picture holds. Safe on any thread.
 QImage RDDecodePendingPicture(const TRDPictureFile& File);
+// What decoding a pending picture's file holds, as its decode counts it (RDPlanPictureDecode);
+// 0 for one that is not decoded.
+qint64 RDPendingPictureMemory(const TRDPictureFile& File);
 // Gives each pending picture whose file is Files[I] the image Images[I]; a null image leaves it
 // a broken picture. Pictures are matched by their files, since the document may have changed
 // since they were collected. True when any picture changed.

@@ -126,4 +126,7 @@ void TRDFMXCanvas::Restore()
 void TRDFMXCanvas::DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target)
 {
     Graphic.Draw(*FCanvas, Target);
+    if (FBrokenPictures)
+        if (QString Why = Graphic.Problem(); !Why.isEmpty())
+            FBrokenPictures->push_back({FCanvas->transform().mapRect(Target), std::move(Why)});
 }

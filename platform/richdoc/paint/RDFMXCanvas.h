@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <vector>
+
 class QPainter;
 class QImage;
 class QGlyphRun;
@@ -26,6 +28,13 @@ struct TRDGlyphTexts
 {
     const QList<QStringView>& Texts;
     const QList<int>& Clusters;
+};
+
+// A picture drawn as a broken picture: where it stands on the device, and why it is broken.
+struct TRDBrokenPictureDrawn
+{
+    QRectF Rect;
+    QString Problem;
 };
 
 class TRDFMXCanvas
@@ -70,6 +79,8 @@ public:
     // picture files (PDF) can hand the graphic's own bytes on; by default the graphic draws
     // itself.
     virtual void DrawPicture(const TRDGraphicFM& Graphic, const QRectF& Target);
+    // Has the pictures drawn broken listed in To (none when null), for a view that says why.
+    void RecordBrokenPictures(std::vector<TRDBrokenPictureDrawn>* To) { FBrokenPictures = To; }
     void SetClipRect(const QRectF& R);
     void Save();
     void Restore();
@@ -87,6 +98,7 @@ private:
     TAlphaColor FFontColor;
     int FPageNo = 0;
     int FPageCount = 0;
+    std::vector<TRDBrokenPictureDrawn>* FBrokenPictures = nullptr;
     // The last converted font, so a line of one style converts once.
     QFont FLastLayoutFont;
     QFont FLastDeviceFont;

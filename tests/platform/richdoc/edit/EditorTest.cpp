@@ -1,11 +1,14 @@
 #include "tests/platform/richdoc/LayoutTestUtil.h"
 
+#include "JpegEmptyFrame.h"
 #include "platform/richdoc/edit/RichDocEdit.h"
+#include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -597,3 +600,35 @@ TEST(EditorLongText, ReleasedWhileLaidOutItGoesWholeAndTheEditorStaysUsable)
 }
 
 } // namespace
+
+// A photo of 192 million pixels in a text, drawn at its own size, many times the view's: the view
+// shows the broken sign over it, never an empty frame, and its tooltip says why it is not shown.
+TEST_F(EditorTest, APictureNotShownShowsTheSignAndSaysWhy)
+{
+    const QByteArray Photo = EmptyFrame(0xC2, 16000, 12000, K420, 3);
+    QBuffer B;
+    B.setData(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Water\\par {\\pict\\jpegblip\\picw16000\\pich12000 " +
+        Photo.toHex() + "}\\par}");
+    B.open(QIODevice::ReadOnly);
+    RDUseEditorReadingSettings(*RTFReaderPropertiesOf(Edit));
+    RTFReaderPropertiesOf(Edit)->SetDeferPictureDecoding(true);
+    ASSERT_TRUE(Edit.LoadRTFFromStream(B));
+    Edit.resize(300, 200);
+    Edit.Format();
+    const QImage Shown = Edit.viewport()->grab().toImage();
+    int Red = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X)
+            Red += qRed(Shown.pixel(X, Y)) > 150 && qGreen(Shown.pixel(X, Y)) < 100 ? 1 : 0;
+    EXPECT_GT(Red, 20);
+    const QPoint OnPicture(150, 150);
+    const QString Why = Edit.PictureProblemAt(OnPicture);
+    EXPECT_EQ(Why, QStringLiteral("The picture cannot be decoded: its decoder would hold 579 MB for it, more "
+                                  "than the 400 MB this program gives one picture"));
+    EXPECT_EQ(Edit.PictureProblemAt(QPointF(20, 10)), QString()) << "the text above it";
+    QHelpEvent Help(QEvent::ToolTip, OnPicture, Edit.viewport()->mapToGlobal(OnPicture));
+    QCoreApplication::sendEvent(Edit.viewport(), &Help);
+    EXPECT_EQ(QToolTip::text(), Why);
+    QToolTip::hideText();
+}

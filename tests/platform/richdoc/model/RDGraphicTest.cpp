@@ -1,4 +1,5 @@
 #include "platform/richdoc/model/RDGraphic.h"
+#include "JpegEmptyFrame.h"
 #include "LibjpegEncode.h"
 #include "PictureMaker.h"
 #include "ResidentMemory.h"
@@ -444,3 +445,97 @@ TEST(RDGraphic, ALargeDecodeGivesBackWhatTheHeapsHoldFree)
         std::free(P);
 }
 #endif
+
+namespace {
+
+// A photo of 200 million pixels of one sequential scan, as a phone writes it, and a progressive
+// frame whose coefficients alone come close to what one picture may hold.
+const QByteArray& PhonePhoto()
+{
+    static const QByteArray Bytes = EmptyFrame(0xC0, 16320, 12240, K420, 3);
+    return Bytes;
+}
+
+} // namespace
+
+// A JPEG drawn at more pixels than one picture may hold is decoded smaller, by the eighths its
+// decoder scales by, with all that the decode holds within the bound; only a picture that no
+// eighth fits is refused.
+TEST(RDGraphic, JpegsDrawnPastTheBoundAreDecodedSmaller)
+{
+    const QByteArray Frame = PictureFixture(QStringLiteral("jpeg-progressive-420-100mp-1.jpg"));
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QSize Wanted;
+        QSize Decoded;
+    } Cases[] = {
+        {"100 MP frame whole", Frame, {}, {2500, 2500}},
+        {"100 MP frame drawn at its size", Frame, {10000, 10000}, {2500, 2500}},
+        {"100 MP frame drawn at 80 MP", Frame, {8944, 8944}, {2500, 2500}},
+        {"100 MP frame in a panel", Frame, {640, 640}, {640, 640}},
+        {"100 MP frame in the print", Frame, {1600, 1600}, {1600, 1600}},
+        {"200 MP phone photo whole", PhonePhoto(), {}, {6120, 4590}},
+        {"200 MP phone photo in the print", PhonePhoto(), {1600, 1200}, {1600, 1200}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TRDPictureInfo Info = RDReadPictureInfo(C.Bytes);
+        ASSERT_EQ(Info.Problem, QString()) << Info.Problem.toStdString();
+        std::function<QSize(const QSize&)> Wanted;
+        if (C.Wanted.isValid())
+            Wanted = [&C](const QSize&) { return C.Wanted; };
+        const TRDPictureDecode Plan = RDPlanPictureDecode(Info, Wanted);
+        EXPECT_EQ(Plan.Problem, QString());
+        EXPECT_EQ(Plan.Size, C.Decoded);
+        EXPECT_LE(Plan.Memory, KMaxJpegDecoderMemory);
+        EXPECT_EQ(Plan.Memory, RDPictureDecodeMemory(Info, C.Decoded == Info.Stored ? QSize() : C.Decoded));
+    }
+    QString Reason;
+    const QImage Whole = RDDecodePictureFile(Frame, nullptr, &Reason);
+    EXPECT_EQ(Whole.size(), QSize(2500, 2500)) << Reason.toStdString();
+
+    // 394 MB of coefficients: the picture is brought down below its eighth to fit beside them.
+    const QByteArray Nearly = EmptyFrame(0xC2, 8100, 8100, {{1, 1}, {1, 1}, {1, 1}}, 3);
+    const TRDPictureInfo Info = RDReadPictureInfo(Nearly);
+    ASSERT_EQ(Info.Problem, QString()) << Info.Problem.toStdString();
+    const TRDPictureDecode Plan = RDPlanPictureDecode(Info);
+    EXPECT_EQ(Plan.Problem, QString());
+    EXPECT_LT(Plan.Size.width(), 8100 / 8);
+    EXPECT_GT(Plan.Size.width(), 100);
+    EXPECT_LE(Plan.Memory, KMaxJpegDecoderMemory);
+    EXPECT_EQ(RDDecodePictureFile(Nearly, Info, nullptr, &Reason).size(), Plan.Size) << Reason.toStdString();
+    // A little more, and not even a sliver fits beside them: refused, as its header is not.
+    const QByteArray Past = EmptyFrame(0xC2, 8140, 8140, {{1, 1}, {1, 1}, {1, 1}}, 3);
+    const TRDPictureInfo PastInfo = RDReadPictureInfo(Past);
+    ASSERT_EQ(PastInfo.Problem, QString()) << PastInfo.Problem.toStdString();
+    const QString Refused = RDPlanPictureDecode(PastInfo).Problem;
+    EXPECT_EQ(Refused,
+              QStringLiteral("The picture cannot be decoded: its decoder would hold 412 MB for it at "
+                             "an eighth of its size, more than the 400 MB this program gives one "
+                             "picture"));
+    EXPECT_TRUE(RDDecodePictureFile(
+                    Past, PastInfo, [](const QSize&) { return QSize(100, 100); }, &Reason)
+                    .isNull());
+    EXPECT_EQ(Reason, Refused);
+}
+
+// A broken picture many times the size of the view shows its sign in what the view shows of it,
+// never as an empty frame.
+TEST(RDGraphic, TheBrokenSignStandsInWhatCanBeSeen)
+{
+    for (const QPointF& Scrolled : {QPointF(0, 0), QPointF(-1000, -2000), QPointF(-23800, -17800)}) {
+        QImage View(400, 300, QImage::Format_RGB32);
+        View.fill(Qt::white);
+        QPainter Canvas(&View);
+        Canvas.translate(Scrolled);
+        RDDrawBrokenPicture(Canvas, QRectF(0, 0, 24000, 18000));
+        Canvas.end();
+        int Red = 0;
+        for (int Y = 0; Y < View.height(); ++Y)
+            for (int X = 0; X < View.width(); ++X)
+                Red += qRed(View.pixel(X, Y)) > 150 && qGreen(View.pixel(X, Y)) < 100 ? 1 : 0;
+        EXPECT_GT(Red, 20) << Scrolled.x() << ", " << Scrolled.y();
+    }
+}
