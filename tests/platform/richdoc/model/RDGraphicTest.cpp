@@ -519,6 +519,30 @@ TEST(RDGraphic, JpegsDrawnPastTheBoundAreDecodedSmaller)
                     Past, PastInfo, [](const QSize&) { return QSize(100, 100); }, &Reason)
                     .isNull());
     EXPECT_EQ(Reason, Refused);
+    EXPECT_EQ(RDPictureProblem(Past), Refused) << "what the broken picture's tooltip says";
+}
+
+// Sizes no picture is drawn at are refused as such, whatever the picture's format, before any
+// decoder starts.
+TEST(RDGraphic, PicturesAreNotDrawnAtSizesPastThePixelLimit)
+{
+    const QByteArray Jpeg = LibjpegEncode(64, 48, K420, false);
+    const QByteArray Png = PictureMaker::Png({64, 48});
+    const struct
+    {
+        const QByteArray& Bytes;
+        QSize Wanted;
+        const char* Problem;
+    } Cases[] = {
+        {Jpeg, {0, 100}, "The picture cannot be shown at 0 x 100 pixels"},
+        {Png, {0, 100}, "The picture cannot be shown at 0 x 100 pixels"},
+        {Png, {20000, 15000}, "The picture cannot be shown at 20000 x 15000 pixels"},
+    };
+    for (const auto& C : Cases) {
+        QString Reason;
+        EXPECT_TRUE(RDDecodePictureFile(C.Bytes, [&C](const QSize&) { return C.Wanted; }, &Reason).isNull());
+        EXPECT_EQ(Reason, QLatin1String(C.Problem));
+    }
 }
 
 // A broken picture many times the size of the view shows its sign in what the view shows of it,
