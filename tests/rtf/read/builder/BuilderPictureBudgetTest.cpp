@@ -75,7 +75,10 @@ TEST(BuilderPictureBudget, PicturesPastTheBudgetKeepTheirFilesAndShowBroken)
         EXPECT_FALSE(Past->IsPending());
         EXPECT_TRUE(Past->IsUndecoded());
         EXPECT_TRUE(PaintsAnything(*Past)) << "the broken-picture picture";
+        EXPECT_EQ(Past->Problem(), QStringLiteral("The picture is not shown: with it, this text's pictures "
+                                                  "would take more than 200 million pixels together"));
     }
+    EXPECT_EQ(Read[0]->Problem(), QString()) << "a pending picture is not broken";
     EXPECT_EQ(Read[2]->Width(), 10000);
     EXPECT_EQ(Read[3]->Width(), 4);
     EXPECT_FALSE(PaintsAnything(*Read[0])) << "a pending picture leaves its place empty";
