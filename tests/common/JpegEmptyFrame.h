@@ -12,7 +12,7 @@
 // whose data end at once, and the end. libjpeg takes every block of such a scan as zero.
 // ScanComponents names the first so many components; a progressive scan is a DC scan.
 inline QByteArray EmptyFrame(uchar Marker, int Width, int Height, const std::vector<TSampling>& Sampling,
-                      int ScanComponents)
+                             int ScanComponents)
 {
     const int Components = int(Sampling.size());
     QByteArray Frame;

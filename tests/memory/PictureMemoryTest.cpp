@@ -880,25 +880,24 @@ TEST_F(PictureMemory, APictureInATextOrABulletDecodesWithinWhatItCounts)
         bool InText = false;
         for (int I = 0; I < Print.ItemCount(); ++I)
             InText = InText || dynamic_cast<TRDGraphicItemInfo*>(Print.GetItem(I));
+        const auto AtPrintSide = [](const QSize& Shown) {
+            return RDFitDown(Shown, QSize(KPrintSide, KPrintSide));
+        };
+        const qint64 PrintFigure = RDPlanPictureDecode(Info, AtPrintSide).Memory;
         if (!InText) {
+            EXPECT_EQ(Files[0].Wanted, QSize(600, 600))
+                << "no larger than a marker stands, at the window's scale";
             Check(
                 "print",
                 [&] {
                     RDDeferPendingPictures(Print, 0, KPrintSide);
                     return Pending->Bitmap();
                 },
-                RDPlanPictureDecode(Info).Memory);
+                PrintFigure);
+            EXPECT_EQ(Pending->Bitmap().size(), QSize(KPrintSide, KPrintSide));
         } else {
             Check(
-                "print",
-                [&] {
-                    return RDDecodePictureFile(Bytes, Info, [](const QSize& Shown) {
-                        return RDFitDown(Shown, QSize(KPrintSide, KPrintSide));
-                    });
-                },
-                RDPlanPictureDecode(Info, [](const QSize& Shown) {
-                    return RDFitDown(Shown, QSize(KPrintSide, KPrintSide));
-                }).Memory);
+                "print", [&] { return RDDecodePictureFile(Bytes, Info, AtPrintSide); }, PrintFigure);
         }
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qreal KMaxMarkerPixels = 400;
+constexpr qreal KMaxMarkerPixels = RDMaxMarkerPixels;
 
 } // namespace
 

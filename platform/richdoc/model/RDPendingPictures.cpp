@@ -113,7 +113,11 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
                 QSize(int(std::min(Drawn.width() * Scale, 1e6)), int(std::min(Drawn.height() * Scale, 1e6))));
         }
     });
-    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) { Add(Raster, {}); });
+    // A picture bullet stands no taller or wider than a marker.
+    const int Bullet = int(RDMaxMarkerPixels * Scale);
+    ForEachPendingBullet(Doc, [&](TRDRasterGraphicFM& Raster) {
+        Add(Raster, RDFitDown(QSize(Raster.Width(), Raster.Height()), QSize(Bullet, Bullet)));
+    });
     return Files;
 }
 
@@ -137,8 +141,9 @@ qint64 RDPendingPictureMemory(const TRDPictureFile& File)
 QImage RDDecodePendingPicture(const TRDPictureFile& File)
 {
     QImage Image = RDDecodePictureFile(File.Bytes, WantedOf(File));
-    // The pictures of every text stay in memory: three bytes a pixel where there is no transparency.
-    if (!Image.isNull() && !Image.hasAlphaChannel() && Image.format() != QImage::Format_RGB888)
+    // The pictures of every text stay in memory: three bytes a pixel where there is no transparency
+    // and they take more.
+    if (!Image.isNull() && !Image.hasAlphaChannel() && Image.depth() > 24)
         Image.convertTo(QImage::Format_RGB888);
     return Image;
 }
@@ -174,7 +179,9 @@ void RDDeferPendingPictures(TCustomRDData& Doc, int FromItem, int MaxSide)
             Item.ImageHeight = Style->StandardPixelsToUnits(Drawn.height());
         Item.Image = std::make_unique<TRDDeferredGraphicFM>(Raster->OriginalBytes(), MaxSide);
     });
-    ForEachPendingBullet(Doc, [](TRDRasterGraphicFM& Raster) {
-        Raster.SetDecodedBitmap(RDDecodePictureFile(Raster.OriginalBytes()));
+    ForEachPendingBullet(Doc, [MaxSide](TRDRasterGraphicFM& Raster) {
+        Raster.SetDecodedBitmap(RDDecodePictureFile(Raster.OriginalBytes(), [MaxSide](const QSize& Shown) {
+            return RDFitDown(Shown, QSize(MaxSide, MaxSide));
+        }));
     });
 }

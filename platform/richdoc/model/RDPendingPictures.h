@@ -26,7 +26,8 @@ struct TRDPictureFile
 // The pending pictures of a document and of the cells of its tables, in document order, then
 // those of its style's picture bullets.
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc);
-// Their files, in the same order, each wanted at its size in the document times Scale. The
+// Their files, in the same order, each wanted at its size in the document times Scale (a picture
+// bullet at most at a marker's largest, RDMaxMarkerPixels). The
 // document's budget of pixels (RDMaxDocumentPicturePixels) counts what each is decoded at: a
 // picture past it is given up (a broken picture, kept and saved as it came) and has no file.
 std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale);
@@ -44,5 +45,5 @@ bool RDApplyDecodedPictures(TCustomRDData& Doc, const std::vector<TRDPictureFile
 // For a document that is printed: the pending pictures of the items from FromItem on (their
 // tables' cells included) become pictures decoded only while their page is drawn, at most MaxSide
 // pixels on their longer side, so that reading a text never decodes a photo. The pending pictures
-// of its picture bullets, which the document's style may share, are decoded now at their own size.
+// of its picture bullets, which the document's style may share, are decoded now, at most as large.
 void RDDeferPendingPictures(TCustomRDData& Doc, int FromItem, int MaxSide);

@@ -477,6 +477,9 @@ public:
     bool operator==(const TRDMarkerFont&) const = default;
 };
 
+// The most pixels a list marker, its picture or its font, stands on either side.
+constexpr int RDMaxMarkerPixels = 400;
+
 class TRDListLevel
 {
 public:

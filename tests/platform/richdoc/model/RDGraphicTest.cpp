@@ -540,7 +540,9 @@ TEST(RDGraphic, PicturesAreNotDrawnAtSizesPastThePixelLimit)
     };
     for (const auto& C : Cases) {
         QString Reason;
-        EXPECT_TRUE(RDDecodePictureFile(C.Bytes, [&C](const QSize&) { return C.Wanted; }, &Reason).isNull());
+        EXPECT_TRUE(RDDecodePictureFile(
+                        C.Bytes, [&C](const QSize&) { return C.Wanted; }, &Reason)
+                        .isNull());
         EXPECT_EQ(Reason, QLatin1String(C.Problem));
     }
 }

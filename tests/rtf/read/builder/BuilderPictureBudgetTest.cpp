@@ -165,6 +165,13 @@ TEST(BuilderPictureBudget, PendingPicturesAreDecodedElsewhereAndGivenBack)
     EXPECT_EQ(Read[0]->Bitmap().size(), QSize(4, 3));
     EXPECT_EQ(Read[1]->Bitmap().size(), QSize(6, 4));
     EXPECT_FALSE(RDApplyDecodedPictures(Doc, Files, Images)) << "nothing is pending any more";
+    // A grey picture keeps its one byte a pixel.
+    QImage Grey(40, 30, QImage::Format_Grayscale8);
+    Grey.fill(128);
+    QBuffer GreyPng;
+    GreyPng.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Grey.save(&GreyPng, "PNG"));
+    EXPECT_EQ(RDDecodePendingPicture({GreyPng.data(), QSize()}).format(), QImage::Format_Grayscale8);
 }
 
 // A camera photo in a text is decoded at the size the text gives it, times the scale it is drawn
@@ -186,6 +193,7 @@ TEST(BuilderPictureBudget, PendingPhotosAreDecodedAtTheSizeTheTextGivesThem)
     const std::vector<QImage> Images = {RDDecodePendingPicture(Files[0]), RDDecodePendingPicture(Files[1])};
     EXPECT_EQ(Images[0].size(), QSize(192, 256));
     EXPECT_EQ(Images[1].size(), QSize(6, 4)) << "never more pixels than the picture holds";
+    EXPECT_EQ(Images[0].format(), QImage::Format_RGB888) << "kept at three bytes a pixel";
     ASSERT_TRUE(RDApplyDecodedPictures(Doc, Files, Images));
     const TRDRasterGraphicFM* Photo = Pictures(Doc)[0];
     EXPECT_EQ(QSize(Photo->Width(), Photo->Height()), QSize(3000, 4000));
