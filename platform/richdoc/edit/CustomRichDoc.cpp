@@ -395,6 +395,29 @@ void TCustomRichDoc::Format()
     viewport()->update();
 }
 
+bool TCustomRichDoc::LayoutCurrent() const
+{
+    return !FLayoutDirty && !FLayoutRun && !FFormatting && FNumbersCurrent && FLayoutWidth == TextWidth();
+}
+
+bool TCustomRichDoc::RelayoutItems(int First, int Last, int ItemDelta)
+{
+    if (FFormatting || FLayoutRun || FLayoutWidth != TextWidth())
+        return false;
+    TRDLayoutOptions Opt;
+    Opt.Width = FLayoutWidth;
+    Opt.WordWrap = FWordWrap;
+    Opt.NumbersCurrent = true;
+    if (!TRDLayoutEngine::Relayout(*FRDData, Opt, First, Last, ItemDelta, FLayout))
+        return false;
+    FLayoutDirty = false;
+    FNumbersCurrent = true;
+    // The scroll bars follow the new height (a bar that comes or goes lays out the whole).
+    FormatUntil(QDeadlineTimer(QDeadlineTimer::Forever));
+    viewport()->update();
+    return true;
+}
+
 const TRDDocLayout& TCustomRichDoc::Layout()
 {
     FinishFormat();

@@ -144,6 +144,14 @@ protected:
     bool LayoutDirty() const { return FLayoutDirty; }
     // Whether the text is still being laid out, a part at a time.
     bool LayoutUnderWay() const { return FLayoutRun != nullptr; }
+    // Whether the whole text is laid out for the current width and its numbers are derived: a
+    // change to a few paragraphs may then lay out only those (RelayoutItems).
+    bool LayoutCurrent() const;
+    // After a change that was current (LayoutCurrent) before it, that left the document's
+    // numbers as they were and changed only the paragraphs of the root items First..Last, with
+    // ItemDelta items more among them than before: lays out those paragraphs alone. False when
+    // it cannot, with nothing laid out; Format then.
+    bool RelayoutItems(int First, int Last, int ItemDelta);
 
 private:
     // Written by the RTF writer (rtf/write/CustomRichDocRTFWriting.cpp): writes the file FileName.

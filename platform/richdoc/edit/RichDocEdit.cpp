@@ -307,6 +307,9 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
     ReadSelection(Anchor, Caret);
     const TEditDoc Doc = EditDoc();
     TCustomRDFormattedData& Data = *Doc.Data;
+    // Styles change no numbers: the root text's touched paragraphs may be laid out alone.
+    const bool InPlace = &Data == RDData() && LayoutCurrent();
+    const int CountBefore = Data.ItemCount();
     const TSelectedItems Items = SplitSelectionEnds(Doc, std::min(Anchor, Caret), std::max(Anchor, Caret));
     ConvertItemStyles(Data, Items, Convert, Recursive);
     const int First = std::max(0, Data.GetFirstParaItem(Items.First));
@@ -314,9 +317,11 @@ void TCustomRichDocEdit::ApplyStyleConversion(int UserData, bool Recursive)
     const int Count = Data.ItemCount();
     Data.NormalizeItemRange(First, Last, false);
     // Joining takes items only from within the range.
-    FLastConverted.push_back({&Data, First, Last - (Count - Data.ItemCount())});
+    const int NewLast = Last - (Count - Data.ItemCount());
+    FLastConverted.push_back({&Data, First, NewLast});
     Data.Changed();
-    Format();
+    if (!InPlace || !RelayoutItems(First, NewLast, Data.ItemCount() - CountBefore))
+        Format();
     // Positions inside paragraphs survive splitting and joining.
     WriteSelection(Anchor, Caret);
     viewport()->update();

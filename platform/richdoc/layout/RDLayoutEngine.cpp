@@ -223,6 +223,8 @@ public:
 
     // Lays out the paragraph of items First..Last at height Y; returns the new Y.
     qreal Run(int First, int Last, qreal Y);
+    // The item Out's ItemPara, ItemPos and ItemLen start with (a part of a document laid out alone).
+    void SetItemBase(int ItemNo) { FItemBase = ItemNo; }
 
 private:
     const TRDTextLook& Look(int StyleNo);
@@ -272,6 +274,7 @@ private:
     const TRDStyle& FStyle;
     const TRDLayoutOptions& FOpt;
     TRDDocLayout& FOut;
+    int FItemBase = 0;
 
     // The paragraph being laid out.
     const TCustomRDParaInfo* FPara = nullptr;
@@ -482,9 +485,9 @@ void TParaBuilder::CollectRuns(int First, int Last)
                 FChunkStart.push_back(1);
             }
         }
-        FOut.ItemPara[I] = FParaIndex;
-        FOut.ItemPos[I] = R.Start;
-        FOut.ItemLen[I] = R.Len;
+        FOut.ItemPara[I - FItemBase] = FParaIndex;
+        FOut.ItemPos[I - FItemBase] = R.Start;
+        FOut.ItemLen[I - FItemBase] = R.Len;
         for (int K = 0; K < R.Len; ++K)
             FRunOf.push_back(int(FRuns.size()));
         FRuns.push_back(R);
@@ -956,9 +959,9 @@ qreal TParaBuilder::Run(int First, int Last, qreal Y)
     // A table fills its own paragraph: one line per table row.
     if (First == Last && FirstItem.StyleNo == rdsoTable &&
         !static_cast<const TRDNonTextItemInfo&>(FirstItem).Hidden) {
-        FOut.ItemPara[First] = FParaIndex;
-        FOut.ItemPos[First] = 0;
-        FOut.ItemLen[First] = 1;
+        FOut.ItemPara[First - FItemBase] = FParaIndex;
+        FOut.ItemPos[First - FItemBase] = 0;
+        FOut.ItemLen[First - FItemBase] = 1;
         P.TextLength = 1;
         Y += P.SpaceBefore;
         P.Top = Y;
@@ -1169,4 +1172,177 @@ void TRDLayoutEngine::Format(const TCustomRDData& Data, const TRDLayoutOptions& 
 {
     TRDLayoutRun Run(Data, Options, Out);
     Run.Step(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+namespace {
+
+// Nested layouts are numbered through the whole layout and hold their own coordinates: a part
+// holding any is laid out with the whole.
+bool HoldsNested(const TRDDocLayout& Layout, int FromFrag, int ToFrag)
+{
+    for (int K = FromFrag; K < ToFrag; ++K) {
+        const TRDLayoutFrag& F = Layout.Frags[size_t(K)];
+        if (F.SubLayout >= 0 || F.Kind == TRDFragKind::Table || F.Kind == TRDFragKind::Box ||
+            F.Kind == TRDFragKind::NoteRule || F.Kind == TRDFragKind::NoteText)
+            return true;
+    }
+    return false;
+}
+
+// Puts New in place of V's From..To; the tail moves at most once.
+template <class T>
+void ReplaceRange(std::vector<T>& V, size_t From, size_t To, std::vector<T>& New)
+{
+    const size_t Common = std::min(To - From, New.size());
+    std::move(New.begin(), New.begin() + std::ptrdiff_t(Common), V.begin() + std::ptrdiff_t(From));
+    if (New.size() > Common)
+        V.insert(V.begin() + std::ptrdiff_t(To), New.begin() + std::ptrdiff_t(Common), New.end());
+    else
+        V.erase(V.begin() + std::ptrdiff_t(From + Common), V.begin() + std::ptrdiff_t(To));
+}
+
+} // namespace
+
+bool TRDLayoutEngine::Relayout(const TCustomRDData& Data, const TRDLayoutOptions& Options, int First,
+                               int Last, int ItemDelta, TRDDocLayout& Out)
+{
+    const TRDStyle* Style = Data.GetRDStyle();
+    const int Count = Data.ItemCount();
+    const int OldCount = Count - ItemDelta;
+    const int OldLast = Last - ItemDelta;
+    if (!Style || First < 0 || First > Last || Last >= Count || OldLast < First ||
+        OldCount != int(Out.ItemPara.size()) || Out.Paras.empty() || Out.Width != Options.Width)
+        return false;
+    if ((First > 0 && !Data.IsParaStart(First)) || (Last + 1 < Count && !Data.IsParaStart(Last + 1)))
+        return false;
+    const int P0 = Out.ItemPara[size_t(First)];
+    const int P1 = Out.ItemPara[size_t(OldLast)];
+    if (P0 < 0 || P1 < P0 || P1 >= int(Out.Paras.size()) || Out.Paras[size_t(P0)].FirstItem != First ||
+        Out.Paras[size_t(P1)].LastItem != OldLast)
+        return false;
+    // Anything laid out below the last paragraph is a notes area.
+    const TRDLayoutPara& End = Out.Paras.back();
+    if (size_t(End.FirstLine + End.LineCount) != Out.Lines.size() || End.LastItem != OldCount - 1)
+        return false;
+    const int L0 = Out.Paras[size_t(P0)].FirstLine;
+    const int L1 = Out.Paras[size_t(P1)].FirstLine + Out.Paras[size_t(P1)].LineCount;
+    if (L1 <= L0 || size_t(L1) > Out.Lines.size())
+        return false;
+    const int F0 = Out.Lines[size_t(L0)].FirstFrag;
+    const int F1 = Out.Lines[size_t(L1 - 1)].FirstFrag + Out.Lines[size_t(L1 - 1)].FragCount;
+    if (HoldsNested(Out, F0, F1))
+        return false;
+
+    // The paragraphs alone, numbered from zero, with the looks known so far.
+    TRDDocLayout Part;
+    Part.Width = Out.Width;
+    Part.TextLooks = Out.TextLooks;
+    Part.TextLookOf = Out.TextLookOf;
+    Part.ParaLooks = Out.ParaLooks;
+    Part.ParaLookOf = Out.ParaLookOf;
+    const size_t Items = size_t(Last - First + 1);
+    Part.ItemPara.resize(Items);
+    Part.ItemPos.resize(Items);
+    Part.ItemLen.resize(Items);
+    const TRDLayoutPara* Before = P0 > 0 ? &Out.Paras[size_t(P0 - 1)] : nullptr;
+    qreal Y = Before ? Before->Bottom + Before->SpaceAfter : 0;
+    {
+        const TRDShapePass Pass;
+        TParaBuilder Builder(Data, *Style, Options, Part);
+        Builder.SetItemBase(First);
+        for (int From = First; From <= Last;) {
+            int To = From;
+            while (To < Last && !Data.IsParaStart(To + 1))
+                ++To;
+            Y = Builder.Run(From, To, Y);
+            From = To + 1;
+        }
+    }
+    if (!Part.SubLayouts.empty())
+        return false;
+    const qreal DY = Y - (Out.Paras[size_t(P1)].Bottom + Out.Paras[size_t(P1)].SpaceAfter);
+    if (DY != 0 && !Out.SubLayouts.empty())
+        return false;
+    // The widest line: the old paragraphs' share of it is gone, and no line records it; a line
+    // reaches no further than its right end.
+    auto Reach = [&Out](size_t From, size_t To) {
+        qreal R = 0;
+        for (size_t K = From; K < To; ++K)
+            R = std::max(R, Out.Lines[K].Right);
+        return R;
+    };
+    qreal ContentWidth = Out.ContentWidth;
+    if (Part.ContentWidth >= Out.ContentWidth) {
+        ContentWidth = Part.ContentWidth;
+    } else if (Reach(size_t(L0), size_t(L1)) >= Out.ContentWidth) {
+        // The old paragraphs may have been the widest: the rest reaches no further than the new
+        // ones, or the whole is laid out. A table reaches further than its lines.
+        if (!Out.SubLayouts.empty() ||
+            std::max(Reach(0, size_t(L0)), Reach(size_t(L1), Out.Lines.size())) > Part.ContentWidth)
+            return false;
+        ContentWidth = Part.ContentWidth;
+    }
+
+    // What follows: new numbers and places.
+    const int DParas = int(Part.Paras.size()) - (P1 - P0 + 1);
+    const int DLines = int(Part.Lines.size()) - (L1 - L0);
+    const int DFrags = int(Part.Frags.size()) - (F1 - F0);
+    if (ItemDelta != 0 || DLines != 0 || DY != 0)
+        for (size_t K = size_t(P1) + 1; K < Out.Paras.size(); ++K) {
+            TRDLayoutPara& P = Out.Paras[K];
+            P.FirstItem += ItemDelta;
+            P.LastItem += ItemDelta;
+            P.FirstLine += DLines;
+            P.Top += DY;
+            P.Bottom += DY;
+        }
+    if (DParas != 0 || DFrags != 0 || DY != 0)
+        for (size_t K = size_t(L1); K < Out.Lines.size(); ++K) {
+            TRDLayoutLine& L = Out.Lines[K];
+            L.Para += DParas;
+            L.FirstFrag += DFrags;
+            L.Top += DY;
+            L.Baseline += DY;
+        }
+    if (ItemDelta != 0 || DY != 0)
+        for (size_t K = size_t(F1); K < Out.Frags.size(); ++K) {
+            TRDLayoutFrag& F = Out.Frags[K];
+            if (F.ItemNo >= 0)
+                F.ItemNo += ItemDelta;
+            if (DY != 0) {
+                F.Rect.translate(0, DY);
+                if (F.ContentRect != QRectF())
+                    F.ContentRect.translate(0, DY);
+                F.Baseline += DY;
+            }
+        }
+    if (DParas != 0)
+        for (size_t K = size_t(OldLast) + 1; K < Out.ItemPara.size(); ++K)
+            Out.ItemPara[K] += DParas;
+
+    // The paragraphs themselves, numbered into the whole.
+    for (TRDLayoutPara& P : Part.Paras)
+        P.FirstLine += L0;
+    for (TRDLayoutLine& L : Part.Lines) {
+        L.Para += P0;
+        L.FirstFrag += F0;
+    }
+    for (int& P : Part.ItemPara)
+        P += P0;
+    ReplaceRange(Out.Paras, size_t(P0), size_t(P1) + 1, Part.Paras);
+    ReplaceRange(Out.Lines, size_t(L0), size_t(L1), Part.Lines);
+    ReplaceRange(Out.Frags, size_t(F0), size_t(F1), Part.Frags);
+    ReplaceRange(Out.ItemPara, size_t(First), size_t(OldLast) + 1, Part.ItemPara);
+    ReplaceRange(Out.ItemPos, size_t(First), size_t(OldLast) + 1, Part.ItemPos);
+    ReplaceRange(Out.ItemLen, size_t(First), size_t(OldLast) + 1, Part.ItemLen);
+    // Looks handed out stay where they are: new ones come after.
+    for (size_t K = Out.TextLooks.size(); K < Part.TextLooks.size(); ++K)
+        Out.TextLooks.push_back(Part.TextLooks[K]);
+    Out.TextLookOf = std::move(Part.TextLookOf);
+    for (size_t K = Out.ParaLooks.size(); K < Part.ParaLooks.size(); ++K)
+        Out.ParaLooks.push_back(Part.ParaLooks[K]);
+    Out.ParaLookOf = std::move(Part.ParaLookOf);
+    Out.ContentWidth = ContentWidth;
+    Out.Height = size_t(P0) + Part.Paras.size() == Out.Paras.size() ? Y : Out.Height + DY;
+    return true;
 }

@@ -56,6 +56,13 @@ class TRDLayoutEngine
 public:
     // Lays out the whole document into Out (cleared first). Linear in the text.
     static void Format(const TCustomRDData& Data, const TRDLayoutOptions& Options, TRDDocLayout& Out);
+    // Lays out again only the paragraphs of Data's items First..Last into Out, Data's whole
+    // layout for Options made before those paragraphs changed and ItemDelta items came among
+    // them (negative: went), and moves what follows to suit. The document's numbers must be as
+    // they were. False, with Out untouched, where the result might differ from Format's (nested
+    // layouts in those paragraphs, a notes area, ...): the caller lays out the whole then.
+    static bool Relayout(const TCustomRDData& Data, const TRDLayoutOptions& Options, int First, int Last,
+                         int ItemDelta, TRDDocLayout& Out);
 
     // The look of text style StyleNo (a number out of range falls back to 0).
     static TRDTextLook MakeTextLook(const TRDStyle& Style, int StyleNo);
