@@ -85,7 +85,7 @@ std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc)
     return Out;
 }
 
-std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale)
+std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale, int MaxSide)
 {
     std::vector<TRDPictureFile> Files;
     // The document's budget counts the pixels its pictures are decoded at: a text of many
@@ -109,8 +109,10 @@ std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Sca
     ForEachPictureItem(Doc, 0, [&](TRDGraphicItemInfo& Item) {
         if (TRDRasterGraphicFM* Raster = PendingRaster(Item.Image.get())) {
             const QSize Drawn = ItemPictureSize(Item, Style);
-            Add(*Raster,
-                QSize(int(std::min(Drawn.width() * Scale, 1e6)), int(std::min(Drawn.height() * Scale, 1e6))));
+            const QSize Wanted(int(std::min(Drawn.width() * Scale, 1e6)),
+                               int(std::min(Drawn.height() * Scale, 1e6)));
+            // Drawn larger than the view can hold, it is kept at what the view can hold and scaled when painted.
+            Add(*Raster, MaxSide > 0 ? RDFitDown(Wanted, QSize(MaxSide, MaxSide)) : Wanted);
         }
     });
     // A picture bullet stands no taller or wider than a marker.

@@ -26,11 +26,12 @@ struct TRDPictureFile
 // The pending pictures of a document and of the cells of its tables, in document order, then
 // those of its style's picture bullets.
 std::vector<TRDRasterGraphicFM*> RDPendingPictures(TCustomRDData& Doc);
-// Their files, in the same order, each wanted at its size in the document times Scale (a picture
-// bullet at most at a marker's largest, RDMaxMarkerPixels). The
+// Their files, in the same order, each wanted at its size in the document times Scale, at most
+// MaxSide pixels on its longer side where MaxSide is above 0 (a picture bullet at most at a
+// marker's largest, RDMaxMarkerPixels). The
 // document's budget of pixels (RDMaxDocumentPicturePixels) counts what each is decoded at: a
 // picture past it is given up (a broken picture, kept and saved as it came) and has no file.
-std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale);
+std::vector<TRDPictureFile> RDPendingPictureFiles(TCustomRDData& Doc, double Scale, int MaxSide = 0);
 // The pixels of a pending picture's file, as RDDecodePictureFile gives them: enough of them for
 // its wanted size on either side, never more than the picture holds. Safe on any thread.
 QImage RDDecodePendingPicture(const TRDPictureFile& File);

@@ -7,8 +7,11 @@
 #include "platform/richdoc/model/RDPendingPictures.h"
 #include "rtf/write/RDRTFSave.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace buildertest;
 
@@ -206,4 +209,71 @@ TEST(BuilderPictureBudget, PendingPhotosAreDecodedAtTheSizeTheTextGivesThem)
     QByteArray Png;
     AsPng.SaveToStream(Png);
     EXPECT_EQ(QImage::fromData(Png, "PNG").size(), QSize(3000, 4000));
+}
+
+// A picture drawn larger than the view can hold is kept at most MaxSide pixels on its longer side,
+// whatever its format; the text still draws it at its own size.
+TEST(BuilderPictureBudget, PicturesDrawnPastTheViewAreKeptAtWhatItHolds)
+{
+    QByteArray Bmp;
+    {
+        QImage Blue(300, 200, QImage::Format_RGB32);
+        Blue.fill(Qt::blue);
+        QBuffer Out(&Bmp);
+        Out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Blue.save(&Out, "BMP"));
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray File;
+        QSize Shown;
+    } Cases[] = {
+        {"JPEG turned upright", Picture("photo-exif-orientation-6.jpg"), QSize(3000, 4000)},
+        {"PNG", Picture("formats/genuine-png-screenshot.png"), QSize(1280, 800)},
+        {"PNG of 16-bit samples", Picture("formats/genuine-png-16bit-photo.png"), QSize(256, 192)},
+        {"GIF", Picture("formats/genuine-gif-animated.gif"), QSize(160, 120)},
+        {"ICO", Picture("formats/genuine-icon-256-png-bmp.ico"), QSize(256, 256)},
+        {"TIFF", Picture("formats/genuine-tiff-lzw-photo.tif"), QSize(320, 240)},
+        {"WebP", Picture("formats/genuine-webp-lossy-photo.webp"), QSize(640, 480)},
+        {"BMP", Bmp, QSize(300, 200)},
+    };
+    constexpr int MaxSide = 64;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRichDocRDData Doc(nullptr);
+        Props(Doc).SetDeferPictureDecoding(true);
+        ASSERT_TRUE(ReadRtfAsEditorsWhole("{\\rtf1\\ansi\\pard " + PngGroup(Case.File) + "\\par}", Doc));
+        const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Doc, 1.5, MaxSide);
+        ASSERT_EQ(Files.size(), 1u);
+        const QSize Wanted = Files[0].Wanted;
+        EXPECT_EQ(std::max(Wanted.width(), Wanted.height()), MaxSide);
+        EXPECT_NEAR(double(Wanted.width()) / Wanted.height(),
+                    double(Case.Shown.width()) / Case.Shown.height(), 0.05);
+        const std::vector<QImage> Images = {RDDecodePendingPicture(Files[0])};
+        ASSERT_FALSE(Images[0].isNull());
+        // Enough pixels for the wanted size on both sides: one more where the other side rounds up.
+        EXPECT_LE(std::max(Images[0].width(), Images[0].height()), MaxSide + 1);
+        EXPECT_GE(std::max(Images[0].width(), Images[0].height()), MaxSide - 1);
+        ASSERT_TRUE(RDApplyDecodedPictures(Doc, Files, Images));
+        const TRDRasterGraphicFM* Kept = Pictures(Doc)[0];
+        EXPECT_EQ(QSize(Kept->Width(), Kept->Height()), Case.Shown) << "drawn at its own size";
+        EXPECT_EQ(Kept->Bitmap().size(), Images[0].size());
+    }
+}
+
+// Pictures the view holds are wanted as before: at their size in the text times the scale.
+TEST(BuilderPictureBudget, PicturesTheViewHoldsKeepTheirSize)
+{
+    TRichDocRDData Doc(nullptr);
+    Props(Doc).SetDeferPictureDecoding(true);
+    const QByteArray Rtf = "{\\rtf1\\ansi\\pard {\\pict\\jpegblip\\picwgoal1440\\pichgoal1920 " +
+                           Picture("photo-exif-orientation-6.jpg").toHex() + "}{\\pict\\jpegblip " +
+                           Picture("photo6x4.jpg").toHex() + "}\\par}";
+    ASSERT_TRUE(ReadRtfAsEditorsWhole(Rtf, Doc));
+    const std::vector<TRDPictureFile> Files = RDPendingPictureFiles(Doc, 1.5, 1200);
+    ASSERT_EQ(Files.size(), 2u);
+    EXPECT_EQ(Files[0].Wanted, QSize(144, 192));
+    EXPECT_EQ(Files[1].Wanted, QSize(9, 6));
+    EXPECT_EQ(RDDecodePendingPicture(Files[1]).size(), QSize(6, 4));
 }
