@@ -9,6 +9,10 @@
 #include "rtf/read/builder/RDRTFReaderProperties.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // About 10 ms of reading: shorter texts (every usual finding) are read in the panel's own call.
@@ -53,7 +57,20 @@ bool TFindingTextReading::IsLong(const QString& Rtf)
     return Rtf.size() > KLongTextChars;
 }
 
-TFindingTextReading::TFindingTextReading(TPanelEditor& Editor, QString Rtf) : FRtf(std::move(Rtf))
+int TextPictureSide(const TPanelEditor& Editor)
+{
+    const QScreen* Screen = Editor.screen() ? Editor.screen() : QGuiApplication::primaryScreen();
+    const int Width = std::max(Editor.width(), Screen ? Screen->availableGeometry().width() : 0);
+    return Width > 0 ? int(Width * KTextPictureScale) : 0;
+}
+
+std::vector<TRDPictureFile> TextPictureFiles(TPanelEditor& Editor)
+{
+    return RDPendingPictureFiles(*Editor.RDData(), KTextPictureScale, TextPictureSide(Editor));
+}
+
+TFindingTextReading::TFindingTextReading(TPanelEditor& Editor, QString Rtf)
+    : FRtf(std::move(Rtf)), FPictureSide(TextPictureSide(Editor))
 {
     TRichDocRDData& Shown = *Editor.RDData();
     // With style templates a read may start the collection over; such a text is read in place.
@@ -92,7 +109,7 @@ void TFindingTextReading::Read()
     Stream.open(QIODevice::ReadOnly);
     FResult = OutcomeOf(FData->LoadRTFFromStream(Stream), *FData, FRtf);
     RDPrepareNumbers(*FData);
-    FPictureFiles = RDPendingPictureFiles(*FData, KTextPictureScale);
+    FPictureFiles = RDPendingPictureFiles(*FData, KTextPictureScale, FPictureSide);
     FRead = true;
 }
 
@@ -103,7 +120,7 @@ TFindingTextRead TFindingTextReading::MoveInto(TPanelEditor& Editor,
     if (!FRead || Shared.TextStyles.Count() != FTextStyles || Shared.ParaStyles.Count() != FParaStyles ||
         Shared.ListStyles.Count() != FListStyles) {
         const TFindingTextRead Read = LoadFindingText(Editor, FRtf);
-        PictureFiles = RDPendingPictureFiles(*Editor.RDData(), KTextPictureScale);
+        PictureFiles = TextPictureFiles(Editor);
         return Read;
     }
     // The styles the read added come after those it found, with the same numbers.

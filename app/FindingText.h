@@ -27,6 +27,15 @@ enum class TFindingTextRead { Complete, Incomplete, Unsourced };
 // list's texts at twice their size held more than the rest of the window together.
 inline constexpr double KTextPictureScale = 1.5;
 
+// The most pixels a picture of Editor's text is kept at on its longer side: one and a half times
+// the widest its view can stand, the screen's width (or the editor's, when wider). A picture drawn
+// larger than that is kept smaller and scaled up when painted: a picture of 100 million pixels
+// without a goal size would otherwise keep all of them, beside the print's own decoding of it.
+int TextPictureSide(const TPanelEditor& Editor);
+// The files of the pictures Editor's text left to decode, each wanted at the size it is drawn
+// (RDPendingPictureFiles, KTextPictureScale, TextPictureSide). On the main thread.
+std::vector<TRDPictureFile> TextPictureFiles(TPanelEditor& Editor);
+
 // Reads Rtf into Editor, on the main thread.
 TFindingTextRead LoadFindingText(TPanelEditor& Editor, const QString& Rtf);
 
@@ -65,6 +74,7 @@ private:
     int FParaStyles = 0;
     int FListStyles = 0;
     std::vector<TRDPictureFile> FPictureFiles;
+    int FPictureSide = 0;
     bool FRead = false;
     TFindingTextRead FResult = TFindingTextRead::Incomplete;
 };

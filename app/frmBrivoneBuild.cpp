@@ -248,7 +248,7 @@ void TfrmBrivone::FinishPanelAway(TFindingPanel* Panel, std::shared_ptr<TFinding
     Text->Editor = Panel->Editor;
     Text->Reading = std::move(Reading);
     if (!Text->Reading) {
-        Text->Files = RDPendingPictureFiles(*Panel->Editor->RDData(), KTextPictureScale);
+        Text->Files = TextPictureFiles(*Panel->Editor);
         if (Text->Files.empty())
             return;
     }
@@ -407,7 +407,7 @@ void TfrmBrivone::RunBuildTask(const TCancelFlag& Cancel, const TGroupSelection&
                     Text->Reading = BuildPanel(Slot);
                     Text->Editor = Slot.Panel->Editor;
                     if (!Text->Reading)
-                        Text->Files = RDPendingPictureFiles(*Text->Editor->RDData(), KTextPictureScale);
+                        Text->Files = TextPictureFiles(*Text->Editor);
                 }))
                 return;
             if (Text->Reading) {

@@ -4,6 +4,8 @@
 #include "TextMarksFixture.h"
 #include "platform/gui/Controls.h"
 
+#include "app/FindingText.h"
+
 #include "platform/richdoc/model/RDBrokenGraphic.h"
 #include "platform/richdoc/model/RDGraphic.h"
 #include "platform/richdoc/model/RDItem.h"
@@ -228,4 +230,32 @@ TEST_F(WindowTest, PictureBulletFindingCanBeMarked)
     const auto Marked = StyleOfText(Back, QStringLiteral("corner"));
     ASSERT_TRUE(Marked);
     EXPECT_TRUE(Marked->Style.Contains(fsUnderline));
+}
+
+// A camera photo in a finding's text without a goal size is drawn at its own 3000 x 4000 pixels,
+// more than the view can hold: the window keeps it no larger than the view holds and scales it up
+// when painting, while the text still gives it its own size.
+TEST_F(WindowTest, APictureDrawnPastTheViewIsKeptAtWhatTheViewHolds)
+{
+    QFile Source(QStringLiteral(BRIVONE_TEST_DATA "/pictures/photo-exif-orientation-6.jpg"));
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    const QString Rtf =
+        QString::fromLatin1("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0 The attic:\\par "
+                            "{\\pict\\jpegblip " +
+                            Source.readAll().toHex() + "}\\par}");
+    Open(WriteTemp(QStringLiteral("photo.tzmo"), ListWithTexts({Rtf})));
+    ASSERT_EQ(PanelsInOrder().size(), 1u);
+    TFindingPanel* Panel = PanelsInOrder()[0];
+    const std::vector<const TRDRasterGraphicFM*> Shown = Pictures(*Panel->Editor->RDData());
+    ASSERT_EQ(Shown.size(), 1u);
+    ASSERT_TRUE(Shown[0]);
+    EXPECT_FALSE(Shown[0]->IsPending());
+    EXPECT_EQ(QSize(Shown[0]->Width(), Shown[0]->Height()), QSize(3000, 4000));
+    const int Side = TextPictureSide(*Panel->Editor);
+    ASSERT_GE(Side, int(Panel->Editor->width() * KTextPictureScale));
+    ASSERT_LT(Side, 4000) << "the test assumes a view narrower than the photo";
+    const QSize Kept = Shown[0]->Bitmap().size();
+    EXPECT_LE(Kept.height(), Side + 1);
+    EXPECT_GE(Kept.height(), Side - 1);
+    EXPECT_NEAR(double(Kept.width()) / Kept.height(), 0.75, 0.01) << "upright, its shape kept";
 }
