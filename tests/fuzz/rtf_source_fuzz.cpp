@@ -2,8 +2,8 @@
 // editor reads them, recording the source of every character. Every character of the document
 // tree must have a piece, the pieces must follow the source without overlapping, and an escape's
 // piece must start as one. Then a few characters (a piece, or a stretch of plain letters cut
-// anywhere) are wrapped in a group of words that give them a background: the input's bytes must
-// all be kept, in order, and the text read back must show the background on exactly those
+// anywhere) are wrapped in a group of words that give them a character scale: the input's bytes must
+// all be kept, in order, and the text read back must show the scale on exactly those
 // characters, with everything else as before.
 #include "SourcePiecesCheck.h"
 
@@ -40,8 +40,10 @@ bool IsSubsequence(const QByteArray& Part, const QByteArray& Whole)
     return true;
 }
 
-// The reader gives a run of text the direction of its letters: right-to-left letters cut from
-// the blanks and digits beside them change the script those are read in, whatever the source.
+// The reader gives a run of text the direction of its letters, and blanks and digits that of
+// their paragraph: right-to-left letters cut from the blanks and digits beside them, or blanks
+// cut from left-to-right letters in a right-to-left paragraph, change the script those are read
+// in, whatever the source.
 bool HasRightToLeft(TCustomRDData& Doc)
 {
     for (const TSourceChar& C : SourceChars(Doc)) {
@@ -49,7 +51,15 @@ bool HasRightToLeft(TCustomRDData& Doc)
         if (D == QChar::DirR || D == QChar::DirAL || D == QChar::DirAN)
             return true;
     }
-    return false;
+    bool Found = false;
+    const TRDStyle& Style = *Doc.GetRDStyle();
+    RDForEachItemInTree(Doc, [&](TCustomRDData& D, int ItemNo) {
+        const int ParaNo = D.GetItemPara(ItemNo);
+        if (ParaNo >= 0 && ParaNo < Style.ParaStyles.Count() &&
+            Style.ParaStyles[ParaNo]->BiDiMode == rdbdRightToLeft)
+            Found = true;
+    });
+    return Found;
 }
 
 } // namespace
@@ -98,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         TRDStyle AfterStyle;
         TRichDocRDData After(&AfterStyle);
         QByteArray Wrapped;
-        const QString Fault = WrapFault(Rtf, Doc, After, P.SrcStart, P.SrcEnd, &Wrapped);
+        // A scale, not a colour: a random text may hold several colour tables, or one in a group
+        // that is no colour table's place.
+        const QString Fault = WrapFault(Rtf, Doc, After, P.SrcStart, P.SrcEnd, &Wrapped, TWrapMark::Scale);
         if (!Fault.isEmpty())
             Fail("the wrap changed more or less than its characters", Fault, Rtf);
         if (!Wrapped.isEmpty() && !IsSubsequence(Rtf, Wrapped))
