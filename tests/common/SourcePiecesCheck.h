@@ -188,6 +188,11 @@ constexpr int KWrapScale = 37;
 inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After, qint64 Start,
                          qint64 End, QByteArray* Wrapped = nullptr, TWrapMark Mark = TWrapMark::Background)
 {
+    // A text without braces whose first characters are wrapped becomes a text in braces, ended
+    // by the wrap's end: such a text is not tried.
+    const QByteArray Trimmed = Rtf.trimmed();
+    if (Trimmed.isEmpty() || Trimmed[0] != '{')
+        return {};
     int Colour = 0;
     bool TableMade = false;
     QByteArray Words;

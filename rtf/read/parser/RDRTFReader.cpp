@@ -380,6 +380,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                     case '\\':
                         if (RecordSourcePieces)
                             FEscapeStart = LastByteOffset();
+                        FTextWithoutBraces |= cGroup == 0;
                         Code = ParseKeyword();
                         break;
                     case 10:
@@ -392,7 +393,8 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                     case '}':
                         SkipNext = 0;
                         Code = PopState();
-                        if (Code == rtf_ec_OK && cGroup == 0)
+                        // In a text without braces a group is one of its own, not the text's end.
+                        if (Code == rtf_ec_OK && cGroup == 0 && !FTextWithoutBraces)
                             return FinishParse(false);
                         break;
                     default:
@@ -402,6 +404,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                             fSkipDestIfUnk = false;
                             FRTFState->rds = rdsSkip;
                         }
+                        FTextWithoutBraces |= cGroup == 0;
                         Code = ParsePlainBytes(Ch);
                         break;
                 }
@@ -567,6 +570,20 @@ TRDRTFErrorCode TRDRTFReader::TakeTrailByte(uint8_t Ch)
         FCharSrcJoins = true;
     } else {
         SetCharSource(-1, -1, false);
+        if (Ch == '\\')
+            FUnwrappableAt = ParsedByteOffset() + 1;
+        // Nor has its first half.
+        if (RecordSourcePieces && !FRunPieces.empty() && FRunPieces.back().SrcEnd == ParsedByteOffset()) {
+            TRDRTFRunPiece& Last = FRunPieces.back();
+            if (Last.Raw && Last.Count > 1) {
+                --Last.Count;
+                --Last.SrcEnd;
+                FRunPieces.push_back(TRDRTFRunPiece{Last.Start + Last.Count, 1, -1, -1, false});
+            } else {
+                Last.SrcStart = Last.SrcEnd = -1;
+                Last.Raw = false;
+            }
+        }
     }
     return ParseChar(Ch);
 }

@@ -277,6 +277,8 @@ struct TRDRTFParseState
 
     // Parse loop.
     int32_t cGroup = 0;
+    // Text or words came before any group: the text has no outermost group.
+    bool FTextWithoutBraces = false;
     int64_t cbBin = 0;
     int64_t lParam = 0;
     int32_t SkipNext = 0;
@@ -323,6 +325,9 @@ struct TRDRTFParseState
     bool FCharSrcRaw = false;
     // The character is the second half of the one before it: their pieces become one.
     bool FCharSrcJoins = false;
+    // Where a group may not begin: right after a raw backslash that ended a character, where a
+    // brace would be read as escaped.
+    qint64 FUnwrappableAt = -1;
     // The piece of a \u character whose fallback bytes are being skipped, -1 for none.
     int FFallbackPiece = -1;
 

@@ -278,6 +278,17 @@ void TRDRTFReader::AddRunPiece(int Start, int Count, qint64 SrcStart, qint64 Src
 {
     if (SrcStart < 0)
         SrcEnd = -1;
+    if (SrcStart >= 0 && SrcStart == FUnwrappableAt) {
+        FUnwrappableAt = -1;
+        if (!Raw || Count == 1) {
+            AddRunPiece(Start, Count, -1, -1, false);
+            return;
+        }
+        AddRunPiece(Start, 1, -1, -1, false);
+        ++Start;
+        --Count;
+        ++SrcStart;
+    }
     if (!FRunPieces.empty()) {
         TRDRTFRunPiece& Last = FRunPieces.back();
         // Plain bytes that go on where the last ones ended, the characters one escape makes, and
