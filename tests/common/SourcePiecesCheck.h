@@ -174,6 +174,42 @@ inline QByteArray WrapSourceBytes(const QByteArray& Rtf, qint64 Start, qint64 En
     return Out;
 }
 
+// What is wrong with After, Before's text changed to mark the characters of bytes Start..End:
+// those characters must all show the mark (Took), and everything else must be as before (Unmark
+// takes the mark back from a marked character's style). TableMade: a colour table was made,
+// where "\ulc0" named no colour before.
+template <typename TTook, typename TUnmark>
+QString MarkedFault(TCustomRDData& Before, TCustomRDData& After, qint64 Start, qint64 End, TTook Took,
+                    TUnmark Unmark, bool TableMade, const QString& Where)
+{
+    const std::vector<TSourceChar> Old = SourceChars(Before);
+    const std::vector<TSourceChar> New = SourceChars(After);
+    if (Old.size() != New.size())
+        return Where + QStringLiteral(": %1 characters became %2").arg(Old.size()).arg(New.size());
+    const TRDStyle& OldStyle = *Before.GetRDStyle();
+    const TRDStyle& NewStyle = *After.GetRDStyle();
+    for (size_t I = 0; I < Old.size(); ++I) {
+        if (Old[I].Ch != New[I].Ch)
+            return Where + QStringLiteral(": character %1 changed").arg(I);
+        if (Old[I].StyleNo < 0 || New[I].StyleNo < 0)
+            continue;
+        const TFontInfo& O = *OldStyle.TextStyles[Old[I].StyleNo];
+        const TFontInfo& N = *NewStyle.TextStyles[New[I].StyleNo];
+        const bool Marked = Old[I].SrcStart >= Start && Old[I].SrcEnd <= End;
+        if (Marked && !Took(N))
+            return Where + QStringLiteral(": character %1 did not take the mark").arg(I);
+        TFontInfo Same;
+        Same.Assign(N);
+        if (Marked)
+            Unmark(Same, O);
+        if (TableMade)
+            Same.UnderlineColor = O.UnderlineColor;
+        if (!Same.IsEqual(O))
+            return Where + QStringLiteral(": character %1 '%2' changed its style").arg(I).arg(Old[I].Ch);
+    }
+    return {};
+}
+
 // How a wrap marks its characters: a background from the colour table (added to it, or a table
 // made), or a character scale, which needs no table (a text may hold many tables, or hide one in
 // another group).
@@ -209,42 +245,21 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
     if (Wrapped)
         *Wrapped = Words;
     ReadRecordingSources(Words, After);
-    const std::vector<TSourceChar> Old = SourceChars(Before);
-    const std::vector<TSourceChar> New = SourceChars(After);
     const QString Where = QStringLiteral("bytes %1..%2 \"%3\"")
                               .arg(Start)
                               .arg(End)
                               .arg(QString::fromLatin1(Rtf.mid(Start, End - Start)));
-    if (Old.size() != New.size())
-        return Where + QStringLiteral(": %1 characters became %2").arg(Old.size()).arg(New.size());
-    const TRDStyle& OldStyle = *Before.GetRDStyle();
-    const TRDStyle& NewStyle = *After.GetRDStyle();
-    for (size_t I = 0; I < Old.size(); ++I) {
-        if (Old[I].Ch != New[I].Ch)
-            return Where + QStringLiteral(": character %1 changed").arg(I);
-        if (Old[I].StyleNo < 0 || New[I].StyleNo < 0)
-            continue;
-        const TFontInfo& O = *OldStyle.TextStyles[Old[I].StyleNo];
-        const TFontInfo& N = *NewStyle.TextStyles[New[I].StyleNo];
-        const bool Marked = Old[I].SrcStart >= Start && Old[I].SrcEnd <= End;
-        const bool Took =
-            Mark == TWrapMark::Scale ? N.CharScale == KWrapScale : N.BackColor == TAlphaColor(0xFF010203);
-        if (Marked && !Took)
-            return Where + QStringLiteral(": character %1 did not take the mark").arg(I);
-        TFontInfo Same;
-        Same.Assign(N);
-        if (Marked) {
+    return MarkedFault(
+        Before, After, Start, End,
+        [Mark](const TFontInfo& N) {
+            return Mark == TWrapMark::Scale ? N.CharScale == KWrapScale
+                                            : N.BackColor == TAlphaColor(0xFF010203);
+        },
+        [](TFontInfo& Same, const TFontInfo& O) {
             Same.BackColor = O.BackColor;
             Same.CharScale = O.CharScale;
-        }
-        // Where there was no colour table, "\ulc0" named no colour; in the table made it names
-        // the empty entry.
-        if (TableMade)
-            Same.UnderlineColor = O.UnderlineColor;
-        if (!Same.IsEqual(O))
-            return Where + QStringLiteral(": character %1 '%2' changed its style").arg(I).arg(Old[I].Ch);
-    }
-    return {};
+        },
+        TableMade, Where);
 }
 
 inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After,

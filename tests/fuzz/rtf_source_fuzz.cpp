@@ -4,10 +4,13 @@
 // piece must start as one. Then a few characters (a piece, or a stretch of plain letters cut
 // anywhere) are wrapped in a group of words that give them a character scale: the input's bytes must
 // all be kept, in order, and the text read back must show the scale on exactly those
-// characters, with everything else as before.
+// characters, with everything else as before. Last, a piece (or plain letters of one) is marked
+// as the window stores a mark, with a background, a text colour or an underline: the same checks
+// hold for the text so edited.
 #include "SourcePiecesCheck.h"
 
 #include "platform/richdoc/model/RDData.h"
+#include "rtf/edit/RDMarkEdit.h"
 
 #include <QGuiApplication>
 #include <cstddef>
@@ -116,5 +119,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         if (!Wrapped.isEmpty() && !IsSubsequence(Rtf, Wrapped))
             Fail("the wrap lost bytes of the text", QString(), Wrapped);
     }
+
+    // The mark as the window stores it: the text edited around the marked characters, with a
+    // colour added to its table where one is needed.
+    const QByteArray Trimmed = Rtf.trimmed();
+    if (Trimmed.isEmpty() || Trimmed[0] != '{')
+        return 0;
+    TRDSourcePiece P = Pieces[Random() % Pieces.size()];
+    if (P.OneToOne && P.CharCount > 1) {
+        const int From = static_cast<int>(Random() % static_cast<uint32_t>(P.CharCount));
+        const int Count = 1 + static_cast<int>(Random() % static_cast<uint32_t>(P.CharCount - From));
+        P.SrcStart += From;
+        P.SrcEnd = P.SrcStart + Count;
+    }
+    constexpr uint32_t KBack = 0xFF010203;
+    constexpr uint32_t KColour = 0xFF040506;
+    const int Kind = static_cast<int>(Random() % 3);
+    TRDMark Mark;
+    if (Kind == 0)
+        Mark.BackColor = KBack;
+    else if (Kind == 1)
+        Mark.TextColor = KColour;
+    else
+        Mark.Underline = rdutNormal;
+    QString Text = QString::fromLatin1(Rtf);
+    std::vector<TRDMarkWrap> Wraps;
+    TRDMarkEdit Edit;
+    if (!RDMarkStoredText(Text, {TRDMarkRun{P.SrcStart, P.SrcEnd, Mark}}, Wraps, Edit))
+        return 0;
+    const QByteArray Marked = Text.toLatin1();
+    if (!IsSubsequence(Rtf, Marked))
+        Fail("the mark lost bytes of the text", QString(), Marked);
+    TRDStyle AfterStyle;
+    TRichDocRDData After(&AfterStyle);
+    ReadRecordingSources(Marked, After);
+    const bool TableMade = !Rtf.contains("{\\colortbl") && Marked.contains("{\\colortbl");
+    const QString Fault = MarkedFault(
+        Doc, After, P.SrcStart, P.SrcEnd,
+        [&](const TFontInfo& N) {
+            return Kind == 0   ? N.BackColor == TAlphaColor(KBack)
+                   : Kind == 1 ? N.Color == TAlphaColor(KColour)
+                               : N.Style.Contains(fsUnderline) && N.UnderlineType == rdutNormal;
+        },
+        [&](TFontInfo& Same, const TFontInfo& O) {
+            Same.BackColor = O.BackColor;
+            Same.Color = O.Color;
+            Same.Style.Set(fsUnderline, O.Style.Contains(fsUnderline));
+            Same.UnderlineType = O.UnderlineType;
+        },
+        TableMade, QStringLiteral("mark %1 of bytes %2..%3").arg(Kind).arg(P.SrcStart).arg(P.SrcEnd));
+    if (!Fault.isEmpty())
+        Fail("the mark changed more or less than its characters", Fault, Marked);
     return 0;
 }
