@@ -149,12 +149,16 @@ inline QByteArray WrapSourceBytes(const QByteArray& Rtf, qint64 Start, qint64 En
     const QByteArray Colour = "\\red1\\green2\\blue3;";
     const qsizetype Table = Out.indexOf("{\\colortbl");
     if (Table < 0) {
-        // After the header's first word.
         qsizetype Header = Out.indexOf("{\\rtf");
         if (Header < 0 || Header >= Start)
             return {};
-        Header += 5;
+        // After the header's word and the blank that ends it.
+        Header += 2;
+        while (Header < Out.size() && std::isalpha(static_cast<uint8_t>(Out[Header])))
+            ++Header;
         while (Header < Out.size() && (std::isdigit(static_cast<uint8_t>(Out[Header])) || Out[Header] == '-'))
+            ++Header;
+        if (Header < Out.size() && Out[Header] == ' ')
             ++Header;
         Out.insert(Header, "{\\colortbl;" + Colour + "}");
         ColorIndex = 1;
@@ -170,28 +174,16 @@ inline QByteArray WrapSourceBytes(const QByteArray& Rtf, qint64 Start, qint64 En
     return Out;
 }
 
-// Wraps bytes Start..End of Rtf (whole pieces, or plain letters of one) in
-// "{\highlight0\chcbpatN ...}" and reads Rtf so changed into After (Wrapped receives it): what is
-// wrong when the characters of those bytes do not all take the background, or anything else
-// changes. Empty when all is well, or when the colour table comes too late in Rtf to try.
-inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After, qint64 Start,
-                         qint64 End, QByteArray* Wrapped = nullptr)
+// What is wrong with After, Before's text changed to mark the characters of bytes Start..End:
+// those characters must all show the mark (Took), and everything else must be as before (Unmark
+// takes the mark back from a marked character's style). TableMade: a colour table was made,
+// where "\ulc0" named no colour before.
+template <typename TTook, typename TUnmark>
+QString MarkedFault(TCustomRDData& Before, TCustomRDData& After, qint64 Start, qint64 End, TTook Took,
+                    TUnmark Unmark, bool TableMade, const QString& Where)
 {
-    int Colour = 0;
-    bool TableMade = false;
-    QByteArray Words = WrapSourceBytes(Rtf, Start, End, "\\highlight0\\chcbpat%", Colour, TableMade);
-    if (Words.isEmpty())
-        return {};
-    Words.replace("\\chcbpat%", "\\chcbpat" + QByteArray::number(Colour));
-    if (Wrapped)
-        *Wrapped = Words;
-    ReadRecordingSources(Words, After);
     const std::vector<TSourceChar> Old = SourceChars(Before);
     const std::vector<TSourceChar> New = SourceChars(After);
-    const QString Where = QStringLiteral("bytes %1..%2 \"%3\"")
-                              .arg(Start)
-                              .arg(End)
-                              .arg(QString::fromLatin1(Rtf.mid(Start, End - Start)));
     if (Old.size() != New.size())
         return Where + QStringLiteral(": %1 characters became %2").arg(Old.size()).arg(New.size());
     const TRDStyle& OldStyle = *Before.GetRDStyle();
@@ -204,20 +196,70 @@ inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRD
         const TFontInfo& O = *OldStyle.TextStyles[Old[I].StyleNo];
         const TFontInfo& N = *NewStyle.TextStyles[New[I].StyleNo];
         const bool Marked = Old[I].SrcStart >= Start && Old[I].SrcEnd <= End;
-        if (Marked && N.BackColor != TAlphaColor(0xFF010203))
-            return Where + QStringLiteral(": character %1 did not take the background").arg(I);
+        if (Marked && !Took(N))
+            return Where + QStringLiteral(": character %1 did not take the mark").arg(I);
         TFontInfo Same;
         Same.Assign(N);
         if (Marked)
-            Same.BackColor = O.BackColor;
-        // Where there was no colour table, "\ulc0" named no colour; in the table made it names
-        // the empty entry.
+            Unmark(Same, O);
         if (TableMade)
             Same.UnderlineColor = O.UnderlineColor;
         if (!Same.IsEqual(O))
             return Where + QStringLiteral(": character %1 '%2' changed its style").arg(I).arg(Old[I].Ch);
     }
     return {};
+}
+
+// How a wrap marks its characters: a background from the colour table (added to it, or a table
+// made), or a character scale, which needs no table (a text may hold many tables, or hide one in
+// another group).
+enum class TWrapMark { Background, Scale };
+constexpr int KWrapScale = 37;
+
+// Wraps bytes Start..End of Rtf (whole pieces, or plain letters of one) in
+// "{\highlight0\chcbpatN ...}" (or "{\charscalex37 ...}") and reads Rtf so changed into After
+// (Wrapped receives it): what is wrong when the characters of those bytes do not all take the
+// mark, or anything else changes. Empty when all is well, or when the colour table comes too
+// late in Rtf to try.
+inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After, qint64 Start,
+                         qint64 End, QByteArray* Wrapped = nullptr, TWrapMark Mark = TWrapMark::Background)
+{
+    // A text without braces whose first characters are wrapped becomes a text in braces, ended
+    // by the wrap's end: such a text is not tried.
+    const QByteArray Trimmed = Rtf.trimmed();
+    if (Trimmed.isEmpty() || Trimmed[0] != '{')
+        return {};
+    int Colour = 0;
+    bool TableMade = false;
+    QByteArray Words;
+    if (Mark == TWrapMark::Scale) {
+        Words = Rtf;
+        Words.insert(End, '}');
+        Words.insert(Start, "{\\charscalex" + QByteArray::number(KWrapScale) + ' ');
+    } else {
+        Words = WrapSourceBytes(Rtf, Start, End, "\\highlight0\\chcbpat%", Colour, TableMade);
+        if (Words.isEmpty())
+            return {};
+        Words.replace("\\chcbpat%", "\\chcbpat" + QByteArray::number(Colour));
+    }
+    if (Wrapped)
+        *Wrapped = Words;
+    ReadRecordingSources(Words, After);
+    const QString Where = QStringLiteral("bytes %1..%2 \"%3\"")
+                              .arg(Start)
+                              .arg(End)
+                              .arg(QString::fromLatin1(Rtf.mid(Start, End - Start)));
+    return MarkedFault(
+        Before, After, Start, End,
+        [Mark](const TFontInfo& N) {
+            return Mark == TWrapMark::Scale ? N.CharScale == KWrapScale
+                                            : N.BackColor == TAlphaColor(0xFF010203);
+        },
+        [](TFontInfo& Same, const TFontInfo& O) {
+            Same.BackColor = O.BackColor;
+            Same.CharScale = O.CharScale;
+        },
+        TableMade, Where);
 }
 
 inline QString WrapFault(const QByteArray& Rtf, TCustomRDData& Before, TCustomRDData& After,

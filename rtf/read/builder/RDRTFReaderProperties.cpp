@@ -123,7 +123,6 @@ void TRDRTFReaderProperties::Assign(const TPersistent* Source)
     FReadNoteNumberingType = S->FReadNoteNumberingType;
     FNumberAfterRead = S->FNumberAfterRead;
     FDefCharsetCodePage = S->FDefCharsetCodePage;
-    FRecordSourcePieces = S->FRecordSourcePieces;
 }
 
 void TRDRTFReaderProperties::TranslateKeywordHook(TCustomRDMSWordReader*, const TRDAnsiString&, int32_t, bool,

@@ -91,7 +91,7 @@ public:
 
     // Copies the settings that travel with a properties object (not
     // IgnoreBookmarks, ConvertSymbolFonts, UseCharsetForUnicode, CharsetForUnicode,
-    // ExplicitTableWidth, BasePath, StyleComparer).
+    // RecordSourcePieces, ExplicitTableWidth, BasePath, StyleComparer).
     void Assign(const TPersistent* Source) override;
     virtual void TranslateKeywordHook(TCustomRDMSWordReader* Sender, const TRDAnsiString& Keyword,
                                       int32_t Param, bool HasParam, TRDAnsiString& Text, bool& DoDefault);

@@ -357,7 +357,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
         TRDRTFErrorCode Code = rtf_ec_OK;
         switch (FRTFState->ris) {
             case risBin:
-                SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
+                SetCharSource(ParsedByteOffset(), ParsedByteOffset() + 1, true);
                 Code = ParseChar(Ch);
                 break;
             case risHex:
@@ -380,6 +380,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                     case '\\':
                         if (RecordSourcePieces)
                             FEscapeStart = LastByteOffset();
+                        FTextWithoutBraces |= cGroup == 0;
                         Code = ParseKeyword();
                         break;
                     case 10:
@@ -392,7 +393,8 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                     case '}':
                         SkipNext = 0;
                         Code = PopState();
-                        if (Code == rtf_ec_OK && cGroup == 0)
+                        // In a text without braces a group is one of its own, not the text's end.
+                        if (Code == rtf_ec_OK && cGroup == 0 && !FTextWithoutBraces)
                             return FinishParse(false);
                         break;
                     default:
@@ -402,6 +404,7 @@ TRDRTFErrorCode TRDRTFReader::Parse()
                             fSkipDestIfUnk = false;
                             FRTFState->rds = rdsSkip;
                         }
+                        FTextWithoutBraces |= cGroup == 0;
                         Code = ParsePlainBytes(Ch);
                         break;
                 }
@@ -436,7 +439,7 @@ const char* TRDRTFReader::TakePlainBytes(int& Count)
 TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
 {
     if (SkipNext > 0) {
-        ExtendFallbackPiece(LastByteOffset() + 1);
+        ExtendFallbackPiece(ParsedByteOffset() + 1);
         SkipFallbackByte(First);
         return rtf_ec_OK;
     }
@@ -450,7 +453,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
         const char Byte = static_cast<char>(First);
         TrackRawBytes(&Byte, 1, DoubleByte);
         FPlainByteRead = InBuffer;
-        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
+        SetCharSource(ParsedByteOffset(), ParsedByteOffset() + 1, true);
         const TRDRTFErrorCode Code = ParseChar(First);
         FPlainByteRead = false;
         return Code;
@@ -463,7 +466,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
     // A 0 ends the run, and so does a tab that is delivered on its own.
     auto EndsRun = [this](char Ch) { return Ch == 0 || (Ch == '\t' && TabAsSeparateChar); };
     if (EndsRun(static_cast<char>(First))) {
-        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
+        SetCharSource(ParsedByteOffset(), ParsedByteOffset() + 1, true);
         return ParseChar(First);
     }
     const char* Start = FInputData + InputStringIndex - 1;
@@ -473,7 +476,7 @@ TRDRTFErrorCode TRDRTFReader::ParsePlainBytes(uint8_t First)
         ++Plain;
     InputStringIndex -= Count - Plain;
     TrackRawBytes(Start, Plain + 1, DoubleByte);
-    PutPlainText(Start, Plain + 1);
+    PutPlainText(Start, Plain + 1, DoubleByte);
     return rtf_ec_OK;
 }
 
@@ -554,17 +557,34 @@ TRDRTFErrorCode TRDRTFReader::TakeTrailByte(uint8_t Ch)
     // character cannot be told apart from what follows it.
     const bool StandsAlone = Ch != '\\' && Ch != '{' && Ch != '}';
     if (SkipNext > 0) {
-        ExtendFallbackPiece(LastByteOffset() + 1);
+        ExtendFallbackPiece(ParsedByteOffset() + 1);
         if (!StandsAlone)
             DropFallbackPieceSource();
         SkipFallbackByte(Ch);
         return rtf_ec_OK;
     }
     FTrailPending = false;
-    if (StandsAlone)
-        SetCharSource(LastByteOffset(), LastByteOffset() + 1, true);
-    else
+    if (StandsAlone) {
+        // Cut from its first half, the second would be read as a byte of its own.
+        SetCharSource(ParsedByteOffset(), ParsedByteOffset() + 1, false);
+        FCharSrcJoins = true;
+    } else {
         SetCharSource(-1, -1, false);
+        if (Ch == '\\')
+            FUnwrappableAt = ParsedByteOffset() + 1;
+        // Nor has its first half.
+        if (RecordSourcePieces && !FRunPieces.empty() && FRunPieces.back().SrcEnd == ParsedByteOffset()) {
+            TRDRTFRunPiece& Last = FRunPieces.back();
+            if (Last.Raw && Last.Count > 1) {
+                --Last.Count;
+                --Last.SrcEnd;
+                FRunPieces.push_back(TRDRTFRunPiece{Last.Start + Last.Count, 1, -1, -1, false});
+            } else {
+                Last.SrcStart = Last.SrcEnd = -1;
+                Last.Raw = false;
+            }
+        }
+    }
     return ParseChar(Ch);
 }
 
@@ -596,7 +616,7 @@ TRDRTFErrorCode TRDRTFReader::ParseHexDigit(uint8_t Ch)
     FHexDigits = 0;
     FRTFState->ris = risNorm;
     if (SkipNext > 0) {
-        ExtendFallbackPiece(LastByteOffset() + 1);
+        ExtendFallbackPiece(ParsedByteOffset() + 1);
         SkipFallbackByte(Byte);
         return rtf_ec_OK;
     }
@@ -789,8 +809,8 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
     TRDRTFKeywordScan Scan;
     if (ScanKeywordInBuffer(Scan)) {
         lParam = Scan.Param;
-        return TranslateKeyword(std::string_view(Scan.Word, static_cast<size_t>(Scan.Length)), lParam,
-                                Scan.HasParam);
+        return TranslateKeywordInGroup(std::string_view(Scan.Word, static_cast<size_t>(Scan.Length)), lParam,
+                                       Scan.HasParam);
     }
     if (IsEndOfInput())
         return rtf_ec_EndOfFile;
@@ -838,7 +858,17 @@ TRDRTFErrorCode TRDRTFReader::ParseKeyword()
     }
     if (HaveCh && Ch != ' ')
         UngetByte();
-    return TranslateKeyword(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
+    return TranslateKeywordInGroup(std::string_view(Word, static_cast<size_t>(Length)), lParam, HasParam);
+}
+
+TRDRTFErrorCode TRDRTFReader::TranslateKeywordInGroup(std::string_view Keyword, int64_t Param, bool HasParam)
+{
+    const bool InText = FRTFState->rds == rdsNorm;
+    const TRDRTFErrorCode Code = TranslateKeyword(Keyword, Param, HasParam);
+    if (InText && Code == rtf_ec_OK && FRTFState->rds != rdsNorm && FTextGroup == cGroup &&
+        (!Text.isEmpty() || !TextW.isEmpty()))
+        return FlushContinue();
+    return Code;
 }
 
 // "{*" followed by a backslash: a "{\*" that lost its backslash, or text that starts with a star.

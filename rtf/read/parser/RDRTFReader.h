@@ -277,6 +277,8 @@ struct TRDRTFParseState
 
     // Parse loop.
     int32_t cGroup = 0;
+    // Text or words came before any group: the text has no outermost group.
+    bool FTextWithoutBraces = false;
     int64_t cbBin = 0;
     int64_t lParam = 0;
     int32_t SkipNext = 0;
@@ -311,6 +313,8 @@ struct TRDRTFParseState
     TRDFontCharset FFieldCharset = DEFAULT_CHARSET;
     bool ForceEvenEmptyNewLine = false;
     bool AfterTableRow = false;
+    // The depth of the group in which the text not yet delivered began.
+    int32_t FTextGroup = -1;
     // Where the characters of Text or TextW came from, when the reader records it.
     TRDRTFRunPieces FRunPieces;
     // Where the escape being read began, and the source of the character about to be put in the
@@ -319,6 +323,11 @@ struct TRDRTFParseState
     qint64 FCharSrcStart = -1;
     qint64 FCharSrcEnd = -1;
     bool FCharSrcRaw = false;
+    // The character is the second half of the one before it: their pieces become one.
+    bool FCharSrcJoins = false;
+    // Where a group may not begin: right after a raw backslash that ended a character, where a
+    // brace would be read as escaped.
+    qint64 FUnwrappableAt = -1;
     // The piece of a \u character whose fallback bytes are being skipped, -1 for none.
     int FFallbackPiece = -1;
 
@@ -445,6 +454,9 @@ private:
     void UngetByte() { UseLastChar = true; }
     // Offsets from the start of the read: of the byte read last, and of the next to be read.
     qint64 LastByteOffset() const { return FBufferBase + InputStringIndex - 1; }
+    // The offset of the byte being parsed: the one read last, or the one before it when that was
+    // looked at and given back.
+    qint64 ParsedByteOffset() const { return LastByteOffset() - (UseLastChar ? 1 : 0); }
     qint64 ConsumedOffset() const { return FBufferBase + ConsumedIndex(); }
     // The source of the next character put in the text (SrcStart -1: none).
     void SetCharSource(qint64 SrcStart, qint64 SrcEnd, bool Raw)
@@ -489,6 +501,10 @@ private:
     bool ScanKeywordInBuffer(TRDRTFKeywordScan& Scan);
     const TRDAnsiString& KeywordText(std::string_view Keyword);
     TRDRTFErrorCode ParseKeyword();
+    // A word that turns the group's text into another destination delivers the text read in the
+    // group first: it is the group's formatting that the text has, and the group's end, which
+    // delivers text in its formatting, delivers none of another destination.
+    TRDRTFErrorCode TranslateKeywordInGroup(std::string_view Keyword, int64_t Param, bool HasParam);
     TRDRTFErrorCode TranslateKeyword(std::string_view Keyword, int64_t Param, bool HasParam);
     // TextMade: FKeywordText already holds the word.
     TRDRTFErrorCode TranslateUnknownKeyword(std::string_view Keyword, int64_t Param, bool HasParam,
@@ -544,7 +560,8 @@ private:
     TRDRTFErrorCode ParseChar(uint8_t Ch);
     TRDRTFErrorCode ParseUnicodeChar(char16_t Ch);
     TRDRTFErrorCode PutChar(uint8_t Ch, bool AllowClose, bool UpdateNesting);
-    void PutPlainText(const char* Data, int Count);
+    // DoubleByte: the double-byte code page the bytes are read in, 0 for none.
+    void PutPlainText(const char* Data, int Count, TRDCodePage DoubleByte);
     TRDRTFErrorCode FlushText(TRDRTFPosition& PendingPosition);
     TRDRTFErrorCode FlushContinue();
     TRDRTFErrorCode RaiseNewText(TRDRTFPosition& PendingPosition);

@@ -73,6 +73,11 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
         return ChangeDestInUpr(Dest);
     if (S.rds == rdsSkip || S.rds == rdsHTMLTag)
         return rtf_ec_OK;
+    // Text read before a font table or a style sheet in the body is delivered in the fonts and
+    // styles it was read under.
+    if (S.rds == rdsNorm && (Dest == idestFontTable || Dest == idestStyleSheet))
+        if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
+            return Code;
     // A destination inside a collected field result would add its own text
     // (a bookmark name, a comment) to the result; inside a shape's instruction
     // it belongs to a property (a shape's picture), never to the text.
@@ -95,10 +100,6 @@ TRDRTFErrorCode TRDRTFReader::ChangeDest(TRTFIDEST Dest, int32_t Number)
             S.rds = rdsUpr;
             return rtf_ec_OK;
         case idestFontTable:
-            // Text read before a table in the body is in the fonts of the table it was read under.
-            if (S.rds == rdsNorm)
-                if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
-                    return Code;
             FFontTable.Clear();
             FTmpString.clear();
             S.rds = rdsFontTable;

@@ -86,6 +86,9 @@ TRDRTFErrorCode TRDRTFReader::StartShape()
         S.rds = rdsSkip;
         return rtf_ec_OK;
     }
+    // The text before the shape is delivered before the shape's words change its formatting.
+    if (const TRDRTFErrorCode Code = FlushContinue(); Code != rtf_ec_OK)
+        return Code;
     FShape = std::make_unique<TRDRTFShapeReading>();
     S.FInShape = true;
     return rtf_ec_OK;

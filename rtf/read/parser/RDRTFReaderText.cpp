@@ -127,6 +127,8 @@ TRDRTFErrorCode TRDRTFReader::ParseUnicodeChar(char16_t Ch)
             if (!Text.isEmpty())
                 FlushContinue();
             if (Ch != 0) {
+                if (TextW.isEmpty())
+                    FTextGroup = cGroup;
                 TextW.append(QChar(Ch));
                 if (RecordSourcePieces)
                     AddCharPiece(static_cast<int>(TextW.size()) - 1);
@@ -219,6 +221,7 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
         const TRDRTFErrorCode Code = FlushContinue();
         if (Code != rtf_ec_OK)
             return Code;
+        FTextGroup = cGroup;
         Text.append('\t');
         if (RecordSourcePieces)
             AddCharPiece(static_cast<int>(Text.size()) - 1);
@@ -233,6 +236,8 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
     }
     if (!TextW.isEmpty())
         FlushContinue();
+    if (Text.isEmpty())
+        FTextGroup = cGroup;
     Text.append(static_cast<char>(Ch));
     if (RecordSourcePieces)
         AddCharPiece(static_cast<int>(Text.size()) - 1);
@@ -241,7 +246,7 @@ TRDRTFErrorCode TRDRTFReader::PutChar(uint8_t Ch, bool AllowClose, bool UpdateNe
 
 // The same as PutChar for each byte of a run of plain bytes (no 0, line end or
 // separate tab among them): the nesting is brought up to date once.
-void TRDRTFReader::PutPlainText(const char* Data, int Count)
+void TRDRTFReader::PutPlainText(const char* Data, int Count, TRDCodePage DoubleByte)
 {
     UpdateNestingLevel(true);
     if (HiddenTextDropped() || HTMLOutputOff())
@@ -250,8 +255,22 @@ void TRDRTFReader::PutPlainText(const char* Data, int Count)
         FlushContinue();
     if (RecordSourcePieces) {
         const qint64 Src = FBufferBase + (Data - FInputData);
-        AddRunPiece(static_cast<int>(Text.size()), Count, Src, Src + Count, true);
+        const int At = static_cast<int>(Text.size());
+        if (DoubleByte == 0) {
+            AddRunPiece(At, Count, Src, Src + Count, true);
+        } else {
+            // A character of two bytes stands whole: cut apart, its second byte would be read
+            // as a character of its own (or a brace as the second byte).
+            for (int I = 0; I < Count;) {
+                const bool Lead = RDIsLeadByte(DoubleByte, static_cast<uint8_t>(Data[I]));
+                const int Length = Lead ? std::min(2, Count - I) : 1;
+                AddRunPiece(At + I, Length, Src + I, Src + I + Length, !Lead);
+                I += Length;
+            }
+        }
     }
+    if (Text.isEmpty())
+        FTextGroup = cGroup;
     Text.append(Data, Count);
 }
 
@@ -259,6 +278,17 @@ void TRDRTFReader::AddRunPiece(int Start, int Count, qint64 SrcStart, qint64 Src
 {
     if (SrcStart < 0)
         SrcEnd = -1;
+    if (SrcStart >= 0 && SrcStart == FUnwrappableAt) {
+        FUnwrappableAt = -1;
+        if (!Raw || Count == 1) {
+            AddRunPiece(Start, Count, -1, -1, false);
+            return;
+        }
+        AddRunPiece(Start, 1, -1, -1, false);
+        ++Start;
+        --Count;
+        ++SrcStart;
+    }
     if (!FRunPieces.empty()) {
         TRDRTFRunPiece& Last = FRunPieces.back();
         // Plain bytes that go on where the last ones ended, the characters one escape makes, and
@@ -277,6 +307,25 @@ void TRDRTFReader::AddRunPiece(int Start, int Count, qint64 SrcStart, qint64 Src
 
 void TRDRTFReader::AddCharPiece(int Start)
 {
+    if (FCharSrcJoins && !FRunPieces.empty() && FCharSrcStart >= 0) {
+        TRDRTFRunPiece& Last = FRunPieces.back();
+        if (Last.Start + Last.Count == Start && Last.SrcStart >= 0 && Last.SrcEnd == FCharSrcStart) {
+            // The first half alone, out of a run of plain bytes, joins the second.
+            if (Last.Raw && Last.Count > 1) {
+                --Last.Count;
+                --Last.SrcEnd;
+                FRunPieces.push_back(TRDRTFRunPiece{Start - 1, 1, Last.SrcEnd, Last.SrcEnd + 1, false});
+            }
+            TRDRTFRunPiece& First = FRunPieces.back();
+            First.Count += 1;
+            First.SrcEnd = FCharSrcEnd;
+            First.Raw = false;
+            FCharSrcJoins = false;
+            SetCharSource(-1, -1, false);
+            return;
+        }
+    }
+    FCharSrcJoins = false;
     AddRunPiece(Start, 1, FCharSrcStart, FCharSrcEnd, FCharSrcRaw);
     SetCharSource(-1, -1, false);
 }

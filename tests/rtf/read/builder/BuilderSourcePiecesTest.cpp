@@ -181,7 +181,11 @@ TEST(BuilderSourcePieces, EveryTestTextsPiecesStandForTheirSource)
         for (const auto& [Start, End] : SpansToWrap(Doc)) {
             TRDStyle AfterStyle;
             TRichDocRDData After(&AfterStyle);
-            EXPECT_EQ(WrapFault(Rtf, Doc, After, Start, End).toStdString(), "");
+            // What the fuzz targets found is no text a word processor wrote: it may hold many colour
+            // tables, or one in another group, so it is marked as the source target marks.
+            const TWrapMark Mark =
+                File.contains(QLatin1String("/fuzz/findings/")) ? TWrapMark::Scale : TWrapMark::Background;
+            EXPECT_EQ(WrapFault(Rtf, Doc, After, Start, End, nullptr, Mark).toStdString(), "");
         }
     }
 }
