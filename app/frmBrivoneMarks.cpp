@@ -67,7 +67,8 @@ bool TfrmBrivone::StoreText(TPanelEditor& Editor, QString& Reason,
         return false;
     }
     if (Store.NoColorPlace) {
-        Reason = QStringLiteral("The text has no colour table and no place for one.");
+        Reason = QStringLiteral("The text is not RTF that opens with a group, or it has no colour table "
+                                "and no place for one.");
         return false;
     }
     NoteChange(Store.Changed);

@@ -320,6 +320,14 @@ TRDMark Merged(TRDMark Old, const TRDMark& New)
     return Old;
 }
 
+bool OpensWithGroup(QStringView T)
+{
+    for (const QChar C : T)
+        if (C != u' ' && C != u'\r' && C != u'\n' && C != u'\t')
+            return C == u'{';
+    return false;
+}
+
 bool OnlyLineEnds(QStringView T, qsizetype From, qsizetype To)
 {
     for (qsizetype I = From; I < To; ++I)
@@ -395,7 +403,9 @@ bool RDMarkStoredText(QString& Text, const std::vector<TRDMarkRun>& Runs, std::v
     }
     if (Ops.empty())
         return true;
-    if (!Colors.Had())
+    // A text that does not open with a group is read as plain text, up to a brace: a group put
+    // around its first characters would end it there.
+    if (!OpensWithGroup(T) || !Colors.Had())
         return false;
     {
         TOp Table;

@@ -69,8 +69,8 @@ public:
 // Marks Runs (in order, not overlapping) in Text. Runs of the same mark apart by line ends only
 // become one group; a group whose characters are those of one of Wraps (the program's own
 // earlier groups) has that group's words rewritten, else it gets a group of its own. Wraps moves
-// with the edit and takes the new groups. When the text has no place for a colour table, nothing
-// is changed and false comes back. When memory runs out, std::bad_alloc leaves Text and Wraps as
+// with the edit and takes the new groups. When the text does not open with a group (it is read as
+// plain text) or has no place for a colour table, nothing is changed and false comes back. When memory runs out, std::bad_alloc leaves Text and Wraps as
 // they were.
 bool RDMarkStoredText(QString& Text, const std::vector<TRDMarkRun>& Runs, std::vector<TRDMarkWrap>& Wraps,
                       TRDMarkEdit& Edit);

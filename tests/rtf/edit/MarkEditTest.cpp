@@ -188,7 +188,7 @@ TEST(MarkEditTest, ShiftsTellWhereCharactersMoved)
     EXPECT_EQ(Text.mid(Edit.MapStart(Run.End), 4), "\\par");
 }
 
-TEST(MarkEditTest, NothingToMarkLeavesTheTextAndATextWithoutHeaderRefusesAColour)
+TEST(MarkEditTest, NothingToMarkLeavesTheTextATextWithoutHeaderRefusesAColourAndPlainTextRefusesAll)
 {
     QString Text = QStringLiteral("{\\rtf1\\pard Water\\par}");
     const QString Before = Text;
@@ -196,11 +196,16 @@ TEST(MarkEditTest, NothingToMarkLeavesTheTextAndATextWithoutHeaderRefusesAColour
     TRDMarkEdit Edit;
     EXPECT_TRUE(RDMarkStoredText(Text, {}, Wraps, Edit));
     EXPECT_FALSE(Edit.Changed());
-    QString Plain = QStringLiteral("Water");
-    EXPECT_FALSE(RDMarkStoredText(Plain, {{0, 5, Back(KRed)}}, Wraps, Edit));
-    EXPECT_EQ(Plain, "Water");
+    QString Group = QStringLiteral("{Water damage}");
+    EXPECT_FALSE(RDMarkStoredText(Group, {{1, 6, Back(KRed)}}, Wraps, Edit));
+    EXPECT_EQ(Group, "{Water damage}");
     // An underline needs no colour.
-    EXPECT_TRUE(RDMarkStoredText(Plain, {{0, 5, Under(0)}}, Wraps, Edit));
-    EXPECT_EQ(Plain, "{\\ul Water}");
+    EXPECT_TRUE(RDMarkStoredText(Group, {{1, 6, Under(0)}}, Wraps, Edit));
+    EXPECT_EQ(Group, "{{\\ul Water} damage}");
+    // Plain text is read up to a brace: a group around its first word would end it there.
+    Wraps.clear();
+    QString Plain = QStringLiteral("Water damage");
+    EXPECT_FALSE(RDMarkStoredText(Plain, {{0, 5, Under(0)}}, Wraps, Edit));
+    EXPECT_EQ(Plain, "Water damage");
     EXPECT_EQ(Text, Before);
 }
