@@ -357,7 +357,8 @@ TRDRTFErrorCode TRDRTFReader::Parse()
         TRDRTFErrorCode Code = rtf_ec_OK;
         switch (FRTFState->ris) {
             case risBin:
-                SetCharSource(ParsedByteOffset(), ParsedByteOffset() + 1, true);
+                // No group can be put around a byte of binary data: it would be read as data.
+                SetCharSource(-1, -1, false);
                 Code = ParseChar(Ch);
                 break;
             case risHex:
