@@ -1,5 +1,7 @@
 #include "app/MarkStore.h"
 
+#include "app/RtfBytes.h"
+
 #include "platform/richdoc/model/RDData.h"
 #include "platform/richdoc/model/RDItem.h"
 #include "platform/richdoc/model/RDNoteItem.h"
@@ -108,14 +110,6 @@ bool HasSourcePieces(const TCustomRDData& Data)
 
 void PiecesToTextPlaces(TCustomRDData& Data, const QString& Text)
 {
-    // How RtfBytesOf writes a character above U+00FF: in a group of its own, "{\uc0\uN \uN }".
-    struct TAnchor
-    {
-        qint64 Byte = 0;
-        qsizetype Place = 0;
-        // Past a group: bytes are characters again, one each.
-        bool Along = true;
-    };
     // A piece the read could not tell the style of stands as read.
     ForEachItemAll(Data, [&](TCustomRDData&, int, TCustomRDItemInfo& Item) {
         if (Item.SourcePieces)
@@ -123,38 +117,13 @@ void PiecesToTextPlaces(TCustomRDData& Data, const QString& Text)
                 if (Piece.SourceStyleNo < 0)
                     Piece.SourceStyleNo = TextStyleOf(Item);
     });
-    const char16_t* const Units = QStringView(Text).utf16();
-    // Most texts hold no such character: a pass the compiler makes wide tells.
-    char16_t High = 0;
-    for (qsizetype I = 0; I < Text.size(); ++I)
-        High |= Units[I] & 0xFF00;
-    if (High == 0)
-        return;
-    std::vector<TAnchor> Anchors{{0, 0, true}};
-    qint64 Byte = 0;
-    qsizetype I = 0;
-    while (I < Text.size()) {
-        if (Units[I] <= 0xFF) {
-            ++I;
-            ++Byte;
-            continue;
-        }
-        Anchors.push_back({Byte, I, false});
-        Byte += 5;
-        for (; I < Text.size() && Units[I] > 0xFF; ++I) {
-            Anchors.push_back({Byte, I, false});
-            Byte += 3 + QByteArray::number(qint16(Units[I])).size();
-        }
-        Anchors.push_back({Byte, I, false});
-        ++Byte;
-        Anchors.push_back({Byte, I, true});
-    }
-    if (Anchors.size() == 1)
+    const std::vector<TRtfBytePlace> Places = RtfBytePlacesOf(Text);
+    if (Places.empty())
         return;
     auto PlaceOf = [&](qint64 At) {
-        auto It = std::upper_bound(Anchors.begin(), Anchors.end(), At,
-                                   [](qint64 B, const TAnchor& A) { return B < A.Byte; });
-        const TAnchor& A = *std::prev(It);
+        auto It = std::upper_bound(Places.begin(), Places.end(), At,
+                                   [](qint64 B, const TRtfBytePlace& P) { return B < P.Byte; });
+        const TRtfBytePlace& A = *std::prev(It);
         return A.Along ? A.Place + qsizetype(At - A.Byte) : A.Place;
     };
     ForEachSourcePieces(Data, [&](TRDSourcePieces& Pieces) {
